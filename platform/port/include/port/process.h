@@ -1,0 +1,32 @@
+#pragma once
+// Starting programs. Programs are started with an argument vector, never
+// through a shell, unless running a user's command line is the job.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace port {
+
+struct SpawnOptions {
+  std::string workingDirectory;  // empty: the caller's
+  std::string stdoutPath;        // empty: inherited
+  std::string stderrPath;        // empty: inherited; may equal stdoutPath
+  bool wait = true;
+};
+
+struct SpawnResult {
+  bool started = false;
+  int exitCode = -1;   // the program's exit status when it ended normally
+  int signal = 0;      // the signal that ended it, else 0
+  int pid = 0;
+  std::string error;   // why it could not be started
+};
+
+// Starts argv[0] (looked up along PATH when it has no '/') with the given
+// arguments. With wait, waits for the end and fills exitCode or signal.
+SpawnResult Spawn(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+
+// The full path of `program` along PATH (':'-separated), or nothing.
+std::optional<std::string> FindProgram(const std::string& program);
+
+}  // namespace port
