@@ -29,3 +29,12 @@ enum : int {
   OB_ERRCLASS_PRECONDITION = 1,  // a broken pre-condition
   OB_ERRCLASS_ROUTINE = 2,       // a failed routine
 };
+
+// The library's do-nothing hook: passed where a callback is expected, it
+// asks for the default behaviour (report sinks, sort comparisons, scans).
+int obNoOp();
+template <class F>
+inline bool obIsNoOp(F fn) {
+  return reinterpret_cast<void (*)()>(fn) == reinterpret_cast<void (*)()>(&obNoOp);
+}
+
