@@ -4,22 +4,21 @@
 // codes are those of obdefs.h.
 #include <ctime>
 #include "ob/obdefs.h"
+#include "ob/obregexp.h"
 #include "ob/oburl.h"
-
-struct obRegexpT;
 
 // obDirScan callback: (first argument, directory, entry name, modification
 // time, size, kind); returning 0 stops the scan.
 typedef int (*obDirScanFn)(void* arg, const char* dir, const char* name, std::time_t mtime,
                            long size, int kind);
-// obDirRegexpScan callback: (full path, user, the ten start and ten end
-// positions of the match); returning 0 stops the scan.
-typedef int (*obDirRegexpFn)(const char* path, void* user, const char* const* positions);
+// obDirRegexpScan callback: (full path, user, the match positions in the
+// entry name); returning 0 stops the scan.
+typedef int (*obDirRegexpFn)(const char* path, void* user, const obRegexpMatch* match);
 
 // The library's count-only hooks: scans given these only count the entries.
 int obDirScanNoop(void* arg, const char* dir, const char* name, std::time_t mtime, long size,
                   int kind);
-int obDirRegexpNoop(const char* path, void* user, const char* const* positions);
+int obDirRegexpNoop(const char* path, void* user, const obRegexpMatch* match);
 
 // 0 when the name exists with that kind (fn, when given, is called with the
 // expanded path), else 2 or 4. Names with '*' or '?' are matched against the

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include "ob/obdefs.h"
+#include "ob/obregexp.h"
+#include "ob/obstr.h"
 
 // ---- Shared objects ------------------------------------------------------
 // A loaded shared object. Names without a folder are looked up only in the
@@ -69,12 +71,15 @@ int obFileSeekChars(std::FILE* stream, long count, int origin);
 void obStreamReset(std::FILE* stream);
 
 // ---- Regular-expression replacement ----------------------------------------
-struct obRegexpT;
-// match: the ten start positions followed by the ten end positions.
-void obRegexpReplace(obRegexpT* regexp, const char* const* match, const char* replacement,
+// Writes the replacement into result: "&" is the whole match, "\n" group n,
+// "\\" and "\&" the character alone. Raises (class 2) on a missing argument,
+// a damaged expression or a damaged match. result must be large enough.
+void obRegexpReplace(obRegexpT* regexp, const obRegexpMatch* match, const char* replacement,
                      char* result);
-char* obRegexpGroupDup(const char* const* match, int n);
-int obRegexpGroupCopy(const char* const* match, int n, char* buffer, int size);
+// Group n as a new plain string (free()), or null when absent or empty.
+char* obRegexpGroupDup(const obRegexpMatch* match, int n);
+// Group n cut to size - 1: 1, -1 when cut, 0 when absent or empty.
+int obRegexpGroupCopy(const obRegexpMatch* match, int n, char* buffer, int size);
 
 // ---- Files and directories -------------------------------------------------
 int obRemovePath(const char* path, int kind);
@@ -101,10 +106,10 @@ int obMakeDirs(const char* path, int kind);
 
 // ---- Escapes ---------------------------------------------------------------
 const char* obStrUnquote(const char* source, char* result, int size, int start, int quote);
+// New string buffers (obStrBufFree) with the escapes resolved / written.
+obStrBuf* obStrUnescape(const char* text);
+obStrBuf* obStrEscape(const char* text);
 char* obStrEscapeBuf(const char* text, char* buffer, int size);
-// The same escaping as obStrEscape into a malloc'ed string (caller frees).
-char* obStrEscapeDup(const char* text);
-char* obStrUnescapeDup(const char* text);
 
 // ---- Argument vectors --------------------------------------------------------
 typedef int (*obArgsHandler)(const char* arg, const char* next, void* user);
