@@ -1,0 +1,209 @@
+#pragma once
+// CSpiceGen: the settings of one netlister run and the base of the dialect
+// writers (PspiceGen, CVoltraSpiceGen, HspiceGen, GSpiceGen).
+//
+// One object holds the switch settings (switches and "wirebench.ini"), the
+// configuration-file settings ("wirebench.cfg") and the state of the writers.
+// Copies travel inside the design context, block and component records: a copy
+// carries the switch settings only (see CopySwitchSettings) and shares the
+// level list and the register of used instance names with the original.
+//
+// Layout of this header: the fields in their groups, then the operations
+// grouped by the module that defines them. Modules that need more members add
+// them in a section of their own at the end of the class.
+#include <fstream>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSpiceBlock;
+class CSpiceDesign;
+
+class CSpiceGen {
+ public:
+  using StringList = std::list<std::string>;
+  using StringMap = std::map<std::string, std::string>;
+
+  // Simulator codes of the `simulator` setting (switches -p, -_, -m/-e, -s).
+  enum Simulator : int {
+    kPspice = 1,
+    kVoltra = 2,
+    kHspice = 3,
+    kBerkeley = 4,
+  };
+
+  // Built-in parameter-name lists: names that take a unit letter (U) and
+  // area/perimeter names (P). UPARNAMS and PPARNAMS replace them.
+  static const char* const kBuiltinUParameterNames;
+  static const char* const kBuiltinPParameterNames;
+
+  // ---- construction ------------------------------------------------------
+  CSpiceGen();
+  // A copy carries the switch settings (not databaseLocation), netlistPath,
+  // elementText, nodeCounter, uniqueNameCounter, groundWritten, modelTexts and
+  // the two shared lists; everything else starts at its default.
+  CSpiceGen(const CSpiceGen& other);
+  // As the copy constructor, but uniqueNameCounter is not carried and the
+  // fields that are not carried keep their values.
+  CSpiceGen& operator=(const CSpiceGen& other);
+  virtual ~CSpiceGen();
+
+  // ---- virtual slots of the writer family ----------------------------------
+  // Does nothing in every class; nothing calls it.
+  virtual void Reserved();
+  // Writes one collected block as a subcircuit definition; the base class writes nothing.
+  virtual void WriteSubckt(CSpiceBlock* block);
+
+  // ---- run-time state of the writers ---------------------------------------
+  StringMap nodeMap;                       // net name -> node name of the block being written
+  std::ofstream netlist;                   // the netlist file being written
+  std::vector<std::string> pendingNotes;   // notes waiting for FlushNotes
+  StringList dictionaryEntries;            // lines of the dictionary comment block
+  StringList seenModels;
+  StringList seenSubckts;
+  StringList duplicateModels;
+  StringList duplicateSubckts;
+  StringList outputVariables;
+  StringList analyses;
+  std::vector<std::string> usedModels;     // model names used by the elements written
+  StringMap elementTexts;                  // instance name -> element text
+  StringMap uniqueNameByInstance;          // lower-case instance name -> unique name
+  StringMap netUidMap;                     // names -> unique database names (mixed-signal writer)
+  std::shared_ptr<StringList> levels;             // shared by every copy
+  std::shared_ptr<StringList> usedInstanceNames;  // shared by every copy
+  std::string currentElementName;          // first word of the element line being rewritten
+
+  // ---- switch settings (ResetToDefaults, then ini file and switches) ------
+  int flatten = 1;                   // -f 1, -h 0
+  int uniqueNameCounter = 0;         // running number of MakeUniqueName
+  int useNodeNames = 0;              // -n, -#, -e, -_
+  int dereplicate = 0;               // -$
+  int probeAllNodes = 0;             // -8
+  int dracula = 0;                   // -e
+  int attWirelist = 0;               // -t
+  int writeDictionary = 1;           // -d 1, -q 0
+  int writeCrossReference = 0;       // -x
+  int ignorePrintProbe = 0;          // -i
+  int noDraculaSort = 0;             // -+
+  int alienSimulator = 0;            // -a
+  int verboseDictionary = 0;         // -v
+  int tractoAnalogDependencies = 0;  // -9
+  int maxNameChars = 256;            // -c<n>
+  int nodeCounter = 0;               // last node number given out
+  int simulator = kPspice;           // -p 1, -_ 2, -m/-e 3, -s 4
+  bool modelSeen = false;
+  bool readModelFiles = true;        // -z sets false
+  std::string netlistPath;           // path of the netlist file
+  std::string probeKeyword = ".PROBE";  // -w sets ".PRINT"
+  std::string firstChoiceOrder;      // -o
+  std::string firstChoicePrefix;     // -y
+  std::string databaseLocation;      // "database", set by the driver
+  std::string configFile;            // -k; filled by ReadConfigurationFile when empty
+  std::string headerFile;            // -g
+  std::string projectPath;           // -j
+  std::string circuitName;           // -!
+  std::string loadAttribute = "LOAD";   // -=
+  std::string circuitExtension = "cir"; // -.
+  std::string commandLine;           // every argument and one blank
+  std::string paramAttributeFile;    // -@
+  std::string elementText;           // element text being built for one component
+  std::ofstream crossReference;      // the ".xrf" file
+
+  // ---- configuration settings (constructor defaults; "wirebench.cfg") -----
+  StringMap nodeAliases;             // GND_NAME, VDD_NAME, NAME: partner word -> name
+  StringMap probeVariables;
+  StringMap generators;
+  std::string outputFolder;          // -% (a switch setting)
+  std::string stripChars = "@";      // STRIP_CHARS
+  std::string stripComments = "*";   // STRIP_COMS
+  std::string elements = "ALL";      // ELEMENTS
+  std::string commands = "ALL";      // COMMANDS
+  std::string adFormula;             // AD
+  std::string asFormula;             // AS
+  std::string psFormula;             // PS
+  std::string pdFormula;             // PD
+  std::string nrdFormula;            // NRD
+  std::string nrsFormula;            // NRS
+  std::list<std::string> uParameterNames;  // UPARNAMS
+  std::list<std::string> pParameterNames;  // PPARNAMS
+  std::string breakString = " ";     // BREAKSTRING (the word and one blank)
+  std::string continuation = "+";    // CONTINUE
+  std::string stripText;             // STRIP
+  std::string quoteOpen = "'";
+  std::string quoteClose = "'";
+  int calcArea = 0;                  // CALC_AREA
+  int noSlash = 0;                   // NOSLASH
+  int noQuotes = 0;                  // NOQUOTES
+  int wlSplit = 0;                   // WL_SPLIT
+
+  // ---- more run-time state ---------------------------------------------
+  bool dropCommentLines = false;     // words of STRIP
+  bool dropSizeParameters = false;
+  bool dropUnitLetters = false;
+  bool groundWritten = false;        // a pin was written with the node "0"
+  bool analysisAC = false;
+  bool analysisDC = false;
+  bool analysisTran = false;
+  bool outputHeaderWritten = false;  // the output-statement header of the probe pass
+  bool isVoltageProbe = false;
+  bool isGenerator = false;
+  int includeSources = 0;            // -7 (a switch setting)
+  bool voltraSubcktsLast = false;    // -__ (a switch setting)
+  StringMap modelTexts;              // lower-case model name -> ".model" text
+
+  // ---- settings (settings.cpp) -------------------------------------------
+  // Every switch setting back to its default; projectPath, commandLine and
+  // databaseLocation are left as they are. Counters to 0, groundWritten false.
+  void ResetToDefaults();
+  // Adds a level name at the head of the shared level list.
+  void AddLevel(const std::string& level);
+  // Splits `text` at runs of white space; a non-empty result replaces `target`.
+  static void SplitNameList(std::list<std::string>& target, const std::string& text);
+  // Both parameter-name lists back to the built-in names.
+  void ResetParameterNameLists();
+  // Appends to `target` every built-in name that does not stand in `other`.
+  static void FillDefaultParameterNames(const char* builtin, const std::list<std::string>& other,
+                                        std::list<std::string>& target);
+  void SetDatabaseLocation(const std::string& location) { databaseLocation = location; }
+  // Takes over the switch settings, the carried run-time fields and the shared
+  // lists of `from`. Used by the copy operations and the dialect constructors.
+  void CopySwitchSettings(const CSpiceGen& from, bool withUniqueNameCounter, bool withProjectPath);
+
+  // ---- switches and ini file (switches.cpp) -------------------------------
+  // Prints the usage text and answers true for no argument or an argument
+  // beginning with "-?" or "-help".
+  bool CheckHelpRequest(int argc, const char* const* argv);
+  static void PrintUsage();
+  // ResetToDefaults, the words of "wirebench.ini", then the arguments in order.
+  bool ReadIniAndArguments(std::string& designName, int argc, const char* const* argv);
+  // Applies one switch word.
+  void ParseSwitches(const std::string& word);
+
+  // ---- configuration file (config_file.cpp) -------------------------------
+  // True when the run must stop: no configuration file, or a name in both
+  // UPARNAMS and PPARNAMS.
+  bool ReadConfigurationFile();
+  bool ApplyParameterNameKeys(const std::string& uText, const std::string& pText, bool uSeen, bool pSeen);
+  bool CheckParameterNameOverlap();
+
+  // ---- driver (driver.cpp) -------------------------------------------------
+  // Opens the design database, finds the testbench and collects the design
+  // into `design`; false when the design cannot be opened or has no testbench.
+  bool OpenDesign(const std::string& designName, CSpiceDesign& design, CSpiceGen settings);
+
+  // ---- steps after the netlist is written ---------------------------------
+  // Cross-reference file (xref.cpp): opened only with -x.
+  void OpenCrossReference(const std::string& designName);
+  // Probe pass (probes.cpp): re-reads and rewrites the netlist.
+  void ProcessProbes();
+  // Post-processing pass (postprocess.cpp): re-reads and rewrites the netlist.
+  void PostProcess();
+};
+
+// The netlister driver: runs one netlister pass over the argument vector and
+// returns the exit code (0 usage text or complete run, 1 configuration-file
+// failure, 2 no netlist written because the design is missing, cannot be
+// opened or has no testbench).
+int RunSpiceNetlister(int argc, const char* const* argv);

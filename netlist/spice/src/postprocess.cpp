@@ -1,0 +1,4 @@
+// The post-processing pass over the written netlist.
+#include <spice/CSpiceGen.h>
+
+void CSpiceGen::PostProcess() {}

@@ -1,0 +1,4 @@
+// The probe pass over the written netlist.
+#include <spice/CSpiceGen.h>
+
+void CSpiceGen::ProcessProbes() {}

@@ -1,0 +1,201 @@
+// Switches, the usage text and the ini file "wirebench.ini".
+#include <spice/CSpiceGen.h>
+#include <spice/workfile.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Only this many bytes of the ini file are read.
+constexpr std::size_t kIniFileBytes = 512;
+
+// Reads a decimal number the way atoi does (leading blanks, a sign, digits;
+// no digits give 0), clamped to the range of int instead of overflowing.
+int ReadNumber(const std::string& text) {
+  errno = 0;
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+bool CSpiceGen::CheckHelpRequest(int argc, const char* const* argv) {
+  bool help = argc <= 1;
+  for (int i = 1; !help && i < argc; ++i) {
+    if (argv[i] && (StartsWith(argv[i], "-?") || StartsWith(argv[i], "-help"))) help = true;
+  }
+  if (help) PrintUsage();
+  return help;
+}
+
+void CSpiceGen::PrintUsage() {
+  static const char* const kUsage[] = {
+      "Usage:  wirebench <switches> groupname levelname\n\n",
+      "where <switches> are one or more of the following:\n",
+      "  -a        Alien Simulator (no defaults)\n",
+      "  -b        No warning for Parameterized Attributes\n",
+      "  -cnn      Set max chars in name to nn\n",
+      "  -d        Write DICTIONARY (Default)\n",
+      "  -e        Wirelist to Dracula\n",
+      "  -f        Flatten the wirelist (Default)\n",
+      "  -g<fname> Specify Header file name\n",
+      "  -h        Hierarchical wirelist:  not flat\n",
+      "  -i        Ignore .PRINTs or .PROBEs\n",
+      "  -j        No GUI, execute from the command line\n",
+      "  -k<fname> Specify Config file name\n",
+      "  -lXX      Use XX as additional LEVEL= match\n",
+      "  -m        Metasoftware's HSPICE wirelist\n",
+      "  -n        Use node names, not numbers\n",
+      "  -oXX      Use XX as first choice ORDER=\n",
+      "  -p        Wirelist to Pspice (Default)\n",
+      "  -q        Quiet ... No Dictionary\n",
+      "  -r        Write out a ratings file\n",
+      "  -s        Berkeley SPICE wirelist.\n",
+      "  -t        Wirelist to AT&T\n",
+      "  -v        Write a VERBOSE dictionary\n",
+      "  -w        Use .Print instead of .Probe\n",
+      "  -x        Write cross reference file\n",
+      "  -yXX      Use XX as first choice PREFIX=\n",
+      "  -z        Ignore reading in .MOD files\n",
+      "  -#        Use node numbers (Default)\n",
+      "  -9        Tracto-Analog Dependencies\n",
+      "  -@<fname> Parameterized Attribute file name\n",
+      "  -.<fext>  Change circuit file ext from default=cir\n",
+      "  -!<fname> Change circuit file name from default=proj\n",
+      "  -=<name>  Change from \"LOAD\" attribute to \"name\".\n",
+      "  -+        Do not sort Dracula wirelist\n",
+      "  -_        Norvane Voltra wirelist\n",
+      "  -$        De-replicate the hierarchy\n",
+      "  -%        Specify folder of output file\n",
+  };
+  for (const char* line : kUsage) std::fputs(line, stdout);
+  std::fflush(stdout);
+}
+
+void CSpiceGen::ParseSwitches(const std::string& word) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(word[i]);
+    if (c < 33 || c > 122) continue;
+    // A value switch takes the rest of the word; the scan of the word ends.
+    const std::string rest = word.substr(i + 1);
+    switch (std::tolower(c)) {
+      case 'a': alienSimulator = 1; break;
+      case 'b': break;
+      case 'c': maxNameChars = ReadNumber(rest); return;
+      case 'd': writeDictionary = 1; break;
+      case 'e':
+        simulator = kHspice;
+        dracula = 1;
+        useNodeNames = 1;
+        break;
+      case 'f': flatten = 1; break;
+      case 'g': headerFile = rest; return;
+      case 'h': flatten = 0; break;
+      case 'i': ignorePrintProbe = 1; break;
+      case 'j': projectPath = rest; return;
+      case 'k': configFile = rest; return;
+      case 'l':
+        if (!rest.empty()) AddLevel(rest);
+        return;
+      case 'm': simulator = kHspice; break;
+      case 'n': useNodeNames = 1; break;
+      case 'o': firstChoiceOrder = rest; return;
+      case 'p':
+        if (dracula == 1) {
+          std::fputs("Ignoring -p switch since wirelisting to Dracula III ... \n", stdout);
+        } else {
+          simulator = kPspice;
+        }
+        break;
+      case 'q': writeDictionary = 0; break;
+      case 'r': break;
+      case 's': simulator = kBerkeley; break;
+      case 't': attWirelist = 1; break;
+      case 'v': verboseDictionary = 1; break;
+      case 'w': probeKeyword = ".PRINT"; break;
+      case 'x': writeCrossReference = 1; break;
+      case 'y': firstChoicePrefix = rest; return;
+      case 'z': readModelFiles = false; break;
+      case '#': useNodeNames = 1; break;
+      case '9': tractoAnalogDependencies = 1; break;
+      case '@': paramAttributeFile = rest; return;
+      case '.': circuitExtension = rest; return;
+      case '!': circuitName = rest; return;
+      case '=': loadAttribute = rest; return;
+      case '+': noDraculaSort = 1; break;
+      case '_':
+        simulator = kVoltra;
+        useNodeNames = 1;
+        circuitExtension = "cir";
+        if (i + 1 < word.size() && word[i + 1] == '_') {
+          ++i;
+          voltraSubcktsLast = true;
+        }
+        break;
+      case '$': dereplicate = 1; break;
+      case '%': outputFolder = rest; return;
+      case '7': includeSources = 1; break;
+      case '8': probeAllNodes = 1; break;
+      default: break;  // '-', 'u', digits 0-6, punctuation: skipped
+    }
+  }
+}
+
+bool CSpiceGen::ReadIniAndArguments(std::string& designName, int argc, const char* const* argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return false;
+  }
+  ResetToDefaults();
+
+  if (std::optional<std::string> iniPath = FindWorkFile("wirebench.ini")) {
+    std::FILE* ini = OpenWorkFile(*iniPath, "r");
+    if (!ini) {
+      std::fputs("Could not open ini file!\n", stderr);
+    } else {
+      char buffer[kIniFileBytes + 1];
+      std::size_t count = std::fread(buffer, 1, kIniFileBytes, ini);
+      CloseWorkFile(ini);
+      std::string text(buffer, strnlen(buffer, count));  // the text ends at a zero byte
+      // Trim white space at both ends, then cut at runs of blanks; other
+      // white space stays inside the word around it.
+      std::size_t first = 0;
+      while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+      std::size_t last = text.size();
+      while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+      text = text.substr(first, last - first);
+      std::size_t i = 0;
+      while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (i > start) ParseSwitches(text.substr(start, i - start));
+      }
+    }
+  }
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i] ? argv[i] : "";
+    commandLine += argument;
+    commandLine += ' ';
+    if (!argument.empty() && argument[0] == '-') {
+      ParseSwitches(argument);
+    } else if (designName.empty()) {
+      designName = argument;
+    } else {
+      AddLevel(argument);
+    }
+  }
+  return true;
+}
