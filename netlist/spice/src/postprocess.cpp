@@ -1,4 +1,175 @@
-// The post-processing pass over the written netlist.
-#include <spice/CSpiceGen.h>
+// The post-processing pass: the written netlist is read once more, line by
+// line, comment and unwanted dot-command lines are dropped on request, element
+// and subcircuit lines are rewritten, long lines are wrapped for the Voltra
+// subcircuits-last form, and the file is replaced with the result.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
 
-void CSpiceGen::PostProcess() {}
+#include "port/textfile.h"
+#include "rewrite_text.h"
+#include "spice/CSpiceGen.h"
+
+using namespace spicetext;
+
+namespace {
+
+constexpr std::size_t kWrapWidth = 77;
+
+}  // namespace
+
+void CSpiceGen::PostProcess() {
+  if (netlistPath.empty()) {
+    std::cout << "No Project found to PostProcess... \n";
+    return;
+  }
+  // The writers leave the netlist stream open; what it holds must be on disk
+  // before the file is read again.
+  if (netlist.is_open()) netlist.close();
+  ReadStripWords();
+  RewriteNetlist();
+}
+
+void CSpiceGen::ReadStripWords() {
+  for (const std::string& word : SplitWords(stripText)) {
+    if (word == "TRANS_SIZE")
+      dropSizeParameters = true;
+    else if (word == "UNITS")
+      dropUnitLetters = true;
+    else if (word == "COMMENTS")
+      dropCommentLines = true;
+  }
+}
+
+void CSpiceGen::RewriteNetlist() {
+  std::ifstream in(netlistPath, std::ios::in | std::ios::binary);
+  if (!in) {
+    std::cout << "Error: Could not open data file " << netlistPath << "\n";
+    return;
+  }
+  // A line is decided when the line behind it has been read: `previous` is the
+  // line being decided, `line` the one just read.
+  std::string previous;
+  std::string output;
+  std::string letter;
+  std::string geometry;  // "L,W" of the current element
+  std::string extra;     // lines to insert behind the current line
+  bool parametersPending = false;
+
+  std::string raw;
+  while (port::ReadLine(in, raw)) {
+    const std::string line = Trim(raw);
+    if (line.empty()) {
+      AppendNetlistLine(output, previous, true);
+      previous = line;
+      continue;
+    }
+    ReplaceAllRepeatedly(previous, " =", "=");
+    ReplaceAllRepeatedly(previous, "= ", "=");
+    ReplaceAllRepeatedly(previous, "={ ", "={");
+    ReplaceAllRepeatedly(previous, "= {", "={");
+    const std::string head = FirstWord(previous);
+
+    if (!StartsWith(previous, "+")) {  // a new element
+      letter = previous.substr(0, 1);
+      geometry.clear();
+      parametersPending = true;
+      currentElementName.clear();
+    }
+    if (head == stripComments) {
+      if (!dropCommentLines) AppendNetlistLine(output, previous, true);
+      previous = line;
+      continue;
+    }
+    extra.clear();
+    letter = Upper(letter);
+    if (!StartsWith(previous, "*")) previous = CompactQuotedValues(previous);
+
+    if (letter == "." && !StartsWith(commands, "ALL") && commands.find(head) == std::string::npos) {
+      previous = line;
+      continue;
+    }
+    if (letter == "M" || letter == "B" || (letter == "Q" && dracula)) RewriteDeviceLine(previous, geometry);
+    if (letter == "X" || StartsWith(head, ".MACRO")) extra = RewriteSubcircuitLine(previous, parametersPending);
+    if (StartsWith(head, ".SUBCKT")) RewriteSubcircuitLine(previous, parametersPending);
+    if (StartsWith(head, ".EOM")) AppendNetlistLine(output, "", true);
+    if (StartsWith(head, ".ENDS")) {
+      output += previous + "\n\n";
+      previous = line;
+      continue;
+    }
+    if (!previous.empty()) {
+      RewriteElementLine(previous, letter);
+      EraseAll(previous, stripChars);
+      AppendNetlistLine(output, previous, true);
+    } else {
+      AppendNetlistLine(output, "", true);
+    }
+    output += extra;
+    previous = line;
+  }
+  AppendNetlistLine(output, previous, true);
+  in.close();
+
+  // The new netlist goes to a temporary file beside the old one and is renamed
+  // over it, so a failure leaves the old netlist whole.
+  if (!port::WriteFileAtomically(netlistPath, output))
+    std::cout << "Error: Could not write data file " << netlistPath << "\n";
+}
+
+void CSpiceGen::AppendNetlistLine(std::string& output, std::string line, bool firstPiece) {
+  line = TrimRight(line);
+  const char* lead = firstPiece ? "" : "+";
+  if (!voltraSubcktsLast) {
+    output += line + "\n";
+    return;
+  }
+  if (line.size() < kWrapWidth || StartsWith(line, "*")) {
+    output += lead + line + "\n";
+    return;
+  }
+  std::size_t cut;
+  if (line.size() > kWrapWidth && line[kWrapWidth] == ' ') {
+    cut = kWrapWidth;
+  } else {
+    const std::size_t blank = line.rfind(' ', kWrapWidth - 1);
+    if (blank == std::string::npos) {
+      output += lead + line + "\n";
+      return;
+    }
+    cut = blank + 1;
+  }
+  output += lead + line.substr(0, cut) + "\n";
+  AppendNetlistLine(output, line.substr(cut), false);
+}
+
+ProbeTreeNode* CSpiceGen::AddNodeProbe(std::string value, std::string key, std::string name, ProbeTreeNode* node) {
+  ProbeTreeNode* target = node;
+  if (node->name.empty()) {
+    node->name = name;
+  } else if (node->name != name) {
+    if (node->next) detachedProbeNodes.push_back(std::move(node->next));
+    node->next = NewProbeTreeNode();
+    target = node->next.get();
+    target->previous = node;
+    target->name = name;
+  }
+  target->probes[key] = value;
+  return target;
+}
+
+ProbeTreeNode* CSpiceGen::AddNodeInstance(std::string key, std::string name, std::string value,
+                                          ProbeTreeNode* node) {
+  if (!node->name.empty() && node->name == name) {
+    node->instances[key] = value;
+    return node;
+  }
+  if (node->next) detachedProbeNodes.push_back(std::move(node->next));
+  node->next = NewProbeTreeNode();
+  ProbeTreeNode* target = node->next.get();
+  target->previous = node;
+  target->instances[key] = value;
+  target->name = name;
+  return target;
+}

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "spice/ProbeTreeNode.h"
+
 class CSpiceBlock;
 class CSpiceDesign;
+class CSpiceComp;
 
 class CSpiceGen {
  public:
@@ -200,6 +203,79 @@ class CSpiceGen {
   void ProcessProbes();
   // Post-processing pass (postprocess.cpp): re-reads and rewrites the netlist.
   void PostProcess();
+
+  // ==== values, statements, post-processing and rewriting ====================
+  // (expression_gen.cpp, statements.cpp, postprocess.cpp, rewrite.cpp, param_files.cpp)
+
+  // Values (expression_gen.cpp).
+  // The text written for the value of parameter `name`: evaluated and written
+  // with an engineering suffix when it reads as a number, else as it stands.
+  std::string FormatValue(CSpiceComp& comp, const std::string& name, std::string value);
+  // Replaces the terms of `text` that hold an at sign by the component's attribute of that name.
+  std::string SubstituteParameters(CSpiceComp& comp, std::string text);
+  // Removes the blanks inside ='...' and ={...} values of a netlist line.
+  std::string CompactQuotedValues(std::string line);
+  // The node names of a blank-separated list of net names, each followed by one blank.
+  std::string MapNodeList(std::string nets);
+  // Moves L$ behind MODEL$ and W$ behind L$ in an element order template.
+  std::string OrderModelTerms(std::string order);
+
+  // Analysis and initial-condition statements (statements.cpp).
+  void WriteInitialConditions(CSpiceBlock block);
+  // V(node) for `node`; the prefix becomes V, V + prefix, or stays when it begins with V.
+  std::string FormatNodeReference(std::string prefix, std::string node);
+  // V(a,b): the reference of the first node with the second node added.
+  std::string FormatDifferentialReference(std::string prefix, std::string first, std::string second);
+  // Adds `variable` to probeVariables, not pending, unless it is there already.
+  void AddProbeVariable(const std::string& variable);
+  // Pending flags of probeVariables.
+  static constexpr const char* kProbeNotPending = "0";
+  static constexpr const char* kProbePending = "1";
+  void WriteAnalyses();
+  void RecordAnalysis(const std::string& name);
+  void WriteAnalysisOutputs();
+  void ProbeAllNodes(StringMap nodes);
+  // A new, empty node of the probe tree, owned by the caller.
+  static std::unique_ptr<ProbeTreeNode> NewProbeTreeNode();
+
+  // Post-processing (postprocess.cpp).
+  void ReadStripWords();
+  void RewriteNetlist();
+  // Appends one line to `output`, wrapped at 77 characters in the Voltra
+  // subcircuits-last form (every further piece begins with "+").
+  void AppendNetlistLine(std::string& output, std::string line, bool firstPiece);
+  // Record an entry in the probe tree; the result is the node that holds it.
+  ProbeTreeNode* AddNodeProbe(std::string value, std::string key, std::string name, ProbeTreeNode* node);
+  ProbeTreeNode* AddNodeInstance(std::string key, std::string name, std::string value, ProbeTreeNode* node);
+  // Chains that AddNodeProbe/AddNodeInstance detached by linking a new node in
+  // their place; kept for the run so that pointers into them stay valid.
+  std::vector<std::unique_ptr<ProbeTreeNode>> detachedProbeNodes;
+
+  // Element line and parameter rewriting (rewrite.cpp).
+  // Value classes of ClassifyValue.
+  enum ValueClass : int { kValueDelimited = 0, kValueNumber = 1, kValueName = 3, kValueExpression = 4 };
+  static int ClassifyValue(std::string value);
+  static int UnitSuffixLength(std::string fromLetter, std::string fromBefore);
+  void ApplyUnitLetter(std::string& token, std::string value, std::string key);
+  void ApplyUnitLetterToToken(std::string& token);
+  void DelimitParameterValue(std::string& token);
+  void CleanDraculaToken(std::string& token);
+  void RewriteElementLine(std::string& line, std::string letter);
+  void RewriteDeviceLine(std::string& line, std::string& geometry);
+  void RewriteMosParameters(std::string& output, std::vector<std::string> tokens, std::string& geometry,
+                            int wIndex, int lIndex);
+  std::string RewriteSizeToken(std::string token);
+  std::string ComputeGeometryParameter(std::string formula, std::string l, std::string w, int area,
+                                       std::string key, std::string value, std::string open,
+                                       std::string close);
+  void RewriteBipolarParameters(std::string& output, std::vector<std::string> tokens);
+  static bool HasForeignName(std::string expression);
+  // Returns the lines to insert behind the call (from the parameter files), or empty.
+  std::string RewriteSubcircuitLine(std::string& line, bool& parametersPending);
+
+  // Parameter files (param_files.cpp): the lines to insert behind a subcircuit
+  // call of `instance` of `cell`; may rename the cell in `callText`.
+  std::string ReadInstanceParameters(std::string instance, std::string cell, std::string& callText);
 };
 
 // The netlister driver: runs one netlister pass over the argument vector and
