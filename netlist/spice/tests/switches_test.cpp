@@ -1,0 +1,300 @@
+// Switch words, the help request and the ini file "wirebench.ini".
+#include <spice/CSpiceGen.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Levels(const CSpiceGen& s) { return {s.levels->begin(), s.levels->end()}; }
+
+// Runs ReadIniAndArguments over "simwire" followed by `args`.
+std::string ReadArguments(CSpiceGen& s, const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"simwire"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::string design;
+  EXPECT_TRUE(s.ReadIniAndArguments(design, static_cast<int>(argv.size()), argv.data()));
+  return design;
+}
+
+struct SwitchCase {
+  std::vector<std::string> words;
+  std::function<void(const CSpiceGen&)> check;
+};
+
+TEST(ParseSwitches, EachWordSetsItsSettings) {
+  const std::vector<SwitchCase> cases = {
+      {{"-fdx"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.flatten, 1);
+         EXPECT_EQ(s.writeDictionary, 1);
+         EXPECT_EQ(s.writeCrossReference, 1);
+       }},
+      {{"-q", "-h"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.writeDictionary, 0);
+         EXPECT_EQ(s.flatten, 0);
+       }},
+      // A value switch after flags takes the rest of the word.
+      {{"-xkmy.cfg"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.writeCrossReference, 1);
+         EXPECT_EQ(s.configFile, "my.cfg");
+       }},
+      // Nothing after a value switch is read as a switch.
+      {{"-gx-h"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.headerFile, "x-h");
+         EXPECT_EQ(s.flatten, 1);
+       }},
+      {{"-c12"}, [](const CSpiceGen& s) { EXPECT_EQ(s.maxNameChars, 12); }},
+      {{"-c"}, [](const CSpiceGen& s) { EXPECT_EQ(s.maxNameChars, 0); }},
+      {{"-cabc"}, [](const CSpiceGen& s) { EXPECT_EQ(s.maxNameChars, 0); }},
+      {{"-c99999999999"}, [](const CSpiceGen& s) { EXPECT_GT(s.maxNameChars, 0); }},
+      {{"-e"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.simulator, 3);
+         EXPECT_EQ(s.dracula, 1);
+         EXPECT_EQ(s.useNodeNames, 1);
+       }},
+      {{"-p", "-e"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 3); }},
+      {{"-s", "-m"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 3); }},
+      {{"-m", "-s"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 4); }},
+      {{"-m", "-p"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 1); }},
+      {{"-_"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.simulator, 2);
+         EXPECT_EQ(s.useNodeNames, 1);
+         EXPECT_EQ(s.circuitExtension, "cir");
+         EXPECT_FALSE(s.voltraSubcktsLast);
+       }},
+      {{"-.spi", "-__"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.simulator, 2);
+         EXPECT_EQ(s.circuitExtension, "cir");
+         EXPECT_TRUE(s.voltraSubcktsLast);
+       }},
+      // The second underscore is consumed; a third one is another -_.
+      {{"-___x"}, [](const CSpiceGen& s) {
+         EXPECT_TRUE(s.voltraSubcktsLast);
+         EXPECT_EQ(s.writeCrossReference, 1);
+       }},
+      {{"-_", "-.spi"}, [](const CSpiceGen& s) { EXPECT_EQ(s.circuitExtension, "spi"); }},
+      {{"-="}, [](const CSpiceGen& s) { EXPECT_EQ(s.loadAttribute, ""); }},
+      {{"-=VALUE"}, [](const CSpiceGen& s) { EXPECT_EQ(s.loadAttribute, "VALUE"); }},
+      {{"-L1", "-l2", "-l"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(Levels(s), (std::vector<std::string>{"2", "1"}));
+       }},
+      // Letters are case-insensitive; values keep their case.
+      {{"-HELP"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.flatten, 0);
+         EXPECT_EQ(s.simulator, 3);
+         EXPECT_EQ(Levels(s), (std::vector<std::string>{"P"}));
+       }},
+      {{"-X", "-Kdir/Site.CFG"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.writeCrossReference, 1);
+         EXPECT_EQ(s.configFile, "dir/Site.CFG");
+       }},
+      {{"-atvinz"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.alienSimulator, 1);
+         EXPECT_EQ(s.attWirelist, 1);
+         EXPECT_EQ(s.verboseDictionary, 1);
+         EXPECT_EQ(s.ignorePrintProbe, 1);
+         EXPECT_EQ(s.useNodeNames, 1);
+         EXPECT_FALSE(s.readModelFiles);
+       }},
+      {{"-w#9+$78"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.probeKeyword, ".PRINT");
+         EXPECT_EQ(s.useNodeNames, 1);
+         EXPECT_EQ(s.tractoAnalogDependencies, 1);
+         EXPECT_EQ(s.noDraculaSort, 1);
+         EXPECT_EQ(s.dereplicate, 1);
+         EXPECT_EQ(s.includeSources, 1);
+         EXPECT_EQ(s.probeAllNodes, 1);
+       }},
+      {{"-oORD", "-yPRE", "-jtb/X1", "-@attr.par", "-!top", "-%out\\dir"}, [](const CSpiceGen& s) {
+         EXPECT_EQ(s.firstChoiceOrder, "ORD");
+         EXPECT_EQ(s.firstChoicePrefix, "PRE");
+         EXPECT_EQ(s.projectPath, "tb/X1");
+         EXPECT_EQ(s.paramAttributeFile, "attr.par");
+         EXPECT_EQ(s.circuitName, "top");
+         EXPECT_EQ(s.outputFolder, "out\\dir");
+       }},
+      // Characters that name no switch change nothing.
+      {{"-u0123456\"&'()*,/:;<>?[]\\^`{|}~-b-r"}, [](const CSpiceGen& s) {
+         CSpiceGen defaults;
+         defaults.ResetToDefaults();
+         EXPECT_EQ(s.flatten, defaults.flatten);
+         EXPECT_EQ(s.simulator, defaults.simulator);
+         EXPECT_EQ(s.writeDictionary, defaults.writeDictionary);
+         EXPECT_EQ(s.useNodeNames, defaults.useNodeNames);
+         EXPECT_EQ(s.maxNameChars, defaults.maxNameChars);
+         EXPECT_TRUE(s.levels->empty());
+       }},
+  };
+  for (const SwitchCase& c : cases) {
+    std::string label;
+    for (const std::string& w : c.words) label += w + " ";
+    SCOPED_TRACE(label);
+    CSpiceGen s;
+    s.ResetToDefaults();
+    for (const std::string& w : c.words) s.ParseSwitches(w);
+    c.check(s);
+  }
+}
+
+TEST(ParseSwitches, PAfterDraculaKeepsDraculaAndSaysSo) {
+  CSpiceGen s;
+  s.ResetToDefaults();
+  s.ParseSwitches("-e");
+  testing::internal::CaptureStdout();
+  s.ParseSwitches("-p");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ignoring -p switch since wirelisting to Dracula III ... \n");
+  EXPECT_EQ(s.simulator, 3);
+
+  CSpiceGen t;
+  t.ResetToDefaults();
+  testing::internal::CaptureStdout();
+  t.ParseSwitches("-p");
+  t.ParseSwitches("-e");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(t.simulator, 3);
+}
+
+TEST(CheckHelpRequest, UsageOnlyForNoArgumentOrHelpWords) {
+  std::ifstream usageFile(SKEDRA_TEST_DATA "/usage.txt", std::ios::binary);
+  std::stringstream usage;
+  usage << usageFile.rdbuf();
+  ASSERT_FALSE(usage.str().empty());
+
+  struct Case {
+    std::vector<const char*> argv;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"simwire"}, true},
+      {{"simwire", "-?"}, true},
+      {{"simwire", "design", "-help"}, true},
+      {{"simwire", "-helpme", "design"}, true},
+      {{"simwire", "-f", "-?x"}, true},
+      {{"simwire", "-HELP"}, false},
+      {{"simwire", "design", "help"}, false},
+      {{"simwire", "-x?"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.argv.back()));
+    CSpiceGen s;
+    testing::internal::CaptureStdout();
+    const bool help = s.CheckHelpRequest(static_cast<int>(c.argv.size()), c.argv.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(help, c.help);
+    EXPECT_EQ(out, c.help ? usage.str() : "");
+  }
+}
+
+TEST(ReadIniAndArguments, DesignNameLevelsAndCommandLine) {
+  CSpiceGen s;
+  EXPECT_EQ(ReadArguments(s, {"design", "L1", "-x", "L2"}), "design");
+  EXPECT_EQ(Levels(s), (std::vector<std::string>{"L2", "L1"}));
+  EXPECT_EQ(s.commandLine, "design L1 -x L2 ");
+  EXPECT_EQ(s.writeCrossReference, 1);
+
+  CSpiceGen t;
+  EXPECT_EQ(ReadArguments(t, {"-lL1", "design", "-lL2"}), "design");
+  EXPECT_EQ(Levels(t), (std::vector<std::string>{"L2", "L1"}));
+
+  CSpiceGen u;
+  EXPECT_EQ(ReadArguments(u, {"-p", "-x"}), "");
+}
+
+// Points WDIR at a folder of its own holding "wirebench.ini".
+class IniFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/simwire_ini_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    const char* old = std::getenv("WDIR");
+    hadWdir_ = old != nullptr;
+    if (old) oldWdir_ = old;
+    ::setenv("WDIR", ("/nonexistent;" + folder_).c_str(), 1);
+    ASSERT_FALSE(fs::exists("wirebench.ini")) << "the test folder holds a wirebench.ini of its own";
+  }
+  void TearDown() override {
+    if (hadWdir_) {
+      ::setenv("WDIR", oldWdir_.c_str(), 1);
+    } else {
+      ::unsetenv("WDIR");
+    }
+    fs::remove_all(folder_);
+  }
+  void WriteIni(const std::string& text) { std::ofstream(folder_ + "/wirebench.ini", std::ios::binary) << text; }
+
+  std::string folder_;
+  std::string oldWdir_;
+  bool hadWdir_ = false;
+};
+
+TEST_F(IniFile, IniWordsComeBeforeTheCommandLine) {
+  WriteIni("-h -kproject.cfg\n");
+  CSpiceGen s;
+  EXPECT_EQ(ReadArguments(s, {"-f", "design"}), "design");
+  EXPECT_EQ(s.flatten, 1);
+  EXPECT_EQ(s.configFile, "project.cfg");
+  EXPECT_EQ(s.commandLine, "-f design ");
+}
+
+TEST_F(IniFile, WordsWithoutMinusAndLineEnds) {
+  // A line end is no separator: it is skipped inside a flag word and kept
+  // inside a value word.
+  WriteIni("fx\nq -gh.inc\n-n");
+  CSpiceGen s;
+  ReadArguments(s, {"design"});
+  EXPECT_EQ(s.flatten, 1);
+  EXPECT_EQ(s.writeCrossReference, 1);
+  EXPECT_EQ(s.writeDictionary, 0);
+  EXPECT_EQ(s.headerFile, "h.inc\n-n");
+  EXPECT_EQ(s.useNodeNames, 0);
+}
+
+TEST_F(IniFile, OnlyTheFirst512BytesAreRead) {
+  // The word -kcut.cfg straddles byte 512 and is applied as cut; -x lies beyond.
+  std::string text(505, ' ');
+  text[0] = '-';
+  text[1] = 'h';
+  text += "-kcut.cfg -x";
+  WriteIni(text);
+  CSpiceGen s;
+  ReadArguments(s, {"design"});
+  EXPECT_EQ(s.flatten, 0);
+  EXPECT_EQ(s.configFile, "cut.c");
+  EXPECT_EQ(s.writeCrossReference, 0);
+}
+
+TEST_F(IniFile, UnreadableIniIsReportedAndTheRunGoesOn) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  WriteIni("-h");
+  fs::permissions(folder_ + "/wirebench.ini", fs::perms::none);
+  CSpiceGen s;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReadArguments(s, {"-x", "design"}), "design");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open ini file!\n");
+  EXPECT_EQ(s.flatten, 1);
+  EXPECT_EQ(s.writeCrossReference, 1);
+}
+
+TEST_F(IniFile, EveryReadStartsFromTheDefaults) {
+  WriteIni("-x");
+  CSpiceGen s;
+  s.ParseSwitches("-h");
+  s.ParseSwitches("-s");
+  ReadArguments(s, {"design"});
+  EXPECT_EQ(s.flatten, 1);
+  EXPECT_EQ(s.simulator, 1);
+  EXPECT_EQ(s.writeCrossReference, 1);
+}
+
+}  // namespace
