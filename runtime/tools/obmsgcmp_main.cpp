@@ -1,0 +1,159 @@
+// obmsgcmp: compiles a message source into a catalogue file.
+//
+//   obmsgcmp [-v] [-q] <source> <catalogue>
+//
+// The catalogue is written to a temporary file beside the target and renamed
+// over it only when the whole source compiled, so a failed run leaves the
+// old catalogue whole. Exit status: 0 when compiled; otherwise the number of
+// the first problem that stopped the compiler (its code without the sign):
+// 1 bad string literal, 2 missing source or catalogue (also a wrong command
+// line), 3 write failure, 4 bad format conversions, 5 comment without "*/",
+// 6 bad version text, 7 missing argument position, 8 duplicate message
+// number, 9 unknown severity letter.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ob/obconsole.h"
+#include "ob/obdufsb.h"
+#include "ob/oberr.h"
+#include "ob/obmsgcmp.h"
+#include "ob/oburl.h"
+#include "port/path.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: obmsgcmp [-v] [-q] <message source> <catalogue file>\n"
+    "  -v  list every line as it is compiled\n"
+    "  -q  print nothing but errors\n";
+
+struct Options {
+  bool verbose = false;
+  bool quiet = false;
+  const char* source = nullptr;
+  int compiled = 0;
+};
+
+const char* Describe(int code) {
+  switch (code) {
+    case OB_MSGC_COMPILED: return "compiled";
+    case OB_MSGC_IGNORED: return "not a message definition";
+    case OB_MSGC_BAD_LITERAL: return "the string literal cannot be read";
+    case OB_MSGC_NO_FILE: return "no source file or no catalogue file";
+    case OB_MSGC_WRITE: return "writing the catalogue failed";
+    case OB_MSGC_BAD_FORMAT: return "the text's format conversions cannot be parsed";
+    case OB_MSGC_NO_END: return "the comment has no closing \"*/\"";
+    case OB_MSGC_BAD_VERSION: return "message 0 does not hold a version text (major.minor.patch)";
+    case OB_MSGC_MISSING_ARG: return "an argument position below the highest one is missing";
+    case OB_MSGC_DUPLICATE: return "the message number occurs twice";
+    case OB_MSGC_BAD_SEVERITY: return "unknown severity letter (use D, E, F, I, S, W or Z)";
+    default: return "unknown problem";
+  }
+}
+
+// Prints the report and stops the compiler at the first problem.
+int Report(int code, int line, int number, const char* text, void* user) {
+  auto* options = static_cast<Options*>(user);
+  if (code == OB_MSGC_COMPILED) {
+    ++options->compiled;
+    if (options->verbose) std::printf("%s:%d: message %d compiled\n", options->source, line, number);
+    return 0;
+  }
+  if (code == OB_MSGC_IGNORED) return 0;
+  std::fprintf(stderr, "%s:%d: error %d: message %d: %s\n", options->source, line, code, number,
+               Describe(code));
+  if (text != nullptr && text[0] != '\0') std::fprintf(stderr, "  %s\n", text);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  const char* positional[2] = {nullptr, nullptr};
+  int count = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-v") {
+      options.verbose = true;
+    } else if (arg == "-q") {
+      options.quiet = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "obmsgcmp: unknown switch `%s'\n%s", argv[i], kUsage);
+      return -OB_MSGC_NO_FILE;
+    } else if (count < 2) {
+      positional[count++] = argv[i];
+    } else {
+      std::fprintf(stderr, "obmsgcmp: too many arguments\n%s", kUsage);
+      return -OB_MSGC_NO_FILE;
+    }
+  }
+  if (count != 2) {
+    std::fprintf(stderr, "obmsgcmp: %s\n%s",
+                 count == 0 ? "no message source and no catalogue file given" : "no catalogue file given",
+                 kUsage);
+    return -OB_MSGC_NO_FILE;
+  }
+  std::string sourcePath = port::ToSlashes(positional[0]);
+  std::string targetPath = port::ToSlashes(positional[1]);
+  options.source = sourcePath.c_str();
+
+  std::FILE* source = URL_Fopen(sourcePath.c_str(), "r");
+  if (source == nullptr) {
+    std::fprintf(stderr, "obmsgcmp: can't open `%s': %s\n", sourcePath.c_str(), std::strerror(errno));
+    return -OB_MSGC_NO_FILE;
+  }
+
+  // A temporary file beside the target, created exclusively.
+  std::string temp = targetPath + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    std::fprintf(stderr, "obmsgcmp: can't create a file beside `%s': %s\n", targetPath.c_str(),
+                 std::strerror(errno));
+    URL_Fclose(source);
+    return -OB_MSGC_NO_FILE;
+  }
+  // Readable like any file the user creates, not only by its owner.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+
+  int result = OB_MSGC_NO_FILE;
+  int caught = obErrCatch(OB_ERRCLASS_ALL, [&] {
+    obDufsBHandle* target = obDufsBFopen(temp.c_str(), "w");
+    if (target == nullptr) {
+      std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", temp.c_str(), std::strerror(errno));
+      return;
+    }
+    result = obMsgCompile(source, target, Report, &options);
+    if (std::fflush(obDufsBStream(target)) != 0 || std::ferror(obDufsBStream(target))) result = OB_MSGC_WRITE;
+    obDufsBClose(target);
+  });
+  URL_Fclose(source);
+  if (caught != 0) {
+    errorObject* error = obErrTakePending();
+    std::fprintf(stderr, "obmsgcmp: %s\n", obErrText0(error));
+    obErrRelease(error);
+    result = OB_MSGC_WRITE;
+  }
+  if (result == 0 && std::rename(temp.c_str(), targetPath.c_str()) != 0) {
+    std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", targetPath.c_str(), std::strerror(errno));
+    result = OB_MSGC_WRITE;
+  }
+  if (result != 0) {
+    std::remove(temp.c_str());
+    return -result;
+  }
+  if (!options.quiet) std::printf("%s: %d messages compiled into %s\n", sourcePath.c_str(), options.compiled, targetPath.c_str());
+  return 0;
+}
