@@ -1,0 +1,8 @@
+// The writer family and the PSpice writer.
+#include <spice/PspiceGen.h>
+
+PspiceGen::PspiceGen(CSpiceGen settings) {
+  CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
+}
+
+void PspiceGen::WriteSubckt(CSpiceBlock*) {}

@@ -1,0 +1,8 @@
+// The Voltra mixed-signal writer.
+#include <spice/CVoltraSpiceGen.h>
+
+CVoltraSpiceGen::CVoltraSpiceGen(CSpiceGen settings) {
+  CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
+}
+
+void CVoltraSpiceGen::WriteSubckt(CSpiceBlock*) {}
