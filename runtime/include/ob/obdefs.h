@@ -38,3 +38,8 @@ inline bool obIsNoOp(F fn) {
   return reinterpret_cast<void (*)()>(fn) == reinterpret_cast<void (*)()>(&obNoOp);
 }
 
+// The do-nothing hook as a callback of type F.
+template <class F>
+inline F obNoOpAs() {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(&obNoOp));
+}

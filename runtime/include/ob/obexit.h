@@ -40,6 +40,8 @@ void obFatalHookRun();                                 // calls it the first tim
 
 // Reports (severities OB_SEV_* of ob/obmsg.h). Severities 4 (Fatal) and 5 (Internal Error) end the process with
 // status 3; 6 (Disabled) shows nothing; others print one line.
+// Prints the fatal banner and the error, then takes the fatal exit.
+[[noreturn]] void obErrFatal(errorObject* err);
 void obErrReport(errorObject* err);
 void obErrReportNoFatal(errorObject* err);
 void obErrRaise(const char* facility, int severity, const char* text);
