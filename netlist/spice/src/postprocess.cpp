@@ -90,7 +90,11 @@ void CSpiceGen::RewriteNetlist() {
       previous = line;
       continue;
     }
-    if (letter == "M" || letter == "B" || (letter == "Q" && dracula)) RewriteDeviceLine(previous, geometry);
+    if (letter == "M" || letter == "B" || (letter == "Q" && dracula)) {
+      elementContinues = StartsWith(line, "+");
+      RewriteDeviceLine(previous, geometry);
+      elementContinues = false;
+    }
     if (letter == "X" || StartsWith(head, ".MACRO")) extra = RewriteSubcircuitLine(previous, parametersPending);
     if (StartsWith(head, ".SUBCKT")) RewriteSubcircuitLine(previous, parametersPending);
     if (StartsWith(head, ".EOM")) AppendNetlistLine(output, "", true);

@@ -211,6 +211,7 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
                                      std::string& geometry, int wIndex, int lIndex) {
   std::string currentL;
   std::string currentW;
+  if (geometry.empty()) geometryKeysSeen = 0;  // the element's first line
   if (!geometry.empty()) {
     const std::size_t comma = geometry.find(',');
     currentL = geometry.substr(0, comma);
@@ -227,7 +228,6 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
 
   static const char* const kGeometryKeys[] = {"AS", "AD", "PS", "PD", "NRD", "NRS"};
   const std::string* formulas[] = {&asFormula, &adFormula, &psFormula, &pdFormula, &nrdFormula, &nrsFormula};
-  bool seen[6] = {};
 
   auto store = [&tokens](int index, const std::string& token) {
     if (index < 0 || static_cast<std::size_t>(index) >= tokens.size())
@@ -279,7 +279,7 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
     const auto* geometryKey = std::find(std::begin(kGeometryKeys), std::end(kGeometryKeys), upperKey);
     if (geometryKey != std::end(kGeometryKeys)) {
       const std::size_t k = static_cast<std::size_t>(geometryKey - std::begin(kGeometryKeys));
-      seen[k] = true;
+      geometryKeysSeen |= 1u << k;
       if (dracula) continue;
       std::string computed = ComputeGeometryParameter(*formulas[k], currentL, currentW, calcArea, key, value,
                                                       quoteOpen, quoteClose);
@@ -288,8 +288,8 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
     }
     write(key.empty() ? value : key + "=" + value);
   }
-  for (std::size_t k = 0; k < 6; ++k) {
-    if (seen[k]) continue;
+  for (std::size_t k = 0; k < 6 && !elementContinues; ++k) {
+    if (geometryKeysSeen & (1u << k)) continue;
     std::string computed = ComputeGeometryParameter(*formulas[k], currentL, currentW, calcArea,
                                                     kGeometryKeys[k], "", quoteOpen, quoteClose);
     if (!computed.empty()) write(computed);

@@ -121,10 +121,13 @@ TEST(ElementLine, LettersOutsideTheSetOnlyLoseDoubleBlanks) {
   EXPECT_EQ(line, "R1 a b R=x*2");
 }
 
-// Runs RewriteDeviceLine over the lines of one element, as the pass does.
+// Runs RewriteDeviceLine over the lines of one element, as the pass does:
+// parameters missing from the element are added on its last line.
 std::vector<std::string> RewriteDevice(CSpiceGen& gen, std::vector<std::string> lines) {
   std::string geometry;
-  for (std::string& line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    gen.elementContinues = i + 1 < lines.size() && lines[i + 1].rfind("+", 0) == 0;
     gen.RewriteDeviceLine(line, geometry);
     while (!line.empty() && line.back() == ' ') line.pop_back();
   }
@@ -156,7 +159,10 @@ TEST(DeviceLine, GeometryFormulas) {
   gen.asFormula = "W*0.5";
   // The AS of the "+" line is computed with the W of the first line.
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch W=10 L=2", "+ AS=1"}),
-            (std::vector<std::string>{"M1 d g s b nch W=10U L=2U AS=10*0.5", "+ AS=10*0.5"}));
+            (std::vector<std::string>{"M1 d g s b nch W=10U L=2U", "+ AS=10*0.5"}));
+  // A missing parameter is added once, on the element's last line.
+  EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch W=10 L=2", "+ M=2", "+ NRD=1"}),
+            (std::vector<std::string>{"M1 d g s b nch W=10U L=2U", "+ M=2", "+ NRD=1 AS=10*0.5"}));
   // A name in W or L puts the formula between delimiters.
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch W=wn L=2"})[0], "M1 d g s b nch W={wn} L=2U AS={wn*0.5}");
   gen.noQuotes = 1;

@@ -23,6 +23,13 @@
 class CSpiceBlock;
 class CSpiceDesign;
 class CSpiceComp;
+namespace Kelmar {
+template <typename T>
+class ContainerT;
+class IComp;
+class INet;
+class IBus;
+}  // namespace Kelmar
 
 class CSpiceGen {
  public:
@@ -272,10 +279,44 @@ class CSpiceGen {
   static bool HasForeignName(std::string expression);
   // Returns the lines to insert behind the call (from the parameter files), or empty.
   std::string RewriteSubcircuitLine(std::string& line, bool& parametersPending);
+  // Geometry parameters missing from a MOS element are computed once per
+  // element, on its last line: the pass sets elementContinues while the line
+  // behind the one being rewritten is a "+" line; geometryKeysSeen collects
+  // the AS/AD/PS/PD/NRD/NRS keys met on the element's lines so far.
+  bool elementContinues = false;
+  unsigned geometryKeysSeen = 0;
 
   // Parameter files (param_files.cpp): the lines to insert behind a subcircuit
   // call of `instance` of `cell`; may rename the cell in `callText`.
   std::string ReadInstanceParameters(std::string instance, std::string cell, std::string& callText);
+
+  // ==== names and nodes of the design records ================================
+  // (component.cpp, pins.cpp)
+
+  // Name legalisation (component.cpp): keeps the characters the target
+  // simulator accepts, drops the '$' of internal names, cuts to maxNameChars.
+  std::string LegaliseName(const std::string& name) const;
+  // A name not yet given out in the current block ("R1", then "R0", "R2" ...),
+  // registered at the head of usedInstanceNames.
+  std::string MakeUniqueName(std::string name);
+  // The character an escape letter stands for (b, n, r, t in either case).
+  static char DecodeEscapeChar(char c);
+
+  // Node names (pins.cpp). The node of a net in `map`: "0" for GND..., the
+  // mapped node, the legalised name (node names) or the next number. An empty
+  // name gets a fresh "N<k>" from unnamedNetCounter, which is not stored.
+  std::string GetNodeName(const std::string& netName, StringMap& map);
+  // True when every character is a decimal digit (also for an empty text).
+  static bool IsAllDigits(const std::string& text);
+  // The name of the net (or bus) on a pin of `comp` as seen from the top:
+  // the label at the top level, else the entry of the parent instance's pin
+  // list in `pinLists`, else the label (global nets) or "path\label".
+  std::string GetHierarchicalNetName(Kelmar::ContainerT<Kelmar::IComp> comp,
+                                     Kelmar::ContainerT<Kelmar::INet> net,
+                                     Kelmar::ContainerT<Kelmar::IBus> bus, StringMap pinLists);
+  // Numbers the nodes of unnamed nets; process-wide, reset when a block's
+  // node map is loaded.
+  static int unnamedNetCounter;
 };
 
 // The netlister driver: runs one netlister pass over the argument vector and

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "spice/CSpiceGen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class PostProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("postprocess_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the pass over `netlist` with a generator prepared by `prepare`; returns the new netlist.
+  template <typename Prepare>
+  std::string Run(const std::string& netlist, Prepare prepare) {
+    const fs::path path = dir_ / "top.cir";
+    WriteFile(path, netlist);
+    CSpiceGen gen;
+    gen.netlistPath = path.string();
+    prepare(gen);
+    gen.PostProcess();
+    return ReadFile(path);
+  }
+
+  fs::path dir_;
+};
+
+// Golden pairs: tests/data/postprocess/<name>.cir with the configuration file
+// <name>.cfg becomes <name>.expected.
+class GoldenPostProcess : public PostProcess, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GoldenPostProcess, MatchesExpectedNetlist) {
+  const fs::path data = fs::path(SKEDRA_TEST_DATA) / "postprocess";
+  const std::string name = GetParam();
+  const std::string result = Run(ReadFile(data / (name + ".cir")), [&](CSpiceGen& gen) {
+    gen.configFile = (data / (name + ".cfg")).string();
+    ASSERT_FALSE(gen.ReadConfigurationFile());
+  });
+  EXPECT_EQ(result, ReadFile(data / (name + ".expected")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, GoldenPostProcess,
+                         ::testing::Values("comments", "comments_kept", "commands", "equals_spacing",
+                                           "braces_spacing", "wl_split", "calc_area", "structure", "units",
+                                           "trans_size"));
+
+TEST_F(PostProcess, LastLineAndLineBeforeAnEmptyLineAreCopiedAsRead) {
+  EXPECT_EQ(Run("* t\nR1 1 0 R = x*2\n\nR2 1 0 R = x*2\nR3 1 0 R = x*2\n", [](CSpiceGen&) {}),
+            "\n* t\nR1 1 0 R = x*2\n\nR2 1 0 R={x*2}\nR3 1 0 R = x*2\n");
+}
+
+TEST_F(PostProcess, CommandsAlsoDropSubcircuitLinesUnlessListed) {
+  EXPECT_EQ(Run("* t\n.SUBCKT s a\nR1 a 0 1\n.ENDS\n.TR 1n\n.TRAN 1n 1u\n.OP\n",
+                [](CSpiceGen& gen) { gen.commands = ".TRAN"; }),
+            "\n* t\nR1 a 0 1\n.TR 1n\n.TRAN 1n 1u\n.OP\n");
+}
+
+TEST_F(PostProcess, StripCharsOnlyLeaveProcessedElementLines) {
+  EXPECT_EQ(Run("*@ c@\nR1 a@ 0 1\n.SUBCKT s@\n.ENDS s@\nR2 a@ 0 1\n", [](CSpiceGen& gen) {
+              gen.stripComments = "*@";
+            }),
+            "\n*@ c@\nR1 a 0 1\n.SUBCKT s\n.ENDS s@\n\nR2 a@ 0 1\n");
+}
+
+TEST_F(PostProcess, MissingNetlistLeavesNothingBehind) {
+  CSpiceGen gen;
+  testing::internal::CaptureStdout();
+  gen.PostProcess();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "No Project found to PostProcess... \n");
+
+  gen.netlistPath = (dir_ / "absent.cir").string();
+  testing::internal::CaptureStdout();
+  gen.PostProcess();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Could not open data file " + gen.netlistPath + "\n");
+  EXPECT_FALSE(fs::exists(gen.netlistPath));
+}
+
+TEST_F(PostProcess, ReplacedThroughATemporaryFile) {
+  const std::string result = Run("* t\nR1 1 0 1\n.END\n", [](CSpiceGen&) {});
+  EXPECT_EQ(result, "\n* t\nR1 1 0 1\n.END\n");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1u) << "no temporary file is left beside the netlist";
+}
+
+TEST(ReadStripWords, SetsTheDropFlags) {
+  CSpiceGen gen;
+  gen.stripText = "UNITS  comments TRANS_SIZE other";
+  gen.ReadStripWords();
+  EXPECT_TRUE(gen.dropUnitLetters);
+  EXPECT_TRUE(gen.dropSizeParameters);
+  EXPECT_FALSE(gen.dropCommentLines);  // the words compare with case
+}
+
+TEST(AppendNetlistLine, WrapsOnlyInTheSubcircuitsLastForm) {
+  CSpiceGen gen;
+  const std::string longLine = std::string(77, 'a') + " " + std::string(22, 'b');  // 100 characters
+  std::string out;
+  gen.AppendNetlistLine(out, longLine + "   ", true);
+  EXPECT_EQ(out, longLine + "\n");
+
+  gen.voltraSubcktsLast = true;
+  out.clear();
+  gen.AppendNetlistLine(out, longLine, true);
+  EXPECT_EQ(out, std::string(77, 'a') + "\n+ " + std::string(22, 'b') + "\n");
+
+  // A line of exactly 77 characters is cut behind its last blank.
+  const std::string exact = std::string(40, 'a') + " " + std::string(36, 'c');
+  out.clear();
+  gen.AppendNetlistLine(out, exact, true);
+  EXPECT_EQ(out, std::string(40, 'a') + " \n+" + std::string(36, 'c') + "\n");
+
+  // Pieces after the first begin with "+"; comments and lines without a blank stay whole.
+  const std::string words = "R1 " + std::string(80, 'x') + " " + std::string(80, 'y') + " z";
+  out.clear();
+  gen.AppendNetlistLine(out, words, true);
+  // The second piece has no blank in its first 77 characters and stays whole.
+  EXPECT_EQ(out, "R1 \n+" + std::string(80, 'x') + " " + std::string(80, 'y') + " z\n");
+  const std::string comment = "* " + std::string(120, 'c') + " d";
+  out.clear();
+  gen.AppendNetlistLine(out, comment, true);
+  EXPECT_EQ(out, comment + "\n");
+  const std::string solid = std::string(90, 's');
+  out.clear();
+  gen.AppendNetlistLine(out, solid, true);
+  EXPECT_EQ(out, solid + "\n");
+}
+
+TEST(ProbeTree, EntriesLinkNodesByName) {
+  CSpiceGen gen;
+  std::unique_ptr<ProbeTreeNode> root = CSpiceGen::NewProbeTreeNode();
+  EXPECT_TRUE(root->name.empty());
+  EXPECT_EQ(root->previous, nullptr);
+  EXPECT_EQ(root->next, nullptr);
+
+  // A probe on a fresh node reuses it; an instance on a fresh node links a new one.
+  ProbeTreeNode* probed = gen.AddNodeProbe("V(1)", "k1", "top", root.get());
+  EXPECT_EQ(probed, root.get());
+  EXPECT_EQ(root->probes.at("k1"), "V(1)");
+  EXPECT_EQ(gen.AddNodeProbe("V(2)", "k2", "top", root.get()), root.get());
+
+  std::unique_ptr<ProbeTreeNode> fresh = CSpiceGen::NewProbeTreeNode();
+  ProbeTreeNode* linked = gen.AddNodeInstance("X1", "sub", "inst", fresh.get());
+  ASSERT_EQ(linked, fresh->next.get());
+  EXPECT_EQ(linked->previous, fresh.get());
+  EXPECT_EQ(linked->name, "sub");
+  EXPECT_EQ(linked->instances.at("X1"), "inst");
+  EXPECT_EQ(gen.AddNodeInstance("X2", "sub", "v", linked), linked);
+
+  // A new name links a new node; a node already behind is replaced but stays valid.
+  ProbeTreeNode* other = gen.AddNodeProbe("V(3)", "k", "other", root.get());
+  ProbeTreeNode* third = gen.AddNodeProbe("V(4)", "k", "third", root.get());
+  EXPECT_EQ(root->next.get(), third);
+  EXPECT_EQ(other->probes.at("k"), "V(3)");
+}
+
+}  // namespace
