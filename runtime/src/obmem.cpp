@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "ob/obconsole.h"
 #include "ob/obexit.h"
 #include "ob/obhash.h"
 #include "ob/obmsg.h"
@@ -97,12 +98,12 @@ unsigned long nextSerial() {
 }
 
 void watchTrace(const char* op, std::size_t size, unsigned long serial) {
-  std::fprintf(stderr, "obMemWATCH: %s, %d [%lu] bytes\n", op, static_cast<int>(size), serial);
+  obConsolePrintf("obMemWATCH: %s, %d [%lu] bytes\n", op, static_cast<int>(size), serial);
 }
 
 void watchTrace(const char* op, std::size_t oldSize, unsigned long oldSerial, std::size_t newSize,
                 unsigned long newSerial) {
-  std::fprintf(stderr, "obMemWATCH: %s, %d [%lu] to %d [%lu] bytes\n", op,
+  obConsolePrintf("obMemWATCH: %s, %d [%lu] to %d [%lu] bytes\n", op,
                static_cast<int>(oldSize), oldSerial, static_cast<int>(newSize), newSerial);
 }
 
