@@ -287,8 +287,16 @@ obMsgFile* LoadFile(const char* name) {
   if (count > 0 && obDufsBRead(file->file, file->index, count * 3, OB_DUFSB_INT, 1) != count * 3) {
     fail(file, 1006, found, nullptr);
   }
+  // Every text lies between the header and the index; a damaged entry would
+  // otherwise make a lookup allocate or read whatever it claims.
+  const int64_t dataStart = OB_MSG_HEADER_SLOTS * 4;
+  const int64_t indexStart = file->header[OB_MSGHDR_INDEX];
   for (int32_t i = 0; i < count; ++i) {
-    if (file->index[i].length > file->longest) file->longest = file->index[i].length;
+    const obMsgIndexEntry& e = file->index[i];
+    if (e.offset < dataStart || e.length <= 0 || int64_t{e.offset} + e.length > indexStart) {
+      fail(file, 1005, found, nullptr);
+    }
+    if (e.length > file->longest) file->longest = e.length;
   }
   return file;
 }

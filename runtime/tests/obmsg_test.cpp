@@ -225,6 +225,16 @@ TEST_F(CatalogueTest, BadFilesRaise) {
   std::string name = Make("cut", "#define A 1 /* \"[E]a\" */\n#define B 2 /* \"[E]b\" */\n");
   fs::resize_file(name + ".obm", fs::file_size(name + ".obm") - 4);
   EXPECT_EQ(Catch([&] { obMsgFileOpen(name.c_str(), nullptr, nullptr, nullptr, nullptr); }).number, 1006);
+
+  // An index entry whose text would run into the index.
+  std::string damaged = Make("damaged", "#define A 1 /* \"[E]a\" */\n");
+  {
+    std::fstream file(damaged + ".obm", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(-4, std::ios::end);
+    int32_t huge = 0x7FFFFFF0;
+    file.write(reinterpret_cast<const char*>(&huge), 4);
+  }
+  EXPECT_EQ(Catch([&] { obMsgFileOpen(damaged.c_str(), nullptr, nullptr, nullptr, nullptr); }).number, 1005);
 }
 
 // Overwrites the bytes of the first text (data offset 60) of a catalogue in place.
