@@ -185,27 +185,25 @@ errorObject* obErrChain(errorObject* a, errorObject* b) {
   if (b == nullptr || a == b) return a;
   errorObject* last = a;
   while (last->next != nullptr) last = last->next;
+  // b already reaching into a's chain would make the chain a loop.
+  for (errorObject* p = b; p != nullptr; p = p->next) {
+    if (p == last) return a;
+  }
   last->next = b;
   return a;
 }
 
 void obErrDropBefore(errorObject** head, errorObject* error) {
   if (head == nullptr) return;
+  // Release the errors in front of `error` one by one (all of them when it
+  // is not in the chain).
   errorObject* chain = *head;
-  errorObject* p = chain;
-  while (p != nullptr && p != error) p = p->next;
-  if (p == nullptr) {
-    *head = nullptr;
-    return;
-  }
-  // Release the errors in front of `error` one by one.
-  while (chain != error) {
+  while (chain != nullptr && chain != error) {
     errorObject* next = chain->next;
-    chain->next = nullptr;
-    obErrRelease(chain);
+    if (--chain->refCount <= 0) FreeError(chain);
     chain = next;
   }
-  *head = error;
+  *head = chain;
 }
 
 void obErrAppendText(errorObject* error, const char* line) {

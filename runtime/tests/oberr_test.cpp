@@ -70,11 +70,20 @@ TEST(ObErr, ReleaseFreesOnlyUnretainedErrors) {
   EXPECT_EQ(head, b);
   EXPECT_EQ(head->next, c);
   errorObject* stranger = obErrCreateSimple("f", 0, "x");
-  errorObject* saved = head;
-  obErrDropBefore(&head, stranger);
+  obErrDropBefore(&head, stranger);  // not in the chain: all of it goes
   EXPECT_EQ(head, nullptr);
-  obErrRelease(saved);
   obErrRelease(stranger);
+
+  // Chaining never makes a loop.
+  errorObject* x = obErrCreateSimple("f", 0, "x");
+  errorObject* y = obErrCreateSimple("f", 0, "y");
+  obErrChain(x, y);
+  EXPECT_EQ(obErrChain(x, y), x);
+  EXPECT_EQ(obErrChain(y, x), y);
+  EXPECT_EQ(y->next, nullptr);
+  EXPECT_EQ(obErrChain(nullptr, x), x);
+  EXPECT_EQ(obErrChain(x, nullptr), x);
+  obErrRelease(x);
 }
 
 TEST(ObErr, FormatsLongAndShortStyles) {
