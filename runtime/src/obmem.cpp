@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "ob/obconsole.h"
 #include "ob/obexit.h"
@@ -318,7 +317,7 @@ void obMemReport(obLineSink sink) {
   if (!debugOn) return;
   if (sink == nullptr || obIsNoOp(sink)) sink = obMemPrintLine;
   if (peakBytes != 0 || currentBytes != 0) {
-    char line[256];
+    char line[512];
     std::snprintf(line, sizeof line, "Maximum memory usage=%lu, current memory usage=%lu",
                   peakBytes, currentBytes);
     sink(line);
@@ -328,11 +327,15 @@ void obMemReport(obLineSink sink) {
         int percent = static_cast<int>(static_cast<double>(t->bytes) * 100.0 /
                                        static_cast<double>(currentBytes));
         long bar = currentBytes >= 101 ? percent : t->bytes;
-        // Built outside the tracked allocator: the tables are being walked.
-        std::snprintf(line, sizeof line, "%20s:%7ld (%2d%%) ", tagName(t), t->bytes, percent);
-        std::string text(line);
-        text.append(static_cast<std::size_t>(bar > 0 ? bar : 0), '*');
-        sink(text.c_str());
+        // Built on the stack: the tables are being walked, and the report
+        // also runs when memory is exhausted. The bar is at most 100 long.
+        int n = std::snprintf(line, sizeof line, "%20s:%7ld (%2d%%) ", tagName(t), t->bytes,
+                              percent);
+        std::size_t at = n < 0 ? 0 : static_cast<std::size_t>(n);
+        if (at >= sizeof line) at = sizeof line - 1;
+        for (long k = 0; k < bar && at + 1 < sizeof line; ++k) line[at++] = '*';
+        line[at] = '\0';
+        sink(line);
       }
     }
   }
