@@ -1,0 +1,123 @@
+// Component writing and name legalisation: the name operations.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "spice/CSpiceGen.h"
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// "$<digits>N", "$<digits>I" or "$<digits>T" at the front: an internal name.
+bool StartsWithInternalName(std::string_view t) {
+  if (t.empty() || t[0] != '$') return false;
+  std::size_t i = 1;
+  while (i < t.size() && IsAsciiDigit(t[i])) ++i;
+  return i > 1 && i < t.size() && (t[i] == 'N' || t[i] == 'I' || t[i] == 'T');
+}
+
+// Punctuation that HSPICE-like simulators accept after the first character.
+bool IsKeptPunctuation(char c) {
+  static const std::string_view kKept = "*+-/:;#.[]!_% ";
+  return kKept.find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string CSpiceGen::LegaliseName(const std::string& name) const {
+  std::string result;
+  std::size_t pos = 0;
+  bool firstHandled = false;
+  while (pos < name.size()) {
+    std::string_view rest(name.data() + pos, name.size() - pos);
+    const char c = rest[0];
+    if (StartsWithInternalName(rest)) {
+      ++pos;  // the '$' of an internal name goes; the rest is treated as usual
+      continue;
+    }
+    if (simulator == kPspice && !tractoAnalogDependencies) {
+      if (!firstHandled) {
+        firstHandled = true;
+        if (EqualsIgnoreCase(rest, "$G_") || EqualsIgnoreCase(rest, "$D_")) {
+          result.append(rest.substr(0, 3));
+          pos += 3;
+          continue;
+        }
+        if (IsAsciiAlnum(c)) result += c;
+      } else if (IsAsciiAlnum(c) || c == '_') {
+        result += c;
+      }
+    } else if (dracula) {
+      if (!firstHandled) {
+        firstHandled = true;
+        if (useNodeNames && !IsAsciiLetter(c)) result += 'N';
+        result += c;
+      } else if (IsAsciiAlnum(c) || c == '_' || c == ' ' || c == '-') {
+        result += c;
+      }
+    } else if (tractoAnalogDependencies && (c == '+' || c == '-')) {
+      // Does not count as the first character.
+      result += (c == '+') ? 'P' : 'N';
+    } else if (simulator == kHspice || simulator == kVoltra || tractoAnalogDependencies ||
+               (simulator == kBerkeley && useNodeNames)) {
+      if (!firstHandled) {
+        firstHandled = true;
+        if (!(c == '/' || IsAsciiLetter(c) || rest.starts_with("_IO_") || !useNodeNames)) result += 'N';
+        result += c;
+      } else if (IsAsciiAlnum(c) || IsKeptPunctuation(c)) {
+        result += c;
+      }
+    } else if (IsAsciiAlnum(c)) {
+      result += c;
+    }
+    ++pos;
+  }
+  const std::size_t limit = maxNameChars > 0 ? static_cast<std::size_t>(maxNameChars) : 0;
+  if (result.size() > limit) result.resize(limit);
+  return result;
+}
+
+std::string CSpiceGen::MakeUniqueName(std::string name) {
+  if (!usedInstanceNames) usedInstanceNames = std::make_shared<StringList>();
+  auto taken = [this](const std::string& candidate) {
+    return std::find(usedInstanceNames->begin(), usedInstanceNames->end(), candidate) !=
+           usedInstanceNames->end();
+  };
+  while (taken(name)) {
+    name = name.substr(0, 1) + std::to_string(uniqueNameCounter);
+    ++uniqueNameCounter;
+  }
+  usedInstanceNames->push_front(name);
+  return name;
+}
+
+char CSpiceGen::DecodeEscapeChar(char c) {
+  switch (c) {
+    case 'b':
+    case 'B':
+      return '\b';
+    case 'n':
+    case 'N':
+      return '\n';
+    case 'r':
+    case 'R':
+      return '\r';
+    case 't':
+    case 'T':
+      return '\t';
+    default:
+      return c;
+  }
+}

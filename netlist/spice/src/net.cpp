@@ -1,0 +1,146 @@
+// Net and port records, and the internal names of nets and instances.
+#include <string>
+
+#include <kelmar/Kelmar.h>
+
+#include "spice/CSpiceNet.h"
+#include "spice/tables.h"
+
+using namespace Kelmar;
+
+const char* const CSpiceNet::kNetAttributes[5] = {"NODE", "PROBE", "IC", "NODESET", "GUESS"};
+
+CSpiceNet::CSpiceNet(IteratorT<IPin> pin) {
+  String pinName;
+  pin->GetName(pinName);
+  name = pinName.str();
+  valid = true;
+  connected = true;
+}
+
+CSpiceNet::CSpiceNet(IteratorT<IPort> port) {
+  isPort = true;
+  String portName;
+  port->GetName(portName);
+  name = portName.str();
+  String signalValue;
+  port->GetAttribute("SIGNAL", signalValue, AT_INSTANCE);
+  if (!signalValue.IsEmpty()) signal = signalValue.str();
+  connected = port->IsConnected();
+  valid = true;
+
+  IteratorT<IBus> buses;
+  port->GetIterBusesConnected(buses);
+  if (buses.IsValid()) {
+    members.push_back(CSpiceNet(buses));
+  } else {
+    IteratorT<INet> nets;
+    port->GetIterNetsConnected(nets);
+    for (; nets.IsValid(); nets++) members.push_back(CSpiceNet(nets, false));
+  }
+}
+
+CSpiceNet::CSpiceNet(IteratorT<IBus> bus) {
+  String busLabel;
+  bus->GetLabel(busLabel);
+  name = busLabel.str();
+  valid = true;
+  connected = true;
+}
+
+CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets) {
+  isGlobal = net->IsGlobal();
+  String netLabel;
+  net->GetLabel(netLabel);
+  label = netLabel.str();
+  for (const char* attribute : kNetAttributes) {
+    String value;
+    net->GetAttribute(attribute, value, AT_INSTANCE);
+    attributes[attribute] = value.str();
+  }
+  name = ResolveNetName(net);
+  if (allNets) {
+    // `net` is this record's own copy of the caller's cursor.
+    for (net++; net.IsValid(); net++) name += " " + ResolveNetName(net);
+  }
+  valid = true;
+  connected = true;
+}
+
+std::string CSpiceNet::ResolveNetName(IteratorT<INet> net) {
+  String netLabel;
+  net->GetLabel(netLabel);
+  const std::string resolved = netLabel.str();
+  auto shunt = shuntAliases.find(resolved);
+  if (shunt != shuntAliases.end() && !shunt->second.empty()) return shunt->second;
+  String alias;
+  net->GetAttribute("NET_ALIAS", alias, AT_INSTANCE);
+  if (!alias.IsEmpty()) return alias.str();
+  return resolved;
+}
+
+std::string CSpiceNet::GetAttribute(const std::string& attribute) const {
+  auto it = attributes.find(attribute);
+  return it == attributes.end() ? std::string() : it->second;
+}
+
+namespace {
+
+// The internal id and the first schematic group of an object; false when the
+// object is in no schematic group.
+template <typename T>
+bool FindSchematicGroup(const T& object, const IUIDManager* uidManager, ContainerT<IGroup>& group,
+                        std::string& internalId) {
+  if (!uidManager) return false;
+  ListT<Index> groups;
+  object->GetListGroups(GT_SCHEMATIC, groups);
+  if (groups.IsEmpty()) return false;
+  uidManager->GetGroup(groups.GetFirst(), group);
+  String id;
+  group->GetAttribute("$$Internal_ID", id);
+  internalId = id.str();
+  return true;
+}
+
+}  // namespace
+
+void CSpiceNet::SetInternalName(IteratorT<INet> net) {
+  ContainerT<INet> self = net;
+  ContainerT<IBlock> parent;
+  self->GetParentBlock(parent);
+  Index index;
+  self->GetInstanceIndex(index);
+  ContainerT<IGroup> group;
+  std::string id;
+  if (!FindSchematicGroup(self, uidManager, group, id)) return;
+
+  IBlockViewSkD view;
+  view.Init(parent, group);
+  ContainerT<INet> found;
+  parent->GetNet(index, found);
+  IteratorT<INetSkD> drawn;
+  view.GetIterNetsSkD(found, drawn);
+  // A net the view does not draw takes the number 0.
+  NetDataSkD data;
+  if (drawn.IsValid()) drawn->GetData(data);
+  internalId = id;
+  uniqueName = "$" + id + "N" + std::to_string(data.number);
+}
+
+std::string MakeInstanceUniqueName(const ContainerT<IComp>& comp, const IUIDManager* uidManager) {
+  ContainerT<IBlock> parent;
+  comp->GetParentBlock(parent);
+  Index index;
+  comp->GetInstanceIndex(index);
+  ContainerT<IGroup> group;
+  std::string id;
+  if (!FindSchematicGroup(comp, uidManager, group, id)) return std::string();
+
+  IBlockViewSkD view;
+  view.Init(parent, group);
+  ContainerT<IComp> found;
+  parent->GetComp(index, found);
+  CompDataSkD data;
+  view.GetCompData(found, data);
+  return "$" + id + "I" + std::to_string(data.number);
+}
