@@ -20,6 +20,7 @@
 
 #include "ob/obconsole.h"
 #include "ob/oberr.h"
+#include "ob/obmem.h"
 #include "ob/obpath.h"
 #include "ob/obstr.h"
 
@@ -83,12 +84,15 @@ bool ReadNames(const std::string& dir, std::vector<std::string>& names) {
   return true;
 }
 
+constexpr const char* kListingTag = "ovDirCache";
+
 ovDirCache* NewListing(std::size_t count, std::time_t dirTime) {
-  ovDirCache* l = new ovDirCache;
+  auto* l = static_cast<ovDirCache*>(obMemMalloc(sizeof(ovDirCache), kListingTag));
   l->refCount = 1;
   l->count = static_cast<int>(count);
   l->dirTime = dirTime;
-  l->entries = count ? new ovDirEntry[count] : nullptr;
+  l->entries = count ? static_cast<ovDirEntry*>(obMemMalloc(count * sizeof(ovDirEntry), kListingTag))
+                     : nullptr;
   return l;
 }
 
@@ -280,7 +284,14 @@ ovDirCache* obDirCacheRead(const char* dir) {
 }
 
 ovDirCache* obDirCacheGet(const char* dir, std::time_t dirTime) {
-  if (!dirCache) dirCache = new std::map<std::string, ovDirCache*>();
+  if (!dirCache) {
+    static bool purgeRegistered = false;
+    if (!purgeRegistered) {
+      purgeRegistered = true;
+      obPurgeAdd(obDirCachePurge);
+    }
+    dirCache = new std::map<std::string, ovDirCache*>();
+  }
   std::string d = NormalDir(dir);
   ovDirCache* listing = nullptr;
   auto it = dirCache->find(d);
@@ -309,8 +320,8 @@ void ovDirCacheRetain(ovDirCache* listing) {
 void ovDirCacheRelease(ovDirCache* listing) {
   if (!listing || --listing->refCount > 0) return;
   for (int i = 0; i < listing->count; ++i) std::free(listing->entries[i].name);
-  delete[] listing->entries;
-  delete listing;
+  if (listing->entries) obMemFree(listing->entries);
+  obMemFree(listing);
 }
 
 void obDirCachePurge() {

@@ -19,6 +19,7 @@
 
 #include "ob/obconsole.h"
 #include "ob/oberr.h"
+#include "ob/obmem.h"
 #include "ob/obpath.h"
 #include "ob/oburl.h"
 
@@ -224,7 +225,7 @@ ovDlc* ovDlcLoad(const char* name) {
   if (!handle)
     obSignalPost("in call to routine ovDlcLoad()", obLibCatalogue2(), 1005, path,
                  ErrorCodeText(code).c_str());
-  ovDlc* dlc = new ovDlc;
+  auto* dlc = static_cast<ovDlc*>(obMemMalloc(sizeof(ovDlc), "ovDlc shared object"));
   dlc->handle = handle;
   dlc->path = strdup(chosen.c_str());
   dlc->refCount = 1;
@@ -288,7 +289,7 @@ ovDlc* ovDlcRetain(ovDlc* dlc) {
 void ovDlcRelease(ovDlc* dlc) {
   if (!dlc || --dlc->refCount > 0) return;
   std::free(dlc->path);
-  delete dlc;
+  obMemFree(dlc);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "ob/obexit.h"
 #include "ob/obfinfo.h"
+#include "ob/obmem.h"
 #include "ob/obpath.h"
 #include "ob/obstr.h"
 #include "port/path.h"
@@ -30,10 +32,25 @@ std::deque<std::string> enumList;
 std::unordered_map<std::string, int>* accessCache = nullptr;
 bool accessCacheWanted = false;
 
+constexpr const char* kElementTag = "Wdir Element";
+bool freeListRegistered = false;
+bool forgetRegistered = false;
+
+char* TrackedCopy(const char* s, const char* tag) {
+  std::size_t n = std::strlen(s);
+  char* c = static_cast<char*>(obMemMalloc(n + 1, tag));
+  std::memcpy(c, s, n + 1);
+  return c;
+}
+
 obWdirElement* AddElement(obWdirElement**& tail, const char* dir, int flags) {
-  obWdirElement* e = new obWdirElement;
+  if (!freeListRegistered) {
+    freeListRegistered = true;
+    obOnExitAddNoArg(obWdirFreeList);
+  }
+  auto* e = static_cast<obWdirElement*>(obMemMalloc(sizeof(obWdirElement), kElementTag));
   e->next = nullptr;
-  e->dir = strdup(dir);
+  e->dir = TrackedCopy(dir, kElementTag);
   e->flags = flags;
   *tail = e;
   tail = &e->next;
@@ -80,8 +97,8 @@ int CollectDir(void* user, const char* dir) {
 void obWdirFreeList() {
   while (listHead) {
     obWdirElement* next = listHead->next;
-    std::free(listHead->dir);
-    delete listHead;
+    obMemFree(listHead->dir);
+    obMemFree(listHead);
     listHead = next;
   }
 }
@@ -202,6 +219,10 @@ int obWdirRemember(const char* path) {
   if (obFileFind(path, OB_KIND_FILE, full) != OB_FOUND) return 0;
   char fullDir[OB_PATH_BUF];
   if (obPathSplit(full, nullptr, fullDir, nullptr, nullptr) != OB_FOUND) return 0;
+  if (!forgetRegistered) {
+    forgetRegistered = true;
+    obOnExitAddNoArg(obWdirForgetDir);
+  }
   remembered = fullDir;
   if (remembered.empty() || remembered.back() != '/') remembered += '/';
   return 1;

@@ -12,6 +12,9 @@
 #include "files_fixture.h"
 #include "ob/obconsole.h"
 #include "ob/oberr.h"
+#include "ob/obmem.h"
+#include "ob/obregexp.h"
+#include "ob/obsys.h"
 
 namespace {
 
@@ -171,6 +174,38 @@ TEST_F(FileInfoTest, DirCacheKeepsDetailsWhileTheFolderIsUnchanged) {
   ovDirCacheRelease(first);
   ovDirCacheRelease(second);
   ovDirCacheRelease(third);
+  obDirCachePurge();
+}
+
+TEST_F(FileInfoTest, DirRegexpScanPassesPathAndGroups) {
+  Touch("m/amp_v1.cir");
+  Touch("m/amp_v22.cir");
+  Touch("m/amp.txt");
+  MkDir("m/amp_v3.cir");
+  obRegexpT* re = obRegexpCompile("^amp_v([0-9]+)\\.cir$");
+  ASSERT_NE(re, nullptr);
+  std::vector<std::string> got;
+  auto take = [](const char* path, void* user, const obRegexpMatch* m) {
+    char version[8];
+    obRegexpGroupCopy(m, 1, version, sizeof version);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::string(path) + "#" + version);
+    return 1;
+  };
+  EXPECT_EQ(obDirRegexpScan("m", OB_KIND_FILE, re, take, &got), OB_FOUND);
+  EXPECT_EQ(got, (std::vector<std::string>{At("m/amp_v1.cir") + "#1", At("m/amp_v22.cir") + "#22"}));
+  EXPECT_EQ(obDirRegexpScan("m", OB_KIND_DIR, re, obDirRegexpNoop, nullptr), OB_FOUND);
+  obRegexpT* none = obRegexpCompile("\\.vhd$");
+  EXPECT_EQ(obDirRegexpScan("m", OB_KIND_ANY, none, take, &got), OB_NOT_FOUND);
+  EXPECT_EQ(obDirRegexpScan("missing", OB_KIND_ANY, re, take, &got), OB_NOT_FOUND);
+
+  // The replacement text of a real match.
+  obRegexpMatch m{};
+  ASSERT_EQ(obRegexpExec(re, &m, "amp_v7.cir"), 1);
+  char out[64];
+  obRegexpReplace(re, &m, "v\\1=&", out);
+  EXPECT_STREQ(out, "v7=amp_v7.cir");
+  obMemFree(re);
+  obMemFree(none);
   obDirCachePurge();
 }
 
