@@ -35,12 +35,13 @@ class DlcTest : public TempFolderTest {
   }
   // The class of the error raised by body, with its message number.
   template <class F>
-  static int Raised(F body, int* number) {
+  static int Raised(F body, int* number, std::string* text = nullptr) {
     int cls = obErrCatch(OB_ERRCLASS_ALL, body);
     *number = 0;
     if (cls) {
       errorObject* e = obErrTakePending();
       *number = obErrNumber(e);
+      if (text) *text = obErrText0(e);
       obErrRelease(e);
     }
     return cls;
@@ -73,8 +74,11 @@ TEST_F(DlcTest, InitAndFiniAreCalled) {
 
 TEST_F(DlcTest, LoadFailuresAndMissingEntryPoints) {
   int number = 0;
-  EXPECT_EQ(Raised([] { ovDlcLoad("nothere"); }, &number), OB_ERRCLASS_ROUTINE);
+  std::string text;
+  EXPECT_EQ(Raised([] { ovDlcLoad("nothere"); }, &number, &text), OB_ERRCLASS_ROUTINE);
   EXPECT_EQ(number, 1005);
+  EXPECT_NE(text.find("nothere.so"), std::string::npos) << text;
+  EXPECT_NE(text.find("(error code = 2)"), std::string::npos) << text;
   EXPECT_EQ(Raised([] { ovDlcLoad(std::string(300, 'n').c_str()); }, &number),
             OB_ERRCLASS_ROUTINE);
   EXPECT_EQ(number, 1003);
