@@ -93,7 +93,8 @@ bool Index::Parse(std::string_view text, Index& index) {
     }
     if (pos == start) return false;
     if (n < 2) {
-      if (pos >= text.size()) return false;
+      while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+      if (pos >= text.size() || std::isdigit(static_cast<unsigned char>(text[pos]))) return false;
       ++pos;  // one separating character
     }
   }

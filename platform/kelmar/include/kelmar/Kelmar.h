@@ -239,8 +239,9 @@ class Index {
 
   // "first.number.type" in unsigned decimal.
   std::string ToString() const;
-  // Reads "a.b.c" (any single non-digit character between the numbers,
-  // blanks allowed before each number); false and an empty Index otherwise.
+  // Reads "a.b.c": three unsigned decimal numbers with any single non-digit
+  // character between them, blanks allowed before each number and character;
+  // false and an empty Index otherwise.
   static bool Parse(std::string_view text, Index& index);
 
   friend constexpr auto operator<=>(const Index& a, const Index& b) {

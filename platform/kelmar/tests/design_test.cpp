@@ -1,0 +1,589 @@
+// Queries on loaded designs: the example designs and small designs built in code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kelmar/Kelmar.h"
+
+using namespace Kelmar;
+
+namespace {
+
+std::string Example(const std::string& name) { return std::string(SKEDRA_SOURCE_DIR) + "/examples/" + name + "/database"; }
+
+// One open database and its "SkD" snapshot.
+struct Design {
+  CDBPI db;
+  ContainerT<ISnapshot> snap;
+  IUIDManager uid;
+
+  void OpenExample(const std::string& name) {
+    ProjectData pd{"", Example(name), "tests", false};
+    Result r = db.OpenCDB(pd);
+    ASSERT_TRUE(r) << r.GetDescription(true);
+    Finish();
+  }
+  void OpenText(const std::string& text) {
+    Result r = db.OpenCDBFromText(text, "fixture.json");
+    ASSERT_TRUE(r) << r.GetDescription(true);
+    Finish();
+  }
+  void Finish() {
+    ASSERT_TRUE(db.GetSnapshotByName("SkD", snap));
+    ASSERT_TRUE(snap->GetUIDManager(uid));
+  }
+  ContainerT<IBlock> Block(const std::string& name) {
+    ListT<BlockInfo> list;
+    ContainerT<IBlock> block;
+    EXPECT_TRUE(snap->FindBlock(name.c_str(), SP_EXACT, list)) << name;
+    if (!list.IsEmpty()) {
+      EXPECT_TRUE(snap->GetBlock(list.GetFirst().index, block));
+    }
+    return block;
+  }
+};
+
+std::string NameOf(const IObject& o) {
+  String s;
+  o.GetName(s);
+  return s.str();
+}
+
+template <typename T>
+std::vector<std::string> Names(IteratorT<T> it) {
+  std::vector<std::string> out;
+  for (; it.IsValid(); it++) out.push_back(NameOf(*it.operator->()));
+  return out;
+}
+
+std::vector<std::string> Labels(IteratorT<IComp> it) {
+  std::vector<std::string> out;
+  for (; it; ++it) {
+    String label;
+    it->GetLabel(label);
+    out.push_back(label.str());
+  }
+  return out;
+}
+
+using Names_ = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Examples, EachLoadsWithItsTestbench) {
+  struct Case {
+    const char* example;
+    const char* testbench;
+    std::size_t blocks;
+  } cases[] = {{"rc_flat", "rc_tb", 1}, {"rc_hier", "rc_chain_tb", 2}, {"counter_hier", "counter4_tb", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example);
+    Design d;
+    d.OpenExample(c.example);
+    ListT<BlockInfo> blocks;
+    ASSERT_TRUE(d.snap->GetListBlocks(blocks));
+    EXPECT_EQ(blocks.GetCount(), c.blocks);
+    EXPECT_EQ(blocks.GetFirst().name, c.testbench);
+    ProjectData info;
+    ASSERT_TRUE(d.db.GetInfoCDB(info));
+    EXPECT_NE(info.databasePath.str().find("/database/design.json"), std::string::npos);
+    EXPECT_EQ(info.toolName, "tests");
+  }
+}
+
+TEST(Examples, FlatTestbenchIteratesInFileOrder) {
+  Design d;
+  d.OpenExample("rc_flat");
+  auto tb = d.Block("rc_tb");
+  IteratorT<IComp> comps;
+  ASSERT_TRUE(tb->GetIterComps(BitContainerT<ECompType>(CT_ANY), comps));
+  EXPECT_EQ(Labels(comps), (Names_{"V1", "R1", "C1", "R2", "G1"}));
+  IteratorT<INet> nets;
+  ASSERT_TRUE(tb->GetIterNets(nets));
+  EXPECT_EQ(Names(nets), (Names_{"GND", "IN", "OUT"}));
+
+  // Copies of a cursor move on their own; postfix ++ returns the old position.
+  IteratorT<IComp> leaves;
+  ASSERT_TRUE(tb->GetIterComps(CT_LEAF, leaves));
+  IteratorT<IComp> copy = leaves;
+  IteratorT<IComp> old = copy++;
+  EXPECT_EQ(Labels(old), (Names_{"V1", "R1", "C1", "R2"}));
+  EXPECT_EQ(Labels(copy), (Names_{"R1", "C1", "R2"}));
+  EXPECT_EQ(Labels(leaves).size(), 4u);
+
+  ContainerT<IComp> v1 = *leaves;
+  IteratorT<IPin> pins;
+  ASSERT_TRUE(v1->GetIterPins(pins));
+  EXPECT_EQ(Names(pins), (Names_{"+", "-"}));
+  int count = 0;
+  EXPECT_TRUE(v1->GetPinsCount(count));
+  EXPECT_EQ(count, 2);
+  IteratorT<INet> onMinus;
+  pins++;
+  ASSERT_TRUE(pins->GetIterNetsConnected(onMinus));
+  EXPECT_EQ(Names(onMinus), (Names_{"GND"}));
+  EXPECT_TRUE(onMinus->IsGlobal());
+  EXPECT_TRUE(pins->IsConnected());
+
+  // The pins on a net, in component order.
+  IteratorT<INet> all;
+  tb->GetIterNets(all);
+  all++;
+  all++;  // OUT
+  IteratorT<IPin> onOut;
+  ASSERT_TRUE(all->GetIterPinsConnected(onOut));
+  std::vector<std::string> owners;
+  for (; onOut; onOut++) {
+    ContainerT<IComp> owner;
+    ASSERT_TRUE(onOut->GetParent(owner));
+    String label;
+    owner->GetLabel(label);
+    owners.push_back(label.str() + "." + NameOf(*onOut.operator->()));
+  }
+  EXPECT_EQ(owners, (Names_{"R1.2", "C1.1", "R2.1"}));
+}
+
+TEST(Examples, BusMembersInFileOrder) {
+  Design d;
+  d.OpenExample("counter_hier");
+  auto tb = d.Block("counter4_tb");
+  IteratorT<IBus> buses;
+  ASSERT_TRUE(tb->GetIterBuses(buses));
+  EXPECT_EQ(Names(buses), (Names_{"D[3:0]", "Q[3:0]"}));
+  IteratorT<INet> members;
+  ASSERT_TRUE(buses->GetIterNetsConnected(members));
+  EXPECT_EQ(Names(members), (Names_{"D3", "D2", "D1", "D0"}));
+  int width = 0;
+  EXPECT_TRUE(buses->GetWidth(width));
+  EXPECT_EQ(width, 4);
+
+  // The bus pin of the register instance: width 4, its bus, the members in order.
+  IteratorT<IComp> blocks;
+  ASSERT_TRUE(tb->GetIterComps(CT_BLOCK, blocks));
+  EXPECT_EQ(Labels(blocks), (Names_{"XREG"}));
+  IteratorT<IPin> pins;
+  blocks->GetIterPins(pins);
+  pins++;
+  pins->GetWidth(width);
+  EXPECT_EQ(width, 4);
+  IteratorT<IBus> onPin;
+  ASSERT_TRUE(pins->GetIterBusesConnected(onPin));
+  EXPECT_EQ(Names(onPin), (Names_{"D[3:0]"}));
+  IteratorT<INet> netsOnPin;
+  pins->GetIterNetsConnected(netsOnPin);
+  EXPECT_EQ(Names(netsOnPin), (Names_{"D3", "D2", "D1", "D0"}));
+
+  // A member net knows its bus; power and ground nets carry their types.
+  IteratorT<INet> nets;
+  tb->GetIterNets(nets);
+  IteratorT<IBus> ofD0;
+  for (; nets; nets++) {
+    String label;
+    nets->GetLabel(label);
+    BitContainerT<ENetType> type;
+    nets->GetType(type);
+    if (label == "D0") {
+      nets->GetIterBusesConnected(ofD0);
+      EXPECT_EQ(Names(ofD0), (Names_{"D[3:0]"}));
+    }
+    if (label == "VDD") {
+      EXPECT_TRUE(type.Contains(NT_POWER) && type.Contains(NT_GLOBAL));
+    }
+    if (label == "GND") {
+      EXPECT_TRUE(type.Test(5));
+    }
+  }
+
+  // Pin types of the power symbols: bit 7 power, bit 8 ground.
+  IteratorT<IComp> globals;
+  tb->GetIterComps(CT_GLOBAL, globals);
+  EXPECT_EQ(Labels(globals), (Names_{"P1", "P2"}));
+  IteratorT<IPin> p;
+  globals->GetIterPins(p);
+  BitContainerT<EPinType> pt;
+  p->GetType(pt);
+  EXPECT_TRUE(pt.Test(7));
+}
+
+TEST(Examples, PortsHaveComponentsAndDefinitionsListInstances) {
+  Design d;
+  d.OpenExample("rc_hier");
+  auto stage = d.Block("rc_stage");
+  IteratorT<IComp> portComps;
+  ASSERT_TRUE(stage->GetIterComps(CT_PORT, portComps));
+  EXPECT_EQ(Labels(portComps), (Names_{"A", "Y"}));
+  ContainerT<IPort> port;
+  ASSERT_TRUE(portComps->GetAssociatedPort(port));
+  EXPECT_EQ(NameOf(*port), "A");
+  ContainerT<IComp> back;
+  ASSERT_TRUE(port->GetAssociatedComp(back));
+  Index a, b;
+  back->GetIndex(a);
+  portComps->GetIndex(b);
+  EXPECT_EQ(a, b);
+  IteratorT<INet> portNets;
+  port->GetIterNetsConnected(portNets);
+  EXPECT_EQ(Names(portNets), (Names_{"A"}));  // a port connects to the net of its name
+
+  // All components, with type filter 0: file order, derived port components last.
+  IteratorT<IComp> all;
+  stage->GetIterComps(BitContainerT<ECompType>(), all);
+  EXPECT_EQ(Labels(all), (Names_{"R1", "C1", "A", "Y"}));
+
+  // The block's definition lists both instances, in file order.
+  ContainerT<IComp> def;
+  ASSERT_TRUE(stage->GetParentComp(def));
+  ListT<Index> instances;
+  ASSERT_TRUE(def->GetListInstances(instances));
+  ASSERT_EQ(instances.GetCount(), 2u);
+  std::vector<std::string> labels;
+  for (auto it = instances.GetIterator(); it.IsValid(); it++) {
+    ContainerT<IComp> c;
+    ASSERT_TRUE(d.uid.GetComp(*it, c));
+    String label;
+    c->GetLabel(label);
+    labels.push_back(label.str());
+  }
+  EXPECT_EQ(labels, (Names_{"X1", "X2"}));
+}
+
+TEST(Examples, DefaultConfigurationPathsFollowTheHierarchy) {
+  Design d;
+  d.OpenExample("rc_hier");
+  auto tb = d.Block("rc_chain_tb");
+  Index cfgIndex;
+  ASSERT_TRUE(tb->GetDefaultConfigIndex(cfgIndex));
+  ContainerT<IConfig> cfg;
+  ASSERT_TRUE(d.uid.GetConfig(cfgIndex, cfg));
+  IteratorT<IPath> paths;
+  ASSERT_TRUE(cfg->GetIterPaths(paths));
+  std::vector<std::string> names;
+  for (; paths; paths++) {
+    Index pi;
+    paths->GetIndex(pi);
+    ContainerT<IPath> again;
+    ASSERT_TRUE(cfg->GetPath(pi, again));
+    String name;
+    again->GetHierarchicalName(name, '!');
+    ContainerT<IBlock> block;
+    again->GetBlock(block);
+    names.push_back(name.str() + ":" + NameOf(*block));
+  }
+  EXPECT_EQ(names, (Names_{":rc_chain_tb", "X1:rc_stage", "X2:rc_stage"}));
+
+  // Every component of the configuration, path by path, each knowing its path.
+  ContainerT<IConfig> byName;
+  ASSERT_TRUE(d.snap->GetDefaultConfig("rc_chain_tb", byName));
+  IteratorT<IComp> comps;
+  ASSERT_TRUE(byName->GetIterComps(comps));
+  std::vector<std::string> where;
+  for (; comps; comps++) {
+    ContainerT<IPath> path;
+    ASSERT_TRUE(comps->GetPath(path));
+    String hier, label;
+    path->GetHierarchicalName(hier, "\\");
+    comps->GetLabel(label);
+    where.push_back(hier.str() + "|" + label.str());
+  }
+  EXPECT_EQ(where, (Names_{"|V1", "|X1", "|X2", "|RL", "X1|R1", "X1|C1", "X1|A", "X1|Y", "X2|R1", "X2|C1",
+                           "X2|A", "X2|Y"}));
+
+  // A path's parent component is the instance; by a block's Index the first path of it.
+  auto stage = d.Block("rc_stage");
+  Index stageIndex;
+  stage->GetIndex(stageIndex);
+  ContainerT<IPath> first;
+  ASSERT_TRUE(cfg->GetPath(stageIndex, first));
+  ContainerT<IComp> parent;
+  ASSERT_TRUE(first->GetParentComp(parent));
+  String label;
+  parent->GetLabel(label);
+  EXPECT_EQ(label, "X1");
+  ContainerT<IPath> root;
+  ASSERT_TRUE(cfg->GetRoot(root));
+  EXPECT_FALSE(root->GetParentComp(parent));
+  EXPECT_FALSE(parent.IsValid());
+
+  // A component reached through its block has no path; its configuration is its block's.
+  IteratorT<IComp> direct;
+  stage->GetIterComps(direct);
+  ContainerT<IPath> none;
+  EXPECT_FALSE(direct->GetPath(none));
+  ContainerT<IConfig> parentCfg;
+  ASSERT_TRUE(direct->GetParentConfig(parentCfg));
+  EXPECT_EQ(NameOf(*parentCfg), "rc_stage");
+}
+
+TEST(Examples, SchematicViewGivesInternalIdsAndNumbers) {
+  Design d;
+  d.OpenExample("rc_flat");
+  auto tb = d.Block("rc_tb");
+  IteratorT<IComp> comps;
+  tb->GetIterComps(comps);
+  comps++;  // R1, the second component
+  ListT<Index> groups;
+  ASSERT_TRUE(comps->GetListGroups(GT_SCHEMATIC, groups));
+  ASSERT_EQ(groups.GetCount(), 1u);
+  ContainerT<IGroup> group;
+  ASSERT_TRUE(d.uid.GetGroup(groups.GetFirst(), group));
+  String id;
+  ASSERT_TRUE(group->GetAttribute("$$Internal_ID", id));
+  EXPECT_EQ(id, "1");
+  IBlockViewSkD view;
+  ASSERT_TRUE(view.Init(group, tb));
+  CompDataSkD data;
+  ASSERT_TRUE(view.GetCompData(*comps, data));
+  EXPECT_EQ(data.number, 2);
+
+  IteratorT<INet> nets;
+  tb->GetIterNets(nets);
+  nets++;  // IN
+  IteratorT<INetSkD> drawn;
+  ASSERT_TRUE(view.GetIterNetsSkD(*nets, drawn));
+  NetDataSkD netData;
+  ASSERT_TRUE(drawn->GetData(netData));
+  EXPECT_EQ(netData.number, 2);
+  EXPECT_EQ(netData.name, "IN");
+  ASSERT_EQ(netData.joints.GetCount(), 2u);  // V1.+ and R1.1
+  EXPECT_EQ(netData.joints[0].object.GetType(), static_cast<unsigned>(OT_PIN));
+  Index skdIndex;
+  drawn->GetIndex(skdIndex);
+  ContainerT<INetSkD> byIndex;
+  ASSERT_TRUE(d.uid.GetSkDNet(skdIndex, byIndex));
+  ContainerT<INet> net;
+  ASSERT_TRUE(byIndex->GetNet(net));
+  EXPECT_EQ(NameOf(*net), "IN");
+
+  ListT<Index> owned;
+  ASSERT_TRUE(tb->GetListOwnedGroups(GT_SCHEMATIC, owned));
+  EXPECT_EQ(owned.GetCount(), 1u);
+  EXPECT_TRUE(tb->GetListOwnedGroups(GT_USER, owned));
+  EXPECT_TRUE(owned.IsEmpty());
+}
+
+// --- designs built in code ---------------------------------------------------
+
+namespace {
+
+std::string LookupDesign() {
+  DesignBuilder b;
+  auto amp = b.AddBlock("Amp");
+  amp.Net("IN").Net("OUT");
+  amp.AddComp("R1", "resistor")
+      .Attr("Value", "1k", AT_DEFINITION)
+      .Attr("VALUE", "2k", AT_INSTANCE)
+      .Attr("value", "3k", AT_OCCURRENCE)
+      .Attr("Level", "top", AT_DEFINITION)
+      .Attr("SPICE_PARAM_TC1", "0.1")
+      .Pin("1", "IN")
+      .Pin("2", "OUT");
+  b.AddBlock("(lib)_amp");
+  b.AddBlock("amplifier");
+  b.AddBlock("AMP2");
+  return b.ToJson();
+}
+
+std::vector<std::string> Found(Design& d, const char* name, int params) {
+  ListT<BlockInfo> list;
+  d.snap->FindBlock(name, params, list);
+  std::vector<std::string> out;
+  for (const BlockInfo& info : list) out.push_back(info.name.str());
+  return out;
+}
+
+}  // namespace
+
+TEST(Lookups, BlocksBySearchParameters) {
+  Design d;
+  d.OpenText(LookupDesign());
+  struct Case {
+    const char* name;
+    int params;
+    Names_ found;
+  } cases[] = {
+      {"Amp", SP_EXACT, {"Amp"}},
+      {"amp", SP_EXACT, {}},
+      {"amp", SP_IGNORE_CASE, {"Amp"}},
+      {"amp", SP_IGNORE_CASE_LIBRARY, {"Amp", "(lib)_amp"}},
+      {"amp*", SP_IGNORE_CASE_WILDCARD, {"Amp", "amplifier", "AMP2"}},
+      {"AMP?", SP_WILDCARD, {"AMP2"}},
+      {"*", SP_ALL, {"Amp", "(lib)_amp", "amplifier", "AMP2"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Found(d, c.name, c.params), c.found) << c.name << " " << c.params;
+
+  // A set of search parameters combines its enumerators.
+  ListT<BlockInfo> list;
+  BitContainerT<ESearchParams> params;
+  params.Add(SP_IGNORE_CASE_LIBRARY);
+  ASSERT_TRUE(d.snap->FindBlock("AMP", params, list));
+  EXPECT_EQ(list.GetCount(), 2u);
+  // A failed look-up leaves an empty list.
+  EXPECT_FALSE(d.snap->FindBlock("nothing", SP_EXACT, list));
+  EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(Lookups, AttributesByNameKindAndSearchParameters) {
+  Design d;
+  d.OpenText(LookupDesign());
+  IteratorT<IComp> comps;
+  d.Block("Amp")->GetIterComps(comps);
+  const IComp& r1 = *comps.operator->();
+  struct Case {
+    const char* name;
+    EAttributeType kind;
+    int params;
+    bool found;
+    const char* value;
+  } cases[] = {
+      {"VALUE", AT_ANY, SP_EXACT, true, "2k"},
+      {"Value", AT_ANY, SP_EXACT, true, "1k"},
+      {"Value", AT_INSTANCE, SP_EXACT, false, ""},
+      {"value", AT_ANY, SP_IGNORE_CASE, true, "3k"},  // the greatest kind wins
+      {"value", AT_INSTANCE, SP_IGNORE_CASE, true, "2k"},
+      {"value", AT_DEFINITION, SP_IGNORE_CASE, true, "1k"},
+      {"SPICE_PARAM_*", AT_ANY, SP_WILDCARD, true, "0.1"},
+      {"spice_param_*", AT_ANY, SP_WILDCARD, false, ""},
+      {"LEVEL", AT_ANY, SP_EXACT, false, ""},
+      {"LEVEL", AT_DEFINITION, SP_IGNORE_CASE, true, "top"},
+  };
+  for (const Case& c : cases) {
+    String value("stale");
+    Result r = r1.GetAttribute(c.name, value, c.kind, c.params);
+    EXPECT_EQ(bool(r), c.found) << c.name << " " << c.kind << " " << c.params;
+    EXPECT_EQ(value, c.value) << c.name << " " << c.kind << " " << c.params;
+  }
+
+  // The whole list keeps file order and kinds.
+  ListAttribute attrs;
+  ASSERT_TRUE(r1.GetAttributes(attrs));
+  std::vector<std::string> seen;
+  for (auto it = attrs.GetIterator(); it.IsValid(); it++)
+    seen.push_back(it->GetName().str() + "=" + it->GetValue().str() + "/" + std::to_string(it->GetType()));
+  EXPECT_EQ(seen, (Names_{"Value=1k/1", "VALUE=2k/2", "value=3k/3", "Level=top/1", "SPICE_PARAM_TC1=0.1/2"}));
+}
+
+TEST(Lookups, IndexesRoundTripThroughTheUidManager) {
+  Design d;
+  d.OpenText(LookupDesign());
+  IteratorT<IComp> comps;
+  d.Block("Amp")->GetIterComps(comps);
+  Index index;
+  ASSERT_TRUE(comps->GetIndex(index));
+  EXPECT_EQ(index.GetType(), static_cast<unsigned>(OT_COMP));
+  EXPECT_EQ(index.GetNumber(), 1u);  // the first block
+  Index parsed;
+  ASSERT_TRUE(Index::Parse(index.ToString(), parsed));
+  ContainerT<IComp> again;
+  ASSERT_TRUE(d.uid.GetComp(parsed, again));
+  EXPECT_EQ(NameOf(*again), "resistor");
+  ContainerT<IComp> missing;
+  EXPECT_FALSE(d.uid.GetComp(Index(999, 1, OT_COMP), missing));
+  EXPECT_FALSE(missing.IsValid());
+  ContainerT<IBlock> notABlock;
+  EXPECT_FALSE(d.snap->GetBlock(index, notABlock));
+  EXPECT_FALSE(notABlock.IsValid());
+}
+
+TEST(Lookups, ExplicitIndexesAreKept) {
+  Design d;
+  d.OpenText(R"({"blocks": [{"name": "top", "index": "5.1.2", "nets": [{"label": "N", "index": [9, 1, 5]}],
+    "components": [{"label": "U1", "name": "x", "index": [1, 1], "pins": {"A": "N"}}]}]})");
+  auto top = d.Block("top");
+  Index i;
+  top->GetIndex(i);
+  EXPECT_EQ(i, Index(5, 1, OT_BLOCK));
+  ContainerT<IComp> u1;
+  ASSERT_TRUE(d.uid.GetComp(Index(1, 1, OT_COMP), u1));
+  ContainerT<INet> n;
+  ASSERT_TRUE(top->GetNet(Index(9, 1, OT_NET), n));
+  // Generated Indexes do not collide with given ones.
+  IteratorT<IPin> pins;
+  u1->GetIterPins(pins);
+  pins->GetIndex(i);
+  EXPECT_EQ(i.GetType(), static_cast<unsigned>(OT_PIN));
+  EXPECT_NE(i.GetFirstWord(), 0u);
+}
+
+TEST(Handles, FailedCallsLeaveOutArgumentsEmpty) {
+  IBlock invalid;
+  String name("stale");
+  EXPECT_FALSE(invalid.GetName(name));
+  EXPECT_TRUE(name.IsEmpty());
+  IteratorT<IComp> comps;
+  EXPECT_FALSE(invalid.GetIterComps(comps));
+  EXPECT_FALSE(comps.IsValid());
+  EXPECT_FALSE((*comps).IsValid());
+  String label("stale");
+  EXPECT_FALSE(comps->GetLabel(label));  // an ended cursor gives an invalid object
+  EXPECT_TRUE(label.IsEmpty());
+  ContainerT<IBlock> empty;
+  Index index(1, 2, 3);
+  EXPECT_FALSE(empty->GetIndex(index));
+  EXPECT_TRUE(index.IsEmpty());
+  int width = 7;
+  EXPECT_FALSE(IPin().GetWidth(width));
+  EXPECT_EQ(width, 0);
+
+  CDBPI db;
+  EXPECT_FALSE(db.IsOpenCDB());
+  ContainerT<ISnapshot> snap;
+  Result r = db.GetSnapshotByName("SkD", snap);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.GetCode(), E_KELMAR_NOTOPEN);
+}
+
+TEST(Handles, ClosingKeepsHandlesButSnapshotQueriesRaise) {
+  Design d;
+  d.OpenExample("rc_flat");
+  auto tb = d.Block("rc_tb");
+  ASSERT_TRUE(d.db.CloseCDB());
+  EXPECT_FALSE(d.db.IsOpenCDB());
+  EXPECT_EQ(NameOf(*tb), "rc_tb");
+  ListT<BlockInfo> list;
+  EXPECT_THROW(d.snap->GetListBlocks(list), ComError);
+  ContainerT<ISnapshot> again;
+  EXPECT_FALSE(d.db.GetSnapshotByName("SkD", again));
+}
+
+TEST(Builder, SnapshotsAndBusPortsRoundTrip) {
+  DesignBuilder b;
+  b.Snapshot("SkD");
+  auto reg = b.AddBlock("reg2");
+  reg.Net("D0").Net("D1").Bus("D[1:0]", {"D1", "D0"}).BusPort("D[1:0]", PT_INPUT, "D[1:0]");
+  auto top = b.AddBlock("top");
+  top.Type({BT_SCHEMATIC, BT_SKD}).Group("page1", "77").Net("A").Net("B").Net("VDD", true);
+  top.Bus("AB[1:0]", {"A", "B"});
+  top.AddInstance("X1", "reg2").BusPin("D[1:0]", "AB[1:0]", PT_INPUT);
+  top.NetAttr("A", "NODESET", "0.5");
+  b.Snapshot("Other");
+  b.AddBlock("lonely");
+  Design d;
+  d.OpenText(b.ToJson(false));
+  ListT<String> names;
+  d.db.GetListSnapshots(names);
+  EXPECT_EQ(names.GetCount(), 2u);
+  auto t = d.Block("top");
+  BitContainerT<EBlockType> type;
+  t->GetType(type);
+  EXPECT_TRUE(type.Test(8));
+  IteratorT<IComp> comps;
+  t->GetIterComps(comps);
+  IteratorT<IPin> pins;
+  comps->GetIterPins(pins);
+  IteratorT<INet> nets;
+  pins->GetIterNetsConnected(nets);
+  EXPECT_EQ(Names(nets), (Names_{"A", "B"}));
+  ListT<Index> groups;
+  comps->GetListGroups(GT_SCHEMATIC, groups);
+  ContainerT<IGroup> g;
+  ASSERT_TRUE(d.uid.GetGroup(groups.GetFirst(), g));
+  String id;
+  g->GetAttribute("$$Internal_ID", id);
+  EXPECT_EQ(id, "77");
+  IteratorT<INet> tnets;
+  t->GetIterNets(tnets);
+  String nodeset;
+  EXPECT_TRUE(tnets->GetAttribute("NODESET", nodeset, AT_INSTANCE));
+  EXPECT_EQ(nodeset, "0.5");
+}
