@@ -211,7 +211,15 @@ void obSignal(int errorClass, errorObject* error) {
     if ((frame->mask & errorClass) != 0) throw obErrThrow{errorClass, frame};
   }
 
-  // Nobody catches this class: report the error and end the program.
+  // Nobody catches this class: report the error and end the program. A
+  // raise from inside that report only shows its text, so that a failing
+  // report cannot start itself again.
+  static bool reporting = false;
+  if (reporting) {
+    obShowMessage(obErrText0(error));
+    obFatalExit(3);
+  }
+  reporting = true;
   obFatalHookRun();
   obErrReport(obErrTakePending());
   obFatalExit(3);

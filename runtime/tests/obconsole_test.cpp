@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ob/oberr.h"
+#include "ob/obexit.h"
 #include "ob/obmsg.h"
 
 namespace {
@@ -129,6 +130,19 @@ TEST(ObConsoleDeathTest, UncaughtRaiseReportsAndEndsWithStatus3) {
         obSignalCreate(OB_ERRCLASS_ROUTINE, "fac", OB_SEV_ERROR, "later");
       },
       ::testing::ExitedWithCode(3), "fac: Error: later\n\\+fac: Error: earlier");
+}
+
+int RaisingHook() {
+  obSignalCreate(OB_ERRCLASS_ROUTINE, "hook", OB_SEV_ERROR, "from the hook");
+}
+
+TEST(ObConsoleDeathTest, RaiseDuringTheFinalReportStillEnds) {
+  EXPECT_EXIT(
+      {
+        obFatalHookSet(RaisingHook);
+        obSignalCreate(OB_ERRCLASS_ROUTINE, "fac", OB_SEV_ERROR, "first");
+      },
+      ::testing::ExitedWithCode(3), "hook: Error: from the hook(.|\n)*Abnormal program termination");
 }
 
 TEST(ObConsole, ConsoleOutputGoesToStandardError) {
