@@ -1,9 +1,13 @@
-// Value operations of the generator: the text of quoted and braced parameter
-// values, and the order of the terms of an element template.
+// Value operations of the generator: evaluated parameter values with
+// engineering suffixes, parameter substitution, the text of quoted and braced
+// parameter values, node lists, and the order of the terms of an element template.
+#include <cctype>
 #include <string>
 
 #include "rewrite_text.h"
+#include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
+#include "spice/expression.h"
 
 using namespace spicetext;
 
@@ -72,4 +76,53 @@ std::string CSpiceGen::OrderModelTerms(std::string order) {
     }
   }
   return Trim(text);
+}
+
+std::string CSpiceGen::SubstituteParameters(CSpiceComp& comp, std::string text) {
+  // Terms end at the first of "( + - * / )" or a blank; a term that holds an
+  // at sign names an attribute of the component and is replaced by its value.
+  std::string result;
+  std::string rest = Trim(text);
+  if (rest.empty() || rest.find('@') == std::string::npos) return rest;
+  for (;;) {
+    const std::size_t end = rest.find_first_of("(+-*/) ");
+    std::string term = Trim(rest.substr(0, end));
+    if (term.find('@') != std::string::npos) {
+      const std::string value = comp.GetAttribute(term);
+      if (!value.empty()) term = value;
+    }
+    result += Trim(term);
+    if (end == std::string::npos) return result;
+    result += rest[end];
+    rest = Trim(rest.substr(end + 1));
+    if (rest.empty() || rest.find('@') == std::string::npos) return result + rest;
+  }
+}
+
+std::string CSpiceGen::FormatValue(CSpiceComp& comp, const std::string& name, std::string value) {
+  double number = 0;
+  if (value.find('@') != std::string::npos) {
+    std::string text = SubstituteParameters(comp, value);
+    const std::size_t first = text.find_first_not_of('\'');
+    const std::size_t last = text.find_last_not_of('\'');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    ApplyUnitLetter(text, text, name);
+    if (EvaluateRealExpression(text, &number) == kExpressionOk) return EngineeringText(number);
+    if (voltraSubcktsLast || simulator == kHspice) return text;
+    if (ClassifyValue(text) == kValueExpression) return "{" + text + "}";
+    return text;
+  }
+  ApplyUnitLetter(value, value, name);
+  const bool numeric = !value.empty() && (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '.' ||
+                                          value[0] == '-' || value[0] == '+');
+  if (numeric && EvaluateRealExpression(value, &number) == kExpressionOk) return EngineeringText(number);
+  return value;
+}
+
+std::string CSpiceGen::MapNodeList(std::string nets) {
+  std::string nodes;
+  for (const std::string& net : SplitWords(nets)) nodes += GetNodeName(net, nodeMap) + " ";
+  nodes.erase(0, nodes.find_first_not_of(' '));
+  // Like the list itself, the result ends with a blank that the caller trims.
+  return nodes;
 }

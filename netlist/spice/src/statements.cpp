@@ -1,12 +1,17 @@
-// Statements that set up a simulation: node references such as V(OUT),
-// probe variables, the output statements of the recorded analyses, and the
+// Statements that set up a simulation: the initial-condition statements of a
+// block, node references such as V(OUT), probe variables, the analysis
+// statements of generator components and their output statements, and the
 // nodes of the probe pass's tree.
 #include <algorithm>
 #include <cctype>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "rewrite_text.h"
+#include "spice/CSpiceBlock.h"
+#include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
 
 using namespace spicetext;
@@ -76,3 +81,58 @@ void CSpiceGen::WriteAnalysisOutputs() {
 }
 
 std::unique_ptr<ProbeTreeNode> CSpiceGen::NewProbeTreeNode() { return std::make_unique<ProbeTreeNode>(); }
+
+void CSpiceGen::WriteInitialConditions(CSpiceBlock block) {
+  const std::pair<const StringMap*, const char*> statements[] = {
+      {&block.nodeSets, ".NODESET "},
+      {&block.initialConditions, ".IC "},
+      {&block.guesses, ".GUESS "},
+  };
+  for (const auto& [values, keyword] : statements) {
+    if (values->empty()) continue;
+    netlist << keyword;
+    for (const auto& [net, value] : *values) {
+      // The statement names the net's node in the netlist (a number unless
+      // node names are on); a net without a node keeps its name.
+      auto node = nodeMap.find(net);
+      const std::string& written = node != nodeMap.end() && !node->second.empty() ? node->second : net;
+      netlist << FormatNodeReference("V", written) << "=" << value << " ";
+    }
+    netlist << "\n";
+  }
+}
+
+void CSpiceGen::RegisterGenerator(const std::string& name, const CSpiceComp& comp) {
+  generators[name] = comp.GetInstanceName();
+  generatorRecords[name] = std::make_shared<CSpiceComp>(comp);
+}
+
+void CSpiceGen::WriteAnalyses() {
+  if (voltraSubcktsLast) return;
+  for (const auto& [name, instance] : generators) {
+    auto record = generatorRecords.find(name);
+    if (record == generatorRecords.end() || !record->second) continue;
+    CSpiceComp& comp = *record->second;
+    if (name == ".NOISE" && generators.count(".AC") == 0) {
+      std::cout << "Error: Noise generator (.NOISE) requires Bode Plot" << std::flush;
+      continue;
+    }
+    if (name == ".FOUR" && generators.count(".TRAN") == 0) {
+      std::cout << "Error :Fourier analysis requires oscilloscope " << std::flush;
+      continue;
+    }
+    netlist << name;
+    std::string noPins = comp.GetAttribute("NO PINS");
+    if (noPins.empty()) noPins = comp.GetAttribute("NO_PINS");
+    if (noPins.empty() || noPins == "FALSE" || noPins == "0") {
+      for (const auto& [pin, connection] : comp.pinConnections) {
+        if (!connection.IsConnected()) continue;
+        netlist << " " << FormatNodeReference("V", GetNodeName(connection.GetName(), nodeMap));
+      }
+    }
+    BuildElementText(comp);
+    netlist << " " << elementText << "\n";
+    if (name == ".NOISE" && !ignorePrintProbe) netlist << ".PRINT NOISE ONOISE INOISE DB(ONOISE) DB(INOISE)\n";
+    if (name == ".AC" || name == ".DC" || name == ".TRAN") RecordAnalysis(name);
+  }
+}

@@ -238,8 +238,14 @@ class CSpiceGen {
   // Pending flags of probeVariables.
   static constexpr const char* kProbeNotPending = "0";
   static constexpr const char* kProbePending = "1";
+  // Analysis statements of the generator components of the block (Voltra top level).
   void WriteAnalyses();
   void RecordAnalysis(const std::string& name);
+  // The component writer registers a component with a GENERATOR attribute
+  // instead of writing it: generators maps the generator name to the
+  // instance name, generatorRecords to a copy of the component record.
+  void RegisterGenerator(const std::string& name, const CSpiceComp& comp);
+  std::map<std::string, std::shared_ptr<CSpiceComp>> generatorRecords;
   void WriteAnalysisOutputs();
   void ProbeAllNodes(StringMap nodes);
   // A new, empty node of the probe tree, owned by the caller.
@@ -285,6 +291,10 @@ class CSpiceGen {
   // the AS/AD/PS/PD/NRD/NRS keys met on the element's lines so far.
   bool elementContinues = false;
   unsigned geometryKeysSeen = 0;
+
+  // Element text of a component (element.cpp): builds elementText and stores
+  // it in elementTexts under the instance name.
+  void BuildElementText(CSpiceComp& comp);
 
   // Parameter files (param_files.cpp): the lines to insert behind a subcircuit
   // call of `instance` of `cell`; may rename the cell in `callText`.
