@@ -44,7 +44,7 @@ std::string RoutineText(const char* name) {
 
 // The explanation put in front of an error whose catalogue message could
 // not be built, with the failed error chained behind it.
-errorObject* BuildFail(errorObject* failed, int code) {
+errorObject* obErrBuildFail(errorObject* failed, int code) {
   errorObject* head;
   if (obStrEqual(failed->facility, kLibFacility) && failed->number >= 1101 && failed->number <= 1110) {
     // The library's own messages about building messages are broken: do
@@ -155,7 +155,7 @@ errorObject* obErrBuildVa(const char* routine, obMsgCatalogue* catalogue, int nu
   if (code == 0) return error;
   std::free(error->text);
   error->text = obStrDup(message.c_str());
-  return BuildFail(error, code);
+  return obErrBuildFail(error, code);
 }
 
 errorObject* obErrBuild(const char* routine, obMsgCatalogue* catalogue, int number, ...) {

@@ -127,7 +127,7 @@ bool IsDirective(const obFmtPiece* piece) {
 std::string g_int64Buffer;
 
 // Flags text, conversion and the 64-bit value to obFmtInt64.
-const char* FormatInt64Directive(const char* flags, std::uint64_t value, int width, int precision,
+const char* obFmtInt64Directive(const char* flags, std::uint64_t value, int width, int precision,
                                  const char* conversion) {
   int bits = 0;
   if (std::strchr(flags, '-') != nullptr) {
@@ -180,7 +180,7 @@ struct Engine {
   Slot slots[kMaxPosition + 1];
 };
 
-void Append(Engine& e, const char* text, std::size_t length) {
+void obSprintfAppend(Engine& e, const char* text, std::size_t length) {
   e.count += length;
   if (e.out == nullptr) {
     if (length > 0) e.overflow = true;
@@ -198,7 +198,7 @@ void AppendFill(Engine& e, std::size_t n) {
   static const char spaces[] = "                                ";
   while (n > 0) {
     std::size_t k = n < sizeof spaces - 1 ? n : sizeof spaces - 1;
-    Append(e, spaces, k);
+    obSprintfAppend(e, spaces, k);
     n -= k;
   }
 }
@@ -278,14 +278,14 @@ void Output(Engine& e, const obFmtPiece* piece) {
       std::size_t fill = width > 0 && static_cast<std::size_t>(width) > length ? width - length : 0;
       bool left = std::strchr(flags, '-') != nullptr;
       if (!left) AppendFill(e, fill);
-      Append(e, text, length);
+      obSprintfAppend(e, text, length);
       if (left) AppendFill(e, fill);
       return;
     }
     case OB_FMT_ARG_INT64: {
-      const char* text = FormatInt64Directive(flags, static_cast<std::uint64_t>(value.integer), width,
+      const char* text = obFmtInt64Directive(flags, static_cast<std::uint64_t>(value.integer), width,
                                               precision, piece->conversion);
-      Append(e, text, std::strlen(text));
+      obSprintfAppend(e, text, std::strlen(text));
       return;
     }
     default:
@@ -322,23 +322,23 @@ void Output(Engine& e, const obFmtPiece* piece) {
   n = convert(small, sizeof small);
   if (n < 0) return;
   if (static_cast<std::size_t>(n) < sizeof small) {
-    Append(e, small, static_cast<std::size_t>(n));
+    obSprintfAppend(e, small, static_cast<std::size_t>(n));
   } else {
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
     convert(big.data(), big.size());
-    Append(e, big.data(), static_cast<std::size_t>(n));
+    obSprintfAppend(e, big.data(), static_cast<std::size_t>(n));
   }
 #pragma GCC diagnostic pop
 }
 
-int SprintfDirective(obFmtPiece* piece, void* user) {
+int obSprintfDirective(obFmtPiece* piece, void* user) {
   Engine& e = *static_cast<Engine*>(user);
   int kind = piece->kind & 0xFF;
   if (kind == OB_FMT_ERROR) {
     obSignalMsg(OB_ERRCLASS_ROUTINE, "in call to routine obSprintf()", obMsgLibFile(), 1600, e.format);
   }
   if (kind == OB_FMT_LITERAL) {
-    if (e.secondPass || !e.positional) Append(e, piece->text, std::strlen(piece->text));
+    if (e.secondPass || !e.positional) obSprintfAppend(e, piece->text, std::strlen(piece->text));
     return 1;
   }
   if (!e.secondPass && piece->position > 0) {
@@ -528,7 +528,7 @@ int obVsnprintfCount(char* buffer, std::size_t size, std::size_t* needed, const 
   e.capacity = size > 0 ? size - 1 : 0;
   if (e.out != nullptr) e.out[0] = '\0';
 
-  obFmtParse(format, SprintfDirective, &e);
+  obFmtParse(format, obSprintfDirective, &e);
   if (e.positional) {
     e.secondPass = true;
     e.count = 0;
@@ -537,9 +537,9 @@ int obVsnprintfCount(char* buffer, std::size_t size, std::size_t* needed, const 
     if (e.out != nullptr) e.out[0] = '\0';
     if (e.nextFetch <= e.highest) {
       // Not every argument could be taken: show the format itself.
-      Append(e, format, std::strlen(format));
+      obSprintfAppend(e, format, std::strlen(format));
     } else {
-      obFmtParse(format, SprintfDirective, &e);
+      obFmtParse(format, obSprintfDirective, &e);
     }
   }
   va_end(copy);
