@@ -1,4 +1,5 @@
 // The writer family and the PSpice writer.
+#include <spice/CSpiceDesign.h>
 #include <spice/PspiceGen.h>
 
 PspiceGen::PspiceGen(CSpiceGen settings) {
@@ -6,3 +7,5 @@ PspiceGen::PspiceGen(CSpiceGen settings) {
 }
 
 void PspiceGen::WriteSubckt(CSpiceBlock*) {}
+
+void PspiceGen::WriteNetlist(CSpiceDesign) {}

@@ -1,4 +1,5 @@
 // The Voltra mixed-signal writer.
+#include <spice/CSpiceDesign.h>
 #include <spice/CVoltraSpiceGen.h>
 
 CVoltraSpiceGen::CVoltraSpiceGen(CSpiceGen settings) {
@@ -6,3 +7,5 @@ CVoltraSpiceGen::CVoltraSpiceGen(CSpiceGen settings) {
 }
 
 void CVoltraSpiceGen::WriteSubckt(CSpiceBlock*) {}
+
+void CVoltraSpiceGen::WriteNetlist(CSpiceDesign) {}

@@ -3,6 +3,7 @@
 #include <spice/CSpiceGen.h>
 #include <spice/tables.h>
 
+#include <kelmar/Kelmar.h>
 #include <port/process.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,20 @@ class Simwire : public ::testing::Test {
     return run;
   }
 
+  // A design database "database" in the run folder with the testbench "tb".
+  void WriteDesign() {
+    Kelmar::DesignBuilder design;
+    Kelmar::DesignBuilder::Block tb = design.AddBlock("tb");
+    tb.Net("IN").Net("GND", true);
+    tb.AddComp("R1", "resistor").Attr("PREFIX", "R").Attr("VALUE", "1k").Pin("1", "IN").Pin("2", "GND");
+    fs::create_directories(folder_ + "/database");
+    ASSERT_TRUE(design.Write(folder_ + "/database/design.json"));
+  }
+
+  void WriteConfig(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+  }
+
   std::string folder_;
 };
 
@@ -79,6 +94,52 @@ TEST_F(Simwire, NoDesignNameMeansNoNetlist) {
   const Run run = Start({"-p", "-x"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "Database Required\n");
+}
+
+TEST_F(Simwire, DesignThatCannotBeOpenedMeansNoNetlist) {
+  const Run run = Start({"tb"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out.rfind("Couldn't Open KELMAR DataBase\n", 0), 0u) << run.out;
+}
+
+TEST_F(Simwire, UnknownTestbenchMeansNoNetlist) {
+  WriteDesign();
+  WriteConfig("site.cfg", "| empty\n");
+  for (const char* hierarchy : {"-f", "-h"}) {
+    SCOPED_TRACE(hierarchy);
+    const Run run = Start({hierarchy, "-ksite.cfg", "nosuchblock"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "Testbench does not exist \n");
+  }
+}
+
+TEST_F(Simwire, ConfigurationFailuresEndWithOne) {
+  WriteDesign();
+  const Run missing = Start({"-kmissing.cfg", "tb"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "Error: No Configuration File Found \n");
+
+  // Without -k the file comes from $KRN_HOME/standard; an unset KRN_HOME names none.
+  ::unsetenv("KRN_HOME");
+  const Run unset = Start({"tb"});
+  EXPECT_EQ(unset.exitCode, 1);
+  EXPECT_EQ(unset.out, "Error: No Configuration File Found \n");
+
+  WriteConfig("both.cfg", "UPARNAMS L W\nPPARNAMS W AS\n");
+  const Run both = Start({"-kboth.cfg", "tb"});
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_EQ(both.out,
+            "Error: The same attribute is listed in both UPARNAMS and PPARNAMS keys in configuration file:\nW\n");
+}
+
+TEST_F(Simwire, CompleteRunEndsWithZero) {
+  WriteDesign();
+  WriteConfig("site.cfg", "GND_NAME 0\nx GND\n");
+  for (const char* dialect : {"-p", "-_", "-m", "-e", "-s"}) {
+    SCOPED_TRACE(dialect);
+    const Run run = Start({dialect, "-ksite.cfg", "tb"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+  }
 }
 
 TEST(RunSpiceNetlister, EveryRunStartsWithEmptyTables) {
