@@ -190,6 +190,7 @@ obDufsBHandle* obDufsBAttach(std::FILE* stream, const char* mode) {
   if (stream == nullptr || mode == nullptr) {
     obDufsBRaise(1311, OB_ERRCLASS_PRECONDITION, "obDufsBSetup", nullptr);
   }
+  if (ModeCode(mode) == 0) RaiseSetupProblem(1306, OB_DUFSB_VERSION, mode, nullptr);
   unsigned char header[2] = {OB_DUFSB_VERSION, 0};
   if (std::strchr(mode, 'r') != nullptr) {
     if (URL_Fread(header, 1, 2, stream) != 2) return nullptr;

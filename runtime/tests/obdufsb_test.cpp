@@ -268,6 +268,10 @@ TEST_F(BlockFileTest, HandlesAreChecked) {
   EXPECT_EQ(caught.number, 1310);
   EXPECT_EQ(caught.errorClass, OB_ERRCLASS_PRECONDITION);
   EXPECT_EQ(Catch([&] { obDufsBAttach(nullptr, "r"); }).number, 1311);
+  std::FILE* f = std::fopen(Path("attach.bin").c_str(), "wb");
+  EXPECT_EQ(Catch([&] { obDufsBAttach(f, "a"); }).number, 1306);
+  EXPECT_EQ(std::ftell(f), 0);  // nothing written
+  std::fclose(f);
 }
 
 TEST_F(BlockFileTest, AttachWorksOnAnOpenStream) {
