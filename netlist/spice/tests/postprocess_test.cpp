@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "port/process.h"
 #include "spice/CSpiceGen.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +108,36 @@ TEST_F(PostProcess, ReplacedThroughATemporaryFile) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file is left beside the netlist";
+}
+
+// A rewritten netlist stays loadable: ngspice runs the operating point of a
+// Berkeley SPICE netlist whose MOS geometry was split and whose spacing was cleaned.
+TEST_F(PostProcess, NgspiceRunsTheRewrittenNetlist) {
+  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+  const std::string result = Run(
+      "* Project top\n"
+      "V1 in 0 DC 1\n"
+      "R1 in out R = 1k\n"
+      "M1 out in 0 0 nch WL=10/2\n"
+      ".MODEL nch NMOS LEVEL=1\n"
+      ".NODESET V(out)=0.5\n"
+      ".IC V(out)=0.5\n"
+      ".OP\n"
+      ".END\n",
+      [](CSpiceGen& gen) {
+        gen.simulator = CSpiceGen::kBerkeley;
+        gen.wlSplit = 1;
+      });
+  EXPECT_NE(result.find("R1 in out R=1k\nM1 out in 0 0 nch W=10U L=2U\n"), std::string::npos) << result;
+
+  port::SpawnOptions options;
+  options.stdoutPath = (dir_ / "ngspice.log").string();
+  options.stderrPath = options.stdoutPath;
+  const port::SpawnResult run = port::Spawn({"ngspice", "-b", (dir_ / "top.cir").string()}, options);
+  const std::string log = ReadFile(dir_ / "ngspice.log");
+  ASSERT_TRUE(run.started) << run.error;
+  EXPECT_EQ(run.exitCode, 0) << log;
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
 
 TEST(ReadStripWords, SetsTheDropFlags) {

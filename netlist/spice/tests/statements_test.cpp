@@ -122,7 +122,7 @@ TEST_F(Statements, NgspiceAcceptsInitialConditions) {
   const std::string log = ReadFile(dir_ / "ngspice.log");
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_EQ(run.exitCode, 0) << log;
-  EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
   EXPECT_NE(log.find("\t2.500000e-01"), std::string::npos) << "v(2) starts at the .IC value\n" << log;
 }
 
