@@ -308,6 +308,12 @@ void CSpiceComp::CollectPathPins(const ContainerT<IComp>& comp, const StringMap&
 // ---- names ------------------------------------------------------------------
 
 void CSpiceComp::MakeInstanceName() {
+  instanceName = ComposeInstanceName();
+  if (instanceName.empty() && kind == kStopLevelInstance) return;
+  instanceName = settings.MakeUniqueName(settings.LegaliseName(instanceName));
+}
+
+std::string CSpiceComp::ComposeInstanceName() {
   std::string prefix = attributes["PREFIX"];
   std::string override = prefix;
   if (!settings.firstChoicePrefix.empty()) {
@@ -324,8 +330,7 @@ void CSpiceComp::MakeInstanceName() {
   } else if (kind == kBlockInstance) {
     prefix = "X";
   } else if (kind == kStopLevelInstance) {
-    instanceName.clear();
-    return;
+    return std::string();  // written as a note, not as an element
   }
 
   std::string refdes = attributes["REF DESIGNATOR"];
@@ -335,6 +340,7 @@ void CSpiceComp::MakeInstanceName() {
       refdes.find('?') != refdes.size() - 1)
     shownLabel = refdes;
 
+  // The prefix test looks at the label as read, not at its replacement.
   std::string result;
   if (StartsWith(Lower(label), Lower(prefix)))
     result = shownLabel;
@@ -342,11 +348,9 @@ void CSpiceComp::MakeInstanceName() {
     result = settings.flatten ? prefix + "\\" + shownLabel : prefix + shownLabel;
 
   result.erase(std::remove(result.begin(), result.end(), '$'), result.end());
-  instanceName = result;
   if (settings.flatten && !hierName.empty() && !result.empty())
-    instanceName = result.substr(0, 1) + "\\" + hierName + "\\" + result.substr(1);
-
-  instanceName = settings.MakeUniqueName(settings.LegaliseName(instanceName));
+    return result.substr(0, 1) + "\\" + hierName + "\\" + result.substr(1);
+  return result;
 }
 
 // ---- reading ----------------------------------------------------------------

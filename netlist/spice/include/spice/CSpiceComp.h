@@ -74,7 +74,11 @@ class CSpiceComp {
   bool ExpandBusPin(const std::string& pinName, Kelmar::IteratorT<Kelmar::INet> nets);
   void AddPinConnection(const std::string& pinName, const CSpiceNet& net);
   void ReadKind(const Kelmar::ContainerT<Kelmar::IComp>& comp, bool readChildBlock);
+  // The element name: ComposeInstanceName, legalised and made unique.
   void MakeInstanceName();
+  // The element name from PREFIX, the reference designator and the label,
+  // before legalisation; empty for a stop-level instance without a prefix.
+  std::string ComposeInstanceName();
   // Model mapping of the mixed-signal dialect (model_mapping.cpp).
   void ReadSimulationMapping();
   void ReadInstancesInfo();
