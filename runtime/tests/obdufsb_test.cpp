@@ -219,6 +219,9 @@ TEST_F(BlockFileTest, BadModesAreRefusedBeforeTheFileIsTouched) {
     EXPECT_EQ(caught.errorClass, OB_ERRCLASS_PRECONDITION) << mode;
   }
   EXPECT_EQ(ReadBytes(path), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+  // Errors carry the texts of the library's catalogue.
+  EXPECT_EQ(Catch([&] { obDufsBFopen(path.c_str(), "a"); }).text,
+            "Can't open block file `" + path + "' with mode `a' (use r, w or w+).");
   EXPECT_FALSE(fs::exists(Path("new.bin")));
   Catch([&] { obDufsBFopen(Path("new.bin").c_str(), "a"); });
   EXPECT_FALSE(fs::exists(Path("new.bin")));
