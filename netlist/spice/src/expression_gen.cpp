@@ -26,8 +26,14 @@ void CompactValues(std::string& line, const std::string& opener, char closer) {
     const std::string value = line.substr(valueStart, end - valueStart);
     std::string compact = value;
     EraseAll(compact, " ");
-    if (!value.empty() && compact != value) ReplaceAll(line, value, compact);
-    pos = valueStart + compact.size() + 1;
+    std::size_t shift = 0;  // how far the replacements before this value move it
+    if (!value.empty() && compact != value) {
+      for (std::size_t at = line.find(value); at != std::string::npos && at + value.size() <= start;
+           at = line.find(value, at + value.size()))
+        shift += value.size() - compact.size();
+      ReplaceAll(line, value, compact);
+    }
+    pos = valueStart - shift + compact.size() + 1;
   }
 }
 
