@@ -1,6 +1,10 @@
 // Switches, the usage text and the ini file "wirebench.ini".
 #include <spice/CSpiceGen.h>
-#include <spice/workfile.h>
+
+#include <ob/obdefs.h>
+#include <ob/obpath.h>
+#include <ob/oburl.h>
+#include <ob/obwdir.h>
 
 #include <cctype>
 #include <cerrno>
@@ -159,14 +163,16 @@ bool CSpiceGen::ReadIniAndArguments(std::string& designName, int argc, const cha
   }
   ResetToDefaults();
 
-  if (std::optional<std::string> iniPath = FindWorkFile("wirebench.ini")) {
-    std::FILE* ini = OpenWorkFile(*iniPath, "r");
+  // The ini file is looked for along the work folders; a missing file is no error.
+  char iniPath[OB_PATH_BUF] = {};
+  if (obWdirFindFile("wirebench.ini", iniPath) == OB_FOUND) {
+    std::FILE* ini = URL_Fopen(iniPath, "r");
     if (!ini) {
       std::fputs("Could not open ini file!\n", stderr);
     } else {
       char buffer[kIniFileBytes + 1];
-      std::size_t count = std::fread(buffer, 1, kIniFileBytes, ini);
-      CloseWorkFile(ini);
+      std::size_t count = URL_Fread(buffer, 1, kIniFileBytes, ini);
+      URL_Fclose(ini);
       std::string text(buffer, strnlen(buffer, count));  // the text ends at a zero byte
       // Trim white space at both ends, then cut at runs of blanks; other
       // white space stays inside the word around it.

@@ -1,6 +1,8 @@
 // Switch words, the help request and the ini file "wirebench.ini".
 #include <spice/CSpiceGen.h>
 
+#include <ob/obwdir.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -221,6 +223,7 @@ class IniFile : public ::testing::Test {
     hadWdir_ = old != nullptr;
     if (old) oldWdir_ = old;
     ::setenv("WDIR", ("/nonexistent;" + folder_).c_str(), 1);
+    obWdirReset();  // the work folders are read from WDIR again
     ASSERT_FALSE(fs::exists("wirebench.ini")) << "the test folder holds a wirebench.ini of its own";
   }
   void TearDown() override {
@@ -229,6 +232,7 @@ class IniFile : public ::testing::Test {
     } else {
       ::unsetenv("WDIR");
     }
+    obWdirReset();
     fs::remove_all(folder_);
   }
   void WriteIni(const std::string& text) { std::ofstream(folder_ + "/wirebench.ini", std::ios::binary) << text; }
