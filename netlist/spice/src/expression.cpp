@@ -3,7 +3,6 @@
 #include "spice/expression.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +241,7 @@ int EvaluatePostfix(const std::vector<Token>& tokens, Value* result) {
         if (!ToInt32(number, truncated)) return kExpressionLeftOver;
         stack.push_back(truncated);
       } else {
+        if (!std::isfinite(number)) return kExpressionLeftOver;  // too large to read
         stack.push_back(number);
       }
       continue;
@@ -254,6 +254,7 @@ int EvaluatePostfix(const std::vector<Token>& tokens, Value* result) {
         if (!ToInt32(scaled, truncated)) return kExpressionLeftOver;
         stack.back() = truncated;
       } else {
+        if (!std::isfinite(scaled)) return kExpressionLeftOver;
         stack.back() = scaled;
       }
       continue;
@@ -268,7 +269,7 @@ int EvaluatePostfix(const std::vector<Token>& tokens, Value* result) {
     if constexpr (std::is_same_v<Value, int>)
       ok = ApplyInt(token.op, left, right, r);
     else
-      ok = ApplyReal(token.op, left, right, r);
+      ok = ApplyReal(token.op, left, right, r) && std::isfinite(r);
     if (!ok) return kExpressionLeftOver;
     stack.push_back(r);
   }

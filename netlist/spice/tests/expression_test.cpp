@@ -108,6 +108,15 @@ TEST(Expressions, IntegerFormReportsValuesThatDoNotFit) {
   EXPECT_EQ(EvaluateRealExpression("3G & 1", &real), 4);
 }
 
+TEST(Expressions, RealFormReportsValuesBeyondTheDoubleRange) {
+  double value = 7;
+  const std::string huge = "1" + std::string(400, '0');
+  EXPECT_EQ(EvaluateRealExpression(huge, &value), 4);
+  EXPECT_EQ(EvaluateRealExpression("1" + std::string(300, '0') + "T", &value), 4);
+  EXPECT_EQ(EvaluateRealExpression("1" + std::string(200, '0') + "*1" + std::string(200, '0'), &value), 4);
+  EXPECT_EQ(value, 7);
+}
+
 TEST(Expressions, OperatorTable) {
   EXPECT_STREQ(kExpressionOperators[0].text, "FPNUMILKEGT<>=*/%+-^&|\\!");
   EXPECT_STREQ(kExpressionOperators[8].text, "MEG");
