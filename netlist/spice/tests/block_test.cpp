@@ -1,0 +1,231 @@
+// Block records: shunt merges, components, ports, nets and their requests.
+#include <spice/CSpiceBlock.h>
+#include <spice/tables.h>
+
+#include "design_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Kelmar;
+
+namespace {
+
+TEST(StripLibraryPrefix, CutsOnlyALeadingLibraryName) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"(lib)_res", "res"}, {"(lib)res", "(lib)res"}, {"lib)_res", "lib)_res"},
+               {"", ""},             {"(a)_(b)_c", "(b)_c"},  {"(lib)_", ""},
+               {"(lib", "(lib"},     {"(lib)", "(lib)"},      {"res(x)_y", "res(x)_y"}};
+  for (const auto& c : cases) EXPECT_EQ(StripLibraryPrefix(c.in), c.out) << c.in;
+}
+
+class BlockCollect : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearNetlisterTables(); }
+  void TearDown() override { ClearNetlisterTables(); }
+
+  // Collects block `name` of the loaded design; returns what it printed.
+  std::string Collect(const std::string& name, CSpiceGen settings = CSpiceGen()) {
+    CaptureStdout out;
+    record.uidManager = design.Uid();
+    record.Collect(design.Block(name), ContainerT<IPath>(), settings, "", false);
+    return out.Text();
+  }
+  static CSpiceGen Hierarchical() {
+    CSpiceGen settings;
+    settings.flatten = 0;
+    return settings;
+  }
+
+  LoadedDesign design;
+  CSpiceBlock record;
+};
+
+TEST_F(BlockCollect, ShuntChainsMergeIntoTheFirstNet) {
+  DesignBuilder b;
+  auto top = b.AddBlock("(lib)_top");
+  top.Net("P").Net("Q").Net("R").Net("S").Net("T").NetAttr("R", "NET_ALIAS", "RR");
+  top.AddComp("A", "res").Attr("$$NotCommonProperty_EXCLUDE", "shunt").Pin("1", "P").Pin("2", "Q");
+  top.AddComp("B", "res").Attr("$$NotCommonProperty_EXCLUDE", "SHUNT").Pin("1", "Q").Pin("2", "R");
+  top.AddComp("C", "res").Attr("$$NotCommonProperty_EXCLUDE", "Shunt").Pin("1", "S").Pin("2", "Q");
+  top.AddComp("D", "res").Attr("EXCLUDE", "shunt").Pin("1", "S").Pin("2", "T");  // not the shunt attribute
+  top.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "R").Pin("2", "T");
+  ASSERT_TRUE(design.Load(b));
+  EXPECT_EQ(Collect("(lib)_top", Hierarchical()), "");
+
+  // Q and R go to P; C then moves the net that Q was merged into (P) to S.
+  EXPECT_EQ(shuntAliases, (std::map<std::string, std::string>{{"Q", "P"}, {"R", "P"}, {"P", "S"}}));
+  EXPECT_EQ(record.GetName(), "top");
+  // The shunted net R takes P's name whatever its NET_ALIAS: R1's first pin is on P.
+  ASSERT_EQ(record.GetComponents().size(), 5u);
+  const CSpiceComp& r1 = record.GetComponents()[4];
+  EXPECT_EQ(r1.pinConnections.at("1").GetName(), "P");
+  EXPECT_EQ(r1.pinConnections.at("2").GetName(), "T");
+  // The shunt components themselves are excluded from the netlist.
+  EXPECT_TRUE(record.GetComponents()[0].excluded);
+  EXPECT_TRUE(record.GetComponents()[3].excluded);
+}
+
+TEST_F(BlockCollect, ShuntWarningsLeaveTheNetsApart) {
+  const char* text = R"({"version": 1, "blocks": [{
+    "name": "top",
+    "nets": ["P", "Q", "R", "B0", "B1"],
+    "buses": [{"label": "BUS", "nets": ["B0", "B1"]}],
+    "components": [
+      {"label": "T3", "name": "tri", "attributes": [["$$NotCommonProperty_EXCLUDE", "SHUNT"]],
+       "pins": [{"name": "1", "net": "P"}, {"name": "2", "net": "Q"}, {"name": "3", "net": "R"}]},
+      {"label": "W", "name": "wide", "attributes": [["$$NotCommonProperty_EXCLUDE", "shunt"]],
+       "pins": [{"name": "1", "net": "P"}, {"name": "2", "bus": "BUS"}]},
+      {"label": "O", "name": "open", "attributes": [["$$NotCommonProperty_EXCLUDE", "shunt"]],
+       "pins": [{"name": "1", "net": "P"}, {"name": "2"}]},
+      {"label": "K", "name": "kind1", "attributes": [["$$NotCommonProperty_EXCLUDE", "shunt", 1]],
+       "pins": [{"name": "1", "net": "P"}, {"name": "2", "net": "R"}]}
+    ]}]})";
+  CDBPI db;
+  ASSERT_TRUE(db.OpenCDBFromText(text, "shunts"));
+  ContainerT<ISnapshot> snapshot;
+  db.GetSnapshotByName("SkD", snapshot);
+  ListT<BlockInfo> found;
+  snapshot->FindBlock("top", 0, found);
+  ContainerT<IBlock> block;
+  snapshot->GetBlock(found.GetFirst().GetIndex(), block);
+
+  CaptureStdout out;
+  record.Collect(block, ContainerT<IPath>(), CSpiceGen(), "", false);
+  EXPECT_EQ(out.Text(),
+            "Warning: can only place EXCLUDE-SHUNT on two-pin components \n"
+            "Warning: cannot place EXCLUDE=SHUNT on a component with bus pins \n"
+            "Warning:a component with EXCLUDE=SHUNT must have nets connected to its pins \n");
+  EXPECT_TRUE(shuntAliases.empty());
+}
+
+TEST_F(BlockCollect, NetNodesAndRequests) {
+  DesignBuilder b;
+  auto top = b.AddBlock("top");
+  top.Net("GND_A").Net("SEVEN").Net("ZERO").Net("LETTER").Net("TAKEN").Net("VCC", true).Net("N1").Net("N2");
+  top.NetAttr("SEVEN", "NODE", "7").NetAttr("ZERO", "NODE", "0").NetAttr("LETTER", "NODE", "x5");
+  top.NetAttr("TAKEN", "NODE", "9");
+  top.Net("9").Port("P9", PT_INPUT, "9");  // the port gives net 9 the first node
+  top.NetAttr("N1", "NET_ALIAS", "SAME").NetAttr("N1", "NODESET", "1.0").NetAttr("N1", "IC", "0.5");
+  top.NetAttr("N2", "NET_ALIAS", "SAME").NetAttr("N2", "NODESET", "2.0").NetAttr("N2", "GUESS", "3");
+  top.NetAttr("SEVEN", "PROBE", "DB");
+  ASSERT_TRUE(design.Load(b));
+
+  Collect("top");
+  auto& nodes = record.GetNodeMap();
+  EXPECT_EQ(nodes["GND_A"], "0");
+  EXPECT_EQ(nodes["SEVEN"], "7");
+  EXPECT_EQ(nodes["ZERO"], "");
+  EXPECT_EQ(nodes["LETTER"], "");
+  EXPECT_EQ(nodes["TAKEN"], "");
+  EXPECT_EQ(nodes["9"], "1");
+  // The first net of a name keeps its value.
+  EXPECT_EQ(record.GetNodeSets(), (CSpiceBlock::StringMap{{"SAME", "1.0"}}));
+  EXPECT_EQ(record.GetInitialConditions(), (CSpiceBlock::StringMap{{"SAME", "0.5"}}));
+  EXPECT_EQ(record.GetGuesses(), (CSpiceBlock::StringMap{{"SAME", "3"}}));
+  EXPECT_EQ(record.GetProbeVariables(), (CSpiceBlock::StringMap{{"VDB(7)", CSpiceGen::kProbeNotPending}}));
+  EXPECT_EQ(globalNodes["VCC"], "");  // numbered nodes: the global net has no node yet
+  EXPECT_EQ(nodeNetNames["top/7"], "$1N2");
+  EXPECT_EQ(nodeNetNames["top/0"], "$1N1");
+}
+
+TEST_F(BlockCollect, NamedNodesAndPspiceGlobals) {
+  DesignBuilder b;
+  auto top = b.AddBlock("top");
+  top.Net("VCC", true).Net("OUT<1>").Net("GND", true);
+  top.NetAttr("OUT<1>", "PROBE", "");
+  auto sub = b.AddBlock("sub");
+  sub.Net("VCC", true).NetAttr("VCC", "NODE", "5");
+  ASSERT_TRUE(design.Load(b));
+
+  CSpiceGen settings;
+  settings.useNodeNames = 1;
+  Collect("top", settings);
+  auto& nodes = record.GetNodeMap();
+  EXPECT_EQ(nodes["$G_VCC"], "G_VCC");
+  EXPECT_EQ(nodes["OUT<1>"], "OUT1");
+  EXPECT_EQ(nodes["GND"], "0");
+  EXPECT_EQ(globalNodes["VCC"], "G_VCC");
+  EXPECT_EQ(globalNodes["GND"], "0");
+  EXPECT_EQ(nodeNetNames["top/out1"], "$1N2");
+
+  // A global net's node is fixed by the first block that meets it.
+  globalNodes["VCC"] = "VDD";
+  CSpiceBlock other;
+  other.Collect(design.Block("sub"), ContainerT<IPath>(), settings, "", false);
+  EXPECT_EQ(globalNodes["VCC"], "VDD");
+
+  // In HSPICE the global net keeps its own name.
+  ClearNetlisterTables();
+  settings.simulator = CSpiceGen::kHspice;
+  CSpiceBlock hspice;
+  hspice.Collect(design.Block("top"), ContainerT<IPath>(), settings, "", false);
+  EXPECT_EQ(hspice.GetNodeMap()["VCC"], "VCC");
+  EXPECT_EQ(globalNodes["VCC"], "VCC");
+}
+
+TEST_F(BlockCollect, PortsTakeTheFirstNodeNumbers) {
+  const char* text = R"({"version": 1, "blocks": [{
+    "name": "sub",
+    "nets": ["C", "A", "B"],
+    "buses": [{"label": "DB", "nets": ["C"]}],
+    "ports": [
+      {"name": "PA", "net": "A"},
+      {"name": "PB", "nets": ["B", "A"]},
+      {"name": "PD", "bus": "DB"},
+      {"name": "O1"},
+      {"name": "S", "attributes": [["SIGNAL", "VSS"]]},
+      {"name": "O2"}
+    ]}]})";
+  CDBPI db;
+  ASSERT_TRUE(db.OpenCDBFromText(text, "ports"));
+  ContainerT<ISnapshot> snapshot;
+  db.GetSnapshotByName("SkD", snapshot);
+  ListT<BlockInfo> found;
+  snapshot->FindBlock("sub", 0, found);
+  ContainerT<IBlock> block;
+  snapshot->GetBlock(found.GetFirst().GetIndex(), block);
+
+  record.Collect(block, ContainerT<IPath>(), CSpiceGen(), "", false);
+  EXPECT_EQ(record.GetNodeMap(), (CSpiceBlock::StringMap{
+                                     {"A", "1"}, {"B", "2"}, {"DB", "3"}, {"1", "4"}, {"VSS", "5"}, {"3", "6"}, {"C", ""}}));
+  EXPECT_EQ(record.GetNodeCounter(), 6);
+  EXPECT_TRUE(record.GetPortNets().empty());
+}
+
+TEST_F(BlockCollect, ComponentsOnlyInHierarchicalMode) {
+  DesignBuilder b;
+  auto sub = b.AddBlock("sub");
+  sub.Net("P").Port("P", PT_INPUT, "P");
+  auto top = b.AddBlock("top");
+  top.Net("IN").Net("OUT");
+  top.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "IN").Pin("2", "OUT");
+  top.AddComp("R2", "res").Attr("PREFIX", "R").Pin("1", "IN").Pin("2", "OUT");
+  top.AddComp("T", "title").Type({CT_GRAPHIC});
+  top.AddInstance("X1", "sub").Pin("P", "IN");
+  ASSERT_TRUE(design.Load(b));
+
+  Collect("top");
+  EXPECT_TRUE(record.GetComponents().empty());
+
+  CSpiceGen settings = Hierarchical();
+  settings.usedInstanceNames->push_back("X1");  // emptied when the block starts
+  Collect("top", settings);
+  ASSERT_EQ(record.GetComponents().size(), 3u);
+  EXPECT_EQ(record.GetComponents()[0].GetInstanceName(), "R1");
+  EXPECT_EQ(record.GetComponents()[1].GetInstanceName(), "R2");
+  EXPECT_EQ(record.GetComponents()[2].GetInstanceName(), "X1");
+  EXPECT_EQ(record.GetComponents()[2].GetChildBlockName(), "sub");
+
+  // A copy carries the results, not the collection state.
+  CSpiceBlock copy(record);
+  EXPECT_EQ(copy.GetComponents().size(), 3u);
+  EXPECT_EQ(copy.GetNodeMap(), record.GetNodeMap());
+  EXPECT_EQ(copy.uidManager, nullptr);
+  EXPECT_EQ(copy.settings.flatten, 1);
+}
+
+}  // namespace
