@@ -3,7 +3,6 @@
 // statements of generator components and their output statements, and the
 // nodes of the probe pass's tree.
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,17 +15,8 @@
 
 using namespace spicetext;
 
-namespace {
-
-// True when every character is a decimal digit; an empty text counts as digits.
-bool AllDigits(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-}  // namespace
-
 std::string CSpiceGen::FormatNodeReference(std::string prefix, std::string node) {
-  if (simulator == kPspice && !tractoAnalogDependencies && !StartsWith(node, "[") && !AllDigits(node))
+  if (simulator == kPspice && !tractoAnalogDependencies && !StartsWith(node, "[") && !IsAllDigits(node))
     node = "[" + node + "]";
   if (prefix.empty())
     prefix = "V";
