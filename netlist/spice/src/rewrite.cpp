@@ -200,7 +200,7 @@ void CSpiceGen::RewriteDeviceLine(std::string& line, std::string& geometry) {
     if (IEquals(key, "W") && tokens[i].find('=') != std::string::npos) wIndex = static_cast<int>(i);
     if (IEquals(key, "L") && tokens[i].find('=') != std::string::npos) lIndex = static_cast<int>(i);
   }
-  if (StartsWith(line, "Q"))
+  if (StartsWith(line, "Q") || StartsWith(line, "q"))  // element letters compare without case
     RewriteBipolarParameters(head, tokens);
   else
     RewriteMosParameters(head, tokens, geometry, wIndex, lIndex);

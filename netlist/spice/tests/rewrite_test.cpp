@@ -218,6 +218,13 @@ TEST(BipolarLine, EmitterAreaScaledByTheMultiplier) {
   std::string geometry;
   gen.RewriteDeviceLine(line, geometry);
   EXPECT_EQ(line, "Q1 c b e npn M=4 $EA=2*4 ");
+  // A bipolar line written in lower case is no MOS line: it gets no geometry parameters.
+  gen.calcArea = 1;
+  gen.asFormula = "W*L";
+  line = "q2 c b e npn M=2 $EA=M*3";
+  geometry.clear();
+  gen.RewriteDeviceLine(line, geometry);
+  EXPECT_EQ(line, "q2 c b e npn M=2 $EA=2*3 ");
 }
 
 TEST(HasForeignName, OnlyLWAndMAreKnown) {
