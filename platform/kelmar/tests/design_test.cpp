@@ -1,6 +1,8 @@
 // Queries on loaded designs: the example designs and small designs built in code.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -586,4 +588,47 @@ TEST(Builder, SnapshotsAndBusPortsRoundTrip) {
   String nodeset;
   EXPECT_TRUE(tnets->GetAttribute("NODESET", nodeset, AT_INSTANCE));
   EXPECT_EQ(nodeset, "0.5");
+}
+
+TEST(Documentation, ExampleLoadsAsDescribed) {
+  std::ifstream in(std::string(SKEDRA_SOURCE_DIR) + "/docs/design-database.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string doc = text.str();
+  auto start = doc.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  start += 8;
+  auto end = doc.find("```", start);
+  Design d;
+  d.OpenText(doc.substr(start, end - start));
+
+  auto half = d.Block("half");
+  IteratorT<IComp> comps;
+  half->GetIterComps(comps);
+  EXPECT_EQ(Labels(comps), (Names_{"R1", "R2", "A", "Y"}));
+  ListT<Index> groups;
+  half->GetListOwnedGroups(GT_SCHEMATIC, groups);
+  ContainerT<IGroup> page;
+  ASSERT_TRUE(d.uid.GetGroup(groups.GetFirst(), page));
+  String id;
+  page->GetAttribute("$$Internal_ID", id);
+  EXPECT_EQ(id, "12");
+  IBlockViewSkD view;
+  ASSERT_TRUE(view.Init(half, page));
+  comps++;
+  CompDataSkD data;
+  ASSERT_TRUE(view.GetCompData(*comps, data));
+  EXPECT_EQ(data.number, 7);
+
+  ContainerT<IConfig> cfg;
+  ASSERT_TRUE(d.snap->GetDefaultConfig("divider_tb", cfg));
+  IteratorT<IPath> paths;
+  cfg->GetIterPaths(paths);
+  std::vector<std::string> names;
+  for (; paths; paths++) {
+    String name;
+    paths->GetHierarchicalName(name);
+    names.push_back(name.str());
+  }
+  EXPECT_EQ(names, (Names_{"", "X1", "X2"}));
 }
