@@ -173,6 +173,7 @@ void CSpiceDesign::WalkHierarchy(ContainerT<IBlock> block, std::string parentNam
       IteratorT<IPin> pins;
       instance->GetIterPins(pins);
       for (; pins.IsValid(); pins++) record.portNets.push_back(CSpiceNet(pins));
+      BlockCollected(record);
       blocks.push_back(record);
     }
     hierPath = savedPath;

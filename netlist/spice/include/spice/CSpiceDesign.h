@@ -19,6 +19,7 @@ class CSpiceDesign {
   // settings and walk state of the copy are fresh.
   CSpiceDesign(const CSpiceDesign& other);
   CSpiceDesign& operator=(const CSpiceDesign& other);
+  virtual ~CSpiceDesign() = default;
 
   // Opens the database and its "SkD" snapshot; prints why and answers false
   // when the snapshot cannot be had.
@@ -58,6 +59,12 @@ class CSpiceDesign {
   std::list<std::string> skipBlocks;
   Kelmar::IUIDManager uidManager;
   std::vector<CSpiceBlock> blocks;
+
+ protected:
+  // Called by WalkHierarchy for each child block record once it is complete,
+  // before it is copied into `blocks` (the copy drops the collection state,
+  // such as the record's instance path).
+  virtual void BlockCollected(const CSpiceBlock& record) { (void)record; }
 
  private:
   bool FinishOpen(const Kelmar::Result& openResult);

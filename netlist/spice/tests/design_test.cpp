@@ -1,0 +1,283 @@
+// The design context: opening the database, finding the testbench, the
+// hierarchical and the flat walk.
+#include <spice/CSpiceDesign.h>
+#include <spice/tables.h>
+
+#include "design_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Kelmar;
+namespace fs = std::filesystem;
+
+namespace {
+
+// tb holds three instances of amp, one of filt and one of beh (a behavioural
+// level); amp holds an instance of stage.
+//   tb:    X1, X2, X3 -> amp; R1; Y1 -> filt; Z1 -> beh (Level behav)
+//   amp:   Q1; U1 -> stage        stage: R5        filt: C1        beh: B1
+void BuildHierarchy(DesignBuilder& b) {
+  auto tb = b.AddBlock("tb");
+  tb.Net("N1").Net("N2").Net("N3").Net("N4").Net("GND", true).Net("VCC", true);
+  tb.AddInstance("X1", "amp").Pin("IN", "N1").Pin("OUT", "N2");
+  tb.AddInstance("X2", "amp").Pin("IN", "N2").Pin("OUT", "N3");
+  tb.AddInstance("X3", "amp").Pin("IN", "N3").Pin("OUT", "");
+  tb.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "N4").Pin("2", "GND");
+  tb.AddInstance("Y1", "(lib)_filt").Pin("A", "N4");
+  tb.AddInstance("Z1", "beh").Attr("LEVEL", "", AT_DEFINITION).Attr("Level", "behav").Pin("P", "N4");
+
+  auto amp = b.AddBlock("amp");
+  amp.Net("IN").Net("OUT").Net("MID").Net("VCC", true);
+  amp.Port("IN", PT_INPUT, "IN").Port("OUT", PT_OUTPUT, "OUT");
+  amp.AddComp("Q1", "npn").Attr("PREFIX", "Q").Pin("C", "VCC").Pin("B", "IN").Pin("E", "MID");
+  amp.AddInstance("U1", "stage").Pin("A", "MID").Pin("Y", "OUT");
+
+  auto stage = b.AddBlock("stage");
+  stage.Net("A").Net("Y");
+  stage.Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+  stage.AddComp("R5", "res").Attr("PREFIX", "R").Pin("1", "A").Pin("2", "Y");
+
+  auto filt = b.AddBlock("(lib)_filt");
+  filt.Net("A").Port("A", PT_INPUT, "A");
+  filt.AddComp("C1", "cap").Attr("PREFIX", "C").Pin("1", "A").Pin("2", "A");
+
+  auto beh = b.AddBlock("beh");
+  beh.Net("P").Port("P", PT_INPUT, "P");
+  beh.AddComp("B1", "src").Attr("PREFIX", "B").Pin("1", "P");
+}
+
+// Records the instance path of every child block record.
+class RecordingDesign : public CSpiceDesign {
+ public:
+  std::map<std::string, std::string> paths;  // block name -> instance path
+
+ protected:
+  void BlockCollected(const CSpiceBlock& record) override { paths[record.GetName()] = record.hierPath; }
+};
+
+class DesignWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearNetlisterTables();
+    DesignBuilder b;
+    BuildHierarchy(b);
+    text = b.ToJson();
+    ASSERT_TRUE(design.OpenFromText("database", text));
+  }
+  void TearDown() override { ClearNetlisterTables(); }
+
+  CSpiceGen Settings(int flatten) {
+    CSpiceGen settings;
+    settings.flatten = flatten;
+    settings.AddLevel("behav");
+    return settings;
+  }
+
+  // FindTestbench with the -j path; returns what it printed.
+  std::string Find(const std::string& designName, std::string path, ContainerT<IBlock>& block) {
+    CaptureStdout out;
+    design.FindTestbench(designName, block, path);
+    return out.Text();
+  }
+
+  static std::string Name(const ContainerT<IBlock>& block) {
+    String name;
+    block->GetName(name);
+    return name.str();
+  }
+
+  std::string text;
+  RecordingDesign design;
+};
+
+TEST_F(DesignWalk, HierarchicalWalkCollectsEachBlockOnceChildrenFirst) {
+  design.SetSettings(Settings(0));
+  ContainerT<IBlock> block;
+  EXPECT_EQ(Find("tb", "", block), "");
+  ASSERT_TRUE(block.IsValid());
+  design.WalkHierarchy(block, "tb");
+
+  std::vector<std::string> names;
+  for (CSpiceBlock& record : design.GetBlocks()) names.push_back(record.GetName());
+  // amp is used three times and collected once; beh sits at a stop level.
+  EXPECT_EQ(names, (std::vector<std::string>{"stage", "amp", "filt"}));
+
+  CSpiceBlock& amp = design.GetBlocks()[1];
+  ASSERT_EQ(amp.GetPortNets().size(), 2u);  // the pins of its first instance
+  EXPECT_EQ(amp.GetPortNets()[0].GetName(), "IN");
+  ASSERT_EQ(amp.GetComponents().size(), 2u);
+  EXPECT_EQ(amp.GetComponents()[0].GetInstanceName(), "Q1");
+  EXPECT_EQ(amp.GetComponents()[1].GetInstanceName(), "XU1");
+
+  // Instance paths hold only their own ancestors.
+  EXPECT_EQ(design.paths["amp"], "$1I1");
+  EXPECT_EQ(design.paths["stage"], "$1I1\\$2I2");
+  EXPECT_EQ(design.paths["filt"], "$1I5");
+  EXPECT_EQ(design.hierPath, "");
+
+  // The top record holds the testbench's own components.
+  CSpiceBlock& top = design.GetTopBlock();
+  EXPECT_EQ(top.GetName(), "tb");
+  std::vector<std::string> topNames;
+  for (CSpiceComp& comp : top.GetComponents()) topNames.push_back(comp.GetInstanceName());
+  // Z1's Level attribute ends up under LEVEL: a stop-level instance without a prefix has no element name.
+  EXPECT_EQ(topNames, (std::vector<std::string>{"X1", "X2", "X3", "R1", "XY1", ""}));
+  EXPECT_EQ(top.GetComponents()[4].GetChildBlockName(), "filt");
+  EXPECT_EQ(top.GetComponents()[5].GetKind(), CSpiceComp::kStopLevelInstance);
+}
+
+TEST_F(DesignWalk, StopLevelsFromAnyLevelAttribute) {
+  DesignBuilder b;
+  auto blk = b.AddBlock("levels");
+  blk.AddComp("A", "x").Attr("Level", "a");
+  blk.AddComp("B", "x").Attr("LEVEL", "b").Attr("Level", "c", AT_DEFINITION);
+  blk.AddComp("C", "x").Attr("Level", "c", AT_DEFINITION).Attr("LEVEL", "d", AT_DEFINITION);
+  blk.AddComp("D", "x").Attr("LEVEL", "d", AT_DEFINITION);
+  blk.AddComp("E", "x").Attr("Level", "").Attr("LEVEL", "e", AT_DEFINITION);
+  blk.AddComp("F", "x").Attr("level", "f");
+  LoadedDesign loaded;
+  ASSERT_TRUE(loaded.Load(b));
+  const std::map<std::string, std::string> expected = {{"A", "a"}, {"B", "b"}, {"C", "c"},
+                                                       {"D", "d"}, {"E", "e"}, {"F", ""}};
+  for (const auto& [label, level] : expected)
+    EXPECT_EQ(CSpiceDesign::GetLevel(loaded.Comp("levels", label)), level) << label;
+
+  design.SetSettings(Settings(0));
+  EXPECT_TRUE(design.IsStopLevel(loaded.Comp("levels", "E")) == false);
+  CSpiceGen settings = Settings(0);
+  settings.AddLevel("e");
+  design.SetSettings(settings);
+  EXPECT_TRUE(design.IsStopLevel(loaded.Comp("levels", "E")));
+  EXPECT_FALSE(design.IsStopLevel(loaded.Comp("levels", "A")));
+}
+
+TEST_F(DesignWalk, FlatWalkPutsEveryComponentInTheTopRecord) {
+  design.SetSettings(Settings(1));
+  ContainerT<IBlock> block;
+  EXPECT_EQ(Find("tb", "", block), "");
+  design.CollectFlat(block, "tb", "", {});
+
+  CSpiceBlock& top = design.GetTopBlock();
+  std::map<std::string, CSpiceComp*> byName;
+  std::vector<std::string> names;
+  for (CSpiceComp& comp : top.GetComponents()) {
+    names.push_back(comp.GetInstanceName());
+    byName[comp.GetInstanceName()] = &comp;
+  }
+  // The behavioural block's B1 is left out; everything else is there once per path.
+  EXPECT_EQ(names, (std::vector<std::string>{"R1", "QX11", "RX1U15", "QX21", "RX2U15", "QX31", "RX3U15", "CY11"}));
+  EXPECT_TRUE(design.GetBlocks().empty());
+  EXPECT_EQ(design.skipBlocks, (std::list<std::string>{"beh"}));
+
+  // Pins are named as seen from the top: through the instance pin lists, as
+  // a global label, or qualified by the path.
+  auto pin = [&](const std::string& comp, const std::string& pinName) {
+    return byName.at(comp)->pinConnections.at(pinName).GetName();
+  };
+  EXPECT_EQ(pin("R1", "1"), "N4");
+  EXPECT_EQ(pin("QX11", "B"), "N1");
+  EXPECT_EQ(pin("QX11", "C"), "VCC");
+  EXPECT_EQ(pin("QX11", "E"), "X1\\MID");
+  EXPECT_EQ(pin("QX21", "B"), "N2");
+  EXPECT_EQ(pin("RX1U15", "1"), "X1\\MID");
+  EXPECT_EQ(pin("RX1U15", "2"), "N2");
+  EXPECT_EQ(pin("RX3U15", "2"), "");  // X3's OUT pin is open
+  EXPECT_EQ(pin("CY11", "1"), "N4");
+  EXPECT_EQ(byName.at("QX11")->hierName, "");  // fill-time field, dropped by the copy
+  EXPECT_EQ(byName.at("QX11")->GetKind(), CSpiceComp::kLeaf);
+}
+
+TEST_F(DesignWalk, PinListsOfTheFlatWalk) {
+  design.SetSettings(Settings(1));
+  ContainerT<IBlock> block;
+  Find("tb", "", block);
+  design.CollectFlat(block, "tb", "", {});
+  std::vector<std::string> lists;
+  for (const auto& [key, value] : design.GetTopBlock().GetPinLists()) lists.push_back(value);
+  std::sort(lists.begin(), lists.end());
+  EXPECT_EQ(lists, (std::vector<std::string>{"A,N4;", "A,X1\\MID;Y,N2;", "A,X2\\MID;Y,N3;", "A,X3\\MID;Y,;",
+                                             "IN,N1;OUT,N2;", "IN,N2;OUT,N3;", "IN,N3;OUT,;"}));
+}
+
+TEST_F(DesignWalk, TestbenchPaths) {
+  design.SetSettings(Settings(0));
+  const struct {
+    const char* designName;
+    const char* path;
+    const char* block;
+    size_t components;
+  } cases[] = {
+      {"amp", "tb/X1", "amp", 2},        // the path X1 of tb's default configuration
+      {"amp", "tb\\X2\\amp", "amp", 2},  // a last part naming the design is dropped
+      {"stage", "tb/X1/U1", "stage", 1},
+      {"amp", "amp", "amp", 2},          // reduces to nothing: the design name
+      {"tb", "", "tb", 6},
+      {"TB", "tb/X9", "tb", 6},          // no such path: the testbench itself
+  };
+  for (const auto& c : cases) {
+    ClearNetlisterTables();
+    ContainerT<IBlock> block;
+    EXPECT_EQ(Find(c.designName, c.path, block), "") << c.path;
+    EXPECT_EQ(Name(block), c.block) << c.path;
+    EXPECT_EQ(design.GetTopBlock().GetComponents().size(), c.components) << c.path;
+  }
+}
+
+TEST_F(DesignWalk, UnknownTestbench) {
+  for (const char* path : {"nope/X1", "", "x/y/z"}) {
+    ContainerT<IBlock> block;
+    EXPECT_EQ(Find("missing", path, block), "Testbench does not exist \n") << path;
+    EXPECT_FALSE(block.IsValid());
+  }
+}
+
+TEST(DesignOpen, OpensTheDatabaseFolderAndReportsFailures) {
+  char pattern[] = "/tmp/simwire_design_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+
+  {
+    CSpiceDesign missing;
+    CaptureStdout out;
+    EXPECT_FALSE(missing.Open("database"));
+    EXPECT_EQ(out.Text().rfind("Couldn't Open KELMAR DataBase\n", 0), 0u) << out.Text();
+    EXPECT_GT(out.Text().size(), std::string("Couldn't Open KELMAR DataBase\n\n").size());
+  }
+  {
+    fs::create_directory(folder / "database");
+    DesignBuilder b;
+    BuildHierarchy(b);
+    ASSERT_TRUE(b.Write((folder / "database" / "design.json").string()));
+    CSpiceDesign opened;
+    CaptureStdout out;
+    EXPECT_TRUE(opened.Open("database"));
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(opened.dbLocation, "database");
+    CSpiceGen settings;
+    settings.flatten = 0;
+    opened.SetSettings(settings);
+    ContainerT<IBlock> block;
+    std::string path;
+    opened.FindTestbench("tb", block, path);
+    opened.WalkHierarchy(block, "tb");
+    // A copy carries the records only.
+    CSpiceDesign copy(opened);
+    EXPECT_EQ(copy.dbLocation, "database");
+    EXPECT_EQ(copy.GetBlocks().size(), 4u);
+    EXPECT_EQ(copy.GetTopBlock().GetName(), "tb");
+    EXPECT_TRUE(copy.visitedBlocks.empty());
+  }
+  fs::current_path(previous);
+  fs::remove_all(folder);
+}
+
+}  // namespace
