@@ -463,25 +463,24 @@ struct CompDataSkD {
 };
 
 // ---------------------------------------------------------------------------
-// One handle. operator-> always gives an object: an empty container gives an
-// invalid handle whose queries fail.
+// One handle. It is the handle itself as well (so it passes where a handle
+// is expected, and (*it).Query() and (*it)->Query() both work); operator->
+// always gives an object: an empty container is an invalid handle whose
+// queries fail.
 template <typename T>
-class ContainerT {
+class ContainerT : public T {
  public:
   ContainerT() = default;
-  ContainerT(T object) : m_object(std::move(object)) {}
-  bool IsValid() const { return m_object.IsValid(); }
-  explicit operator bool() const { return IsValid(); }
-  T* operator->() { return &m_object; }
-  const T* operator->() const { return &m_object; }
-  T& operator*() { return m_object; }
-  const T& operator*() const { return m_object; }
-  T& Get() { return m_object; }
-  const T& Get() const { return m_object; }
-  void Release() { m_object = T(); }
-
- private:
-  T m_object;
+  ContainerT(const T& object) : T(object) {}
+  bool IsValid() const { return T::IsValid(); }
+  explicit operator bool() const { return T::IsValid(); }
+  T* operator->() { return this; }
+  const T* operator->() const { return this; }
+  T& operator*() { return *this; }
+  const T& operator*() const { return *this; }
+  T& Get() { return *this; }
+  const T& Get() const { return *this; }
+  void Release() { static_cast<T&>(*this) = T(); }
 };
 
 // Cursor over handles. Copies share the objects but move on their own.
