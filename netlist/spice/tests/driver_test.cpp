@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,39 @@ TEST_F(Simwire, CompleteRunEndsWithZero) {
     const Run run = Start({dialect, "-ksite.cfg", "tb"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
   }
+}
+
+TEST_F(Simwire, SecondRunInOneProcessStartsFromTheDefaults) {
+  // The dialog front end calls the driver again in the same process: the -k
+  // of the first run must not leak into the second.
+  WriteDesign();
+  fs::create_directories(folder_ + "/home/standard");
+  std::ofstream(folder_ + "/home/standard/wirebench.cfg") << "| site\n";
+  const char* oldHome = std::getenv("KRN_HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  ::setenv("KRN_HOME", (folder_ + "/home").c_str(), 1);
+  const fs::path oldFolder = fs::current_path();
+  fs::current_path(folder_);
+
+  const char* first[] = {"simwire", "-kmissing.cfg", "-h", "tb"};
+  const char* second[] = {"simwire", "tb"};
+  testing::internal::CaptureStdout();
+  const int firstResult = RunSpiceNetlister(4, first);
+  const std::string firstOut = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  const int secondResult = RunSpiceNetlister(2, second);
+  const std::string secondOut = testing::internal::GetCapturedStdout();
+
+  fs::current_path(oldFolder);
+  if (oldHome) {
+    ::setenv("KRN_HOME", savedHome.c_str(), 1);
+  } else {
+    ::unsetenv("KRN_HOME");
+  }
+  EXPECT_EQ(firstResult, 1);
+  EXPECT_EQ(firstOut, "Error: No Configuration File Found \n");
+  EXPECT_EQ(secondResult, 0) << secondOut;
+  EXPECT_EQ(secondOut.find("Error"), std::string::npos) << secondOut;
 }
 
 TEST(RunSpiceNetlister, EveryRunStartsWithEmptyTables) {
