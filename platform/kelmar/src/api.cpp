@@ -88,7 +88,7 @@ namespace detail {
 void BuildPaths(const Snap& snap, const ConfigRec& config) {
   if (config.built) return;
   config.built = true;
-  constexpr std::size_t kMaxPaths = 2000000;
+  constexpr std::size_t kMaxPaths = 1000000;
   auto make = [&](const BlockRec* block, const CompRec* comp, PathRec* parent) {
     auto p = std::make_unique<PathRec>();
     p->kind = OT_PATH;
