@@ -1,4 +1,5 @@
 // The handle classes: queries on the records of a loaded design.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,10 +86,40 @@ const PathRec* FirstPathOfBlock(const ConfigRec& config, const BlockRec* block) 
 
 namespace detail {
 
+namespace {
+
+// The number of paths below a block (itself included), saturated at `limit`;
+// counted over the block hierarchy without making the paths.
+std::size_t CountPaths(const BlockRec* top, std::size_t limit) {
+  std::unordered_map<const BlockRec*, std::size_t> count;
+  std::vector<std::pair<const BlockRec*, std::size_t>> stack{{top, 0}};
+  while (!stack.empty()) {
+    auto& [block, next] = stack.back();
+    const auto& comps = block->comps;
+    while (next < comps.size() && (!comps[next]->child || count.count(comps[next]->child))) ++next;
+    if (next < comps.size()) {
+      stack.emplace_back(comps[next]->child, 0);
+      continue;
+    }
+    std::size_t n = 1;
+    for (const auto& c : comps)
+      if (c->child) n = std::min(limit, n + count[c->child]);
+    count[block] = n;
+    stack.pop_back();
+  }
+  return count[top];
+}
+
+}  // namespace
+
 void BuildPaths(const Snap& snap, const ConfigRec& config) {
   if (config.built) return;
   config.built = true;
   constexpr std::size_t kMaxPaths = 1000000;
+  if (CountPaths(config.top, kMaxPaths + 1) > kMaxPaths) {
+    config.tooLarge = true;
+    return;
+  }
   auto make = [&](const BlockRec* block, const CompRec* comp, PathRec* parent) {
     auto p = std::make_unique<PathRec>();
     p->kind = OT_PATH;

@@ -632,3 +632,32 @@ TEST(Documentation, ExampleLoadsAsDescribed) {
   }
   EXPECT_EQ(names, (Names_{"", "X1", "X2"}));
 }
+
+TEST(Configurations, TooManyPathsFailInsteadOfExhaustingMemory) {
+  // Every level instantiates the next twice: 2^30 occurrences below L0.
+  DesignBuilder b;
+  for (int level = 0; level < 30; ++level) {
+    auto block = b.AddBlock("L" + std::to_string(level));
+    block.AddComp("R", "resistor");
+    if (level + 1 < 30) {
+      block.AddInstance("A", "L" + std::to_string(level + 1));
+      block.AddInstance("B", "L" + std::to_string(level + 1));
+    }
+  }
+  Design d;
+  d.OpenText(b.ToJson(false));
+  ContainerT<IConfig> huge;
+  ASSERT_TRUE(d.snap->GetDefaultConfig("L0", huge));
+  IteratorT<IPath> paths;
+  Result r = huge->GetIterPaths(paths);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(paths.IsValid());
+  EXPECT_NE(r.GetDescription(false).str().find("too many paths"), std::string::npos);
+  IteratorT<IComp> comps;
+  EXPECT_FALSE(huge->GetIterComps(comps));
+
+  ContainerT<IConfig> small;
+  ASSERT_TRUE(d.snap->GetDefaultConfig("L25", small));
+  ASSERT_TRUE(small->GetIterPaths(paths));
+  EXPECT_EQ(paths.GetRemaining(), 31u);  // L25 to L29: 1 + 2 + 4 + 8 + 16
+}
