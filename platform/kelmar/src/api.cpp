@@ -498,6 +498,13 @@ Result IPin::GetType(EPinType& type) const {
   return {};
 }
 
+Result IPin::GetType(int& type) const {
+  EPinType t = PT_NONE;
+  Result r = GetType(t);
+  type = t;
+  return r;
+}
+
 Result IPin::GetType(BitContainerT<EPinType>& type) const {
   type.Clear();
   if (!m_obj) return Invalid();
@@ -568,6 +575,13 @@ Result IPort::GetType(EPinType& type) const {
   if (!m_obj) return Invalid();
   type = Rec()->type;
   return {};
+}
+
+Result IPort::GetType(int& type) const {
+  EPinType t = PT_NONE;
+  Result r = GetType(t);
+  type = t;
+  return r;
 }
 
 Result IPort::GetType(BitContainerT<EPinType>& type) const {

@@ -11,9 +11,10 @@
 //   query leaves its out-arguments empty (an empty text, an empty Index, an
 //   invalid container, a cursor at its end, an empty list, 0).
 // - Handles (IBlock, IComp, ...) are small values that keep the loaded design
-//   alive; they stay usable after CloseCDB. A default handle is invalid and
+//   alive; they stay usable after CloseCDB (except the snapshot's own
+//   queries, which then raise ComError). A default handle is invalid and
 //   every query on it fails with "object is not valid".
-// - ContainerT<T> holds one handle; IteratorT<T> is a cursor over handles
+// - ContainerT<T> holds one handle (and is one); IteratorT<T> is a cursor over handles
 //   (copyable, postfix and prefix ++, at its end when the current object is
 //   not valid); ListT<T> is a list of plain values with its own Iterator.
 // - Every iteration returns objects in the order of the design file; nothing
@@ -635,6 +636,7 @@ class IPin : public IObject {
   IPin() = default;
   Result GetName(String& name) const override;
   Result GetType(EPinType& type) const;
+  Result GetType(int& type) const;
   Result GetType(BitContainerT<EPinType>& type) const;
   Result GetWidth(int& width) const;
   bool IsConnected() const;
@@ -658,6 +660,7 @@ class IPort : public IObject {
   IPort() = default;
   Result GetName(String& name) const override;
   Result GetType(EPinType& type) const;
+  Result GetType(int& type) const;
   Result GetType(BitContainerT<EPinType>& type) const;
   Result GetWidth(int& width) const;
   bool IsConnected() const;
