@@ -259,6 +259,8 @@ TEST_F(Prefs, SavedFileReadsBack) {
   obPrefSetNoVersion(db, "width", 0);
   EXPECT_EQ(obPrefSave(db, fresh.c_str(), 0), 1);
   EXPECT_EQ(ReadAll(fresh), "|5.0 width 12\nlabel \"a | b\"\nmode On\n");
+  // No temporary file can be made in a missing folder.
+  EXPECT_EQ(obPrefSave(db, (dir_ + "/none/x.ini").c_str(), 1), 0);
   // No temporary files are left behind.
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().extension(), ".ini") << entry.path();
