@@ -206,6 +206,29 @@ TEST_F(DesignWalk, PinListsOfTheFlatWalk) {
                                              "IN,N1;OUT,N2;", "IN,N2;OUT,N3;", "IN,N3;OUT,;"}));
 }
 
+TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
+  ClearNetlisterTables();
+  DesignBuilder b;
+  auto top = b.AddBlock("top");
+  top.Net("N1").Net("N2");
+  top.AddInstance("X1", "sub").Pin("DATA", "N1").Pin("A", "N2");
+  auto sub = b.AddBlock("sub");
+  sub.Net("DATA").Net("A").Port("DATA", PT_INPUT, "DATA").Port("A", PT_INPUT, "A");
+  sub.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "A").Pin("2", "DATA");
+  CSpiceDesign design;
+  ASSERT_TRUE(design.OpenFromText("database", b.ToJson()));
+  design.SetSettings(CSpiceGen());
+  ContainerT<IBlock> block;
+  std::string path;
+  design.FindTestbench("top", block, path);
+  design.CollectFlat(block, "top", "", {});
+  ASSERT_EQ(design.GetTopBlock().GetComponents().size(), 1u);
+  const CSpiceComp& r1 = design.GetTopBlock().GetComponents()[0];
+  // "A," also occurs inside "DATA,N1;": the net A must still reach N2.
+  EXPECT_EQ(r1.pinConnections.at("1").GetName(), "N2");
+  EXPECT_EQ(r1.pinConnections.at("2").GetName(), "N1");
+}
+
 TEST_F(DesignWalk, TestbenchPaths) {
   design.SetSettings(Settings(0));
   const struct {
@@ -278,6 +301,88 @@ TEST(DesignOpen, OpensTheDatabaseFolderAndReportsFailures) {
   }
   fs::current_path(previous);
   fs::remove_all(folder);
+}
+
+// The fixture design in tests/data/walk, opened the way the driver opens it.
+class FixtureDesign : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearNetlisterTables();
+    previous_ = fs::current_path();
+    fs::current_path(std::string(SKEDRA_TEST_DATA) + "/walk");
+    CaptureStdout out;
+    ASSERT_TRUE(design.Open("database")) << out.Text();
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    ClearNetlisterTables();
+  }
+  void Walk(int flatten) {
+    CSpiceGen settings;
+    settings.flatten = flatten;
+    settings.AddLevel("behavioural");
+    design.SetSettings(settings);
+    ContainerT<IBlock> block;
+    std::string path;
+    design.FindTestbench("amp_tb", block, path);
+    ASSERT_TRUE(block.IsValid());
+    if (flatten)
+      design.CollectFlat(block, "amp_tb", "", {});
+    else
+      design.WalkHierarchy(block, "amp_tb");
+  }
+  static std::vector<std::string> Names(CSpiceBlock& block) {
+    std::vector<std::string> names;
+    for (CSpiceComp& comp : block.GetComponents()) names.push_back(comp.GetInstanceName());
+    return names;
+  }
+
+  CSpiceDesign design;
+  fs::path previous_;
+};
+
+TEST_F(FixtureDesign, Hierarchical) {
+  Walk(0);
+  ASSERT_EQ(design.GetBlocks().size(), 1u);  // amp twice, the behavioural source not at all
+  CSpiceBlock& amp = design.GetBlocks()[0];
+  EXPECT_EQ(amp.GetName(), "amp");
+  EXPECT_EQ(Names(amp), (std::vector<std::string>{"Q1", "RE", "RC"}));
+  ASSERT_EQ(amp.GetPortNets().size(), 3u);
+  EXPECT_EQ(amp.GetNodeMap()["A"], "1");
+  EXPECT_EQ(amp.GetNodeMap()["Y"], "2");
+  EXPECT_EQ(amp.GetNodeMap()["VDD"], "3");  // the open port's SIGNAL
+
+  CSpiceBlock& top = design.GetTopBlock();
+  EXPECT_EQ(Names(top), (std::vector<std::string>{"VV1", "X1", "X2", "", "RL", ""}));
+  CSpiceComp& rl = top.GetComponents()[4];
+  EXPECT_EQ(rl.GetAttribute("VALUE"), "10k");
+  EXPECT_EQ(rl.GetSpiceParams().at("SPICE_PARAM_TC1"), "0.001");
+  EXPECT_EQ(rl.pinConnections.at("1").GetName(), "OUT");  // SENSE is shunted to OUT
+  EXPECT_TRUE(top.GetComponents()[3].excluded);
+  EXPECT_EQ(top.GetComponents()[5].GetKind(), CSpiceComp::kStopLevelInstance);
+  EXPECT_EQ(top.GetComponents()[2].pinConnections.at("A").GetName(), "STAGE1");  // NET_ALIAS
+  EXPECT_EQ(top.GetNodeMap()["GND"], "0");
+  EXPECT_EQ(top.GetNodeMap()["OUT"], "42");
+  EXPECT_EQ(top.GetNodeSets(), (CSpiceBlock::StringMap{{"IN", "0.5"}}));
+  EXPECT_EQ(top.GetInitialConditions(), (CSpiceBlock::StringMap{{"OUT", "0"}}));
+  EXPECT_EQ(top.GetGuesses(), (CSpiceBlock::StringMap{{"OUT", "1.2"}}));
+  EXPECT_EQ(top.GetProbeVariables().count("VDB(1)"), 1u);
+  EXPECT_EQ(globalNodes["GND"], "0");
+}
+
+TEST_F(FixtureDesign, Flat) {
+  Walk(1);
+  EXPECT_TRUE(design.GetBlocks().empty());
+  CSpiceBlock& top = design.GetTopBlock();
+  std::map<std::string, CSpiceComp*> byName;
+  for (CSpiceComp& comp : top.GetComponents()) byName[comp.GetInstanceName()] = &comp;
+  for (const char* name : {"VV1", "RL", "QX11", "RX1E", "RX1C", "QX21", "RX2E", "RX2C"})
+    EXPECT_EQ(byName.count(name), 1u) << name;
+  EXPECT_EQ(byName.count("II1"), 0u);  // below the stop level
+  EXPECT_EQ(byName.at("QX11")->pinConnections.at("B").GetName(), "IN");
+  EXPECT_EQ(byName.at("QX21")->pinConnections.at("B").GetName(), "MID");
+  EXPECT_EQ(byName.at("QX21")->pinConnections.at("E").GetName(), "X2\\E");
+  EXPECT_EQ(byName.at("RX2C")->pinConnections.at("1").GetName(), "VDD");
 }
 
 }  // namespace
