@@ -1,4 +1,207 @@
-// The probe pass over the written netlist.
-#include <spice/CSpiceGen.h>
+// The probe pass: the written netlist is read again, its ".probe/csdf" lines
+// become .PROBE or .PRINT statements in front of the commented end line,
+// models and subcircuits defined twice are reported, and the file is replaced
+// with the result. Runs for hierarchical netlists only.
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <string>
 
-void CSpiceGen::ProcessProbes() {}
+#include "port/textfile.h"
+#include "rewrite_text.h"
+#include "spice/CSpiceGen.h"
+
+using namespace spicetext;
+
+namespace {
+
+// Marker lines the pass consumes: they are not copied as they are read.
+constexpr const char* kVoltageProbeMarker = "* voltage probe on node:";
+constexpr const char* kCurrentSenseMarker = "* next line is a current sense";
+constexpr const char* kProbeCsdf = ".probe/csdf";
+
+bool IsConsumedLine(const std::string& line) {
+  static const char* const kConsumed[] = {kVoltageProbeMarker, kCurrentSenseMarker, kProbeCsdf, "*.END",
+                                          "*.end", ".ENDS", ".ends"};
+  return std::any_of(std::begin(kConsumed), std::end(kConsumed),
+                     [&](const char* prefix) { return StartsWith(line, prefix); });
+}
+
+// The line up to its first '*', else up to its first ';' (a trailing comment cut off).
+std::string CutComment(const std::string& line) {
+  std::size_t at = line.find('*');
+  if (at == std::string::npos) at = line.find(';');
+  return at == std::string::npos ? line : line.substr(0, at);
+}
+
+// The first blank-separated token at or after `from`.
+std::string TokenAt(const std::string& line, std::size_t from) {
+  if (from >= line.size()) return std::string();
+  return FirstWord(line.substr(from));
+}
+
+}  // namespace
+
+void CSpiceGen::NoteModelDefinition(const std::string& name) {
+  if (std::find(seenModels.begin(), seenModels.end(), name) != seenModels.end())
+    duplicateModels.push_front("Duplicate model definition: " + name);
+  else
+    seenModels.push_front(name);
+}
+
+void CSpiceGen::NoteSubcktDefinition(const std::string& path) {
+  if (std::find(seenSubckts.begin(), seenSubckts.end(), path) != seenSubckts.end())
+    duplicateSubckts.push_front("Duplicate sub-circuit definition: " + path);
+  else
+    seenSubckts.push_front(path);
+}
+
+void CSpiceGen::AddOutputVariable(const std::string& text) {
+  if (std::find(outputVariables.begin(), outputVariables.end(), text) == outputVariables.end())
+    outputVariables.push_front(text);
+}
+
+void CSpiceGen::ReportDuplicateSubckts() {
+  for (const std::string& message : duplicateSubckts) std::cout << message << "\n";
+  duplicateSubckts.clear();
+}
+
+void CSpiceGen::ReportDuplicateModels() {
+  for (const std::string& message : duplicateModels) std::cout << message << "\n";
+  duplicateModels.clear();
+}
+
+void CSpiceGen::WriteOutputStatements(std::string& output) {
+  const bool print = probeKeyword == ".PRINT";
+  std::string text;
+  // The CSDF header alone makes the simulator keep every signal.
+  if (tractoAnalogDependencies && !print) text = ".PROBE/CSDF\n";
+  for (const std::string& entry : outputVariables) {
+    if (entry.empty()) continue;
+    if (print) {
+      if (analysisAC) text += ".PRINT AC " + entry + "\n";
+      if (analysisDC) text += ".PRINT DC " + entry + "\n";
+      if (analysisTran) text += ".PRINT TRAN " + entry + "\n";
+    } else if (!tractoAnalogDependencies) {
+      text += probeKeyword + " " + entry + "\n";
+    }
+  }
+  output += text + "\n";
+}
+
+void CSpiceGen::ProcessProbes() {
+  probeTreeRoot = NewProbeTreeNode();
+  probeTreeCurrent = probeTreeRoot.get();
+  if (netlist.is_open()) netlist.close();
+
+  if (netlistPath.empty()) {
+    std::cout << "No Project found to ProbeProcess... \n";
+    return;
+  }
+  if (simulator < kPspice || simulator > kBerkeley) return;
+  if (flatten != 0 || ignorePrintProbe != 0 || dracula != 0) return;
+
+  std::ifstream in(netlistPath, std::ios::in | std::ios::binary);
+  if (!in) {
+    std::cout << "Error: Could not open data file " << netlistPath << "\n";
+    return;
+  }
+
+  std::string output;
+  std::string pending;
+  bool hasPending = false;
+  bool currentSense = false;
+  std::string subcktName;
+  std::string definitionPath;     // subcircuit names joined by "."
+  std::string modelPathText;      // the model definition path last formed inside a subcircuit
+  ProbeTreeNode* analysisNode = nullptr;
+
+  std::string line;
+  for (;;) {
+    // One logical line: the first physical line and its "+" continuations.
+    std::string logical;
+    if (hasPending) {
+      logical = pending;
+      hasPending = false;
+    } else if (!port::ReadLine(in, logical)) {
+      break;
+    }
+    if (!IsConsumedLine(logical)) output += logical + "\n";
+    while (port::ReadLine(in, line)) {
+      if (line.empty()) break;  // ends the logical line and is not copied
+      const bool isModel = StartsWith(logical, ".model");
+      if (isModel) logical = CutComment(logical);
+      if (StartsWith(line, "+")) {
+        output += line + "\n";
+        logical += " " + CutComment(line).substr(1);
+      } else if (isModel && (StartsWith(line, "*") || StartsWith(line, ";"))) {
+        // Comments inside a model card are dropped.
+      } else {
+        pending = line;
+        hasPending = true;
+        break;
+      }
+    }
+
+    if (currentSense) {
+      probeTreeCurrent = AddNodeProbe("c", FirstWord(logical), subcktName, probeTreeCurrent);
+      currentSense = false;
+    } else if (StartsWith(logical, kVoltageProbeMarker)) {
+      probeTreeCurrent = AddNodeProbe("v", TokenAt(logical, 26), subcktName, probeTreeCurrent);
+    } else if (StartsWith(logical, kProbeCsdf)) {
+      AddOutputVariable(logical.substr(11));
+    } else if (StartsWith(logical, kCurrentSenseMarker)) {
+      currentSense = true;
+    } else if (StartsWith(logical, ".subckt") || StartsWith(logical, ".SUBCKT")) {
+      subcktName = TokenAt(logical, 7);
+      definitionPath = definitionPath.empty() ? subcktName : definitionPath + "." + subcktName;
+      NoteSubcktDefinition(definitionPath);
+    } else if (StartsWith(logical, "x") || StartsWith(logical, "X")) {
+      probeTreeCurrent =
+          AddNodeInstance(logical.substr(0, logical.find(' ')), subcktName, modelPathText, probeTreeCurrent);
+    } else if (StartsWith(logical, ".model") || StartsWith(logical, ".MODEL")) {
+      std::string rest = logical.substr(6);
+      const std::size_t start = rest.find_first_not_of(' ');
+      rest = start == std::string::npos ? std::string() : rest.substr(start);
+      const std::size_t blank = rest.find(' ');
+      const std::string name = blank == std::string::npos ? std::string() : rest.substr(0, blank);
+      if (definitionPath.empty()) {
+        NoteModelDefinition(name);
+      } else {
+        modelPathText = definitionPath + "." + name;
+        NoteModelDefinition(modelPathText);
+      }
+    } else if (StartsWith(logical, ".ENDS") || StartsWith(logical, ".ends")) {
+      subcktName.clear();
+      modelPathText.clear();
+      output += logical + "\n\n";
+      const std::size_t dot = definitionPath.rfind('.');
+      definitionPath = dot == std::string::npos ? std::string() : definitionPath.substr(0, dot);
+    } else if (StartsWith(logical, ".tran")) {
+      analysisTran = true;
+      analysisNode = probeTreeCurrent;
+    } else if (StartsWith(logical, ".dc")) {
+      analysisDC = true;
+      analysisNode = probeTreeCurrent;
+    } else if (StartsWith(logical, ".ac")) {
+      analysisAC = true;
+      analysisNode = probeTreeCurrent;
+    } else if (StartsWith(logical, "*.end") || StartsWith(logical, "*.END")) {
+      WriteOutputStatements(output);
+      output += logical + "\n";
+    }
+  }
+  // The tree's per-subcircuit probes are recorded for the analysis they
+  // belong to; no statements are made from them.
+  (void)analysisNode;
+
+  ReportDuplicateSubckts();
+  ReportDuplicateModels();
+  output += " \n";
+  in.close();
+
+  // The new content goes to a temporary file beside the netlist and is renamed
+  // over it, so a failure leaves the netlist as it was written.
+  if (!port::WriteFileAtomically(netlistPath, output))
+    std::cout << "Cannot remove file '" << netlistPath << "'\n";
+}

@@ -327,6 +327,30 @@ class CSpiceGen {
   // Numbers the nodes of unnamed nets; process-wide, reset when a block's
   // node map is loaded.
   static int unnamedNetCounter;
+
+  // ==== cross-reference file and probe pass ==================================
+  // (xref.cpp, probes.cpp)
+
+  // Cross-reference file (xref.cpp): <path>.xrf, its folder created when
+  // missing, holding the version line "V 2 0 0".
+  void CreateCrossReferenceFile(std::string path);
+
+  // Probe pass (probes.cpp). Definitions met so far are noted by name (models,
+  // prefixed with the enclosing subcircuit path) or path (subcircuits); a
+  // second definition queues a "Duplicate ..." message.
+  void NoteModelDefinition(const std::string& name);
+  void NoteSubcktDefinition(const std::string& path);
+  // Adds the text of a ".probe/csdf" line at the head of outputVariables,
+  // unless the same text is there already.
+  void AddOutputVariable(const std::string& text);
+  // Write the queued duplicate messages to the console, head first, and empty the list.
+  void ReportDuplicateSubckts();
+  void ReportDuplicateModels();
+  // Appends the .PROBE or .PRINT statements of outputVariables, and an empty line.
+  void WriteOutputStatements(std::string& output);
+  // The tree of probes and instances the pass records per subcircuit.
+  std::unique_ptr<ProbeTreeNode> probeTreeRoot;
+  ProbeTreeNode* probeTreeCurrent = nullptr;
 };
 
 // The netlister driver: runs one netlister pass over the argument vector and

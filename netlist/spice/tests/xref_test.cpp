@@ -1,0 +1,79 @@
+// The cross-reference file: created only with -x, beside the design, holding
+// its version line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "spice/CSpiceGen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CrossReference : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("xref_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(CrossReference, NotWrittenWithoutTheSwitch) {
+  CSpiceGen gen;
+  gen.OpenCrossReference((dir_ / "design").string());
+  EXPECT_FALSE(fs::exists(dir_ / "design.xrf"));
+  EXPECT_FALSE(gen.crossReference.is_open());
+}
+
+TEST_F(CrossReference, MissingFolderIsCreatedAndAnOldFileTruncated) {
+  // The design argument may use '\' between its folders.
+  const std::string design = dir_.string() + "\\top\\design";
+  for (int run = 0; run < 2; ++run) {
+    CSpiceGen gen;
+    gen.writeCrossReference = 1;
+    gen.OpenCrossReference(design);
+    EXPECT_EQ(ReadFile(dir_ / "top" / "design.xrf"), "V 2 0 0\n");
+    std::ofstream(dir_ / "top" / "design.xrf", std::ios::app) << "old records\n";
+  }
+}
+
+TEST_F(CrossReference, DesignWithoutFolderLandsInTheCurrentFolder) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  {
+    CSpiceGen gen;
+    gen.writeCrossReference = 1;
+    gen.OpenCrossReference("design");
+  }
+  fs::current_path(before);
+  EXPECT_EQ(ReadFile(dir_ / "design.xrf"), "V 2 0 0\n");
+}
+
+TEST_F(CrossReference, UnwritablePlaceIsNotAnError) {
+  // A parent folder that does not exist: only one level is created, so the
+  // file cannot be opened; nothing is reported and the run goes on.
+  CSpiceGen gen;
+  gen.writeCrossReference = 1;
+  gen.OpenCrossReference((dir_ / "a" / "b" / "design").string());
+  EXPECT_FALSE(fs::exists(dir_ / "a"));
+  EXPECT_FALSE(gen.crossReference.is_open());
+}
+
+}  // namespace
