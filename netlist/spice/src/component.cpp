@@ -1,9 +1,11 @@
-// Component writing and name legalisation: the name operations.
+// Component writing and name legalisation.
 #include <algorithm>
 #include <cctype>
+#include <iostream>
 #include <string>
 #include <string_view>
 
+#include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
 
 namespace {
@@ -119,5 +121,83 @@ char CSpiceGen::DecodeEscapeChar(char c) {
       return '\t';
     default:
       return c;
+  }
+}
+
+// ---- component writing --------------------------------------------------------
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// An ORDER template that names its own subcircuit or block (no MODEL term),
+// or no template and no MODEL at all: the call names the subcircuit itself.
+bool CallNamesSubcircuit(const std::string& order, const std::string& model) {
+  if (!order.empty()) return order.find("MODEL") == std::string::npos && order.find("Model") == std::string::npos;
+  return model.empty();
+}
+
+}  // namespace
+
+void CSpiceGen::WriteComponent(CSpiceComp* comp) {
+  const std::string instance = comp->GetInstanceName();
+  if (!comp->HasAttributes() || (instance.empty() && comp->GetKind() != CSpiceComp::kStopLevelInstance)) return;
+  if (flatten && instance.empty()) {
+    const std::string note = "*Note : Skipping Component " + comp->GetLabel();
+    std::cout << note << "\n";
+    netlist << note << "\n";
+    return;
+  }
+
+  isVoltageProbe = false;
+  isGenerator = false;
+  HandleProbeAndGenerator(comp);
+  if (isVoltageProbe) {
+    netlist << "* voltage probe on node : ";
+    WritePinNodes(*comp, false);
+    netlist << "\n";
+    return;
+  }
+  if (isGenerator) return;
+
+  netlist << instance;
+  uniqueNameByInstance[LowerAscii(instance)] = comp->GetUniqueName();
+  WritePinNodes(*comp, false);
+
+  const std::string order = comp->GetAttribute("ORDER");
+  const bool namesSubcircuit = CallNamesSubcircuit(order, comp->GetAttribute("MODEL"));
+  const int kind = comp->GetKind();
+  if (kind == CSpiceComp::kLeaf || kind == CSpiceComp::kStopLevelInstance) {
+    subcircuitNamed = false;
+    if ((instance[0] == 'X' || instance[0] == 'x') && namesSubcircuit) {
+      // The subcircuit is the component's own name up to its first '.'.
+      const std::string name = comp->GetName();
+      const std::size_t dot = name.find('.');
+      netlist << " " << (dot == std::string::npos ? std::string() : name.substr(0, dot));
+      subcircuitNamed = dot != std::string::npos;
+    }
+    BuildElementText(*comp);
+    subcircuitNamed = false;
+    netlist << " " << elementText;
+  } else if (kind == CSpiceComp::kBlockInstance) {
+    if (namesSubcircuit) netlist << " " << comp->GetChildBlockName();
+    // Berkeley SPICE passes no parameters to a block unless asked to.
+    if (!(simulator == kBerkeley && !tractoAnalogDependencies && comp->GetAttribute("COMPOSITE_ORDER").empty())) {
+      BuildElementText(*comp);
+      netlist << " " << elementText;
+    }
+  }
+  netlist << "\n";
+  FlushNotes();
+}
+
+void CSpiceGen::HandleProbeAndGenerator(CSpiceComp* comp) {
+  if (!comp->GetAttribute("PROBE").empty() && !RegisterProbe(*comp)) isVoltageProbe = true;
+  if (!comp->GetAttribute("GENERATOR").empty()) {
+    isGenerator = true;
+    RegisterGenerator(*comp);
   }
 }

@@ -1,11 +1,54 @@
-// The writer family and the PSpice writer.
-#include <spice/CSpiceDesign.h>
-#include <spice/PspiceGen.h>
+// The writer family: the component loop the writers share, and the PSpice writer.
+#include <iostream>
+#include <string>
+
+#include "spice/CSpiceBlock.h"
+#include "spice/CSpiceComp.h"
+#include "spice/CSpiceDesign.h"
+#include "spice/PspiceGen.h"
+
+void CSpiceGen::WriteBlockComponents(CSpiceBlock& block) {
+  for (const CSpiceComp& record : block.GetComponents()) {
+    CSpiceComp comp(record);
+    // A component without attributes has nothing to write; the ones after it
+    // still are written.
+    if (!comp.HasAttributes()) continue;
+    if (comp.GetInstanceName().empty()) {
+      const std::string note = "*Note : Skipping Component " + comp.GetLabel();
+      std::cout << note << "\n";
+      netlist << note << "\n";
+      continue;
+    }
+    WriteComponent(&comp);
+  }
+}
 
 PspiceGen::PspiceGen(CSpiceGen settings) {
   CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
 }
 
-void PspiceGen::WriteSubckt(CSpiceBlock*) {}
+void PspiceGen::WriteSubckt(CSpiceBlock* block) {
+  LoadBlockNodeMap(*block);
+  netlist << "\n*Definition For Project " << block->GetName() << "\n";
+  netlist << ".SUBCKT " << block->GetName();
+  for (const CSpiceNet& port : block->GetPortNets()) netlist << " " << GetNodeName(port.GetName(), nodeMap);
+  netlist << "\n";
+  WriteBlockComponents(*block);
+  if (writeDictionary) WriteDictionary(true);
+  WriteInitialConditions(*block);
+  netlist << "\n.ENDS\n" << "\n";
+}
 
-void PspiceGen::WriteNetlist(CSpiceDesign) {}
+void PspiceGen::WriteNetlist(CSpiceDesign design) {
+  MakeNetlistPath(design);
+  WriteHeader(design.GetTopBlock());
+  for (CSpiceBlock& block : design.GetBlocks()) WriteSubckt(&block);
+  CSpiceBlock& top = design.GetTopBlock();
+  LoadBlockNodeMap(top);
+  WriteBlockComponents(top);
+  if (writeDictionary) WriteDictionary(false);
+  WriteInitialConditions(top);
+  WriteModelIncludes();
+  netlist << "*.END" << "\n";
+  netlist.flush();
+}

@@ -176,6 +176,7 @@ CSpiceComp Generator(const std::string& noPins) {
 
 TEST_F(Statements, AnalysesOfGeneratorComponents) {
   gen_.simulator = 2;
+  gen_.alienSimulator = 1;  // the generators have no element text: no defaults
   gen_.nodeMap = {{"OUT", "OUT"}};
   gen_.RegisterGenerator(".TRAN", Generator(""));
   gen_.RegisterGenerator(".AC", Generator("false"));
@@ -195,6 +196,7 @@ TEST_F(Statements, AnalysesOfGeneratorComponents) {
 
 TEST_F(Statements, AnalysesThatLackTheirPartner) {
   gen_.simulator = 2;
+  gen_.alienSimulator = 1;
   gen_.ignorePrintProbe = 1;
   gen_.RegisterGenerator(".NOISE", Generator("1"));
   gen_.RegisterGenerator(".FOUR", Generator("1"));

@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 class CSpiceBlock;
 class CSpiceDesign;
 class CSpiceComp;
+class CEatSpice;
+struct CSubckt;
 namespace Kelmar {
 template <typename T>
 class ContainerT;
@@ -299,6 +302,64 @@ class CSpiceGen {
   // Parameter files (param_files.cpp): the lines to insert behind a subcircuit
   // call of `instance` of `cell`; may rename the cell in `callText`.
   std::string ReadInstanceParameters(std::string instance, std::string cell, std::string& callText);
+
+  // ==== netlist frame, component loop, pins and element lines ================
+  // (frame.cpp, generators.cpp, component.cpp, pins.cpp, element.cpp)
+
+  // Netlist frame (frame.cpp).
+  // netlistPath from -!, -% and -. (genhdl/<top>/ for the mixed-signal
+  // dialect), its folders created, `netlist` opened on it.
+  void MakeNetlistPath(CSpiceDesign design);
+  // The comment header, then the lines of the -g header file.
+  void WriteHeader(CSpiceBlock top);
+  // Mixed-signal dialect: include lines of genhdl/<top>/<top>_sources and _boundaries.
+  void WriteSourceIncludes(const std::string& topName);
+  // Notes of the component being written, shown after its line.
+  void AddNote(const std::string& note);
+  void FlushNotes();
+  // A "* net = node" line of the dictionary block (internal names only with -v or -8).
+  void AddDictionaryEntry(const std::string& entry);
+  // "* Dictionary" (or "* CROSS-REFERENCE" for a subcircuit) block of the block
+  // just written; warns when the top level has no ground node.
+  void WriteDictionary(bool subckt);
+  // Registers a model used by an element (once, ignoring case) and its generated text.
+  void UseModel(const std::string& model, CSpiceComp& comp);
+  // ".include" lines of sym/<model>.mod and of the subcircuits those call.
+  void WriteModelIncludes();
+  void CollectSubcktModelFiles(CEatSpice& reader, const CSubckt* subckt, const std::string& folder,
+                               std::set<std::string>& paths);
+  // ".global" lines of the program-wide global nodes.
+  void WriteGlobals();
+
+  // Component loop shared by the writers except the mixed-signal one: every
+  // component of the block through WriteComponent; components without
+  // attributes are passed over, a missing instance name gives a note.
+  void WriteBlockComponents(CSpiceBlock& block);
+
+  // Component writing (component.cpp): the element line of one component, a
+  // voltage-probe comment, or nothing for generators.
+  void WriteComponent(CSpiceComp* comp);
+  void HandleProbeAndGenerator(CSpiceComp* comp);
+
+  // Pins (pins.cpp).
+  // Node map, aliases, probe variables and counters of the block about to be written.
+  void LoadBlockNodeMap(CSpiceBlock block);
+  // " node" for every pin in pin order; with grouping, bus ranges and node
+  // lists are put in " ( ... )".
+  void WritePinNodes(CSpiceComp& comp, bool grouping);
+
+  // Element lines (element.cpp).
+  void DefaultFromEmptyAttributes(std::string& text, CSpiceComp& comp);
+  void DefaultElementValue(std::string& text, CSpiceComp& comp);
+  // A component with a GENERATOR attribute, kept under that value.
+  void RegisterGenerator(CSpiceComp& comp);
+  // Probe attribute: true for a current sense ("i"), false for a voltage
+  // probe, whose variable joins probeVariables.
+  bool RegisterProbe(CSpiceComp comp);
+  // Set while WriteComponent builds the text of a subcircuit call whose line
+  // already names the subcircuit: the default by element letter then adds no
+  // second name.
+  bool subcircuitNamed = false;
 
   // ==== names and nodes of the design records ================================
   // (component.cpp, pins.cpp)

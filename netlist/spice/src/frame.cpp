@@ -1,0 +1,195 @@
+// The frame every dialect writer builds around its subcircuits and elements:
+// the netlist's path and header, notes, the dictionary block of each block,
+// the include lines of the model files and the global nodes.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include <spicefile/CEatSpice.h>
+
+#include "port/clock.h"
+#include "port/path.h"
+#include "port/textfile.h"
+#include "rewrite_text.h"
+#include "spice/CSpiceBlock.h"
+#include "spice/CSpiceComp.h"
+#include "spice/CSpiceDesign.h"
+#include "spice/CSpiceGen.h"
+#include "spice/tables.h"
+
+using namespace spicetext;
+
+namespace {
+
+constexpr const char* kWirelistVersion = "6.4.002";
+// The folder of the model files, relative to the current folder.
+constexpr const char* kModelFolder = "sym";
+constexpr const char* kNoGroundWarning = "*Warning : No ground node (Label a net GND)";
+
+bool CanRead(const std::string& path) {
+  std::ifstream in(path);
+  return static_cast<bool>(in);
+}
+
+}  // namespace
+
+// ---- path and header ----------------------------------------------------------
+
+void CSpiceGen::MakeNetlistPath(CSpiceDesign design) {
+  const std::string top = design.GetTopBlock().GetName();
+  const std::string file = (circuitName.empty() ? top : circuitName) + "." + circuitExtension;
+  if (!outputFolder.empty())
+    netlistPath = outputFolder + "/" + file;
+  else if (simulator == kVoltra)
+    netlistPath = "genhdl/" + top + "/" + file;
+  else
+    netlistPath = file;
+  netlistPath = port::ToSlashes(netlistPath);
+
+  // The netlist's folder (and any missing folder above it); failures show
+  // when the file is opened.
+  const std::filesystem::path folder = std::filesystem::path(netlistPath).parent_path();
+  if (!folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+  }
+  if (netlist.is_open()) netlist.close();
+  netlist.clear();
+  netlist.open(netlistPath, std::ios::out | std::ios::trunc);
+}
+
+void CSpiceGen::WriteHeader(CSpiceBlock top) {
+  netlist << "* Project " << top.GetName() << "\n";
+  netlist << "* Norvane Wirelist Created with Version " << kWirelistVersion << "\n";
+  // The time in the form "Wed Jun  5 09:01:02 2026" and its own line end.
+  netlist << "* File created " << port::FormatNow("%a %b %e %H:%M:%S %Y\n") << "\n";
+  netlist << "* Inifile   :  \n";
+  netlist << "* ConfigFile:  " << configFile << "\n";
+  netlist << "* Options   :  " << commandLine << "\n";
+  netlist << "* Levels    :  \n";
+  netlist << "*\n";
+  if (headerFile.empty()) return;
+  std::ifstream in(port::ResolvePath(port::ToSlashes(headerFile)), std::ios::in | std::ios::binary);
+  if (!in) {
+    std::cout << "Warning: No Header File Found \n";
+    return;
+  }
+  std::string line;
+  while (port::ReadLine(in, line)) netlist << line << "\n";
+}
+
+void CSpiceGen::WriteSourceIncludes(const std::string& topName) {
+  // The include lines lead from the netlist's folder genhdl/<top> back to the
+  // current folder.
+  const std::string folder = "genhdl/" + topName + "/" + topName;
+  const std::string sources = folder + (voltraSubcktsLast ? "_sources.spi" : "_sources.cir");
+  const std::string boundaries = voltraSubcktsLast ? std::string() : folder + "_boundaries.cir";
+  const bool haveSources = std::filesystem::exists(sources);
+  const bool haveBoundaries = !boundaries.empty() && std::filesystem::exists(boundaries);
+  if (!haveSources && !haveBoundaries) return;
+  if (includeSources) {
+    if (voltraSubcktsLast)
+      netlist << ".include \"../../" << folder << "_sources.spi\"\n";
+    else
+      netlist << ".include ../../" << folder << "_sources.cir\n";
+  }
+  if (haveBoundaries) netlist << ".include ../../" << folder << "_boundaries.cir\n";
+}
+
+// ---- notes and dictionary -------------------------------------------------------
+
+void CSpiceGen::AddNote(const std::string& note) { pendingNotes.push_back(note); }
+
+void CSpiceGen::FlushNotes() {
+  for (const std::string& note : pendingNotes) {
+    std::cout << note << "\n";
+    netlist << note << "\n";
+  }
+  pendingNotes.clear();
+}
+
+void CSpiceGen::AddDictionaryEntry(const std::string& entry) {
+  // "* $..." lines name internal nets: listed only on request.
+  if (!probeAllNodes && !verboseDictionary && entry.find('$') == 2) return;
+  if (std::find(dictionaryEntries.begin(), dictionaryEntries.end(), entry) != dictionaryEntries.end()) return;
+  dictionaryEntries.push_front(entry);
+}
+
+void CSpiceGen::WriteDictionary(bool subckt) {
+  if (flatten == 0) netlist << "\n";
+  netlist << (subckt ? "* CROSS-REFERENCE " : "* Dictionary ") << dictionaryEntries.size() << "\n";
+  bool groundListed = false;
+  for (const std::string& entry : dictionaryEntries) {
+    netlist << entry << "\n";
+    if (entry.find("GND") != std::string::npos) groundListed = true;
+  }
+  dictionaryEntries.clear();
+  if (flatten) WriteAnalysisOutputs();
+  if (!groundWritten && !groundListed && !subckt) {
+    std::cout << kNoGroundWarning << "\n";
+    // The warning ends its line, so that what follows is not taken into the comment.
+    netlist << kNoGroundWarning << "\n";
+  }
+}
+
+// ---- models -----------------------------------------------------------------
+
+void CSpiceGen::UseModel(const std::string& model, CSpiceComp& comp) {
+  const std::string key = Lower(model);
+  auto text = comp.modelTexts.find(key);
+  if (text != comp.modelTexts.end()) modelTexts[key] = text->second;
+  const bool known = std::any_of(usedModels.begin(), usedModels.end(),
+                                 [&](const std::string& used) { return IEquals(used, model); });
+  if (!known) usedModels.push_back(model);
+}
+
+void CSpiceGen::WriteModelIncludes() {
+  if (!readModelFiles) return;
+  std::set<std::string> paths;
+  for (const std::string& model : usedModels) {
+    if (model.empty()) continue;
+    const std::string path = std::string(kModelFolder) + "/" + port::ToSlashes(model) + ".mod";
+    CEatSpice reader;
+    reader.EatFile(port::ResolvePath(path), 0);
+    CollectSubcktModelFiles(reader, reader.FindSubcktByName(Lower(model)), kModelFolder, paths);
+    paths.insert(path);
+  }
+  for (const std::string& path : paths) {
+    auto text = modelTexts.find(path);
+    if (text != modelTexts.end()) {
+      netlist << "\n" << text->second << "\n";
+      continue;
+    }
+    // The file as it is found (its name may differ in case); the include
+    // line leads from a netlist two folders down back to the current folder.
+    const std::string found = port::ResolvePath(path);
+    if (CanRead(found)) {
+      netlist << "\n" << ".include \"../../" << found << "\"\n";
+    } else {
+      std::cout << "\n*Warning: Could not open data file " << path << "\n";
+      netlist << "\n*Warning: Could not open data file " << path;
+    }
+  }
+  netlist << "\n";
+}
+
+void CSpiceGen::CollectSubcktModelFiles(CEatSpice& reader, const CSubckt* subckt, const std::string& folder,
+                                        std::set<std::string>& paths) {
+  if (!subckt) return;
+  for (const auto& [instance, called] : subckt->calls) {
+    // A file already in the set was walked before: this also ends
+    // subcircuits that call themselves.
+    if (!paths.insert(folder + "/" + port::ToSlashes(called) + ".mod").second) continue;
+    CollectSubcktModelFiles(reader, reader.FindSubcktByName(called), folder, paths);
+  }
+}
+
+void CSpiceGen::WriteGlobals() {
+  if (globalNodes.empty()) return;
+  netlist << "\n*Globals \n";
+  for (const auto& [label, node] : globalNodes) netlist << ".global " << node << "\n";
+}
