@@ -227,6 +227,29 @@ TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
   // "A," also occurs inside "DATA,N1;": the net A must still reach N2.
   EXPECT_EQ(r1.pinConnections.at("1").GetName(), "N2");
   EXPECT_EQ(r1.pinConnections.at("2").GetName(), "N1");
+
+  // An entry without its closing ';' gives an empty name.
+  CSpiceGen::StringMap lists = design.GetTopBlock().GetPinLists();
+  ASSERT_EQ(lists.size(), 1u);
+  lists.begin()->second = "DATA,N1;A,N2";
+  ContainerT<IConfig> config;
+  design.snapshot->GetDefaultConfig("top", config);
+  IteratorT<IComp> comps;
+  config->GetIterComps(comps);
+  for (; comps.IsValid(); comps++) {
+    String label;
+    comps->GetLabel(label);
+    if (label == "R1") break;
+  }
+  ASSERT_TRUE(comps.IsValid());
+  IteratorT<IPin> pins;
+  comps->GetIterPins(pins);
+  IteratorT<INet> nets;
+  pins->GetIterNetsConnected(nets);
+  CSpiceGen settings;
+  EXPECT_EQ(settings.GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "");
+  lists.clear();
+  EXPECT_EQ(settings.GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "X1\\A");
 }
 
 TEST_F(DesignWalk, TestbenchPaths) {
