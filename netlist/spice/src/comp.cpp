@@ -78,6 +78,7 @@ void CSpiceComp::CopyResults(const CSpiceComp& other) {
   modelGenerics = other.modelGenerics;
   genericInfos = other.genericInfos;
   modelTexts = other.modelTexts;
+  mappingWarnings = other.mappingWarnings;
 }
 
 // ---- filling ----------------------------------------------------------------

@@ -1,9 +1,86 @@
-// Parameter files of subcircuit calls ("sym/<cell>.par", "sym/<cell>-param.txt").
+// Parameter files of subcircuit calls: "sym/<cell>.par" renames the cell and
+// gives lines for every call of it; "sym/<cell>-param.txt" holds one block of
+// parameter lines per instance.
+#include <cctype>
+#include <fstream>
+#include <string>
+
+#include <port/path.h>
+#include <port/textfile.h>
+
+#include "param_block.h"
 #include "spice/CSpiceGen.h"
 
-// Placeholder until the parameter-file lookup is written: no lines to insert,
-// the call stays as it is.
-std::string CSpiceGen::ReadInstanceParameters(std::string /*instance*/, std::string /*cell*/,
-                                              std::string& /*callText*/) {
-  return {};
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string CSpiceGen::ReadInstanceParameters(std::string instance, std::string cell, std::string& callText) {
+  const auto cellFile = port::FindCaseInsensitive("sym/" + cell + ".par");
+  const auto instanceFile = port::FindCaseInsensitive("sym/" + cell + "-param.txt");
+  if (!cellFile && !instanceFile) return std::string();
+
+  // The continuation lines of this call must not look the files up again.
+  currentElementName.clear();
+  std::string uniqueName;
+  if (auto it = uniqueNameByInstance.find(Lower(instance)); it != uniqueNameByInstance.end()) {
+    uniqueName = it->second;
+  }
+
+  std::string result;
+  bool blockFound = false;
+  if (instanceFile) {
+    std::string collected;
+    blockFound = ReadParameterFile(*instanceFile, cell, uniqueName, collected);
+    if (blockFound) result = collected;
+  }
+
+  bool renamed = false;
+  std::string newName;
+  if (cellFile) {
+    std::ifstream in(*cellFile);
+    std::string line;
+    if (in && port::ReadLine(in, line)) {
+      renamed = true;
+      const std::size_t star = line.find('*');
+      newName = star == std::string::npos ? line : line.substr(star + 1);
+      if (!blockFound) {
+        while (port::ReadLine(in, line)) result += line + "\n";
+      }
+    }
+  }
+
+  if (renamed) {
+    while (!callText.empty() && callText.back() == ' ') callText.pop_back();
+    if (const std::size_t blank = callText.rfind(' '); blank != std::string::npos) callText.erase(blank);
+    callText += " " + newName;
+  }
+  return result;
+}
+
+bool CSpiceGen::ReadParameterFile(std::string path, std::string cell, std::string uniqueName,
+                                  std::string& collected) {
+  std::ifstream in(path);
+  if (!in) return false;
+  const std::string cellKey = Lower(cell);
+  const std::string nameKey = Lower(uniqueName);
+  bool inBlock = false;
+  bool found = false;
+  for (std::string line; port::ReadLine(in, line);) {
+    if (line.empty()) continue;
+    if (IsParamBlockHeader(line, cellKey, nameKey)) {
+      inBlock = true;
+    } else if (inBlock && line.find("*end") != std::string::npos) {
+      inBlock = false;
+    } else if (inBlock && line.find('+') != std::string::npos) {
+      collected += line + "\n";
+      found = true;
+    }
+  }
+  return found;
 }

@@ -135,6 +135,22 @@ class CSpiceComp {
   std::list<std::shared_ptr<GenericInfo>> genericInfos;
   StringMap modelTexts;
 
+  // ---- generated model text and parameter blocks (model_text.cpp) ----------
+  // Turns modelGenerics into a ".model" card in modelTexts or, for subcircuit
+  // models, into this instance's block of the file "sym/<model>-param.txt".
+  void WriteModelGenerics(std::string modelType, const std::string& model, bool attributeDriven);
+  // Appends to `kept` every line of `path` outside this instance's block (the
+  // block whose header holds the words `modelKey` and `nameKey`); true when
+  // the file holds such a block.
+  static bool ReadOtherParamBlocks(const std::string& path, const std::string& modelKey,
+                                   const std::string& nameKey, std::string& kept);
+  // rewrite: replaces the file with `kept` and `block`; else appends `block`.
+  static void WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
+                             const std::string& block);
+  // Warnings met while the model mapping was read, for the netlist: comment
+  // lines beginning "*Warning: ", each with its line end.
+  std::list<std::string> mappingWarnings;
+
  private:
   void CopyResults(const CSpiceComp& other);
 };

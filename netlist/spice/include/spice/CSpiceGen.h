@@ -302,6 +302,9 @@ class CSpiceGen {
   // Parameter files (param_files.cpp): the lines to insert behind a subcircuit
   // call of `instance` of `cell`; may rename the cell in `callText`.
   std::string ReadInstanceParameters(std::string instance, std::string cell, std::string& callText);
+  // Appends to `collected` the "+" lines of every block of `uniqueName` in the
+  // instance parameter file `path`, each with a line end; true when one was found.
+  bool ReadParameterFile(std::string path, std::string cell, std::string uniqueName, std::string& collected);
 
   // ==== netlist frame, component loop, pins and element lines ================
   // (frame.cpp, generators.cpp, component.cpp, pins.cpp, element.cpp)

@@ -1,0 +1,127 @@
+// Generated model text: ".model" cards from mapped generics, and the
+// per-instance blocks of "sym/<model>-param.txt".
+#include <spice/CSpiceComp.h>
+#include <spice/model_mapping.h>
+
+#include "design_fixture.h"
+#include "workdir_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void AddGeneric(CSpiceComp& comp, const std::string& name, const std::string& defaultValue,
+                const std::string& mappedValue, const std::string& attributeValue) {
+  auto generic = std::make_shared<ModelGeneric>();
+  generic->name = name;
+  generic->defaultValue = defaultValue;
+  generic->mappedValue = mappedValue;
+  generic->attributeName = attributeValue.empty() ? "" : "ATTR_" + name;
+  generic->attributeValue = attributeValue;
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  comp.modelGenerics[key] = generic;
+}
+
+CSpiceComp Transistor() {
+  CSpiceComp comp;
+  comp.label = "M1";
+  AddGeneric(comp, "VTO", "0.5", "", "0.7");
+  AddGeneric(comp, "KP", "1u", "20u", "");
+  return comp;
+}
+
+TEST(ModelCard, GenericsInNameOrder) {
+  CSpiceComp comp = Transistor();
+  comp.WriteModelGenerics("NMOS", "NCh", true);
+  EXPECT_EQ(comp.modelTexts, (CSpiceComp::StringMap{{"nch", ".model NCh NMOS\n+ KP=20u\n+ VTO=0.7\n"}}));
+}
+
+TEST(ModelCard, TypeDecidesCardBlockOrNothing) {
+  const struct {
+    const char* type;
+    bool attributeDriven;
+    const char* card;  // nullptr: no card
+  } cases[] = {
+      {"NMOS(LEVEL=1", true, ".model m NMOS(LEVEL=1\n+ KP=20u\n+ VTO=0.7\n+ W=2\n )\n"},
+      {"(NMOS", true, ".model m (NMOS\n+ KP=20u\n+ VTO=0.7\n+ W=2\n"},
+      {"  PMOS\t", true, ".model m PMOS\n+ KP=20u\n+ VTO=0.7\n+ W=2\n"},
+      {"NMOS", false, nullptr},  // no generic takes a component attribute
+      {"", true, nullptr},
+      {"subckt", true, nullptr},  // neither a card type nor a subcircuit type
+  };
+  for (const auto& c : cases) {
+    CSpiceComp comp = Transistor();
+    AddGeneric(comp, "W", "2", "", "");  // only its default: listed with it
+    comp.WriteModelGenerics(c.type, "m", c.attributeDriven);
+    if (c.card == nullptr) {
+      EXPECT_TRUE(comp.modelTexts.empty()) << "[" << c.type << "] " << (comp.modelTexts.empty() ? "" : comp.modelTexts.begin()->second);
+    } else {
+      EXPECT_EQ(comp.modelTexts["m"], c.card) << c.type;
+    }
+  }
+}
+
+class ParameterBlocks : public InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    std::filesystem::create_directory("sym");
+  }
+
+  static CSpiceComp Instance(const std::string& uniqueName, const std::string& gain) {
+    CSpiceComp comp;
+    comp.label = "U1";
+    comp.uniqueName = uniqueName;
+    AddGeneric(comp, "Gain", "1", gain, "");
+    AddGeneric(comp, "Rin", "", "", "");  // no value: no line (its default is not used)
+    AddGeneric(comp, "Bw", "", "1e6", "");
+    return comp;
+  }
+};
+
+TEST_F(ParameterBlocks, CreatedAppendedAndRewritten) {
+  Instance("$7I3", "10").WriteModelGenerics("Subckt", "Amp", false);
+  EXPECT_EQ(ReadFile("sym/Amp-param.txt"), "\n*amp $7i3\n+ Bw=1e6\n+ Gain=10\n*end");
+
+  // A second instance is appended; the header $7i31 contains $7i3 but is not its block.
+  Instance("$7I31", "20").WriteModelGenerics("SGX-Subckt", "Amp", true);
+  EXPECT_EQ(ReadFile("sym/Amp-param.txt"),
+            "\n*amp $7i3\n+ Bw=1e6\n+ Gain=10\n*end\n*amp $7i31\n+ Bw=1e6\n+ Gain=20\n*end");
+
+  // Netlisting the first instance again: the others' lines first, its new block last.
+  Instance("$7I3", "30").WriteModelGenerics("Subckt", "Amp", false);
+  EXPECT_EQ(ReadFile("sym/Amp-param.txt"), "*amp $7i31\n+ Bw=1e6\n+ Gain=20\n*end\n\n*amp $7i3\n+ Bw=1e6\n+ Gain=30\n*end");
+  // Nothing else is left in the folder (the rewrite went through a temporary file).
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("sym"), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(ParameterBlocks, OtherLinesOfTheOwnBlockAreKept) {
+  WriteFile("sym/Amp-param.txt", "* notes\n\n*amp $7i3\n+ Old=1\nstray\n*end\r\n+ outside\n");
+  Instance("$7I3", "5").WriteModelGenerics("Subckt", "Amp", false);
+  EXPECT_EQ(ReadFile("sym/Amp-param.txt"), "* notes\nstray\n+ outside\n\n*amp $7i3\n+ Bw=1e6\n+ Gain=5\n*end");
+}
+
+TEST_F(ParameterBlocks, ModelNameThatLeavesTheFolderIsRefused) {
+  for (const char* model : {"../Amp", "sub/Amp", "..\\Amp", "a..b"}) {
+    CSpiceComp comp = Instance("$7I3", "10");
+    CaptureStdout out;
+    comp.WriteModelGenerics("Subckt", model, false);
+    ASSERT_EQ(comp.mappingWarnings.size(), 1u) << model;
+    EXPECT_EQ(comp.mappingWarnings.front().rfind("*Warning: ", 0), 0u);
+    EXPECT_EQ(out.Text(), comp.mappingWarnings.front());
+  }
+  EXPECT_FALSE(std::filesystem::exists("Amp-param.txt"));
+  EXPECT_TRUE(std::filesystem::is_empty("sym"));
+}
+
+TEST_F(ParameterBlocks, MissingFolderWritesNothing) {
+  std::filesystem::remove("sym");
+  Instance("$7I3", "10").WriteModelGenerics("Subckt", "Amp", false);
+  EXPECT_FALSE(std::filesystem::exists("sym"));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Parameter files of subcircuit calls: "sym/<cell>.par" and "sym/<cell>-param.txt".
+#include <spice/CSpiceGen.h>
+
+#include "workdir_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ParameterFiles : public InWorkFolder {
+ protected:
+  // Looks up the parameters of instance X1 (unique name $7I3) in a call of
+  // `cell`; returns the inserted lines, `call` is the call after the lookup.
+  std::string Lookup(const std::string& cell, std::string& call) {
+    gen.uniqueNameByInstance["x1"] = "$7I3";
+    gen.currentElementName = "X1";
+    return gen.ReadInstanceParameters("X1", cell, call);
+  }
+  CSpiceGen gen;
+};
+
+TEST_F(ParameterFiles, CellFileRenamesAndInserts) {
+  WriteFile("sym/sub.par", "*subnew\r\n+ R=1\n+ C=2\n");
+  std::string call = "X1 a b sub ";
+  EXPECT_EQ(Lookup("sub", call), "+ R=1\n+ C=2\n");
+  EXPECT_EQ(call, "X1 a b subnew");
+  EXPECT_EQ(gen.currentElementName, "");
+}
+
+TEST_F(ParameterFiles, InstanceBlockWinsOverCellLines) {
+  WriteFile("sym/sub.par", "renamed\n+ R=1\n");
+  WriteFile("sym/sub-param.txt",
+            "\n*sub $7i31\n+ G=9\n*end\n"      // another instance whose name contains $7i3
+            "*sub $7i3\n+ G=1\nignored\n*end\n"
+            "+ H=0\n*end\n"                     // outside any block
+            "*SUB $7I3\n+ G=8\n*end\n"          // upper case never matches
+            "* $7i3 sub\n+ G=2\n");             // a second block, running to the end of the file
+  std::string call = "X1 a b sub";
+  EXPECT_EQ(Lookup("sub", call), "+ G=1\n+ G=2\n");
+  EXPECT_EQ(call, "X1 a b renamed");  // the .par file still renames the cell
+}
+
+TEST_F(ParameterFiles, InstanceFileWithoutBlockFallsBackToCellLines) {
+  WriteFile("sym/sub-param.txt", "*sub $7i31\n+ G=9\n*end\n*su $7i3\n+ G=7\n*end\n");
+  WriteFile("sym/sub.par", "*subx\n+ R=1\n");
+  std::string call = "X1 a b sub";
+  EXPECT_EQ(Lookup("sub", call), "+ R=1\n");
+  EXPECT_EQ(call, "X1 a b subx");
+
+  // The block of cell "sub" is no block of cell "su".
+  WriteFile("sym/su-param.txt", "*sub $7i3\n+ G=7\n*end\n");
+  call = "X1 a b su";
+  EXPECT_EQ(Lookup("su", call), "");
+  EXPECT_EQ(call, "X1 a b su");
+  EXPECT_EQ(gen.currentElementName, "");
+}
+
+TEST_F(ParameterFiles, NoFilesLeaveEverything) {
+  std::string call = "X1 a b R=1 ";
+  EXPECT_EQ(Lookup("R=1", call), "");
+  EXPECT_EQ(call, "X1 a b R=1 ");
+  EXPECT_EQ(gen.currentElementName, "X1");
+}
+
+TEST_F(ParameterFiles, FileNamesIgnoreCase) {
+  WriteFile("Sym/SUB.par", "*sub2\n");
+  std::string call = "X1 a b Sub";
+  EXPECT_EQ(Lookup("Sub", call), "");
+  EXPECT_EQ(call, "X1 a b sub2");
+}
+
+}  // namespace
