@@ -635,13 +635,18 @@ TEST(Documentation, ExampleLoadsAsDescribed) {
 
 TEST(Configurations, TooManyPathsFailInsteadOfExhaustingMemory) {
   // Every level instantiates the next twice: 2^30 occurrences below L0.
+  auto levelName = [](int level) {
+    std::string name = "L";
+    name += std::to_string(level);
+    return name;
+  };
   DesignBuilder b;
   for (int level = 0; level < 30; ++level) {
-    auto block = b.AddBlock("L" + std::to_string(level));
+    auto block = b.AddBlock(levelName(level));
     block.AddComp("R", "resistor");
     if (level + 1 < 30) {
-      block.AddInstance("A", "L" + std::to_string(level + 1));
-      block.AddInstance("B", "L" + std::to_string(level + 1));
+      block.AddInstance("A", levelName(level + 1));
+      block.AddInstance("B", levelName(level + 1));
     }
   }
   Design d;
