@@ -114,6 +114,12 @@ void CSpiceComp::FillFromPathComp(IteratorT<IComp> comp, CSpiceGen blockSettings
   settings = blockSettings;
   ReadLabel(self);
   ReadAttributes(self);
+  // EXCLUDE=yes keeps a component out of a flat netlist as it does out of a
+  // hierarchical one. A shunt stays: the flat walk merges no nets, so the
+  // component is the only connection between its two nets.
+  ReadExclude();
+  if (excluded && !EqualsIgnoreCase(ExcludeValue(), "shunt")) return;
+  excluded = false;
   CollectPathPins(self, pinLists);
   ReadKind(self, true);
   MakeInstanceName();
@@ -178,9 +184,14 @@ void CSpiceComp::AddAttribute(std::string attributeName, const std::string& valu
   }
 }
 
-void CSpiceComp::ReadExclude() {
+std::string CSpiceComp::ExcludeValue() {
   std::string value = attributes["EXCLUDE"];
   if (value.empty()) value = attributes["Exclude"];
+  return value;
+}
+
+void CSpiceComp::ReadExclude() {
+  const std::string value = ExcludeValue();
   excluded = EqualsIgnoreCase(value, "yes") || EqualsIgnoreCase(value, "shunt");
 }
 

@@ -373,10 +373,10 @@ TEST_F(FixtureDesign, Hierarchical) {
   ASSERT_EQ(amp.GetPortNets().size(), 3u);
   EXPECT_EQ(amp.GetNodeMap()["A"], "1");
   EXPECT_EQ(amp.GetNodeMap()["Y"], "2");
-  EXPECT_EQ(amp.GetNodeMap()["VDD"], "3");  // the open port's SIGNAL
+  EXPECT_EQ(amp.GetNodeMap()["VDD"], "3");
 
   CSpiceBlock& top = design.GetTopBlock();
-  EXPECT_EQ(Names(top), (std::vector<std::string>{"VV1", "X1", "X2", "", "RL", ""}));
+  EXPECT_EQ(Names(top), (std::vector<std::string>{"VV1", "X1", "X2", "", "RL", "", ""}));
   CSpiceComp& rl = top.GetComponents()[4];
   EXPECT_EQ(rl.GetAttribute("VALUE"), "10k");
   EXPECT_EQ(rl.GetSpiceParams().at("SPICE_PARAM_TC1"), "0.001");
@@ -402,6 +402,15 @@ TEST_F(FixtureDesign, Flat) {
   for (const char* name : {"VV1", "RL", "QX11", "RX1E", "RX1C", "QX21", "RX2E", "RX2C"})
     EXPECT_EQ(byName.count(name), 1u) << name;
   EXPECT_EQ(byName.count("II1"), 0u);  // below the stop level
+  // EXCLUDE=yes leaves the component out; a shunt stays, as the flat walk merges no nets.
+  EXPECT_EQ(byName.count("RX"), 0u);
+  ASSERT_EQ(byName.count("RS"), 1u);
+  EXPECT_FALSE(byName.at("RS")->excluded);
+  const CSpiceComp& rx = top.GetComponents().at(3);
+  EXPECT_EQ(rx.GetLabel(), "RX");
+  EXPECT_TRUE(rx.excluded);
+  EXPECT_TRUE(rx.pinConnections.empty());
+  EXPECT_EQ(rx.GetKind(), 0);
   EXPECT_EQ(byName.at("QX11")->pinConnections.at("B").GetName(), "IN");
   EXPECT_EQ(byName.at("QX21")->pinConnections.at("B").GetName(), "MID");
   EXPECT_EQ(byName.at("QX21")->pinConnections.at("E").GetName(), "X2\\E");

@@ -66,6 +66,8 @@ class CSpiceComp {
   // fills an empty value, every other kind overrides.
   void AddAttribute(std::string attributeName, const std::string& value, int type);
   void ReadExclude();
+  // The EXCLUDE attribute (or "Exclude").
+  std::string ExcludeValue();
   void ReadChildBlock(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   void CollectPins(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const StringMap& pinLists);
