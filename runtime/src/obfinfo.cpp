@@ -1,4 +1,5 @@
 // File information, directory listings and directory reading.
+#include "pathtext.h"
 #include "ob/obfinfo.h"
 
 #include <dirent.h>
@@ -26,12 +27,7 @@
 
 namespace {
 
-std::string Slashes(const char* s) {
-  std::string out(s ? s : "");
-  for (char& c : out)
-    if (c == '\\') c = '/';
-  return out;
-}
+using obpathtext::Slashes;
 
 bool HasWildcard(const char* s) { return std::strpbrk(s, "*?") != nullptr; }
 

@@ -1,4 +1,5 @@
 // Path building, splitting and expansion.
+#include "pathtext.h"
 #include "ob/obpath.h"
 
 #include <unistd.h>
@@ -16,14 +17,8 @@
 
 namespace {
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
-
-std::string Slashes(const char* s) {
-  std::string out(s ? s : "");
-  for (char& c : out)
-    if (c == '\\') c = '/';
-  return out;
-}
+using obpathtext::Slashes;
+using obpathtext::IsSep;
 
 void Put(char* out, const std::string& s, std::size_t limit = OB_MAX_PATH) {
   if (!out) return;

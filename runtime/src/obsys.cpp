@@ -1,4 +1,5 @@
 // Shared-object loading, system information and file utilities.
+#include "pathtext.h"
 #include "ob/obsys.h"
 
 #include <dlfcn.h>
@@ -25,14 +26,8 @@
 
 namespace {
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
-
-std::string Slashes(const char* s) {
-  std::string out(s ? s : "");
-  for (char& c : out)
-    if (c == '\\') c = '/';
-  return out;
-}
+using obpathtext::Slashes;
+using obpathtext::IsSep;
 
 // ---- shared objects ----
 

@@ -1,3 +1,4 @@
+#include "caught_error.h"
 #include "ob/obdufsb.h"
 
 #include <gtest/gtest.h>
@@ -41,26 +42,6 @@ class BlockFileTest : public ::testing::Test {
 
   fs::path dir_;
 };
-
-struct Caught {
-  int errorClass = 0;
-  int number = 0;
-  std::string text;
-};
-
-// Runs f inside a frame catching every class and tells what was raised.
-template <class F>
-Caught Catch(F&& f) {
-  Caught caught;
-  caught.errorClass = obErrCatch(OB_ERRCLASS_ALL, f);
-  if (caught.errorClass != 0) {
-    errorObject* error = obErrTakePending();
-    caught.number = obErrNumber(error);
-    caught.text = obErrMessageText(error) != nullptr ? obErrMessageText(error) : "";
-    obErrRelease(error);
-  }
-  return caught;
-}
 
 TEST_F(BlockFileTest, WrittenFileHasHostHeaderAndReadsBack) {
   std::string path = Path("data.bin");

@@ -1,3 +1,4 @@
+#include "caught_error.h"
 #include "ob/obmsg.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Caught {
-  int errorClass = 0;
-  int number = 0;
-  std::string facility;
-  std::string text;
-};
-
-template <class F>
-Caught Catch(F&& f) {
-  Caught caught;
-  caught.errorClass = obErrCatch(OB_ERRCLASS_ALL, f);
-  if (caught.errorClass != 0) {
-    errorObject* error = obErrTakePending();
-    caught.number = obErrNumber(error);
-    caught.facility = obErrFacility(error) != nullptr ? obErrFacility(error) : "";
-    caught.text = obErrMessageText(error) != nullptr ? obErrMessageText(error) : "";
-    obErrRelease(error);
-  }
-  return caught;
-}
 
 int Keep(void* user, const char* text) {
   *static_cast<std::string*>(user) = text;

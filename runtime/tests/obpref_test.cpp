@@ -4,6 +4,7 @@
 //
 // Databases, the default database and the files read are process-wide, so
 // every test uses database and file names of its own.
+#include "caught_error.h"
 #include "ob/obpref.h"
 
 #include <gtest/gtest.h>
@@ -24,22 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Raised {
-  int number = 0;
-  std::string routine;
-};
-
-template <class F>
-Raised Catch(F&& body) {
-  Raised r;
-  if (obErrCatch(OB_ERRCLASS_ROUTINE, body) == 0) return r;
-  errorObject* err = obErrTakePending();
-  r.number = obErrNumber(err);
-  r.routine = obErrRoutine(err) != nullptr ? obErrRoutine(err) : "";
-  obErrRelease(err);
-  return r;
-}
 
 // An argument vector that the functions may reorder.
 class Args {
@@ -155,17 +140,17 @@ TEST_F(Prefs, FileLineForms) {
 
 TEST_F(Prefs, BrokenFileValuesNameFileAndLine) {
   std::string open = Write("open.ini", "x 1\nquoted.x \"no end\n");
-  Raised r = Catch([&] { obPrefReadFile(open.c_str()); });
+  Caught r = CatchRoutine([&] { obPrefReadFile(open.c_str()); });
   EXPECT_EQ(r.number, 1501);
   EXPECT_EQ(r.routine, open + ", line 2");
   std::string after = Write("after.ini", "quoted.x \"a\" b\n");
-  EXPECT_EQ(Catch([&] { obPrefReadFile(after.c_str()); }).number, 1501);
+  EXPECT_EQ(CatchRoutine([&] { obPrefReadFile(after.c_str()); }).number, 1501);
   // A value that does not parse for its option.
   obPrefDB* db = obPrefDBGet("typed");
   obPrefAddOnce(db, "n", obIntVT, "", obIntValue(0));
   std::string bad = Write("bad.ini", "\ntyped.n many\n");
   Args args{"prog"};
-  r = Catch([&] { obPrefInit(bad.c_str(), &args.argc, args.argv()); });
+  r = CatchRoutine([&] { obPrefInit(bad.c_str(), &args.argc, args.argv()); });
   EXPECT_EQ(r.number, 1501);
   EXPECT_EQ(r.routine, bad + ", line 2");
   // The values read stay until exit; without the database they apply nowhere.
@@ -175,10 +160,10 @@ TEST_F(Prefs, BrokenFileValuesNameFileAndLine) {
 TEST_F(Prefs, DeclaringAndLookingUp) {
   obPrefDB* db = obPrefDBGet("decl");
   obPrefAddOnce(db, "Width", obIntVT, "", obIntValue(1));
-  EXPECT_EQ(Catch([&] { obPrefAddOnce(db, "width", obIntVT, "", obIntValue(2)); }).number, 1502);
+  EXPECT_EQ(CatchRoutine([&] { obPrefAddOnce(db, "width", obIntVT, "", obIntValue(2)); }).number, 1502);
   obPrefAddReplace(db, "width", obIntVT, "", obIntValue(2));
   EXPECT_EQ(Int(db, "WIDTH"), 2);
-  Raised r = Catch([&] { obPref(db, "Height"); });
+  Caught r = CatchRoutine([&] { obPref(db, "Height"); });
   EXPECT_EQ(r.number, 1500);
   EXPECT_EQ(r.routine, "obPref");
   // Owned values are copies.
@@ -216,7 +201,7 @@ TEST_F(Prefs, DefaultDatabaseAndBooleanSwitches) {
   EXPECT_EQ(last.argc, 2);
   // Values from the command line are parsed by the option's type.
   Args wrong{"prog", "-count", "lots"};
-  EXPECT_EQ(Catch([&] { obPrefInit(nullptr, &wrong.argc, wrong.argv()); }).number, 1400);
+  EXPECT_EQ(CatchRoutine([&] { obPrefInit(nullptr, &wrong.argc, wrong.argv()); }).number, 1400);
   obPrefSetDefaultDB(nullptr);
   Args none{"prog", "+verbose"};
   obPrefInit(nullptr, &none.argc, none.argv());

@@ -1,5 +1,6 @@
 // Typed values: parsing and formatting by class, run-time enumerations,
 // conversion rules, the validity check, string arrays and byte blocks.
+#include "caught_error.h"
 #include "ob/obtype.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Number and text of the error a body raised in class 2, or {0, ""}.
-struct Raised {
-  int number = 0;
-  std::string text;
-};
-
-template <class F>
-Raised Catch(F&& body) {
-  Raised r;
-  if (obErrCatch(OB_ERRCLASS_ROUTINE, body) == 0) return r;
-  errorObject* err = obErrTakePending();
-  r.number = obErrNumber(err);
-  r.text = obErrMessageText(err) != nullptr ? obErrMessageText(err) : "";
-  obErrRelease(err);
-  return r;
-}
-
 // The number raised when parsing text with type, or 0 with *value set.
 int ParseNumber(obTypespec* type, const char* text, obValue* value = nullptr) {
   obValue v = nullptr;
-  Raised r = Catch([&] { v = obTypeParse(type, text); });
+  Caught r = CatchRoutine([&] { v = obTypeParse(type, text); });
   if (value != nullptr) *value = v;
   else if (r.number == 0) obTypeFree(type, v);
   return r.number;
@@ -101,9 +85,9 @@ TEST(ObType, WordTypesParseOrRaise) {
 }
 
 TEST(ObType, MessagesCarryTheirArguments) {
-  EXPECT_NE(Catch([] { obTypeParse(obYesNoVT, "2"); }).text.find("No, Yes"), std::string::npos);
-  EXPECT_NE(Catch([] { obTypeParse(obCharVT, "2k"); }).text.find("0 to 1023"), std::string::npos);
-  EXPECT_NE(Catch([] { obTypeParse(obInt64VT, "9223372036854775808"); }).text.find("9223372036854775807"),
+  EXPECT_NE(CatchRoutine([] { obTypeParse(obYesNoVT, "2"); }).text.find("No, Yes"), std::string::npos);
+  EXPECT_NE(CatchRoutine([] { obTypeParse(obCharVT, "2k"); }).text.find("0 to 1023"), std::string::npos);
+  EXPECT_NE(CatchRoutine([] { obTypeParse(obInt64VT, "9223372036854775808"); }).text.find("9223372036854775807"),
             std::string::npos);
 }
 
@@ -203,20 +187,20 @@ TEST_F(FileTypes, ChecksAndMessages) {
 }
 
 TEST(ObType, Conversions) {
-  Raised r = Catch([] { obTypeConvert(obIntVT, obYesNoVT, obIntValue(3)); });
+  Caught r = CatchRoutine([] { obTypeConvert(obIntVT, obYesNoVT, obIntValue(3)); });
   EXPECT_EQ(r.number, 1401);
   EXPECT_EQ(obValueInt(obTypeConvert(obOnOffVT, obTrueFalseVT, obIntValue(1))), 1);
   EXPECT_EQ(obValueInt(obTypeConvert(obYesNoVT, obPositiveIntVT, obIntValue(1))), 1);
-  EXPECT_EQ(Catch([] { obTypeConvert(obYesNoVT, obPositiveIntVT, obIntValue(0)); }).number, 1401);
+  EXPECT_EQ(CatchRoutine([] { obTypeConvert(obYesNoVT, obPositiveIntVT, obIntValue(0)); }).number, 1401);
   // Through text: an integer to a string, a string to an integer.
   obValue s = obTypeConvert(obIntVT, obStringVT, obIntValue(42));
   EXPECT_STREQ(static_cast<char*>(s), "42");
   EXPECT_EQ(obTypeLastParsed(), s);
   EXPECT_EQ(obValueInt(obTypeConvert(obStringVT, obCharVT, s)), 42);
   obTypeFree(obStringVT, s);
-  EXPECT_EQ(Catch([] { obTypeConvert(obStringVT, obIntVT, const_cast<char*>("x")); }).number, 1400);
+  EXPECT_EQ(CatchRoutine([] { obTypeConvert(obStringVT, obIntVT, const_cast<char*>("x")); }).number, 1400);
   // No parser on the target side.
-  EXPECT_EQ(Catch([] { obTypeConvert(obIntVT, obErrVT, obIntValue(1)); }).number, 1409);
+  EXPECT_EQ(CatchRoutine([] { obTypeConvert(obIntVT, obErrVT, obIntValue(1)); }).number, 1409);
   EXPECT_EQ(obTypeConvert(obIntVT, obVoidVT, obIntValue(1)), nullptr);
   // A registered converter wins, and a second registration replaces it.
   obTypeConverterAdd([](obTypespec*, obTypespec*, obValue) { return obIntValue(7); }, obIntVT, obYesNoVT);
