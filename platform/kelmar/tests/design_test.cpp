@@ -420,9 +420,11 @@ TEST(Lookups, BlocksBySearchParameters) {
   params.Add(SP_IGNORE_CASE_LIBRARY);
   ASSERT_TRUE(d.snap->FindBlock("AMP", params, list));
   EXPECT_EQ(list.GetCount(), 2u);
-  // A failed look-up leaves an empty list.
+  // A failed look-up leaves an empty list, whose first entry is empty too.
   EXPECT_FALSE(d.snap->FindBlock("nothing", SP_EXACT, list));
   EXPECT_TRUE(list.IsEmpty());
+  EXPECT_TRUE(list.GetFirst().index.IsEmpty());
+  EXPECT_TRUE((*list.GetIterator()).name.IsEmpty());
 }
 
 TEST(Lookups, AttributesByNameKindAndSearchParameters) {

@@ -381,8 +381,9 @@ class ListT {
     Iterator(const ListT* list, std::size_t pos) : m_list(list), m_pos(pos) {}
     bool IsValid() const { return m_list && m_pos < m_list->m_items.size(); }
     explicit operator bool() const { return IsValid(); }
-    const T& operator*() const { return m_list->m_items.at(m_pos); }
-    const T* operator->() const { return &m_list->m_items.at(m_pos); }
+    // The current entry; past the end, an empty value.
+    const T& operator*() const { return IsValid() ? m_list->m_items[m_pos] : ListT::Empty(); }
+    const T* operator->() const { return &**this; }
     Iterator& operator++() {
       ++m_pos;
       return *this;
@@ -408,13 +409,18 @@ class ListT {
   bool IsEmpty() const { return m_items.empty(); }
   void Add(T item) { m_items.push_back(std::move(item)); }
   void Clear() { m_items.clear(); }
-  const T& operator[](std::size_t i) const { return m_items.at(i); }
-  const T& GetFirst() const { return m_items.at(0); }
+  // Entry i; an empty value when there is none.
+  const T& operator[](std::size_t i) const { return i < m_items.size() ? m_items[i] : Empty(); }
+  const T& GetFirst() const { return (*this)[0]; }
   const std::vector<T>& GetItems() const { return m_items; }
   auto begin() const { return m_items.begin(); }
   auto end() const { return m_items.end(); }
 
  private:
+  static const T& Empty() {
+    static const T empty{};
+    return empty;
+  }
   std::vector<T> m_items;
 };
 
