@@ -65,7 +65,8 @@ void CSpiceGen::BuildElementText(CSpiceComp& comp) {
 
   auto useModelOnce = [&](const std::string& name) {
     if (modelSeen || !IEquals(name, "MODEL")) return;
-    UseModel(FormatValue(comp, "MODEL", comp.GetAttribute("MODEL")), comp);
+    const std::string model = FormatValue(comp, "MODEL", comp.GetAttribute("MODEL"));
+    if (!model.empty()) UseModel(model, comp);
     modelSeen = true;
   };
   auto noValueWarning = [&] { AddNote("*Warning: No value for " + instance + ". Defaulting to 0"); };

@@ -1,0 +1,203 @@
+// The netlist frame: path, header, notes, dictionary, model includes and globals.
+#include <spice/CSpiceBlock.h>
+#include <spice/CSpiceDesign.h>
+#include <spice/CSpiceGen.h>
+#include <spice/tables.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "netlist_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Frame = NetlistFixture<>;
+
+TEST_F(Frame, NetlistPathFromNameFolderAndDialect) {
+  const struct {
+    const char* circuitName;
+    const char* outputFolder;
+    int simulator;
+    const char* extension;
+    const char* path;
+  } cases[] = {
+      {"", "", 1, "cir", "TOP.cir"},
+      {"", "", 2, "cir", "genhdl/TOP/TOP.cir"},
+      {"", "out", 1, "cir", "out/TOP.cir"},
+      {"", "out\\deep", 2, "cir", "out/deep/TOP.cir"},
+      {"name", "", 1, "sp", "name.sp"},
+  };
+  for (const auto& c : cases) {
+    CSpiceGen gen;
+    gen.circuitName = c.circuitName;
+    gen.outputFolder = c.outputFolder;
+    gen.simulator = c.simulator;
+    gen.circuitExtension = c.extension;
+    CSpiceDesign design;
+    design.topBlock.name = "TOP";
+    gen.MakeNetlistPath(design);
+    EXPECT_EQ(gen.netlistPath, c.path);
+    EXPECT_TRUE(gen.netlist.is_open()) << c.path;
+    gen.netlist << "x";
+    gen.netlist.close();
+    EXPECT_EQ(ReadWholeFile(c.path), "x") << c.path;
+  }
+}
+
+TEST_F(Frame, HeaderWithAndWithoutHeaderFile) {
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // Tue Nov 14 22:13:20 2023 UTC
+  gen_.configFile = "/site/wirebench.cfg";
+  gen_.commandLine = "-h top ";
+  gen_.headerFile = "Head.INC";
+  WriteWholeFile("head.inc", ".tran 1u 10u\r\n.print tran v(1)");
+  CSpiceBlock top;
+  top.name = "top";
+  testing::internal::CaptureStdout();
+  gen_.WriteHeader(top);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Written(),
+            "* Project top\n"
+            "* Norvane Wirelist Created with Version 6.4.002\n"
+            "* File created Tue Nov 14 22:13:20 2023\n"
+            "\n"
+            "* Inifile   :  \n"
+            "* ConfigFile:  /site/wirebench.cfg\n"
+            "* Options   :  -h top \n"
+            "* Levels    :  \n"
+            "*\n"
+            ".tran 1u 10u\n"
+            ".print tran v(1)\n");
+
+  gen_.netlist.open("out.cir", std::ios::out | std::ios::trunc);
+  gen_.headerFile = "missing.inc";
+  testing::internal::CaptureStdout();
+  gen_.WriteHeader(top);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: No Header File Found \n");
+  EXPECT_EQ(Written().substr(Written().size() - 2), "*\n");
+}
+
+TEST_F(Frame, NotesGoToConsoleAndNetlist) {
+  gen_.AddNote("*Warning: one");
+  gen_.AddNote("*Note : two");
+  testing::internal::CaptureStdout();
+  gen_.FlushNotes();
+  gen_.FlushNotes();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "*Warning: one\n*Note : two\n");
+  EXPECT_EQ(Written(), "*Warning: one\n*Note : two\n");
+  EXPECT_TRUE(gen_.pendingNotes.empty());
+}
+
+TEST_F(Frame, DictionaryNewestFirstWithoutInternalNames) {
+  gen_.AddDictionaryEntry("* A = 1");
+  gen_.AddDictionaryEntry("* B = 2");
+  gen_.AddDictionaryEntry("* A = 1");
+  gen_.AddDictionaryEntry("* $12N3 = 3");
+  gen_.AddDictionaryEntry("* GND = 0");
+  gen_.AddDictionaryEntry("* C = 4");
+  testing::internal::CaptureStdout();
+  gen_.WriteDictionary(false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Written(), "* Dictionary 4\n* C = 4\n* GND = 0\n* B = 2\n* A = 1\n");
+  EXPECT_TRUE(gen_.dictionaryEntries.empty());
+
+  CSpiceGen verbose;
+  verbose.verboseDictionary = 1;
+  verbose.AddDictionaryEntry("* $12N3 = 3");
+  CSpiceGen probing;
+  probing.probeAllNodes = 1;
+  probing.AddDictionaryEntry("* $12N3 = 3");
+  EXPECT_EQ(verbose.dictionaryEntries.size() + probing.dictionaryEntries.size(), 2u);
+}
+
+TEST_F(Frame, GroundWarningOnlyAtTheTopWithoutGround) {
+  gen_.AddDictionaryEntry("* A = 1");
+  testing::internal::CaptureStdout();
+  gen_.WriteDictionary(true);  // a subcircuit never warns
+  gen_.WriteDictionary(false);
+  gen_.groundWritten = true;
+  gen_.WriteDictionary(false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "*Warning : No ground node (Label a net GND)\n");
+  // The warning ends its line: the next statement stands on a line of its own.
+  EXPECT_EQ(Written(),
+            "* CROSS-REFERENCE 1\n* A = 1\n"
+            "* Dictionary 0\n*Warning : No ground node (Label a net GND)\n"
+            "* Dictionary 0\n");
+}
+
+TEST_F(Frame, HierarchicalDictionaryStartsWithEmptyLine) {
+  gen_.flatten = 0;
+  gen_.groundWritten = true;
+  gen_.WriteDictionary(true);
+  EXPECT_EQ(Written(), "\n* CROSS-REFERENCE 0\n");
+}
+
+TEST_F(Frame, ModelIncludesOfModelsAndTheSubcircuitsTheyCall) {
+  // BJT1 calls core and itself; core calls deep, which has no file.
+  WriteWholeFile("sym/BJT1.mod",
+                 ".SUBCKT bjt1 c b e\nXcore c b e CORE\nXself c b e BJT1\n.ENDS\n"
+                 ".subckt core c b e\nx1 c b deep\n.ends\n");
+  WriteWholeFile("sym/core.mod", "* core\n");
+  WriteWholeFile("sym/DEEP.mod", "* deep, found ignoring case\n");
+  CSpiceComp comp;
+  gen_.UseModel("BJT1", comp);
+  gen_.UseModel("bjt1", comp);
+  gen_.UseModel("nomodel", comp);
+  EXPECT_EQ(gen_.usedModels, (std::vector<std::string>{"BJT1", "nomodel"}));
+  testing::internal::CaptureStdout();
+  gen_.WriteModelIncludes();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n*Warning: Could not open data file sym/nomodel.mod\n");
+  EXPECT_EQ(Written(),
+            "\n.include \"../../sym/BJT1.mod\"\n"
+            "\n.include \"../../sym/core.mod\"\n"
+            "\n.include \"../../sym/DEEP.mod\"\n"
+            "\n*Warning: Could not open data file sym/nomodel.mod"
+            "\n");
+}
+
+TEST_F(Frame, NoModelIncludesWithZ) {
+  WriteWholeFile("sym/m.mod", "* m\n");
+  CSpiceComp comp;
+  gen_.UseModel("m", comp);
+  gen_.readModelFiles = false;
+  gen_.WriteModelIncludes();
+  EXPECT_EQ(Written(), "");
+}
+
+TEST_F(Frame, GeneratedModelTextIsCopiedFromTheComponent) {
+  CSpiceComp comp;
+  comp.modelTexts["nch"] = ".model NCH NMOS";
+  gen_.UseModel("NCH", comp);
+  gen_.UseModel("other", comp);
+  EXPECT_EQ(gen_.modelTexts, (CSpiceGen::StringMap{{"nch", ".model NCH NMOS"}}));
+}
+
+TEST_F(Frame, GlobalsInKeyOrder) {
+  gen_.WriteGlobals();
+  globalNodes = {{"VDD", "VDD"}, {"AVCC", "5"}};
+  gen_.WriteGlobals();
+  globalNodes.clear();
+  EXPECT_EQ(Written(), "\n*Globals \n.global 5\n.global VDD\n");
+}
+
+TEST_F(Frame, SourceIncludesOfTheMixedSignalDialect) {
+  gen_.WriteSourceIncludes("T");  // neither file: nothing
+  WriteWholeFile("genhdl/T/T_boundaries.cir", "");
+  gen_.WriteSourceIncludes("T");
+  gen_.includeSources = 1;
+  gen_.WriteSourceIncludes("T");
+  WriteWholeFile("genhdl/T/T_sources.spi", "");
+  gen_.voltraSubcktsLast = true;
+  gen_.WriteSourceIncludes("T");
+  EXPECT_EQ(Written(),
+            ".include ../../genhdl/T/T_boundaries.cir\n"
+            ".include ../../genhdl/T/T_sources.cir\n"
+            ".include ../../genhdl/T/T_boundaries.cir\n"
+            ".include \"../../genhdl/T/T_sources.spi\"\n");
+}
+
+}  // namespace
