@@ -1,19 +1,79 @@
-// The HSPICE and Berkeley SPICE writers.
-#include <spice/CSpiceDesign.h>
-#include <spice/HspiceGen.h>
+// The HSPICE writer (also its Dracula wirelist form) and the Berkeley SPICE
+// writer. Both follow the PSpice writer's pattern; they differ in the closing
+// line of a subcircuit and in the trailing sections of the netlist.
+#include <string>
+
+#include "spice/CSpiceBlock.h"
+#include "spice/CSpiceDesign.h"
+#include "spice/HspiceGen.h"
+
+namespace {
+
+// A block as a subcircuit definition; ".ENDS" follows the last statement
+// directly, then one empty line.
+void WriteSubcktDefinition(CSpiceGen& gen, CSpiceBlock& block) {
+  gen.LoadBlockNodeMap(block);
+  gen.netlist << "\n*Definition For Project " << block.GetName() << "\n";
+  gen.netlist << ".SUBCKT " << block.GetName();
+  for (const CSpiceNet& port : block.GetPortNets()) gen.netlist << " " << gen.GetNodeName(port.GetName(), gen.nodeMap);
+  gen.netlist << "\n";
+  gen.WriteBlockComponents(block);
+  if (gen.writeDictionary) gen.WriteDictionary(true);
+  gen.WriteInitialConditions(block);
+  gen.netlist << ".ENDS\n" << "\n";
+}
+
+// Header, the collected blocks, then the top block: its elements (or, in the
+// Dracula form, its own subcircuit definition), dictionary and initial conditions.
+void WriteBody(CSpiceGen& gen, CSpiceDesign& design, bool topAsSubckt) {
+  gen.MakeNetlistPath(design);
+  gen.WriteHeader(design.GetTopBlock());
+  for (CSpiceBlock& block : design.GetBlocks()) gen.WriteSubckt(&block);
+  CSpiceBlock& top = design.GetTopBlock();
+  if (topAsSubckt) {
+    gen.WriteSubckt(&top);
+  } else {
+    gen.LoadBlockNodeMap(top);
+    gen.WriteBlockComponents(top);
+  }
+  if (gen.writeDictionary) gen.WriteDictionary(false);
+  gen.WriteInitialConditions(top);
+}
+
+}  // namespace
 
 HspiceGen::HspiceGen(CSpiceGen settings) {
   CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
 }
 
-void HspiceGen::WriteSubckt(CSpiceBlock*) {}
+void HspiceGen::WriteSubckt(CSpiceBlock* block) { WriteSubcktDefinition(*this, *block); }
 
-void HspiceGen::WriteNetlist(CSpiceDesign) {}
+void HspiceGen::WriteNetlist(CSpiceDesign design) {
+  if (dracula) {
+    // Wirelist form: the top block is one more definition; no globals,
+    // options or end line.
+    WriteBody(*this, design, /*topAsSubckt=*/true);
+    WriteModelIncludes();
+  } else {
+    WriteBody(*this, design, /*topAsSubckt=*/false);
+    WriteGlobals();
+    WriteModelIncludes();
+    netlist << ".OPTIONS INGOLD=2 CSDF=2" << "\n";
+    netlist << "*.END" << "\n";
+  }
+  netlist.flush();
+}
 
 GSpiceGen::GSpiceGen(CSpiceGen settings) {
   CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
 }
 
-void GSpiceGen::WriteSubckt(CSpiceBlock*) {}
+void GSpiceGen::WriteSubckt(CSpiceBlock* block) { WriteSubcktDefinition(*this, *block); }
 
-void GSpiceGen::WriteNetlist(CSpiceDesign) {}
+void GSpiceGen::WriteNetlist(CSpiceDesign design) {
+  WriteBody(*this, design, /*topAsSubckt=*/false);
+  WriteGlobals();
+  WriteModelIncludes();
+  netlist << "*.END" << "\n";
+  netlist.flush();
+}
