@@ -1,9 +1,12 @@
-// Name legalisation, unique element names and escape letters.
+// Component lines, name legalisation, unique element names and escape letters.
+#include <spice/CSpiceComp.h>
 #include <spice/CSpiceGen.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "netlist_fixture.h"
 
 namespace {
 
@@ -92,6 +95,94 @@ TEST(DecodeEscapeChar, MapsTheFourLettersInEitherCase) {
   } cases[] = {{'b', '\b'}, {'B', '\b'}, {'n', '\n'}, {'N', '\n'}, {'r', '\r'},
                {'R', '\r'}, {'t', '\t'}, {'T', '\t'}, {'x', 'x'},  {'\\', '\\'}};
   for (const auto& c : cases) EXPECT_EQ(CSpiceGen::DecodeEscapeChar(c.in), c.out) << c.in;
+}
+
+// ---- component lines ---------------------------------------------------------------
+
+class WriteComponent : public NetlistFixture<> {
+ protected:
+  void SetUp() override {
+    NetlistFixture::SetUp();
+    CSpiceGen::unnamedNetCounter = 0;
+    gen_.nodeMap = {{"IN", "1"}, {"OUT", "2"}};
+  }
+  // Writes the component; what reached the console is kept in console_.
+  void Write(CSpiceComp comp) {
+    testing::internal::CaptureStdout();
+    gen_.WriteComponent(&comp);
+    console_ += testing::internal::GetCapturedStdout();
+  }
+  std::string console_;
+};
+
+TEST_F(WriteComponent, ElementLineWithNotesAfterIt) {
+  CSpiceComp r = Comp("R1", {{"ORDER", "VALUE$"}, {"VALUE", "big"}}, {{"1", Net("IN")}, {"2", Net("OUT")}});
+  r.uniqueName = "$3I7";
+  Write(r);
+  Write(Comp("C1", {{"ORDER", "VALUE$"}}, {{"1", Net("OUT")}, {"2", Net("GND")}}));
+  EXPECT_EQ(Written(),
+            "R1 1 2 big\n"
+            "C1 2 0 0\n"
+            "*Warning: No value for C1. Defaulting to 0\n");
+  EXPECT_EQ(console_, "*Warning: No value for C1. Defaulting to 0\n");
+  EXPECT_EQ(gen_.uniqueNameByInstance["r1"], "$3I7");
+  EXPECT_TRUE(gen_.groundWritten);
+}
+
+TEST_F(WriteComponent, SubcircuitCallsNameTheirSubcircuit) {
+  // No ORDER, no MODEL: the component's name up to its '.' is the subcircuit, written once.
+  CSpiceComp opamp = Comp("X1", {}, {{"1", Net("IN")}, {"2", Net("OUT")}});
+  opamp.name = "opamp.2";
+  Write(opamp);
+  // An ORDER without MODEL names the subcircuit too; with MODEL it does not.
+  CSpiceComp params = Comp("X2", {{"ORDER", "GAIN="}, {"GAIN", "10"}}, {{"1", Net("IN")}});
+  params.name = "amp.1";
+  Write(params);
+  CSpiceComp model = Comp("X3", {{"ORDER", "Model$"}, {"MODEL", "filt"}}, {{"1", Net("IN")}});
+  model.name = "amp.1";
+  Write(model);
+  const std::string gain = gen_.FormatValue(params, "GAIN", "10");
+  EXPECT_EQ(Written(), "X1 1 2 opamp \nX2 1 amp GAIN=" + gain + "\nX3 1 filt\n");
+  EXPECT_EQ(gen_.usedModels, (std::vector<std::string>{"opamp", "filt"}));
+}
+
+TEST_F(WriteComponent, BlockInstances) {
+  CSpiceComp stage = Comp("X1", {}, {{"A", Net("IN")}, {"Y", Net("OUT")}}, CSpiceComp::kBlockInstance);
+  stage.childBlockName = "rc_stage";
+  Write(stage);
+  // Berkeley SPICE: no element text unless the block asks for one.
+  gen_.simulator = CSpiceGen::kBerkeley;
+  Write(stage);
+  CSpiceComp composite = stage;
+  composite.AddAttribute("COMPOSITE_ORDER", "x", Kelmar::AT_INSTANCE);
+  composite.AddAttribute("ORDER", "\"R=1k\"", Kelmar::AT_INSTANCE);
+  Write(composite);
+  EXPECT_EQ(Written(), "X1 1 2 rc_stage \nX1 1 2 rc_stage\nX1 1 2 rc_stage R=1k\n");
+  EXPECT_EQ(console_, "");
+}
+
+TEST_F(WriteComponent, ProbesGeneratorsAndSkippedComponents) {
+  CSpiceComp probe = Comp("P1", {{"PROBE", "V"}}, {{"1", Net("OUT")}});
+  probe.pinCount = 1;
+  Write(probe);
+  CSpiceComp sense = Comp("R9", {{"PROBE", "i"}, {"VALUE", "one"}, {"ORDER", "VALUE$"}}, {{"1", Net("IN")}});
+  Write(sense);
+  Write(Comp("G1", {{"GENERATOR", ".TRAN"}, {"ORDER", "\"1u 10u\""}}));
+  CSpiceComp level = Comp("", {}, {}, CSpiceComp::kStopLevelInstance);
+  level.label = "U7";
+  Write(level);
+  CSpiceComp bare = Comp("R2", {}, {{"1", Net("IN")}});
+  bare.hasAttributes = false;
+  Write(bare);
+  Write(Comp("", {{"VALUE", "1"}}));
+  EXPECT_EQ(Written(),
+            "* voltage probe on node :  2\n"
+            "R9 1 one\n"
+            "*Note : Skipping Component U7\n");
+  EXPECT_EQ(console_, "*Note : Skipping Component U7\n");
+  EXPECT_EQ(gen_.probeVariables, (CSpiceGen::StringMap{{"V(2)", "0"}}));
+  ASSERT_EQ(gen_.generatorRecords.count(".TRAN"), 1u);
+  EXPECT_EQ(gen_.generatorRecords[".TRAN"]->GetInstanceName(), "G1");
 }
 
 }  // namespace
