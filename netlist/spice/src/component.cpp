@@ -162,6 +162,8 @@ void CSpiceGen::WriteComponent(CSpiceComp* comp) {
     return;
   }
   if (isGenerator) return;
+  // Problems the model mapping met with this component follow its line.
+  for (const std::string& warning : comp->mappingWarnings) AddNote(warning);
 
   netlist << instance;
   uniqueNameByInstance[LowerAscii(instance)] = comp->GetUniqueName();

@@ -2,7 +2,6 @@
 // or, for subcircuit models, the instance's block in "sym/<model>-param.txt".
 #include <cctype>
 #include <fstream>
-#include <iostream>
 #include <string>
 
 #include <boost/algorithm/string/trim.hpp>
@@ -65,10 +64,9 @@ void CSpiceComp::WriteModelGenerics(std::string modelType, const std::string& mo
   if (!IsSubcircuitType(modelType)) return;
 
   if (!IsPlainFileName(model)) {
-    const std::string warning = "*Warning: Model " + model + " of " + label +
-                                " names no file in sym: no parameter block written\n";
-    std::cout << warning;
-    mappingWarnings.push_back(warning);
+    // Written with the component's line (and to the console) when the netlist is written.
+    mappingWarnings.push_back("*Warning: Model " + model + " of " + label +
+                              " names no file in sym: no parameter block written");
     return;
   }
 

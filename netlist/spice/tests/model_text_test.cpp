@@ -4,10 +4,12 @@
 #include <spice/model_mapping.h>
 
 #include "design_fixture.h"
+#include "netlist_fixture.h"
 #include "workdir_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -108,14 +110,32 @@ TEST_F(ParameterBlocks, OtherLinesOfTheOwnBlockAreKept) {
 TEST_F(ParameterBlocks, ModelNameThatLeavesTheFolderIsRefused) {
   for (const char* model : {"../Amp", "sub/Amp", "..\\Amp", "a..b"}) {
     CSpiceComp comp = Instance("$7I3", "10");
-    CaptureStdout out;
     comp.WriteModelGenerics("Subckt", model, false);
-    ASSERT_EQ(comp.mappingWarnings.size(), 1u) << model;
-    EXPECT_EQ(comp.mappingWarnings.front().rfind("*Warning: ", 0), 0u);
-    EXPECT_EQ(out.Text(), comp.mappingWarnings.front());
+    EXPECT_EQ(comp.mappingWarnings,
+              (std::list<std::string>{"*Warning: Model " + std::string(model) +
+                                      " of U1 names no file in sym: no parameter block written"}));
   }
   EXPECT_FALSE(std::filesystem::exists("Amp-param.txt"));
   EXPECT_TRUE(std::filesystem::is_empty("sym"));
+}
+
+// The warning reaches the netlist as a note behind the component's line.
+class MappingWarningInNetlist : public NetlistFixture<> {};
+
+TEST_F(MappingWarningInNetlist, FollowsTheElementLine) {
+  CSpiceComp comp =
+      Comp("R1", {{"PREFIX", "R"}, {"ORDER", "VALUE$"}, {"VALUE", "1"}}, {{"1", Net("A")}, {"2", Net("B")}});
+  comp.mappingWarnings.push_back("*Warning: Model ../x of R1 names no file in sym: no parameter block written");
+  ::testing::internal::CaptureStdout();
+  gen_.WriteComponent(&comp);
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  const std::string text = Written();
+  const std::size_t element = text.find("R1 ");
+  const std::size_t warning = text.find("*Warning: Model ../x of R1 names no file in sym");
+  ASSERT_NE(element, std::string::npos) << text;
+  EXPECT_NE(warning, std::string::npos) << text;
+  EXPECT_GT(warning, element) << text;
+  EXPECT_NE(console.find("*Warning: Model ../x"), std::string::npos) << console;
 }
 
 TEST_F(ParameterBlocks, MissingFolderWritesNothing) {

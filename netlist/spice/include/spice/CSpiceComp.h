@@ -149,8 +149,8 @@ class CSpiceComp {
   // rewrite: replaces the file with `kept` and `block`; else appends `block`.
   static void WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
                              const std::string& block);
-  // Warnings met while the model mapping was read, for the netlist: comment
-  // lines beginning "*Warning: ", each with its line end.
+  // Warnings met while the model mapping was read: comment lines beginning
+  // "*Warning: " (without line end), written as notes of the component's line.
   std::list<std::string> mappingWarnings;
 
  private:
