@@ -27,6 +27,8 @@ bool IsConsumedLine(const std::string& line) {
                      [&](const char* prefix) { return StartsWith(line, prefix); });
 }
 
+bool IsEndLine(const std::string& line) { return StartsWith(line, "*.END") || StartsWith(line, "*.end"); }
+
 // The line up to its first '*', else up to its first ';' (a trailing comment cut off).
 std::string CutComment(const std::string& line) {
   std::size_t at = line.find('*');
@@ -134,8 +136,9 @@ void CSpiceGen::ProcessProbes() {
       if (StartsWith(line, "+")) {
         output += line + "\n";
         logical += " " + CutComment(line).substr(1);
-      } else if (isModel && (StartsWith(line, "*") || StartsWith(line, ";"))) {
-        // Comments inside a model card are dropped.
+      } else if (isModel && (StartsWith(line, "*") || StartsWith(line, ";")) && !IsEndLine(line)) {
+        // Comments inside a model card are dropped; the end line that may
+        // follow a card directly is not one of them.
       } else {
         pending = line;
         hasPending = true;
@@ -186,7 +189,7 @@ void CSpiceGen::ProcessProbes() {
     } else if (StartsWith(logical, ".ac")) {
       analysisAC = true;
       analysisNode = probeTreeCurrent;
-    } else if (StartsWith(logical, "*.end") || StartsWith(logical, "*.END")) {
+    } else if (IsEndLine(logical)) {
       WriteOutputStatements(output);
       output += logical + "\n";
     }

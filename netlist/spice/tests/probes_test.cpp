@@ -160,6 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ".PROBE  V(b)\n.PROBE  V(a)\n\n"}),
     [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.name; });
 
+TEST_F(ProbePass, EndLineRightAfterAModelCardIsKept) {
+  // The mixed-signal writer puts its macro model lines directly in front of the end line.
+  EXPECT_EQ(Run(".model counter macro lang=veriloga\n* card comment\n*.END\n.global 0\n"),
+            ".model counter macro lang=veriloga\n\n*.END\n.global 0\n \n");
+}
+
 TEST_F(ProbePass, EmptyLineEndingALogicalLineIsDropped) {
   // Of a run of three empty lines the first and the third end a logical line;
   // the second starts one and stays.
