@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -69,6 +71,23 @@ TEST_F(ParameterFiles, FileNamesIgnoreCase) {
   std::string call = "X1 a b Sub";
   EXPECT_EQ(Lookup("Sub", call), "");
   EXPECT_EQ(call, "X1 a b sub2");
+}
+
+// Through a whole run: the post-processing pass renames the cell on every
+// call of the example's subcircuit and inserts the .par lines behind each.
+TEST_F(ParameterFiles, RunRenamesTheCallsOfACell) {
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  std::filesystem::copy(std::filesystem::path(SKEDRA_SOURCE_DIR) / "examples/rc_hier/database", "database",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file(SKEDRA_TEST_DATA "/hspice/site.cfg", "site.cfg");
+  WriteFile("sym/rc_stage.par", "*rc_fast\n+ R=10\n");
+  const char* argv[] = {"simwire", "-s", "-h", "-ksite.cfg", "rc_chain_tb"};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunSpiceNetlister(5, argv), 0);
+  ::testing::internal::GetCapturedStdout();
+  const std::string text = ReadFile("rc_chain_tb.cir");
+  EXPECT_NE(text.find("\nX1 2 3 rc_fast\n+ R=10\nX2 3 1 rc_fast\n+ R=10\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(".SUBCKT rc_stage "), std::string::npos) << text;  // the definition keeps its name
 }
 
 }  // namespace
