@@ -338,7 +338,7 @@ obValue NamedCopy(obValue value, const void* params) {
   return p->copy != nullptr && value != nullptr ? p->copy(value) : value;
 }
 
-// --- type specifications as values ---
+// --- type records as values ---
 int TypespecFormat(obValue value, const void* params, obTypeEmitFn emit, void* user) {
   const obTypespecParams* p = static_cast<const obTypespecParams*>(params);
   return emit(user, value != nullptr ? Text(p->name(static_cast<obTypespec*>(value))) : "");

@@ -1,5 +1,5 @@
 #pragma once
-// Typed values. A type specification names a value type and points to a
+// Typed values. A type record (obTypespec) names a value type and points to a
 // class of operations (parse from text, format to text, free, copy). Values
 // are held in one word: integers, enumeration indexes and flag bits in the
 // word itself (storage kind 0), everything else as a pointer to storage the
