@@ -20,6 +20,20 @@ run() {
   echo "simwire $*: exit $rc in $dir; files: ${written:-none}"
 }
 run rc_flat rc_flat rc_tb
+run rc_flat_named rc_flat -n rc_tb
 run rc_hier rc_hier -h rc_chain_tb
 run counter_hier counter_hier -h -x counter4_tb
 run no_config rc_flat -m -kmissing.cfg rc_tb
+
+# The RC filter once more, with a header file (-g) that holds the analysis,
+# simulated by ngspice when it is installed.
+sim="$OUT/simwire/rc_flat_sim"
+rm -rf "$sim"
+mkdir -p "$sim"
+cp -r "$ROOT/examples/rc_flat/database" "$sim/"
+printf '.tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n' >"$sim/analysis.inc"
+(cd "$sim" && KRN_HOME="$home" "$BIN/simwire" -n -ganalysis.inc rc_tb >simwire.log 2>&1)
+if command -v ngspice >/dev/null; then
+  (cd "$sim" && ngspice -b rc_tb.cir >ngspice.log 2>&1) || true
+  echo "ngspice on $sim/rc_tb.cir: $(grep -m1 '^vout' "$sim/ngspice.log" || echo 'no measurement, see ngspice.log')"
+fi
