@@ -159,6 +159,8 @@ void CSpiceGen::WriteComponent(CSpiceComp* comp) {
     netlist << "* voltage probe on node : ";
     WritePinNodes(*comp, false);
     netlist << "\n";
+    // Notes on the probe's pins belong to its line, not to the next element's.
+    FlushNotes();
     return;
   }
   if (isGenerator) return;

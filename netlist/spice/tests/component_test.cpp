@@ -162,7 +162,7 @@ TEST_F(WriteComponent, BlockInstances) {
 }
 
 TEST_F(WriteComponent, ProbesGeneratorsAndSkippedComponents) {
-  CSpiceComp probe = Comp("P1", {{"PROBE", "V"}}, {{"1", Net("OUT")}});
+  CSpiceComp probe = Comp("P1", {{"PROBE", "V"}}, {{"1", Net("OUT")}, {"2", Net("", false)}});
   probe.pinCount = 1;
   Write(probe);
   CSpiceComp sense = Comp("R9", {{"PROBE", "i"}, {"VALUE", "one"}, {"ORDER", "VALUE$"}}, {{"1", Net("IN")}});
@@ -176,10 +176,11 @@ TEST_F(WriteComponent, ProbesGeneratorsAndSkippedComponents) {
   Write(bare);
   Write(Comp("", {{"VALUE", "1"}}));
   EXPECT_EQ(Written(),
-            "* voltage probe on node :  2\n"
+            "* voltage probe on node :  2 N0\n"
+            "* Pin  is not connected\n"
             "R9 1 one\n"
             "*Note : Skipping Component U7\n");
-  EXPECT_EQ(console_, "*Note : Skipping Component U7\n");
+  EXPECT_EQ(console_, "* Pin  is not connected\n*Note : Skipping Component U7\n");
   EXPECT_EQ(gen_.probeVariables, (CSpiceGen::StringMap{{"V(2)", "0"}}));
   ASSERT_EQ(gen_.generatorRecords.count(".TRAN"), 1u);
   EXPECT_EQ(gen_.generatorRecords[".TRAN"]->GetInstanceName(), "G1");
