@@ -3,6 +3,7 @@
 #include "spice/model_mapping.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,10 +53,11 @@ XmlDocument LoadXmlFile(const std::string& path) {
   std::vector<char> buffer;
   try {
     buffer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // No memory for the buffer, or the name is a folder or cannot be read.
     return XmlDocument();
   }
-  if (in.bad() || buffer.empty()) return XmlDocument();
+  if (in.bad() || buffer.empty() || buffer.size() > static_cast<std::size_t>(INT_MAX)) return XmlDocument();
 
   // No network, no DTD loading, no entity substitution: a mapping file cannot
   // make the netlister read or fetch anything else. Parse errors are reported

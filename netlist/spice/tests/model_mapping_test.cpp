@@ -174,6 +174,14 @@ TEST_F(ModelsFile, BadFilesAreReportedNotCrashedOn) {
     EXPECT_EQ(comp.assignedPorts, "");
     EXPECT_TRUE(comp.modelGenerics.empty());
   }
+
+  // A mapping attribute naming a folder.
+  std::filesystem::create_directory("maps.xml");
+  CSpiceComp comp = Resistor();
+  comp.attributes["SIMULATION MAPPING"] = "maps.xml";
+  CaptureStdout out;
+  comp.ReadSimulationMapping();
+  EXPECT_EQ(out.Text(), "Error while reading 'maps.xml' file\n");
 }
 
 TEST_F(ModelsFile, NoMappingWithoutModelOrFile) {

@@ -138,6 +138,12 @@ TEST_F(MappingWarningInNetlist, FollowsTheElementLine) {
   EXPECT_NE(console.find("*Warning: Model ../x"), std::string::npos) << console;
 }
 
+TEST_F(ParameterBlocks, FolderInPlaceOfTheFileIsLeftAlone) {
+  std::filesystem::create_directory("sym/Amp-param.txt");
+  Instance("$7I3", "10").WriteModelGenerics("Subckt", "Amp", false);
+  EXPECT_TRUE(std::filesystem::is_directory("sym/Amp-param.txt"));
+}
+
 TEST_F(ParameterBlocks, MissingFolderWritesNothing) {
   std::filesystem::remove("sym");
   Instance("$7I3", "10").WriteModelGenerics("Subckt", "Amp", false);

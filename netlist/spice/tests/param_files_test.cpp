@@ -66,6 +66,14 @@ TEST_F(ParameterFiles, NoFilesLeaveEverything) {
   EXPECT_EQ(gen.currentElementName, "X1");
 }
 
+TEST_F(ParameterFiles, FoldersInPlaceOfTheFilesReadAsEmpty) {
+  std::filesystem::create_directories("sym/sub.par");
+  std::filesystem::create_directories("sym/sub-param.txt");
+  std::string call = "X1 a b sub";
+  EXPECT_EQ(Lookup("sub", call), "");
+  EXPECT_EQ(call, "X1 a b sub");
+}
+
 TEST_F(ParameterFiles, FileNamesIgnoreCase) {
   WriteFile("Sym/SUB.par", "*sub2\n");
   std::string call = "X1 a b Sub";
