@@ -175,7 +175,7 @@ TEST_F(Simulation, CapacitorVoltageOfTheRcFilter) {
   EXPECT_NEAR(Measure("rc_tb.cir"), expected, expected * 0.005);
 }
 
-TEST_F(Simulation, RcChainAgreesWithTheSameCircuitWrittenFlat) {
+TEST_F(Simulation, RcChainAgreesWithTheSameCircuitWrittenByHand) {
   const std::string analysis = ".tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n";
   WriteWholeFile("analysis.inc", analysis);
   ASSERT_TRUE(Netlist("rc_hier", {"-h", "-n", "-ganalysis.inc", "rc_chain_tb"}));
@@ -185,6 +185,10 @@ TEST_F(Simulation, RcChainAgreesWithTheSameCircuitWrittenFlat) {
                  "R1 IN MID 1k\nC1 MID 0 1n\nR2 MID OUT 1k\nC2 OUT 0 1n\nRL OUT 0 100k\n" +
                      analysis + ".end\n");
   const double reference = Measure("reference.cir");
+  EXPECT_NEAR(Measure("rc_chain_tb.cir"), reference, std::abs(reference) * 0.001);
+  // Flat, the stages' elements stand at the top with the nets seen from there.
+  ASSERT_TRUE(Netlist("rc_hier", {"-n", "-ganalysis.inc", "rc_chain_tb"}));
+  EXPECT_EQ(ReadWholeFile("rc_chain_tb.cir").find(".SUBCKT"), std::string::npos);
   EXPECT_NEAR(Measure("rc_chain_tb.cir"), reference, std::abs(reference) * 0.001);
 }
 
