@@ -175,6 +175,23 @@ TEST_F(ModelsFile, BadFilesAreReportedNotCrashedOn) {
     EXPECT_TRUE(comp.modelGenerics.empty());
   }
 
+  // Entities that expand to gigabytes are refused by the parser.
+  std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE M [\n<!ENTITY a0 \"lollollollollollollollollollol\">\n";
+  for (int i = 1; i < 10; ++i) {
+    bomb += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) bomb += "&a" + std::to_string(i - 1) + ";";
+    bomb += "\">\n";
+  }
+  bomb += "]>\n<M><Part Name=\"RES_1K\"><F/><Symbol Name=\"RES\"><Model Name=\"rmod\"><L>"
+          "<Port Assigned=\"1\">&a9;</Port></L></Model></Symbol></Part></M>\n";
+  WriteFile("sym/Models_Info.xml", bomb);
+  {
+    CSpiceComp comp = Resistor();
+    CaptureStdout out;
+    comp.ReadSimulationMapping();
+    EXPECT_EQ(out.Text(), "Error while reading 'Sym/Models_Info.xml' file\n");
+  }
+
   // A mapping attribute naming a folder.
   std::filesystem::create_directory("maps.xml");
   CSpiceComp comp = Resistor();
