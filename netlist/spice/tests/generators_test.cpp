@@ -66,6 +66,31 @@ TEST_F(Writer, SubcircuitDefinition) {
                            definition + ".IC V(5)=1 \n\n.ENDS\n\n");
 }
 
+TEST_F(Writer, NetlistOrder) {
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  WriteWholeFile("sym/D1N4148.mod", ".model D1N4148 D\n");
+  CSpiceDesign design;
+  design.topBlock = Block("top", {Comp("D1", {{"MODEL", "D1N4148"}}, {{"A", Net("IN")}, {"K", Net("GND")}})});
+  design.topBlock.initialConditions = {{"IN", "1"}};
+  CSpiceBlock stage = Block("stage", {Comp("R1", {{"VALUE", "r"}, {"ORDER", "VALUE$"}}, {{"1", Net("A")}})});
+  stage.portNets = {Net("A")};
+  design.blocks = {stage};
+  gen_.circuitName = "order";
+  gen_.WriteNetlist(design);
+  gen_.netlist.close();
+  const std::string written = ReadWholeFile("order.cir");
+  const char* parts[] = {"* Project top\n", ".SUBCKT stage 1\n", ".ENDS\n", "D1 1 0 D1N4148\n",
+                         "* Dictionary 2\n* GND = 0\n* IN = 1\n", ".IC V(1)=1 \n",
+                         "\n.include \"../../sym/D1N4148.mod\"\n\n*.END\n"};
+  std::size_t at = 0;
+  for (const char* part : parts) {
+    const std::size_t found = written.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << " after " << at << " in\n" << written;
+    at = found;
+  }
+  EXPECT_EQ(written.substr(written.size() - 6), "*.END\n");
+}
+
 // The example designs, written by the PSpice writer alone (no later pass),
 // against the netlists kept in tests/data/frame. SKEDRA_UPDATE_GOLDEN=1
 // rewrites those files.
