@@ -37,3 +37,13 @@ if command -v ngspice >/dev/null; then
   (cd "$sim" && ngspice -b rc_tb.cir >ngspice.log 2>&1) || true
   echo "ngspice on $sim/rc_tb.cir: $(grep -m1 '^vout' "$sim/ngspice.log" || echo 'no measurement, see ngspice.log')"
 fi
+
+# The mixed-signal example with its model files: the Voltra netlist of a SPICE
+# source, a Verilog counter and a VHDL-AMS converter, and its netUidMap.
+mixed="$OUT/simwire/mixed"
+rm -rf "$mixed"
+mkdir -p "$mixed"
+cp -r "$ROOT/examples/mixed/." "$mixed/"
+rc=0
+(cd "$mixed" && "$BIN/simwire" -_ -h -kwirebench.cfg tb >simwire.log 2>&1) || rc=$?
+echo "simwire -_ -h tb: exit $rc in $mixed; files: genhdl/tb/tb.cir genhdl/tb/netUidMap"
