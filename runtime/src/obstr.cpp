@@ -382,19 +382,18 @@ char* obStrTok(const char* text, char* dst, std::size_t size, const char* stop, 
   if (tokPos == nullptr) return nullptr;
   const char* p = tokPos;
   while (*p && obStrCharIn(*p, skip)) ++p;
-  if (*p == '\0') {
-    tokPos = nullptr;
-    return nullptr;
-  }
+  tokPos = p;
+  if (*p == '\0') return nullptr;  // the position stays at the end
   std::size_t used = 0;
-  const char* start = p;
-  while (*p && !obStrCharIn(*p, stop)) {
-    if (used + 1 < size) dst[used++] = *p;
-    ++p;
-  }
-  if (p == start) {  // the stop character is a token of its own
+  if (obStrCharIn(*p, stop)) {  // the stop character is a token of its own
     if (size > 1) dst[used++] = *p;
     ++p;
+  } else {
+    // The token is cut to size - 1 characters; the rest of a longer run is
+    // the next token.
+    while (*p && !obStrCharIn(*p, stop) && used + 1 < size) dst[used++] = *p++;
+    if (used == 0)  // no room at all: the run is passed over, so a scan still ends
+      while (*p && !obStrCharIn(*p, stop)) ++p;
   }
   if (size > 0) dst[used] = '\0';
   tokPos = p;

@@ -200,6 +200,22 @@ TEST(ObStr, Tok) {
   EXPECT_EQ(obStrTokBack(text, '=', ""), 1);
   ASSERT_NE(obStrTok(nullptr, tok, sizeof tok, "=", ""), nullptr);
   EXPECT_STREQ(tok, "=");
+
+  // A run longer than the destination is cut; its rest is the next token.
+  char small[4];
+  seen.clear();
+  for (char* t = obStrTok("abcdefg,h", small, sizeof small, ",", ""); t != nullptr;
+       t = obStrTok(nullptr, small, sizeof small, ",", ""))
+    seen += std::string("[") + t + "]";
+  EXPECT_EQ(seen, "[abc][def][g][,][h]");
+
+  // At the end the position stays behind the last token.
+  const char* tail = "a=";
+  obStrTok(tail, tok, sizeof tok, "=", "");
+  obStrTok(nullptr, tok, sizeof tok, "=", "");
+  EXPECT_EQ(obStrTok(nullptr, tok, sizeof tok, "=", ""), nullptr);
+  EXPECT_STREQ(tok, "=");  // untouched
+  EXPECT_EQ(obStrTokBack(tail, '=', ""), 1);
 }
 
 TEST(ObStrBuf, GrowthAndEditing) {
