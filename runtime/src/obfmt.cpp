@@ -625,12 +625,13 @@ const char* obFmtInt64(std::uint32_t low, std::uint32_t high, int base, int widt
   for (; value != 0; value /= static_cast<unsigned>(base)) text += digits[value % static_cast<unsigned>(base)];
   while (text.size() < static_cast<std::size_t>(precision)) text += '0';
 
-  std::string prefix;
+  // Prefix and sign are written reversed, as the digits are.
+  const char* prefix = "";
   if (flags & OB_FMT_ALT) {
     if (base == 8) prefix = "0";
-    if (base == 16) prefix = (flags & OB_FMT_UPPER) ? "0X" : "0x";
+    if (base == 16) prefix = (flags & OB_FMT_UPPER) ? "X0" : "x0";
   }
-  std::string sign;
+  const char* sign = "";
   if (negative) {
     sign = "-";
   } else if (!(flags & OB_FMT_UNSIGNED)) {
@@ -642,10 +643,10 @@ const char* obFmtInt64(std::uint32_t low, std::uint32_t high, int base, int widt
   }
   bool left = (flags & OB_FMT_LEFT) != 0;
   if ((flags & OB_FMT_ZERO) && !left) {
-    while (text.size() + prefix.size() + sign.size() < static_cast<std::size_t>(width)) text += '0';
+    std::size_t room = std::strlen(prefix) + std::strlen(sign);
+    while (text.size() + room < static_cast<std::size_t>(width)) text += '0';
   }
-  std::string prefixReversed(prefix.rbegin(), prefix.rend());
-  text += prefixReversed;
+  text += prefix;
   text += sign;
   std::string result(text.rbegin(), text.rend());
   if (result.size() < static_cast<std::size_t>(width)) {
