@@ -35,6 +35,11 @@ bool KindFits(int want, int kind) {
   return want == OB_KIND_ANY || want == kind;
 }
 
+// Scans given the library's do-nothing hook or their own count-only hooks
+// call nothing: they only count.
+bool CountOnly(obDirScanFn fn) { return !fn || fn == obDirScanNoop || obIsNoOp(fn); }
+bool CountOnly(obDirRegexpFn fn) { return !fn || fn == obDirRegexpNoop || obIsNoOp(fn); }
+
 // Seconds by which UTC is ahead of local time (standard time).
 long UtcAhead() {
   static bool set = false;
@@ -337,7 +342,7 @@ int obDirScan(const char* dir, const char* pattern, int kind, obDirScanFn fn, vo
   int found = 0;
   if (obFileInfo(path, &mtime, &size, &found) != OB_FOUND) return OB_NOT_FOUND;
   if (found == OB_KIND_FILE) {
-    if (fn && fn != obDirScanNoop) fn(arg, path, path, mtime, size, OB_KIND_FILE);
+    if (!CountOnly(fn)) fn(arg, path, path, mtime, size, OB_KIND_FILE);
     return 1;
   }
   ovDirCache* listing = obDirCacheRead(path);
@@ -348,7 +353,7 @@ int obDirScan(const char* dir, const char* pattern, int kind, obDirScanFn fn, vo
       if (e.kind < 0 || !KindFits(kind, e.kind)) continue;
       if (pattern && !obStrCaseGlob(pattern, e.name)) continue;
       ++count;
-      if (fn && fn != obDirScanNoop && fn(arg, path, e.name, e.mtime, e.size, e.kind) == 0) break;
+      if (!CountOnly(fn) && fn(arg, path, e.name, e.mtime, e.size, e.kind) == 0) break;
     }
   });
   ovDirCacheRelease(listing);
@@ -377,7 +382,7 @@ int obDirRegexpScan(const char* dir, int kind, obRegexpT* expression, obDirRegex
       if (!obRegexpExec(expression, &match, e.name)) continue;
       matched = true;
       std::string entryPath = JoinDir(NormalDir(path), e.name);
-      if (fn && fn != obDirRegexpNoop && fn(entryPath.c_str(), user, &match) == 0) break;
+      if (!CountOnly(fn) && fn(entryPath.c_str(), user, &match) == 0) break;
     }
   });
   ovDirCacheRelease(listing);

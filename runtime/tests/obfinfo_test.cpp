@@ -129,8 +129,9 @@ TEST_F(FileInfoTest, DirScanByPatternAndKind) {
   EXPECT_EQ(obDirScan("s", nullptr, OB_KIND_DIR, CollectScan, &got), 1);
   EXPECT_EQ(Names(got), (std::vector<std::string>{"x.cir"}));
   EXPECT_EQ(got[0].kind, OB_KIND_DIR);
-  // The count-only hook is never called.
+  // The count-only hook and the library's do-nothing hook are never called.
   EXPECT_EQ(obDirScan("s", nullptr, OB_KIND_ANY, obDirScanNoop, nullptr), 4);
+  EXPECT_EQ(obDirScan("s", nullptr, OB_KIND_ANY, obNoOpAs<obDirScanFn>(), nullptr), 4);
   // A file is passed once as itself.
   got.clear();
   EXPECT_EQ(obDirScan("s/c.txt", "*.cir", OB_KIND_DIR, CollectScan, &got), 1);
