@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The Verilog rule is tested first.
         DispatchCase{"VerilogBeforeVhdl", "VHDL", "verilog", "U1 m PORT: A B\n", "U1 m PORT: A B\n"},
-        DispatchCase{"VeriloGa", "", "VeriLogA", "U1 m PORT: A B\n", "U1 m PORT: A B\n"},
+        DispatchCase{"VerilogA", "", "VeriLogA", "U1 m PORT: A B\n", "U1 m PORT: A B\n"},
         DispatchCase{"Vhdl", "vhdl-ams", "", "U1 ent  PORT: A B\n", "U1 ent  PORT: A B\n"},
         DispatchCase{"NoModel", "", "", "U1 A B ", "U1 A B "},
         DispatchCase{"Spice", "spice", "unknown", "U1 A B ", "U1 A B "},
