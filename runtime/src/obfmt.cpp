@@ -673,7 +673,7 @@ std::int64_t obStrToInt64(const char* text, char** end, int base) {
     negative = true;
     ++p;
   }
-  if ((base == 0 || base == 16) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+  if ((base == 0 || base == 16) && p[0] == '0' && p[1] == 'x') {
     base = 16;
     p += 2;
   } else if (base == 0 && p[0] == '0') {
