@@ -64,9 +64,11 @@ int ParseBracketed(errorObject* error, const char* message) {
   if (message == nullptr || message[0] != '[') return 1101;
   const char* p = message + 1;
   while (*p == ']') ++p;
-  const char* close = std::strchr(p, ']');
-  if (close == nullptr) return 1104;
-  std::string part(p, static_cast<std::size_t>(close - p) < 127 ? close - p : 127);
+  // The severity part holds at most 127 characters before its ']'.
+  std::size_t length = std::strcspn(p, "]");
+  if (p[length] != ']' || length > 127) return 1104;
+  const char* close = p + length;
+  std::string part(p, length);
   std::size_t letter = part.find_first_not_of(" \t");
   if (letter == std::string::npos) return 1106;
   if (close[1] == '\0') return 1107;

@@ -153,7 +153,8 @@ class ObErrBuild : public ::testing::Test {
                              "#define T_NO_CLOSE 3 /* \"[W Disk full\" */\n"
                              "#define T_EMPTY_SEVERITY 4 /* \"[  ]Disk full\" */\n"
                              "#define T_NO_TEXT 5 /* \"[W]\" */\n"
-                             "#define T_LETTER 6 /* \"[ I ]Note this\" */\n";
+                             "#define T_LETTER 6 /* \"[ I ]Note this\" */\n"
+                             "#define T_LONG_SEVERITY 7 /* \"[W" + std::string(127, ' ') + "]Disk full\" */\n";
     std::FILE* in = std::fopen(source.c_str(), "r");
     ASSERT_NE(in, nullptr);
     obDufsBHandle* out = obDufsBFopen(dir_.File("errtest.obm").c_str(), "w");
@@ -192,6 +193,7 @@ TEST_F(ObErrBuild, MalformedMessagesGetAnExplanationInFront) {
       {3, 1104, "[W Disk full"},
       {4, 1106, "[  ]Disk full"},
       {5, 1107, "[W]"},
+      {7, 1104, nullptr},  // severity part longer than 127 characters
   };
   for (const auto& c : cases) {
     errorObject* e = obErrBuild("r", catalogue_, c.number);
@@ -200,7 +202,8 @@ TEST_F(ObErrBuild, MalformedMessagesGetAnExplanationInFront) {
     EXPECT_EQ(obErrNumber(e), c.explanation);
     EXPECT_STREQ(obErrRoutine(e), "in call to routine obErrBuildVa()");
     ASSERT_NE(e->next, nullptr);
-    EXPECT_EQ(Of(e->next), (Fields{name_, "r", c.keptText, c.number, OB_SEV_ERROR}));
+    std::string kept = c.keptText != nullptr ? c.keptText : "[W" + std::string(127, ' ') + "]Disk full";
+    EXPECT_EQ(Of(e->next), (Fields{name_, "r", kept, c.number, OB_SEV_ERROR}));
     EXPECT_EQ(e->next->next, nullptr);
     obErrRelease(e);
   }
