@@ -304,15 +304,18 @@ int obMsgCompile(std::FILE* source, obDufsBHandle* target, obMsgCompileReport re
     }
     literal.resize(std::strlen(literal.c_str()));
 
+    // Every text is checked, also the version, identity and compatibility
+    // strings; only message texts carry the argument description.
+    ArgScan scan;
+    int problem = CheckArguments(literal, scan);
+    if (problem == 0 && !SeverityOk(literal)) problem = OB_MSGC_BAD_SEVERITY;
+    if (problem != 0) {
+      if (c.Report(problem, lineNo, static_cast<int>(number), text)) return problem;
+      continue;
+    }
+
     int32_t offset = static_cast<int32_t>(obDufsBTell(target));
     if (number > 0) {
-      ArgScan scan;
-      int problem = CheckArguments(literal, scan);
-      if (problem == 0 && !SeverityOk(literal)) problem = OB_MSGC_BAD_SEVERITY;
-      if (problem != 0) {
-        if (c.Report(problem, lineNo, static_cast<int>(number), text)) return problem;
-        continue;
-      }
       bool ok = c.WriteBytes(literal.c_str(), literal.size() + 1) && c.WriteInt16(scan.types[0]);
       for (int i = 1; ok && i <= scan.types[0]; ++i) ok = c.WriteInt16(scan.types[i]);
       if (!ok) {

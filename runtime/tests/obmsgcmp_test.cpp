@@ -154,6 +154,9 @@ TEST_F(CompilerTest, ProblemsAreReportedWithTheirCodes) {
       {"#define M 1 /* \"[E]bad %#d\" */\n", {-4}, 0},
       {"#define M 1 /* \"[E]no closing quote */\n", {-1}, 0},
       {"#define V 0 /* \"5.0\" */\n", {-6}, 0},
+      // Identity and compatibility strings are checked like every text.
+      {"#define I -1 /* \"100%\" */\n", {-4}, 0},
+      {"#define C -2 /* \"[Q]compat\" */\n", {-9}, 0},
       {"#define M 12 /* \"[E]a\" */\n#define N 12 /* \"[E]b\" */\n#define O 3 /* \"[E]c\" */\n", {-8}, 0},
       {"#define M 1 /* \"[E]never closed\"\n\n", {-5}, -5},
   };
