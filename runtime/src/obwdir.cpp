@@ -28,8 +28,15 @@ std::string remembered;      // ends with '/'; empty: none
 std::deque<std::string> enumList;
 
 // File-access cache of batch runs, keyed by the name as given (names on this
-// system differ by case, so the key is compared exactly).
+// system differ by case, so the key is compared exactly) and the kind asked
+// for: a folder asked for as a file must not answer for the folder itself.
 std::unordered_map<std::string, int>* accessCache = nullptr;
+
+std::string AccessKey(const char* name, int kind) {
+  std::string key(1, static_cast<char>('0' + (kind & 7)));
+  key += name;
+  return key;
+}
 bool accessCacheWanted = false;
 
 constexpr const char* kElementTag = "Wdir Element";
@@ -316,13 +323,13 @@ int obFileAccess(const char* name, int kind) {
   if (!name) return OB_NOT_FOUND;
   if (accessCacheWanted && !accessCache) obFileAccessCache(1);
   if (accessCache) {
-    auto it = accessCache->find(name);
+    auto it = accessCache->find(AccessKey(name, kind));
     if (it != accessCache->end()) return it->second;
   }
   int rc = OB_NOT_FOUND;
   if (!std::strpbrk(name, "*?"))
     rc = obFileAccessTestNoArg(name, kind, nullptr) == OB_FOUND ? OB_FOUND : OB_NOT_FOUND;
-  if (accessCache) (*accessCache)[name] = rc;
+  if (accessCache) (*accessCache)[AccessKey(name, kind)] = rc;
   return rc;
 }
 

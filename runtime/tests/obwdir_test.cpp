@@ -180,6 +180,10 @@ TEST_F(WdirTest, FileAccessKindsWildcardsAndCache) {
   EXPECT_EQ(obFileAccess("late.txt", OB_KIND_FILE), OB_NOT_FOUND);
   Touch("late.txt");
   EXPECT_EQ(obFileAccess("late.txt", OB_KIND_FILE), OB_NOT_FOUND);  // answered by the cache
+  // The kind asked for is part of what is remembered.
+  EXPECT_EQ(obFileAccess("d", OB_KIND_FILE), OB_NOT_FOUND);
+  EXPECT_EQ(obFileAccess("d", OB_KIND_DIR), OB_FOUND);
+  EXPECT_EQ(obFileAccess("d", OB_KIND_ANY), OB_FOUND);
   obFileAccessCache(0);
   EXPECT_EQ(obFileAccess("late.txt", OB_KIND_FILE), OB_FOUND);
 
