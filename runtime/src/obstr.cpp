@@ -452,7 +452,12 @@ void obStrBufAppendN(obStrBuf* buf, const char* s, std::size_t n) {
   if (s == nullptr) return;
   std::size_t len = strnlen(s, n);
   if (len == 0) return;
+  // Text taken from the buffer itself moves with it when it grows.
+  std::uintptr_t at = reinterpret_cast<std::uintptr_t>(s);
+  std::uintptr_t own = reinterpret_cast<std::uintptr_t>(buf->text);
+  bool inside = at >= own && at <= own + buf->length;
   obStrBufGrow(buf, std::size_t(buf->length) + len);
+  if (inside) s = buf->text + (at - own);
   std::memcpy(buf->text + buf->length, s, len);
   buf->length += static_cast<std::uint32_t>(len);
   buf->text[buf->length] = '\0';

@@ -239,6 +239,14 @@ TEST(ObStrBuf, GrowthAndEditing) {
   EXPECT_EQ(b->length, 0u);
   EXPECT_STREQ(obStrBufText(b), "");
   obStrBufFree(b);
+
+  // The buffer's own text appended to it, across a growth.
+  b = obStrBufNew(4);
+  obStrBufAppend(b, "abcd");
+  obStrBufAppend(b, obStrBufText(b));
+  obStrBufAppendN(b, obStrBufText(b) + 2, 3);
+  EXPECT_STREQ(obStrBufText(b), "abcdabcdcda");
+  obStrBufFree(b);
 }
 
 TEST(ObStrBuf, AppendQuoted) {
