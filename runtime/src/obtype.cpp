@@ -788,8 +788,12 @@ int obTypeValueCheck(obTypespec* type, obValue* value) {
     obOnExitAddNoArg(FreeCheckBuffer);
   }
   obStrBufClear(checkBuffer);
-  obTypeFormatBuf(type, value != nullptr ? *value : nullptr, checkBuffer);
-  if (obStrBufText(checkBuffer)[0] == '\0') obStrBufAppend(checkBuffer, " ");
+  obValue word = value != nullptr ? *value : nullptr;
+  // A missing value (no storage at all) is checked as one blank; an empty
+  // text is checked as it is, so that an empty value of a type that refuses
+  // empty texts is not valid.
+  if (cls->storage == OB_STORE_OWNED && word == nullptr) obStrBufAppend(checkBuffer, " ");
+  else obTypeFormatBuf(type, word, checkBuffer);
   obValue parsed = nullptr;
   if (obErrCatch(OB_ERRCLASS_ROUTINE, [&] { parsed = obTypeParse(type, obStrBufText(checkBuffer)); }) != 0) {
     obErrClearPending();

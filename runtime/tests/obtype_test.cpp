@@ -215,8 +215,14 @@ TEST(ObType, ValueCheck) {
   EXPECT_EQ(obTypeValueCheck(obPositiveIntVT, &v), 1);
   v = obIntValue(2);
   EXPECT_EQ(obTypeValueCheck(obYesNoVT, &v), 0);
+  // An empty text is not valid where empty texts are refused; a missing
+  // value is checked as one blank.
   v = const_cast<char*>("");
-  EXPECT_EQ(obTypeValueCheck(obStringNotEmptyVT, &v), 1);  // checked as one blank
+  EXPECT_EQ(obTypeValueCheck(obStringNotEmptyVT, &v), 0);
+  EXPECT_EQ(obTypeValueCheck(obStringVT, &v), 1);
+  v = nullptr;
+  EXPECT_EQ(obTypeValueCheck(obStringNotEmptyVT, &v), 1);
+  EXPECT_EQ(obTypeValueCheck(obFloatVT, &v), 0);
   double* d = obDoubleNew(-3.0);
   v = d;
   EXPECT_EQ(obTypeValueCheck(obPositiveFloatVT, &v), 0);
