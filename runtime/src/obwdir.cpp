@@ -166,7 +166,10 @@ int obWdirFindFileMode(const char* name, int kind, char* out) {
   char path[OB_PATH_BUF];
   // The preferred subfolder of the name's own folder.
   if (!subdirName.empty()) {
-    std::string d = std::string(dir) + subdirName;
+    // A URL's directory part has no separator at its end.
+    std::string d = dir;
+    if (!d.empty() && d.back() != '/') d += '/';
+    d += subdirName;
     if (Candidate(path, "", d.c_str(), base, ext) && obFileFind(path, kind, out) == OB_FOUND)
       return OB_FOUND;
   }

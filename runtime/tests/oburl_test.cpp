@@ -8,7 +8,9 @@
 
 #include "files_fixture.h"
 #include "ob/obfinfo.h"
+#include "ob/obpath.h"
 #include "ob/obsys.h"
+#include "ob/obwdir.h"
 
 namespace {
 
@@ -118,6 +120,14 @@ TEST_F(UrlTest, HttpNamesGoToTheAccessModule) {
   };
   EXPECT_EQ(obFileAccessTest("http:\\\\h\\q", OB_KIND_FILE, take, &seen), OB_FOUND);
   EXPECT_EQ(seen, "http://h/q");
+}
+
+TEST_F(UrlTest, WorkFolderSearchOfAnHttpNameAsksTheModule) {
+  // The stand-in module answers every name as present: the first candidate,
+  // the name's own "latest" folder, is taken.
+  char out[OB_PATH_BUF];
+  EXPECT_EQ(obWdirFindFile("http://h/a/b.ini", out), OB_FOUND);
+  EXPECT_STREQ(out, "http://h/a/latest/b.ini");
 }
 
 TEST_F(UrlTest, MissingAccessModuleFailsCleanly) {
