@@ -445,7 +445,7 @@ obPrefOption* obPrefAdd(obPrefDB* db, const char* name, obTypespec* type, const 
   std::string key = Lower(name != nullptr ? name : "");
   obPrefOption* old = Lookup(db, key);
   if (old != nullptr) {
-    if (!replace) obSignalPost("obPrefAdd", obMsgLibFile(), 1502);
+    if (!replace) obSignalPost(obLocRoutine("obPrefAdd"), obMsgLibFile(), 1502);
     obHashRemove(db->options, key.c_str());
     DestroyOption(old);
   }
@@ -478,7 +478,7 @@ obPrefOption* obPref(obPrefDB* db, const char* name) {
   obPrefOption* o = Lookup(db, key);
   if (o == nullptr) {
     std::string full = db != nullptr && db->name[0] != '\0' ? std::string(db->name) + "." + key : key;
-    obSignalPost("obPref", obMsgLibFile(), 1500, full.c_str());
+    obSignalPost(obLocRoutine("obPref"), obMsgLibFile(), 1500, full.c_str());
   }
   return o;
 }

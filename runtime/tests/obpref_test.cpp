@@ -160,12 +160,15 @@ TEST_F(Prefs, BrokenFileValuesNameFileAndLine) {
 TEST_F(Prefs, DeclaringAndLookingUp) {
   obPrefDB* db = obPrefDBGet("decl");
   obPrefAddOnce(db, "Width", obIntVT, "", obIntValue(1));
-  EXPECT_EQ(CatchRoutine([&] { obPrefAddOnce(db, "width", obIntVT, "", obIntValue(2)); }).number, 1502);
+  Caught twice = CatchRoutine([&] { obPrefAddOnce(db, "width", obIntVT, "", obIntValue(2)); });
+  EXPECT_EQ(twice.number, 1502);
+  EXPECT_EQ(twice.routine, "in call to routine obPrefAdd()");
   obPrefAddReplace(db, "width", obIntVT, "", obIntValue(2));
   EXPECT_EQ(Int(db, "WIDTH"), 2);
   Caught r = CatchRoutine([&] { obPref(db, "Height"); });
   EXPECT_EQ(r.number, 1500);
-  EXPECT_EQ(r.routine, "obPref");
+  EXPECT_EQ(r.routine, "in call to routine obPref()");
+  EXPECT_NE(r.text.find("decl.height"), std::string::npos);
   // Owned values are copies.
   char text[] = "abc";
   obPrefAddOnce(db, "name", obStringVT, "", text);
