@@ -385,6 +385,10 @@ std::string OptionLine(const obPrefDB* db, obPrefOption* o, bool prefix) {
   obTypeFormatBuf(o->type, o->value, buf);
   std::string value = obStrBufText(buf);
   obStrBufFree(buf);
+  // A preference is one line: a line break inside a value would end it and
+  // make the rest read back as a line of its own (another option's value).
+  std::replace(value.begin(), value.end(), '\n', ' ');
+  std::replace(value.begin(), value.end(), '\r', ' ');
   // A value that would not read back as written is saved in quotes.
   if (NeedsQuotes(value)) {
     line += '"';

@@ -247,6 +247,10 @@ TEST_F(Prefs, SavedFileReadsBack) {
   obPrefSetNoVersion(db, "width", 0);
   EXPECT_EQ(obPrefSave(db, fresh.c_str(), 0), 1);
   EXPECT_EQ(ReadAll(fresh), "|5.0 width 12\nlabel \"a | b\"\nmode On\n");
+  // A line break in a value does not start a line of its own.
+  obPrefSet(db, "label", const_cast<char*>("a\nsaved.width 99"));
+  EXPECT_EQ(obPrefSave(db, fresh.c_str(), 0), 1);
+  EXPECT_EQ(ReadAll(fresh), "|5.0 width 12\nlabel a saved.width 99\nmode On\n");
   // No temporary file can be made in a missing folder.
   EXPECT_EQ(obPrefSave(db, (dir_ + "/none/x.ini").c_str(), 1), 0);
   // No temporary files are left behind.
