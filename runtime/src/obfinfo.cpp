@@ -113,7 +113,8 @@ ovDirCache* BuildListing(const std::string& dir, std::vector<std::string> names,
                          std::time_t dirTime, const ovDirCache* old) {
   std::vector<std::string> kept;
   for (std::string& n : names) {
-    if (JoinDir(dir, n).size() > OB_MAX_PATH) {
+    // The path functions take at most OB_MAX_PATH - 1 characters.
+    if (JoinDir(dir, n).size() >= OB_MAX_PATH) {
       std::fprintf(stderr, "\nCouldn't parse/merge %s\n", JoinDir(dir, n).c_str());
       continue;
     }
@@ -264,7 +265,7 @@ int obDirWalk(const char* pattern, void* user, int kind, obFileFn fn) {
   for (const std::string& n : names) {
     if (!obStrCaseGlob(nameExt, n.c_str())) continue;
     std::string path = d + n;
-    if (path.size() > OB_MAX_PATH) return OB_BAD_PATH;
+    if (path.size() >= OB_MAX_PATH) return OB_BAD_PATH;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) continue;
     int k = S_ISDIR(st.st_mode) ? OB_KIND_DIR : OB_KIND_FILE;

@@ -146,6 +146,25 @@ TEST_F(FileInfoTest, DirScanByPatternAndKind) {
   EXPECT_EQ(obDirScan("s", nullptr, OB_KIND_ANY, stop, &calls), 2);
 }
 
+// An entry whose path the path functions cannot take (255 characters or
+// more) is left out of listings, and a walk that meets it reports a path error.
+TEST_F(FileInfoTest, EntriesWithTooLongPathsAreLeftOut) {
+  const std::string dir = At("L");
+  const std::string longName(OB_MAX_PATH - dir.size() - 1, 'n');
+  ASSERT_LT(longName.size(), 256u);
+  Touch("L/" + longName);
+  Touch("L/" + longName.substr(1));
+  ASSERT_EQ(dir.size() + 1 + longName.size(), OB_MAX_PATH);
+  std::vector<ScanEntry> got;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(obDirScan("L", nullptr, OB_KIND_ANY, CollectScan, &got), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Names(got), (std::vector<std::string>{longName.substr(1)}));
+  EXPECT_EQ(err, "\nCouldn't parse/merge " + dir + "/" + longName + "\n");
+  std::vector<std::string> walked;
+  EXPECT_EQ(obDirWalk((dir + "/nn*").c_str(), &walked, OB_KIND_ANY, CollectPath), OB_BAD_PATH);
+}
+
 TEST_F(FileInfoTest, DirScanPassesOnErrorsOfItsFunction) {
   Touch("s/a");
   auto raise = [](void*, const char*, const char*, std::time_t, long, int) -> int {
