@@ -181,8 +181,10 @@ void CSpiceBlock::CollectNets(const std::string& rawName) {
 
     if (label.compare(0, 3, "GND") == 0) nodeMap[label] = "0";
 
+    // The leading integer of NODE, read without wrapping: a number beyond the
+    // range of int still counts as above 0.
     const std::string node = net.GetAttribute("NODE");
-    if (!node.empty() && std::atoi(node.c_str()) > 0 && nodeMap.find(node) == nodeMap.end())
+    if (!node.empty() && std::strtol(node.c_str(), nullptr, 10) > 0 && nodeMap.find(node) == nodeMap.end())
       nodeMap[netName] = settings.LegaliseName(node);
 
     const int simulator = settings.simulator;

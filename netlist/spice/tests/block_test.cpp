@@ -108,6 +108,7 @@ TEST_F(BlockCollect, NetNodesAndRequests) {
   top.Net("GND_A").Net("SEVEN").Net("ZERO").Net("LETTER").Net("TAKEN").Net("VCC", true).Net("N1").Net("N2");
   top.NetAttr("SEVEN", "NODE", "7").NetAttr("ZERO", "NODE", "0").NetAttr("LETTER", "NODE", "x5");
   top.NetAttr("TAKEN", "NODE", "9");
+  top.Net("HUGE").NetAttr("HUGE", "NODE", "4294967296");  // past the range of int, still above 0
   top.Net("9").Port("P9", PT_INPUT, "9");  // the port gives net 9 the first node
   top.NetAttr("N1", "NET_ALIAS", "SAME").NetAttr("N1", "NODESET", "1.0").NetAttr("N1", "IC", "0.5");
   top.NetAttr("N2", "NET_ALIAS", "SAME").NetAttr("N2", "NODESET", "2.0").NetAttr("N2", "GUESS", "3");
@@ -121,6 +122,7 @@ TEST_F(BlockCollect, NetNodesAndRequests) {
   EXPECT_EQ(nodes["ZERO"], "");
   EXPECT_EQ(nodes["LETTER"], "");
   EXPECT_EQ(nodes["TAKEN"], "");
+  EXPECT_EQ(nodes["HUGE"], "4294967296");
   EXPECT_EQ(nodes["9"], "1");
   // The first net of a name keeps its value.
   EXPECT_EQ(record.GetNodeSets(), (CSpiceBlock::StringMap{{"SAME", "1.0"}}));
