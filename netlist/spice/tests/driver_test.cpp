@@ -119,6 +119,13 @@ TEST_F(Simwire, ConfigurationFailuresEndWithOne) {
   const Run missing = Start({"-kmissing.cfg", "tb"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "Error: No Configuration File Found \n");
+  // The configuration file is read after the design was opened and walked,
+  // and before any netlist file is written.
+  for (const auto& entry : fs::recursive_directory_iterator(folder_))
+    EXPECT_NE(entry.path().extension(), ".cir") << entry.path();
+  const Run noTestbench = Start({"-kmissing.cfg", "nosuchblock"});
+  EXPECT_EQ(noTestbench.exitCode, 2);
+  EXPECT_EQ(noTestbench.out, "Testbench does not exist \n");
 
   // Without -k the file comes from $KRN_HOME/standard; an unset KRN_HOME names none.
   ::unsetenv("KRN_HOME");
