@@ -247,7 +247,7 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
       EraseAll(value, quoteClose);
     }
     const std::string upperKey = Upper(key);
-    if (upperKey == "WL" && wlSplit != 0) {
+    if (upperKey == "WL" && wlSplit == 1) {  // the MOS split is switched on by WL_SPLIT 1 only
       std::string before, behind;
       if (SplitGeometry(value, before, behind)) {
         store(wIndex, "W=" + before);

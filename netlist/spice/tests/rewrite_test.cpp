@@ -143,8 +143,10 @@ TEST(DeviceLine, WlSplit) {
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch WL=WL"})[0], "M1 d g s b nch W={W} L={L}");
   // The earlier W token receives the split width and is not written again.
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch W=3 WL=10/2"})[0], "M1 d g s b nch W=3U L=2U");
-  gen.wlSplit = 0;
-  EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch WL=10/2"})[0], "M1 d g s b nch WL=10/2");
+  for (int off : {0, 2}) {  // only WL_SPLIT 1 splits a MOS line
+    gen.wlSplit = off;
+    EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch WL=10/2"})[0], "M1 d g s b nch WL=10/2") << off;
+  }
 
   std::string geometry;
   gen.wlSplit = 1;
