@@ -155,7 +155,9 @@ void CSpiceGen::CleanDraculaToken(std::string& token) {
   std::string value = token.substr(eq + 1);
   if (value.empty() || (value.back() != 'x' && value.back() != 'X')) return;
   value.pop_back();
-  if (ClassifyValue(value) == kValueNumber) token.pop_back();
+  // A multiplier written as 2X loses its letter; a value that is only the
+  // letter (a name such as X) is kept.
+  if (!value.empty() && ClassifyValue(value) == kValueNumber) token.pop_back();
 }
 
 void CSpiceGen::RewriteElementLine(std::string& line, std::string letter) {

@@ -98,6 +98,9 @@ TEST(ElementLine, DraculaCleanups) {
   token = "M=AX";
   gen.CleanDraculaToken(token);
   EXPECT_EQ(token, "M=AX");
+  token = "M=X";  // a name, not a multiplier
+  gen.CleanDraculaToken(token);
+  EXPECT_EQ(token, "M=X");
   token = "W='a*2'";
   gen.CleanDraculaToken(token);
   EXPECT_EQ(token, "W=a*2");
