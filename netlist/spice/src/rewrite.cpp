@@ -329,7 +329,9 @@ void CSpiceGen::RewriteBipolarParameters(std::string& output, std::vector<std::s
       written = "M=" + value;
       if (ClassifyValue(value) != kValueNumber && !voltraSubcktsLast) DelimitParameterValue(written);
     } else if (key == "$EA") {
-      if (ClassifyValue(value) == kValueExpression) {
+      // Without a multiplier before it the area keeps its M: replacing it by
+      // nothing would leave a broken expression.
+      if (ClassifyValue(value) == kValueExpression && !multiplier.empty()) {
         std::string area = Upper(value);
         ReplaceAll(area, "M", multiplier);
         written = key + "=" + area;

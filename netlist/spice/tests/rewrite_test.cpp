@@ -217,6 +217,9 @@ TEST(BipolarLine, EmitterAreaScaledByTheMultiplier) {
   out.clear();
   gen.RewriteBipolarParameters(out, {"M=k", "$EA=5"});
   EXPECT_EQ(out, "M='k' $EA=5 ");
+  out.clear();
+  gen.RewriteBipolarParameters(out, {"$EA=2*M", "M=4"});  // no multiplier yet
+  EXPECT_EQ(out, "$EA=2*M M=4 ");
 
   gen.dracula = 1;
   std::string line = "Q1 c b e npn M=4 $EA=2*M";
