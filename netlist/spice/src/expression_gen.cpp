@@ -13,8 +13,9 @@ using namespace spicetext;
 
 namespace {
 
-// Removes the blanks of every value that follows `opener` up to `closer`,
-// everywhere the value occurs in the line.
+// Removes the blanks of every value that follows `opener` up to `closer`.
+// Only the value itself changes: the same text elsewhere in the line (node
+// names, an unquoted expression) stays as written.
 void CompactValues(std::string& line, const std::string& opener, char closer) {
   std::size_t pos = 1;  // a value after the first character
   for (;;) {
@@ -23,17 +24,10 @@ void CompactValues(std::string& line, const std::string& opener, char closer) {
     const std::size_t valueStart = start + opener.size();
     const std::size_t end = line.find(closer, valueStart);
     if (end == std::string::npos) return;
-    const std::string value = line.substr(valueStart, end - valueStart);
-    std::string compact = value;
+    std::string compact = line.substr(valueStart, end - valueStart);
     EraseAll(compact, " ");
-    std::size_t shift = 0;  // how far the replacements before this value move it
-    if (!value.empty() && compact != value) {
-      for (std::size_t at = line.find(value); at != std::string::npos && at + value.size() <= start;
-           at = line.find(value, at + value.size()))
-        shift += value.size() - compact.size();
-      ReplaceAll(line, value, compact);
-    }
-    pos = valueStart - shift + compact.size() + 1;
+    line.replace(valueStart, end - valueStart, compact);
+    pos = valueStart + compact.size() + 1;
   }
 }
 

@@ -314,8 +314,10 @@ TEST(CompactQuotedValues, BlanksInsideQuotesAndBraces) {
   EXPECT_EQ(gen.CompactQuotedValues("M1 d g s b nch W=' 2 * x ' L=1"), "M1 d g s b nch W='2*x' L=1");
   EXPECT_EQ(gen.CompactQuotedValues("C1 1 0 C={2 *x } R='a + b'"), "C1 1 0 C={2*x} R='a+b'");
   EXPECT_EQ(gen.CompactQuotedValues("R1 1 0 R='a + b"), "R1 1 0 R='a + b");
-  // The same text earlier in the line is compacted too, and the next value is still found.
-  EXPECT_EQ(gen.CompactQuotedValues("Xa + b a + b P='a + b' Q='c + d'"), "Xa+b a+b P='a+b' Q='c+d'");
+  // The same text elsewhere in the line is no value and keeps its blanks (here node
+  // names that compacting would merge); every quoted value is still found.
+  EXPECT_EQ(gen.CompactQuotedValues("Xa + b a + b P='a + b' Q='c + d'"), "Xa + b a + b P='a+b' Q='c+d'");
+  EXPECT_EQ(gen.CompactQuotedValues("R1 a 1 R=' 1' C={ 1} L=' 1'"), "R1 a 1 R='1' C={1} L='1'");
   EXPECT_EQ(gen.CompactQuotedValues("* W=' 2 * x '"), "* W=' 2 * x '");
 }
 
