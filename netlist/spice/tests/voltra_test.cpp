@@ -287,6 +287,24 @@ TEST_F(VoltraWriter, FileNameWithoutPointIsLowerCasedWhole) {
   EXPECT_NE(netlist.find(".verilog /Work/Proj.d/rtl/top.v\n"), std::string::npos) << netlist;
 }
 
+TEST_F(VoltraWriter, MissingHdlAttributesAndUnwritableUidMap) {
+  // A folder in place of netUidMap: the map is skipped without a word.
+  fs::create_directories("genhdl/top/netUidMap");
+  const std::string body =
+      Body(Write({Comp("Y1", {{"SIMMODEL", "verilog"}}), Comp("Y2", {{"SIMULATION MODEL", "vhdl"}})}));
+  // Missing HDL attributes are written as empty texts.
+  EXPECT_EQ(body,
+            ".verilog \n"
+            "Y1  PORT:\n"
+            "Y2   PORT:\n"
+            "\n"
+            ".model  macro lang=veriloga\n"
+            ".model  macro lang=vhdlams LIB=WORK\n"
+            "*.END\n");
+  EXPECT_EQ(console_, "");
+  EXPECT_TRUE(fs::is_directory("genhdl/top/netUidMap"));
+}
+
 TEST_F(VoltraWriter, UidMapCoversElementsInstancesAndNets) {
   CSpiceComp excluded = Comp("", {{"EXCLUDE", "yes"}});
   excluded.label = "R9";
