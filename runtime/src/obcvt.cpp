@@ -2,6 +2,7 @@
 // times.
 #include "ob/obcvt.h"
 
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -145,7 +146,8 @@ void AppendSuffix(obStrBuf* buf, int exponent, int flags) {
   if (letter > 0) {
     obStrBufAppendChar(buf, letter);
   } else if (letter < 0) {
-    obStrBufAppend(buf, ("e" + std::to_string(exponent)).c_str());
+    obStrBufAppendChar(buf, 'e');
+    obStrBufAppend(buf, std::to_string(exponent).c_str());
   }
 }
 
@@ -345,10 +347,10 @@ void obCvtFixedBuf(obStrBuf* buf, double value, int decimals, int scaleIndex, in
   if (decimals > 40) decimals = 40;
   int exponent = BufferExponent(value, 15, scaleIndex, flags);
   double scaled = value * std::pow(10.0, -exponent);
-  int size = std::snprintf(nullptr, 0, "%.*f", decimals, scaled);
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, scaled);
-  text.resize(static_cast<std::size_t>(size));
+  // Fixed notation of any finite double with at most 40 decimals fits in 512 characters.
+  char digits[512];
+  auto written = std::to_chars(digits, digits + sizeof digits, scaled, std::chars_format::fixed, decimals);
+  std::string text(digits, written.ec == std::errc() ? written.ptr : digits);
   if ((flags & OB_CVT_TRIM) != 0 && text.find('.') != std::string::npos) {
     DropTrailingZeros(text);
     if (!text.empty() && text.back() == '.') text.pop_back();

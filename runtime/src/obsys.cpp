@@ -334,8 +334,7 @@ int obPathNormalize(const char* path, char* result) {
     const char* p = path;
     std::size_t lead = 0;
     while (IsSep(p[lead])) ++lead;
-    if (lead >= 2) r = "//";
-    else if (lead == 1) r = "/";
+    if (lead > 0) r.assign(lead >= 2 ? 2 : 1, '/');
     p += lead;
     for (; *p; ++p) {
       if (IsSep(*p)) {
