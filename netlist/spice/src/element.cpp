@@ -48,6 +48,14 @@ std::string DecodeLiteral(const std::string& literal) {
 
 bool EmptyValue(const std::string& value) { return value.empty() || value == " "; }
 
+// Blanks removed at both ends; tabs and line ends that quoted literals put in
+// stay part of the text.
+std::string TrimBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 void CSpiceGen::BuildElementText(CSpiceComp& comp) {
@@ -147,7 +155,7 @@ void CSpiceGen::BuildElementText(CSpiceComp& comp) {
       }
     }
   }
-  elementText = Trim(elementText);
+  elementText = TrimBlanks(elementText);
 
   if (elementText.empty() && !alienSimulator && comp.GetKind() != CSpiceComp::kBlockInstance) {
     DefaultFromEmptyAttributes(elementText, comp);

@@ -37,6 +37,7 @@ TEST(BuildElementText, TemplatesAndTerms) {
       {"quoted literals keep their case", Comp("B1", {{"ORDER", "\"a\\tb\"\"abc\" Model$"}, {"MODEL", "m"}}),
        "a\tb abc m", {}},
       {"unclosed literal", Comp("B2", {{"ORDER", "Model$ \"tail"}, {"MODEL", "m"}}), "m tail", {}},
+      {"only blanks are trimmed", Comp("B3", {{"ORDER", "\"\\t\" Model$ \"\\n\""}, {"MODEL", "m"}}), "\t m \n", {}},
       {"distribution", Comp("R4", {{"ORDER", "Distribution$"}, {"DISTRIBUTION", "GAUSS(Value$,0.1)"}, {"VALUE", "v"}}),
        "GAUSS(v,0.1)", {}},
       {"distribution without a value", Comp("R5", {{"ORDER", "Distribution$"}, {"DISTRIBUTION", "G(Value$)"}}),
