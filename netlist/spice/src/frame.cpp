@@ -30,7 +30,15 @@ constexpr const char* kWirelistVersion = "6.4.002";
 constexpr const char* kModelFolder = "sym";
 constexpr const char* kNoGroundWarning = "*Warning : No ground node (Label a net GND)";
 
+// A folder opens like a file here but holds no lines: it counts as a file
+// that cannot be opened.
+bool IsFolder(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(path, ignored);
+}
+
 bool CanRead(const std::string& path) {
+  if (IsFolder(path)) return false;
   std::ifstream in(path);
   return static_cast<bool>(in);
 }
@@ -73,8 +81,10 @@ void CSpiceGen::WriteHeader(CSpiceBlock top) {
   netlist << "* Levels    :  \n";
   netlist << "*\n";
   if (headerFile.empty()) return;
-  std::ifstream in(port::ResolvePath(port::ToSlashes(headerFile)), std::ios::in | std::ios::binary);
-  if (!in) {
+  const std::string header = port::ResolvePath(port::ToSlashes(headerFile));
+  std::ifstream in;
+  if (!IsFolder(header)) in.open(header, std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
     std::cout << "Warning: No Header File Found \n";
     return;
   }

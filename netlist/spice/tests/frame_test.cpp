@@ -73,12 +73,16 @@ TEST_F(Frame, HeaderWithAndWithoutHeaderFile) {
             ".tran 1u 10u\n"
             ".print tran v(1)\n");
 
-  gen_.netlist.open("out.cir", std::ios::out | std::ios::trunc);
-  gen_.headerFile = "missing.inc";
-  testing::internal::CaptureStdout();
-  gen_.WriteHeader(top);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: No Header File Found \n");
-  EXPECT_EQ(Written().substr(Written().size() - 2), "*\n");
+  // A missing file and a folder in its place are both reported.
+  std::filesystem::create_directory("folder.inc");
+  for (const char* missing : {"missing.inc", "folder.inc"}) {
+    gen_.netlist.open("out.cir", std::ios::out | std::ios::trunc);
+    gen_.headerFile = missing;
+    testing::internal::CaptureStdout();
+    gen_.WriteHeader(top);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: No Header File Found \n") << missing;
+    EXPECT_EQ(Written().substr(Written().size() - 2), "*\n") << missing;
+  }
 }
 
 TEST_F(Frame, NotesGoToConsoleAndNetlist) {
@@ -143,18 +147,23 @@ TEST_F(Frame, ModelIncludesOfModelsAndTheSubcircuitsTheyCall) {
                  ".subckt core c b e\nx1 c b deep\n.ends\n");
   WriteWholeFile("sym/core.mod", "* core\n");
   WriteWholeFile("sym/DEEP.mod", "* deep, found ignoring case\n");
+  fs::create_directories("sym/folder.mod");  // a folder is no model file
   CSpiceComp comp;
   gen_.UseModel("BJT1", comp);
   gen_.UseModel("bjt1", comp);
   gen_.UseModel("nomodel", comp);
-  EXPECT_EQ(gen_.usedModels, (std::vector<std::string>{"BJT1", "nomodel"}));
+  gen_.UseModel("folder", comp);
+  EXPECT_EQ(gen_.usedModels, (std::vector<std::string>{"BJT1", "nomodel", "folder"}));
   testing::internal::CaptureStdout();
   gen_.WriteModelIncludes();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n*Warning: Could not open data file sym/nomodel.mod\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\n*Warning: Could not open data file sym/folder.mod\n"
+            "\n*Warning: Could not open data file sym/nomodel.mod\n");
   EXPECT_EQ(Written(),
             "\n.include \"../../sym/BJT1.mod\"\n"
             "\n.include \"../../sym/core.mod\"\n"
             "\n.include \"../../sym/DEEP.mod\"\n"
+            "\n*Warning: Could not open data file sym/folder.mod"
             "\n*Warning: Could not open data file sym/nomodel.mod"
             "\n");
 }
