@@ -2,6 +2,7 @@
 #include "spicefile/CEatSpice.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -113,6 +114,9 @@ std::string CEatSpice::CalledSubcktName(const std::vector<std::string>& words) {
 }
 
 bool CEatSpice::EatFile(const std::string& path, int /*flags*/) {
+  // A folder would open like an empty file.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return false;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return false;
   std::stringstream text;

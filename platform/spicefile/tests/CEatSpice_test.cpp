@@ -102,6 +102,7 @@ TEST(CEatSpice, EatFileReadsFilesAndReportsMissingOnes) {
   EXPECT_EQ(bjt->ports, (Words{"c", "b", "e"}));
   EXPECT_EQ(bjt->calls.at("Xq"), "core");
   EXPECT_FALSE(reader.EatFile((dir / "missing.mod").string(), 0));
+  EXPECT_FALSE(reader.EatFile(dir.string(), 0));
   EXPECT_EQ(reader.Subckts().size(), 1u);
   std::filesystem::remove_all(dir);
 }
