@@ -4,10 +4,10 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -48,16 +48,23 @@ XmlDocument LoadXmlFile(const std::string& path) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { xmlInitParser(); });
 
+  // The file is read by its size, so only a regular file will do: a folder has
+  // nothing to read, a pipe would block and a device may never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return XmlDocument();
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size == 0 || size > static_cast<std::uintmax_t>(INT_MAX)) return XmlDocument();
   std::ifstream in(path, std::ios::binary);
   if (!in) return XmlDocument();
   std::vector<char> buffer;
   try {
-    buffer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    buffer.resize(static_cast<std::size_t>(size));
   } catch (const std::exception&) {
-    // No memory for the buffer, or the name is a folder or cannot be read.
-    return XmlDocument();
+    return XmlDocument();  // no memory for the buffer
   }
-  if (in.bad() || buffer.empty() || buffer.size() > static_cast<std::size_t>(INT_MAX)) return XmlDocument();
+  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  buffer.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad() || buffer.empty()) return XmlDocument();
 
   // No network, no DTD loading, no entity substitution: a mapping file cannot
   // make the netlister read or fetch anything else. Parse errors are reported

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 // ---- environment references and project-relative names ----------------------
@@ -192,13 +194,17 @@ TEST_F(ModelsFile, BadFilesAreReportedNotCrashedOn) {
     EXPECT_EQ(out.Text(), "Error while reading 'Sym/Models_Info.xml' file\n");
   }
 
-  // A mapping attribute naming a folder.
+  // A mapping attribute naming a folder, a pipe nobody writes to, or a device
+  // that never ends: reported at once.
   std::filesystem::create_directory("maps.xml");
-  CSpiceComp comp = Resistor();
-  comp.attributes["SIMULATION MAPPING"] = "maps.xml";
-  CaptureStdout out;
-  comp.ReadSimulationMapping();
-  EXPECT_EQ(out.Text(), "Error while reading 'maps.xml' file\n");
+  ASSERT_EQ(::mkfifo("pipe.xml", 0600), 0);
+  for (const char* mapping : {"maps.xml", "pipe.xml", "/dev/zero"}) {
+    CSpiceComp comp = Resistor();
+    comp.attributes["SIMULATION MAPPING"] = mapping;
+    CaptureStdout out;
+    comp.ReadSimulationMapping();
+    EXPECT_EQ(out.Text(), "Error while reading '" + std::string(mapping) + "' file\n");
+  }
 }
 
 TEST_F(ModelsFile, NoMappingWithoutModelOrFile) {
