@@ -145,6 +145,19 @@ TEST_F(ModelsFile, FirstChildOfPartIsNeverASymbol) {
   EXPECT_EQ(comp.assignedPorts, "");
 }
 
+TEST_F(ModelsFile, SymbolByQualifiedNameElsePlainName) {
+  WriteFile("sym/Models_Info.xml", R"(<M><Part Name="RES_1K"><First/>
+      <Symbol Name="res"><Model Name="rmod"><L><Port Assigned="1">plain</Port></L></Model></Symbol>
+      <Symbol Name="ANALOG:RES"><Model Name="rmod"><L><Port Assigned="1">qualified</Port></L></Model></Symbol>
+    </Part></M>)");
+  for (const auto& [partition, ports] : {std::pair{"analog", "qualified "}, std::pair{"digital", "plain "}}) {
+    CSpiceComp comp = Resistor();
+    comp.partition = partition;
+    comp.ReadSimulationMapping();
+    EXPECT_EQ(comp.assignedPorts, ports) << partition;
+  }
+}
+
 TEST_F(ModelsFile, MappingPathFromEnvironment) {
   WriteFile("maps/m.xml", kResistorModels);
   ScopedEnv mapdir("MAPDIR", (folder_ / "maps").c_str());
