@@ -6,6 +6,7 @@
 
 #include <kelmar/Kelmar.h>
 
+#include "rewrite_text.h"
 #include "spice/CSpiceBlock.h"
 #include "spice/tables.h"
 
@@ -13,12 +14,8 @@ using namespace Kelmar;
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+using spicetext::Lower;
+using spicetext::IEquals;
 
 bool HasLeafOrBlockType(const ContainerT<IComp>& comp) {
   BitContainerT<ECompType> type;
@@ -96,7 +93,7 @@ void CSpiceBlock::MergeShuntedNets() {
     if (!HasLeafOrBlockType(comp)) continue;
     String exclude;
     comp->GetAttribute("$$NotCommonProperty_EXCLUDE", exclude, AT_INSTANCE);
-    if (!EqualsIgnoreCase(exclude.str(), "shunt")) continue;
+    if (!IEquals(exclude.str(), "shunt")) continue;
 
     int count = 0;
     comp->GetPinsCount(count);

@@ -7,27 +7,17 @@
 
 #include <kelmar/Kelmar.h>
 
+#include "rewrite_text.h"
 #include "spice/CSpiceComp.h"
 
 using namespace Kelmar;
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
+using spicetext::Upper;
+using spicetext::Lower;
+using spicetext::IEquals;
+using spicetext::StartsWith;
 
 // The leading integer of `text` as the C library reads it, kept within int.
 long ReadInteger(const char* text) {
@@ -118,7 +108,7 @@ void CSpiceComp::FillFromPathComp(IteratorT<IComp> comp, CSpiceGen blockSettings
   // hierarchical one. A shunt stays: the flat walk merges no nets, so the
   // component is the only connection between its two nets.
   ReadExclude();
-  if (excluded && !EqualsIgnoreCase(ExcludeValue(), "shunt")) return;
+  if (excluded && !IEquals(ExcludeValue(), "shunt")) return;
   excluded = false;
   CollectPathPins(self, pinLists);
   ReadKind(self, true);
@@ -192,7 +182,7 @@ std::string CSpiceComp::ExcludeValue() {
 
 void CSpiceComp::ReadExclude() {
   const std::string value = ExcludeValue();
-  excluded = EqualsIgnoreCase(value, "yes") || EqualsIgnoreCase(value, "shunt");
+  excluded = IEquals(value, "yes") || IEquals(value, "shunt");
 }
 
 void CSpiceComp::ReadChildBlock(const ContainerT<IComp>& comp) {
@@ -379,7 +369,7 @@ bool CSpiceComp::IsHdlModel() {
   std::string model = attributes["SIMULATION MODEL"];
   if (model.empty()) model = attributes["SIMMODEL"];
   const std::string prefix = attributes["PREFIX"];
-  if (EqualsIgnoreCase(prefix, "Y") || EqualsIgnoreCase(prefix, "Y?")) return true;
-  return EqualsIgnoreCase(model, "VHDL") || EqualsIgnoreCase(model, "VHDL-AMS") ||
-         EqualsIgnoreCase(model, "verilog") || EqualsIgnoreCase(model, "veriloga");
+  if (IEquals(prefix, "Y") || IEquals(prefix, "Y?")) return true;
+  return IEquals(model, "VHDL") || IEquals(model, "VHDL-AMS") ||
+         IEquals(model, "verilog") || IEquals(model, "veriloga");
 }

@@ -5,22 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "rewrite_text.h"
 #include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
 
 namespace {
 
+using spicetext::Lower;
+using spicetext::IEquals;
+
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // "$<digits>N", "$<digits>I" or "$<digits>T" at the front: an internal name.
 bool StartsWithInternalName(std::string_view t) {
@@ -52,7 +48,7 @@ std::string CSpiceGen::LegaliseName(const std::string& name) const {
     if (simulator == kPspice && !tractoAnalogDependencies) {
       if (!firstHandled) {
         firstHandled = true;
-        if (EqualsIgnoreCase(rest, "$G_") || EqualsIgnoreCase(rest, "$D_")) {
+        if (IEquals(rest, "$G_") || IEquals(rest, "$D_")) {
           result.append(rest.substr(0, 3));
           pos += 3;
           continue;
@@ -128,11 +124,6 @@ char CSpiceGen::DecodeEscapeChar(char c) {
 
 namespace {
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // An ORDER template that names its own subcircuit or block (no MODEL term),
 // or no template and no MODEL at all: the call names the subcircuit itself.
 bool CallNamesSubcircuit(const std::string& order, const std::string& model) {
@@ -168,7 +159,7 @@ void CSpiceGen::WriteComponent(CSpiceComp* comp) {
   for (const std::string& warning : comp->mappingWarnings) AddNote(warning);
 
   netlist << instance;
-  uniqueNameByInstance[LowerAscii(instance)] = comp->GetUniqueName();
+  uniqueNameByInstance[Lower(instance)] = comp->GetUniqueName();
   WritePinNodes(*comp, false);
 
   const std::string order = comp->GetAttribute("ORDER");

@@ -7,6 +7,7 @@
 
 #include <kelmar/Kelmar.h>
 
+#include "rewrite_text.h"
 #include "spice/CSpiceDesign.h"
 #include "spice/CSpiceNet.h"
 
@@ -14,12 +15,8 @@ using namespace Kelmar;
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+using spicetext::Lower;
+using spicetext::IEquals;
 
 std::string BlockName(const ContainerT<IBlock>& block) {
   String text;
@@ -76,7 +73,7 @@ CSpiceBlock& CSpiceDesign::FindTestbench(const std::string& designName, Containe
   std::replace(path.begin(), path.end(), '/', '\\');
   const std::size_t lastSlash = path.rfind('\\');
   const std::string lastPart = lastSlash == std::string::npos ? path : path.substr(lastSlash + 1);
-  if (EqualsIgnoreCase(lastPart, designName)) path.erase(lastSlash == std::string::npos ? 0 : lastSlash);
+  if (IEquals(lastPart, designName)) path.erase(lastSlash == std::string::npos ? 0 : lastSlash);
 
   std::string first;
   std::string rest = path;
@@ -155,7 +152,7 @@ void CSpiceDesign::WalkHierarchy(ContainerT<IBlock> block, std::string parentNam
     if (IsStopLevel(instance)) continue;
     ContainerT<IBlock> parent;
     instance->GetParentBlock(parent);
-    if (!EqualsIgnoreCase(BlockName(parent), parentName)) continue;
+    if (!IEquals(BlockName(parent), parentName)) continue;
 
     ContainerT<IBlock> child;
     instance->GetChildBlock(child);

@@ -16,15 +16,11 @@ int CSpiceGen::unnamedNetCounter = 0;
 
 namespace {
 
+using spicetext::Lower;
+
 bool HasNode(const CSpiceGen::StringMap& map, const std::string& key) {
   auto it = map.find(key);
   return it != map.end() && !it->second.empty();
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 }  // namespace
