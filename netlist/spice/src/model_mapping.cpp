@@ -8,6 +8,7 @@
 
 #include <port/path.h>
 
+#include "rewrite_text.h"
 #include "spice/CSpiceComp.h"
 #include "spice/model_mapping.h"
 
@@ -16,15 +17,8 @@ namespace {
 const char* const kDefaultMappingFile = "Sym/Models_Info.xml";
 const char* const kInstancesFile = "sym/Instances_Info.xml";
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using spicetext::Lower;
+using spicetext::Upper;
 
 // Model and library of a component: "VHDL MODEL" as lib.model(arch) for HDL
 // models, "MODEL" (no library) otherwise.

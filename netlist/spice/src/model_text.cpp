@@ -8,16 +8,14 @@
 #include <port/path.h>
 #include <port/textfile.h>
 
+#include "rewrite_text.h"
 #include "param_block.h"
 #include "spice/CSpiceComp.h"
 #include "spice/model_mapping.h"
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using spicetext::Lower;
 
 bool IsSubcircuitType(const std::string& type) { return type == "Subckt" || type == "SGX-Subckt"; }
 

@@ -8,15 +8,13 @@
 #include <port/path.h>
 #include <port/textfile.h>
 
+#include "rewrite_text.h"
 #include "param_block.h"
 #include "spice/CSpiceGen.h"
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using spicetext::Lower;
 
 }  // namespace
 
