@@ -88,12 +88,8 @@ std::string CSpiceGen::LegaliseName(const std::string& name) const {
 }
 
 std::string CSpiceGen::MakeUniqueName(std::string name) {
-  if (!usedInstanceNames) usedInstanceNames = std::make_shared<StringList>();
-  auto taken = [this](const std::string& candidate) {
-    return std::find(usedInstanceNames->begin(), usedInstanceNames->end(), candidate) !=
-           usedInstanceNames->end();
-  };
-  while (taken(name)) {
+  if (!usedInstanceNames) usedInstanceNames = std::make_shared<UsedNameList>();
+  while (usedInstanceNames->Contains(name)) {
     name = name.substr(0, 1) + std::to_string(uniqueNameCounter);
     ++uniqueNameCounter;
   }

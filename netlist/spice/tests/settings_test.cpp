@@ -108,7 +108,7 @@ TEST(Settings, DefaultsOfANewObject) {
   EXPECT_EQ(s.quoteClose, "'");
   ASSERT_NE(s.levels, nullptr);
   ASSERT_NE(s.usedInstanceNames, nullptr);
-  EXPECT_NE(s.levels, s.usedInstanceNames);
+  EXPECT_NE(static_cast<void*>(s.levels.get()), static_cast<void*>(s.usedInstanceNames.get()));
   ExpectConfigurationDefaults(s);
 }
 

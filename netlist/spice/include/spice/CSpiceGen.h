@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "spice/ProbeTreeNode.h"
@@ -33,6 +34,37 @@ class IComp;
 class INet;
 class IBus;
 }  // namespace Kelmar
+
+// The instance names given out so far, newest first, with an index so that
+// asking whether a name is taken does not walk the whole list.
+class UsedNameList {
+ public:
+  using const_iterator = std::list<std::string>::const_iterator;
+
+  bool Contains(const std::string& name) const { return index_.count(name) != 0; }
+  void push_front(const std::string& name) {
+    names_.push_front(name);
+    index_.insert(name);
+  }
+  void push_back(const std::string& name) {
+    names_.push_back(name);
+    index_.insert(name);
+  }
+  void clear() {
+    names_.clear();
+    index_.clear();
+  }
+  const std::string& front() const { return names_.front(); }
+  const_iterator begin() const { return names_.begin(); }
+  const_iterator end() const { return names_.end(); }
+  std::size_t size() const { return names_.size(); }
+  bool empty() const { return names_.empty(); }
+  bool operator==(const std::list<std::string>& other) const { return names_ == other; }
+
+ private:
+  std::list<std::string> names_;
+  std::unordered_multiset<std::string> index_;
+};
 
 class CSpiceGen {
  public:
@@ -85,7 +117,7 @@ class CSpiceGen {
   StringMap uniqueNameByInstance;          // lower-case instance name -> unique name
   StringMap netUidMap;                     // names -> unique database names (mixed-signal writer)
   std::shared_ptr<StringList> levels;             // shared by every copy
-  std::shared_ptr<StringList> usedInstanceNames;  // shared by every copy
+  std::shared_ptr<UsedNameList> usedInstanceNames;  // shared by every copy
   std::string currentElementName;          // first word of the element line being rewritten
 
   // ---- switch settings (ResetToDefaults, then ini file and switches) ------
