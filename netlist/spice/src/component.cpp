@@ -88,7 +88,7 @@ std::string CSpiceGen::LegaliseName(const std::string& name) const {
 }
 
 std::string CSpiceGen::MakeUniqueName(std::string name) {
-  if (!usedInstanceNames) usedInstanceNames = std::make_shared<UsedNameList>();
+  if (!usedInstanceNames) usedInstanceNames = std::make_shared<IndexedStringList>();
   while (usedInstanceNames->Contains(name)) {
     name = name.substr(0, 1) + std::to_string(uniqueNameCounter);
     ++uniqueNameCounter;

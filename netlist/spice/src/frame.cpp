@@ -125,7 +125,7 @@ void CSpiceGen::FlushNotes() {
 void CSpiceGen::AddDictionaryEntry(const std::string& entry) {
   // "* $..." lines name internal nets: listed only on request.
   if (!probeAllNodes && !verboseDictionary && entry.find('$') == 2) return;
-  if (std::find(dictionaryEntries.begin(), dictionaryEntries.end(), entry) != dictionaryEntries.end()) return;
+  if (dictionaryEntries.Contains(entry)) return;
   dictionaryEntries.push_front(entry);
 }
 

@@ -10,7 +10,7 @@ const char* const CSpiceGen::kBuiltinUParameterNames =
 const char* const CSpiceGen::kBuiltinPParameterNames = "AS AD ADP AND ASP ASN";
 
 CSpiceGen::CSpiceGen()
-    : levels(std::make_shared<StringList>()), usedInstanceNames(std::make_shared<UsedNameList>()) {
+    : levels(std::make_shared<StringList>()), usedInstanceNames(std::make_shared<IndexedStringList>()) {
   ResetParameterNameLists();
 }
 

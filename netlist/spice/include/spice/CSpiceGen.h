@@ -35,11 +35,14 @@ class INet;
 class IBus;
 }  // namespace Kelmar
 
-// The instance names given out so far, newest first, with an index so that
-// asking whether a name is taken does not walk the whole list.
-class UsedNameList {
+// A list of texts in the order they were added, with an index so that asking
+// whether a text is in it does not walk the whole list (instance names given
+// out, dictionary lines).
+class IndexedStringList {
  public:
+  using value_type = std::string;
   using const_iterator = std::list<std::string>::const_iterator;
+  using iterator = const_iterator;
 
   bool Contains(const std::string& name) const { return index_.count(name) != 0; }
   void push_front(const std::string& name) {
@@ -105,7 +108,7 @@ class CSpiceGen {
   StringMap nodeMap;                       // net name -> node name of the block being written
   std::ofstream netlist;                   // the netlist file being written
   std::vector<std::string> pendingNotes;   // notes waiting for FlushNotes
-  StringList dictionaryEntries;            // lines of the dictionary comment block
+  IndexedStringList dictionaryEntries;     // lines of the dictionary comment block
   StringList seenModels;
   StringList seenSubckts;
   StringList duplicateModels;
@@ -117,7 +120,7 @@ class CSpiceGen {
   StringMap uniqueNameByInstance;          // lower-case instance name -> unique name
   StringMap netUidMap;                     // names -> unique database names (mixed-signal writer)
   std::shared_ptr<StringList> levels;             // shared by every copy
-  std::shared_ptr<UsedNameList> usedInstanceNames;  // shared by every copy
+  std::shared_ptr<IndexedStringList> usedInstanceNames;  // shared by every copy
   std::string currentElementName;          // first word of the element line being rewritten
 
   // ---- switch settings (ResetToDefaults, then ini file and switches) ------
