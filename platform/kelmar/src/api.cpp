@@ -480,77 +480,81 @@ Result IComp::GetListInstances(ListT<Index>& instances) const {
   return {};
 }
 
-// --- IPin ------------------------------------------------------------------
+// --- ITerminal: what pins and ports answer alike ----------------------------
 
-const PinRec* IPin::Rec() const { return static_cast<const PinRec*>(m_obj); }
+const TerminalRec* ITerminal::Terminal() const { return static_cast<const TerminalRec*>(m_obj); }
 
-Result IPin::GetName(String& name) const {
+Result ITerminal::GetName(String& name) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  name = Rec()->name;
+  name = Terminal()->name;
   return {};
 }
 
-Result IPin::GetType(EPinType& type) const {
+Result ITerminal::GetType(EPinType& type) const {
   type = PT_NONE;
   if (!m_obj) return Invalid();
-  type = Rec()->type;
+  type = Terminal()->type;
   return {};
 }
 
-Result IPin::GetType(int& type) const {
+Result ITerminal::GetType(int& type) const {
   EPinType t = PT_NONE;
   Result r = GetType(t);
   type = t;
   return r;
 }
 
-Result IPin::GetType(BitContainerT<EPinType>& type) const {
+Result ITerminal::GetType(BitContainerT<EPinType>& type) const {
   type.Clear();
   if (!m_obj) return Invalid();
-  type.Add(Rec()->type);
+  type.Add(Terminal()->type);
   return {};
 }
 
-Result IPin::GetWidth(int& width) const {
+Result ITerminal::GetWidth(int& width) const {
   width = 0;
   if (!m_obj) return Invalid();
-  width = Rec()->width;
+  width = Terminal()->width;
   return {};
 }
 
-bool IPin::IsConnected() const { return m_obj && (!Rec()->nets.empty() || !Rec()->buses.empty()); }
+bool ITerminal::IsConnected() const { return m_obj && (!Terminal()->nets.empty() || !Terminal()->buses.empty()); }
 
-Result IPin::IsConnected(bool& connected) const {
+Result ITerminal::IsConnected(bool& connected) const {
   connected = IsConnected();
   return m_obj ? Result() : Invalid();
 }
 
-Result IPin::GetIterNetsConnected(IteratorT<INet>& iter) const {
+Result ITerminal::GetIterNetsConnected(IteratorT<INet>& iter) const {
   iter = IteratorT<INet>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<INet>(m_snap, Rec()->nets);
+  iter = MakeIter<INet>(m_snap, Terminal()->nets);
   return {};
 }
 
-Result IPin::GetIterBusesConnected(IteratorT<IBus>& iter) const {
+Result ITerminal::GetIterBusesConnected(IteratorT<IBus>& iter) const {
   iter = IteratorT<IBus>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<IBus>(m_snap, Rec()->buses);
+  iter = MakeIter<IBus>(m_snap, Terminal()->buses);
   return {};
 }
 
-Result IPin::GetAttribute(const String& name, String& value, EAttributeType type) const {
+Result ITerminal::GetAttribute(const String& name, String& value, EAttributeType type) const {
   value.Empty();
   if (!m_obj) return Invalid();
-  return FindAttr(Rec()->attrs, name, value, type, SP_EXACT);
+  return FindAttr(Terminal()->attrs, name, value, type, SP_EXACT);
 }
 
-Result IPin::GetAttributes(ListAttribute& list) const {
+Result ITerminal::GetAttributes(ListAttribute& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
-  return ListAttrs(Rec()->attrs, list);
+  return ListAttrs(Terminal()->attrs, list);
 }
+
+// --- IPin ------------------------------------------------------------------
+
+const PinRec* IPin::Rec() const { return static_cast<const PinRec*>(m_obj); }
 
 Result IPin::GetParent(ContainerT<IComp>& comp) const {
   comp = ContainerT<IComp>();
@@ -562,74 +566,6 @@ Result IPin::GetParent(ContainerT<IComp>& comp) const {
 // --- IPort -----------------------------------------------------------------
 
 const PortRec* IPort::Rec() const { return static_cast<const PortRec*>(m_obj); }
-
-Result IPort::GetName(String& name) const {
-  name.Empty();
-  if (!m_obj) return Invalid();
-  name = Rec()->name;
-  return {};
-}
-
-Result IPort::GetType(EPinType& type) const {
-  type = PT_NONE;
-  if (!m_obj) return Invalid();
-  type = Rec()->type;
-  return {};
-}
-
-Result IPort::GetType(int& type) const {
-  EPinType t = PT_NONE;
-  Result r = GetType(t);
-  type = t;
-  return r;
-}
-
-Result IPort::GetType(BitContainerT<EPinType>& type) const {
-  type.Clear();
-  if (!m_obj) return Invalid();
-  type.Add(Rec()->type);
-  return {};
-}
-
-Result IPort::GetWidth(int& width) const {
-  width = 0;
-  if (!m_obj) return Invalid();
-  width = Rec()->width;
-  return {};
-}
-
-bool IPort::IsConnected() const { return m_obj && (!Rec()->nets.empty() || !Rec()->buses.empty()); }
-
-Result IPort::IsConnected(bool& connected) const {
-  connected = IsConnected();
-  return m_obj ? Result() : Invalid();
-}
-
-Result IPort::GetIterNetsConnected(IteratorT<INet>& iter) const {
-  iter = IteratorT<INet>();
-  if (!m_obj) return Invalid();
-  iter = MakeIter<INet>(m_snap, Rec()->nets);
-  return {};
-}
-
-Result IPort::GetIterBusesConnected(IteratorT<IBus>& iter) const {
-  iter = IteratorT<IBus>();
-  if (!m_obj) return Invalid();
-  iter = MakeIter<IBus>(m_snap, Rec()->buses);
-  return {};
-}
-
-Result IPort::GetAttribute(const String& name, String& value, EAttributeType type) const {
-  value.Empty();
-  if (!m_obj) return Invalid();
-  return FindAttr(Rec()->attrs, name, value, type, SP_EXACT);
-}
-
-Result IPort::GetAttributes(ListAttribute& list) const {
-  list.Clear();
-  if (!m_obj) return Invalid();
-  return ListAttrs(Rec()->attrs, list);
-}
 
 Result IPort::GetParentBlock(ContainerT<IBlock>& block) const {
   block = ContainerT<IBlock>();

@@ -57,25 +57,23 @@ struct BusRec : ObjRec {
   const BlockRec* block = nullptr;
 };
 
-struct PinRec : ObjRec {
+// What component pins and block ports have alike: a name, a type, a width
+// and the nets and buses on them.
+struct TerminalRec : ObjRec {
   std::string name;
   EPinType type = PT_NONE;
   int width = 1;
   std::vector<const NetRec*> nets;
   std::vector<const BusRec*> buses;
   Attributes attrs;
+  // A pin's component; for a port, the CT_PORT component standing for it.
   const CompRec* comp = nullptr;
 };
 
-struct PortRec : ObjRec {
-  std::string name;
-  EPinType type = PT_NONE;
-  int width = 1;
-  std::vector<const NetRec*> nets;
-  std::vector<const BusRec*> buses;
-  Attributes attrs;
+struct PinRec : TerminalRec {};
+
+struct PortRec : TerminalRec {
   const BlockRec* block = nullptr;
-  const CompRec* comp = nullptr;  // the CT_PORT component standing for it
 };
 
 struct DefRec : ObjRec {

@@ -40,6 +40,7 @@ struct Snap;
 struct ObjRec;
 struct BlockRec;
 struct CompRec;
+struct TerminalRec;
 struct PinRec;
 struct PortRec;
 struct NetRec;
@@ -637,9 +638,9 @@ class IComp : public IObject {
   friend class Access;
 };
 
-class IPin : public IObject {
+// What pins and ports answer alike.
+class ITerminal : public IObject {
  public:
-  IPin() = default;
   Result GetName(String& name) const override;
   Result GetType(EPinType& type) const;
   Result GetType(int& type) const;
@@ -647,34 +648,33 @@ class IPin : public IObject {
   Result GetWidth(int& width) const;
   bool IsConnected() const;
   Result IsConnected(bool& connected) const;
-  // The nets on the pin (for a bus pin, the member nets in order).
+  // The nets on the terminal (for a bus pin or port, the member nets in order).
   Result GetIterNetsConnected(IteratorT<INet>& iter) const;
   Result GetIterBusesConnected(IteratorT<IBus>& iter) const;
   Result GetAttribute(const String& name, String& value, EAttributeType type = AT_ANY) const;
   Result GetAttributes(ListAttribute& list) const;
+
+ protected:
+  ITerminal() = default;
+  const detail::TerminalRec* Terminal() const;
+  const detail::PathRec* m_path = nullptr;
+  friend class Access;
+};
+
+class IPin : public ITerminal {
+ public:
+  IPin() = default;
   // The component the pin belongs to.
   Result GetParent(ContainerT<IComp>& comp) const;
 
  private:
   const detail::PinRec* Rec() const;
-  const detail::PathRec* m_path = nullptr;
   friend class Access;
 };
 
-class IPort : public IObject {
+class IPort : public ITerminal {
  public:
   IPort() = default;
-  Result GetName(String& name) const override;
-  Result GetType(EPinType& type) const;
-  Result GetType(int& type) const;
-  Result GetType(BitContainerT<EPinType>& type) const;
-  Result GetWidth(int& width) const;
-  bool IsConnected() const;
-  Result IsConnected(bool& connected) const;
-  Result GetIterNetsConnected(IteratorT<INet>& iter) const;
-  Result GetIterBusesConnected(IteratorT<IBus>& iter) const;
-  Result GetAttribute(const String& name, String& value, EAttributeType type = AT_ANY) const;
-  Result GetAttributes(ListAttribute& list) const;
   Result GetParentBlock(ContainerT<IBlock>& block) const;
   // The CT_PORT component that stands for the port.
   Result GetAssociatedComp(ContainerT<IComp>& comp) const;
