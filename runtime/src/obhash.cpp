@@ -161,14 +161,18 @@ void obHashMerge(obHashTable* target, obHashTable* source, obHashValueFunc fn) {
   source->count = 0;
 }
 
-void obHashClear(obHashTable* t, obHashValueFunc fn) {
+namespace {
+
+// Empties every slot: each entry's key is freed, then `visit` sees the entry.
+template <class Visit>
+void ClearEntries(obHashTable* t, Visit visit) {
   for (unsigned i = 0; i < t->slotCount; ++i) {
     obHashEntry* e = t->slots[i];
     t->slots[i] = nullptr;
     while (e != nullptr) {
       obHashEntry* next = e->next;
       freeKey(t, e->key);
-      if (fn != nullptr) fn(e->value);
+      visit(e);
       obMemFlFree(e, sizeof(obHashEntry));
       e = next;
     }
@@ -176,19 +180,18 @@ void obHashClear(obHashTable* t, obHashValueFunc fn) {
   t->count = 0;
 }
 
+}  // namespace
+
+void obHashClear(obHashTable* t, obHashValueFunc fn) {
+  ClearEntries(t, [fn](obHashEntry* e) {
+    if (fn != nullptr) fn(e->value);
+  });
+}
+
 void obHashClearRef(obHashTable* t, obHashValueRefFunc fn) {
-  for (unsigned i = 0; i < t->slotCount; ++i) {
-    obHashEntry* e = t->slots[i];
-    t->slots[i] = nullptr;
-    while (e != nullptr) {
-      obHashEntry* next = e->next;
-      freeKey(t, e->key);
-      if (fn != nullptr) fn(&e->value);
-      obMemFlFree(e, sizeof(obHashEntry));
-      e = next;
-    }
-  }
-  t->count = 0;
+  ClearEntries(t, [fn](obHashEntry* e) {
+    if (fn != nullptr) fn(&e->value);
+  });
 }
 
 void obHashDestroy(obHashTable* t, obHashValueFunc fn) {
