@@ -43,18 +43,22 @@ struct TokenOut {
   }
 };
 
+// Passes over leading delimiters; at the end of the text (or without one)
+// closes the token and gives null.
+const char* skipDelims(const char* text, TokenOut& out, const char* delims) {
+  if (text != nullptr)
+    while (*text && obStrCharIn(*text, delims)) ++text;
+  if (text == nullptr || *text == '\0') {
+    out.finish();
+    return nullptr;
+  }
+  return text;
+}
+
 // Quoted-token scanner shared by the fixed-size and buffer forms.
 char* nextQuoted(const char* text, TokenOut& out, const char* delims, bool escapes) {
-  if (text == nullptr) {
-    out.finish();
-    return nullptr;
-  }
-  const char* p = text;
-  while (*p && obStrCharIn(*p, delims)) ++p;
-  if (*p == '\0') {
-    out.finish();
-    return nullptr;
-  }
+  const char* p = skipDelims(text, out, delims);
+  if (p == nullptr) return nullptr;
   bool quoted = false;
   if (*p == '"') {
     quoted = true;
@@ -87,16 +91,8 @@ char* nextQuoted(const char* text, TokenOut& out, const char* delims, bool escap
 }
 
 char* nextToken(const char* text, TokenOut& out, const char* delims) {
-  if (text == nullptr) {
-    out.finish();
-    return nullptr;
-  }
-  const char* p = text;
-  while (*p && obStrCharIn(*p, delims)) ++p;
-  if (*p == '\0') {
-    out.finish();
-    return nullptr;
-  }
+  const char* p = skipDelims(text, out, delims);
+  if (p == nullptr) return nullptr;
   while (*p && !obStrCharIn(*p, delims)) out.put(*p++);
   out.finish();
   return const_cast<char*>(p);
