@@ -73,6 +73,18 @@ const char* PrefixWord(const char* rest, double* factor) {
   }
 }
 
+// A prefix word at `stop` (SI prefix) scales `value`; `stop` moves past the
+// characters it shares with the word.
+template <class Text>
+void ApplyPrefixWord(Text*& stop, double& value) {
+  double factor = 1.0;
+  const char* word = PrefixWord(stop, &factor);
+  if (word != nullptr) {
+    value *= factor;
+    stop += CommonStart(stop, word);
+  }
+}
+
 // Significant digits as _ecvt gives them: `count` digits, the position of
 // the decimal point and the sign.
 struct Digits {
@@ -222,12 +234,7 @@ double obCvtParseEng(const char* text, char** end) {
     if (end != nullptr) *end = const_cast<char*>(text);
     return value;
   }
-  double factor = 1.0;
-  const char* word = PrefixWord(stop, &factor);
-  if (word != nullptr) {
-    value *= factor;
-    stop += CommonStart(stop, word);
-  }
+  ApplyPrefixWord(stop, value);
   switch (std::tolower(static_cast<unsigned char>(stop[0]))) {
     case 'a': stop += CommonStart(stop, "amps"); break;
     case 'f': stop += CommonStart(stop, "farads"); break;
@@ -268,12 +275,7 @@ double obCvtParseScaled(const char* text, char** end, int defaultIndex, const ch
     if (end != nullptr) *end = stop;
     return value;
   }
-  double factor = 1.0;
-  const char* word = PrefixWord(stop, &factor);
-  if (word != nullptr) {
-    value *= factor;
-    stop += CommonStart(stop, word);
-  }
+  ApplyPrefixWord(stop, value);
   if (unit != nullptr) stop += CommonStart(stop, lowerUnit.c_str());
   if (end != nullptr) *end = stop;
   return value;
