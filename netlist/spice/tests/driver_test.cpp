@@ -15,17 +15,11 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs simwire in a folder of its own.
 class Simwire : public ::testing::Test {
@@ -54,8 +48,8 @@ class Simwire : public ::testing::Test {
     EXPECT_TRUE(result.started) << result.error;
     Run run;
     run.exitCode = result.exitCode;
-    run.out = ReadFile(options.stdoutPath);
-    run.err = ReadFile(options.stderrPath);
+    run.out = ReadWholeFile(options.stdoutPath);
+    run.err = ReadWholeFile(options.stderrPath);
     fs::remove(options.stdoutPath);
     fs::remove(options.stderrPath);
     return run;
@@ -79,7 +73,7 @@ class Simwire : public ::testing::Test {
 };
 
 TEST_F(Simwire, UsageTextForNoArgumentAndHelpWords) {
-  const std::string usage = ReadFile(SKEDRA_TEST_DATA "/usage.txt");
+  const std::string usage = ReadWholeFile(SKEDRA_TEST_DATA "/usage.txt");
   ASSERT_FALSE(usage.empty());
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"-?"}, {"-help"}, {"design", "-help"}, {"-x", "-?", "design"}}) {

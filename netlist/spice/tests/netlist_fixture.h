@@ -16,17 +16,7 @@
 #include <string>
 #include <utility>
 
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteWholeFile(const std::filesystem::path& path, const std::string& text) {
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+#include "test_files.h"
 
 // A connection record: the net's name, connected unless told otherwise.
 inline CSpiceNet Net(const std::string& name, bool connected = true) {

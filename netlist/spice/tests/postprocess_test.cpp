@@ -9,31 +9,16 @@
 
 #include "port/process.h"
 #include "spice/CSpiceGen.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 class PostProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("postprocess_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("postprocess");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -41,12 +26,12 @@ class PostProcess : public ::testing::Test {
   template <typename Prepare>
   std::string Run(const std::string& netlist, Prepare prepare) {
     const fs::path path = dir_ / "top.cir";
-    WriteFile(path, netlist);
+    WriteWholeFile(path, netlist);
     CSpiceGen gen;
     gen.netlistPath = path.string();
     prepare(gen);
     gen.PostProcess();
-    return ReadFile(path);
+    return ReadWholeFile(path);
   }
 
   fs::path dir_;
@@ -59,11 +44,11 @@ class GoldenPostProcess : public PostProcess, public ::testing::WithParamInterfa
 TEST_P(GoldenPostProcess, MatchesExpectedNetlist) {
   const fs::path data = fs::path(SKEDRA_TEST_DATA) / "postprocess";
   const std::string name = GetParam();
-  const std::string result = Run(ReadFile(data / (name + ".cir")), [&](CSpiceGen& gen) {
+  const std::string result = Run(ReadWholeFile(data / (name + ".cir")), [&](CSpiceGen& gen) {
     gen.configFile = (data / (name + ".cfg")).string();
     ASSERT_FALSE(gen.ReadConfigurationFile());
   });
-  EXPECT_EQ(result, ReadFile(data / (name + ".expected")));
+  EXPECT_EQ(result, ReadWholeFile(data / (name + ".expected")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, GoldenPostProcess,
@@ -134,7 +119,7 @@ TEST_F(PostProcess, NgspiceRunsTheRewrittenNetlist) {
   options.stdoutPath = (dir_ / "ngspice.log").string();
   options.stderrPath = options.stdoutPath;
   const port::SpawnResult run = port::Spawn({"ngspice", "-b", (dir_ / "top.cir").string()}, options);
-  const std::string log = ReadFile(dir_ / "ngspice.log");
+  const std::string log = ReadWholeFile(dir_ / "ngspice.log");
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_EQ(run.exitCode, 0) << log;
   EXPECT_EQ(log.find("Error"), std::string::npos) << log;

@@ -11,26 +11,16 @@
 #include <unistd.h>
 
 #include "spice/CSpiceGen.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ProbePass : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("probes_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("probes");
     path_ = dir_ / "top.cir";
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -46,7 +36,7 @@ class ProbePass : public ::testing::Test {
     ::testing::internal::CaptureStdout();
     gen.ProcessProbes();
     console_ = ::testing::internal::GetCapturedStdout();
-    return ReadFile(path_);
+    return ReadWholeFile(path_);
   }
 
   fs::path dir_;
@@ -225,7 +215,7 @@ TEST_F(ProbePass, NetlistStreamIsClosedBeforeReading) {
   ::testing::internal::CaptureStdout();
   gen.ProcessProbes();
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(ReadFile(path_), ".PROBE  V(x)\n\n*.END\n \n");
+  EXPECT_EQ(ReadWholeFile(path_), ".PROBE  V(x)\n\n*.END\n \n");
 }
 
 TEST(ProbeLists, DuplicatesQueueNewestFirstAndReportEmptiesTheList) {

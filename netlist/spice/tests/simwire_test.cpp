@@ -14,17 +14,11 @@
 #include <unistd.h>
 
 #include "port/process.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A header file whose probe lines and duplicate subcircuit the probe pass handles.
 constexpr const char* kHeaderFile =
@@ -76,11 +70,11 @@ TEST_P(SimwireSwitch, RunsAndShowsItsEffect) {
   const port::SpawnResult run = port::Spawn(argv, options);
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_EQ(run.exitCode, 0);
-  const std::string console = ReadFile(dir_ / "console.txt");
+  const std::string console = ReadWholeFile(dir_ / "console.txt");
   EXPECT_NE(console.find(c.console), std::string::npos) << console;
 
   ASSERT_TRUE(fs::exists(dir_ / c.netlist)) << c.netlist;
-  const std::string netlist = ReadFile(dir_ / c.netlist);
+  const std::string netlist = ReadWholeFile(dir_ / c.netlist);
   std::string options_line = "* Options   :  -ksite.cfg";
   for (const std::string& word : c.switches) options_line += " " + word;
   EXPECT_NE(netlist.find(options_line + " " + c.design + "\n"), std::string::npos) << netlist;
@@ -158,7 +152,7 @@ TEST(SimwireCrossReference, WrittenWithX) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(fs::exists(dir / "rc_tb.xrf"), withX);
   }
-  EXPECT_EQ(ReadFile(dir / "rc_tb.xrf"), "V 2 0 0\n");
+  EXPECT_EQ(ReadWholeFile(dir / "rc_tb.xrf"), "V 2 0 0\n");
   fs::remove_all(dir);
 }
 

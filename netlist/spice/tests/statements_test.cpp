@@ -11,26 +11,17 @@
 #include "spice/CSpiceBlock.h"
 #include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A generator whose netlist stream writes to a temporary file.
 class Statements : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("statements_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("statements");
     path_ = dir_ / "out.cir";
     gen_.netlist.open(path_);
   }
@@ -38,7 +29,7 @@ class Statements : public ::testing::Test {
 
   std::string Written() {
     gen_.netlist.close();
-    return ReadFile(path_);
+    return ReadWholeFile(path_);
   }
 
   CSpiceGen gen_;
@@ -119,7 +110,7 @@ TEST_F(Statements, NgspiceAcceptsInitialConditions) {
   options.stdoutPath = (dir_ / "ngspice.log").string();
   options.stderrPath = options.stdoutPath;
   const port::SpawnResult run = port::Spawn({"ngspice", "-b", path_.string()}, options);
-  const std::string log = ReadFile(dir_ / "ngspice.log");
+  const std::string log = ReadWholeFile(dir_ / "ngspice.log");
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_EQ(run.exitCode, 0) << log;
   EXPECT_EQ(log.find("Error"), std::string::npos) << log;

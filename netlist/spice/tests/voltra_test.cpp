@@ -23,17 +23,11 @@
 #include "spice/CVoltraSpiceGen.h"
 #include "spice/model_mapping.h"
 #include "spice/tables.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A test in a fresh folder that is the current folder while it runs.
 class InTempFolder : public ::testing::Test {
@@ -84,7 +78,7 @@ TEST_P(MixedExample, MatchesGoldenNetlistAndUidMap) {
   const port::SpawnResult result = port::Spawn(argv, options);
   ASSERT_TRUE(result.started) << result.error;
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_NE(ReadFile(dir_ / "console.txt").find("*Note : Excluding Component R9\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(dir_ / "console.txt").find("*Note : Excluding Component R9\n"), std::string::npos);
 
   const fs::path golden = fs::path(SKEDRA_TEST_DATA) / "voltra";
   const std::pair<fs::path, fs::path> files[] = {
@@ -95,11 +89,11 @@ TEST_P(MixedExample, MatchesGoldenNetlistAndUidMap) {
     ASSERT_TRUE(fs::exists(written)) << written;
     if (const char* update = std::getenv("SKEDRA_UPDATE_GOLDEN"); update && std::string(update) == "1")
       fs::copy_file(written, expected, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(ReadFile(written), ReadFile(expected)) << "differs from " << expected;
+    EXPECT_EQ(ReadWholeFile(written), ReadWholeFile(expected)) << "differs from " << expected;
   }
   // The subcircuits-last form wraps long lines with "+".
   if (c.switches.front() == "-__") {
-    std::istringstream lines(ReadFile(files[0].first));
+    std::istringstream lines(ReadWholeFile(files[0].first));
     for (std::string line; std::getline(lines, line);)
       if (!line.empty() && line[0] != '*') {
         EXPECT_LE(line.size(), 77u) << line;
@@ -151,7 +145,7 @@ class VoltraWriter : public InTempFolder {
     gen_.WriteNetlist(design);
     console_ = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(gen_.netlist.is_open());
-    return ReadFile("genhdl/top/top.cir");
+    return ReadWholeFile("genhdl/top/top.cir");
   }
   // The netlist without its header (everything up to the "*" line that ends it).
   std::string Body(const std::string& netlist) { return netlist.substr(netlist.find("\n*\n") + 3); }
@@ -282,7 +276,7 @@ TEST_F(VoltraWriter, FileNameWithoutPointIsLowerCasedWhole) {
   ::setenv("VOLTRA_B", "/Work/Proj", 1);
   Write({Comp("Y1", {{"SIMMODEL", "verilog"}, {"VERILOG FILE", "${VOLTRA_B}/rtl/Top"}, {"MODEL", "t"}}),
          Comp("Y2", {{"SIMMODEL", "verilog"}, {"VERILOG FILE", "${VOLTRA_B}.d/rtl/Top.V"}, {"MODEL", "t"}})});
-  const std::string netlist = ReadFile("genhdl/top/top.cir");
+  const std::string netlist = ReadWholeFile("genhdl/top/top.cir");
   EXPECT_NE(netlist.find(".verilog /work/proj/rtl/top\n"), std::string::npos) << netlist;
   EXPECT_NE(netlist.find(".verilog /Work/Proj.d/rtl/top.v\n"), std::string::npos) << netlist;
 }
@@ -328,7 +322,7 @@ TEST_F(VoltraWriter, UidMapCoversElementsInstancesAndNets) {
   EXPECT_NE(netlist.find("*Note : Excluding Component R9\n"), std::string::npos);
   // The same lower-case instance name in two blocks shares one key: the top
   // level, written last, wins. Excluded components have no element name.
-  EXPECT_EQ(ReadFile("genhdl/top/netUidMap"),
+  EXPECT_EQ(ReadWholeFile("genhdl/top/netUidMap"),
             "amp/in $2N1\n"
             "amp/r1 $1IR1\n"
             "top/out $1N4\n"

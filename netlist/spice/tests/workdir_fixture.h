@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "test_files.h"
+
 class InWorkFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,15 +26,9 @@ class InWorkFolder : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  // Writes `text` to `path` (relative to the work folder), creating its folders.
-  static void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  // Paths relative to the work folder.
+  static void WriteFile(const std::filesystem::path& path, const std::string& text) { WriteWholeFile(path, text); }
+  static std::string ReadFile(const std::filesystem::path& path) { return ReadWholeFile(path); }
 
   std::filesystem::path folder_;
 

@@ -10,26 +10,16 @@
 #include <unistd.h>
 
 #include "spice/CSpiceGen.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class CrossReference : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("xref_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("xref");
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
@@ -49,7 +39,7 @@ TEST_F(CrossReference, MissingFolderIsCreatedAndAnOldFileTruncated) {
     CSpiceGen gen;
     gen.writeCrossReference = 1;
     gen.OpenCrossReference(design);
-    EXPECT_EQ(ReadFile(dir_ / "top" / "design.xrf"), "V 2 0 0\n");
+    EXPECT_EQ(ReadWholeFile(dir_ / "top" / "design.xrf"), "V 2 0 0\n");
     std::ofstream(dir_ / "top" / "design.xrf", std::ios::app) << "old records\n";
   }
 }
@@ -63,7 +53,7 @@ TEST_F(CrossReference, DesignWithoutFolderLandsInTheCurrentFolder) {
     gen.OpenCrossReference("design");
   }
   fs::current_path(before);
-  EXPECT_EQ(ReadFile(dir_ / "design.xrf"), "V 2 0 0\n");
+  EXPECT_EQ(ReadWholeFile(dir_ / "design.xrf"), "V 2 0 0\n");
 }
 
 TEST_F(CrossReference, UnwritablePlaceIsNotAnError) {
