@@ -172,7 +172,25 @@ int BitOp(int op, int a, int b, bool& ok) {
   }
 }
 
+// The logical and comparison operators, alike in both forms: 1 or 0 in `r`.
+// False for any other operator.
+template <typename Value>
+bool ApplyComparison(int op, Value a, Value b, Value& r) {
+  switch (op) {
+    case kOpLogAnd: r = (a != 0 && b != 0); return true;
+    case kOpLogOr: r = (a != 0 || b != 0); return true;
+    case kOpEq: r = a == b; return true;
+    case kOpLt: r = a < b; return true;
+    case kOpGt: r = a > b; return true;
+    case kOpGe: r = a >= b; return true;
+    case kOpNe: r = a != b; return true;
+    case kOpLe: r = a <= b; return true;
+    default: return false;
+  }
+}
+
 bool ApplyInt(int op, int a, int b, int& r) {
+  if (ApplyComparison(op, a, b, r)) return true;
   bool ok = true;
   switch (op) {
     case kOpMul: return !__builtin_mul_overflow(a, b, &r);
@@ -183,14 +201,6 @@ bool ApplyInt(int op, int a, int b, int& r) {
       return true;
     case kOpSub: return !__builtin_sub_overflow(a, b, &r);
     case kOpAdd: return !__builtin_add_overflow(a, b, &r);
-    case kOpLogAnd: r = (a != 0 && b != 0); return true;
-    case kOpLogOr: r = (a != 0 || b != 0); return true;
-    case kOpEq: r = a == b; return true;
-    case kOpLt: r = a < b; return true;
-    case kOpGt: r = a > b; return true;
-    case kOpGe: r = a >= b; return true;
-    case kOpNe: r = a != b; return true;
-    case kOpLe: r = a <= b; return true;
     default:
       r = BitOp(op, a, b, ok);
       return ok;
@@ -198,6 +208,7 @@ bool ApplyInt(int op, int a, int b, int& r) {
 }
 
 bool ApplyReal(int op, double a, double b, double& r) {
+  if (ApplyComparison(op, a, b, r)) return true;
   switch (op) {
     case kOpMul: r = a * b; return true;
     case kOpDiv:
@@ -210,14 +221,6 @@ bool ApplyReal(int op, double a, double b, double& r) {
       return true;
     case kOpSub: r = a - b; return true;
     case kOpAdd: r = a + b; return true;
-    case kOpLogAnd: r = (a != 0 && b != 0); return true;
-    case kOpLogOr: r = (a != 0 || b != 0); return true;
-    case kOpEq: r = a == b; return true;
-    case kOpLt: r = a < b; return true;
-    case kOpGt: r = a > b; return true;
-    case kOpGe: r = a >= b; return true;
-    case kOpNe: r = a != b; return true;
-    case kOpLe: r = a <= b; return true;
     default: {
       int ia = 0, ib = 0;
       if (!ToInt32(a, ia) || !ToInt32(b, ib)) return false;
