@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,7 @@ const Names kPNames = {"AS", "AD", "ADP", "AND", "ASP", "ASN"};
 class ConfigFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/simwire_cfg_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = FreshTestFolder("simwire_cfg").string();
   }
   void TearDown() override { fs::remove_all(folder_); }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "test_files.h"
 
 using namespace Kelmar;
 namespace fs = std::filesystem;
@@ -285,9 +286,7 @@ TEST_F(DesignWalk, UnknownTestbench) {
 }
 
 TEST(DesignOpen, OpensTheDatabaseFolderAndReportsFailures) {
-  char pattern[] = "/tmp/simwire_design_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  const fs::path folder = FreshTestFolder("simwire_design");
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
 

@@ -25,9 +25,7 @@ namespace {
 class Simwire : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/simwire_run_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = FreshTestFolder("simwire_run").string();
   }
   void TearDown() override { fs::remove_all(folder_); }
 

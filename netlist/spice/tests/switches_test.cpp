@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -216,9 +217,7 @@ TEST(ReadIniAndArguments, DesignNameLevelsAndCommandLine) {
 class IniFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/simwire_ini_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = FreshTestFolder("simwire_ini").string();
     const char* old = std::getenv("WDIR");
     hadWdir_ = old != nullptr;
     if (old) oldWdir_ = old;

@@ -1,11 +1,12 @@
 #pragma once
 // File helpers shared by the simwire tests.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 // The whole content of a file ("" when it cannot be read).
@@ -22,13 +23,13 @@ inline void WriteWholeFile(const std::filesystem::path& path, const std::string&
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// A fresh, empty folder for the running test: <temp>/<prefix>_<test>_<pid>.
+// A fresh, empty folder of its own for the running test:
+// <temp>/<prefix>_<test>_XXXXXX, created exclusively.
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      (prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-       std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : test)
+    if (c == '/') c = '_';  // parameterised tests are named "Case/N"
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_" + test + "_XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder from " + pattern);
+  return pattern;
 }

@@ -15,9 +15,7 @@ class InWorkFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "skedra-sw-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = FreshTestFolder("skedra-sw");
     std::filesystem::current_path(folder_);
   }
   void TearDown() override {
