@@ -10,7 +10,7 @@ function(skedra_tests prefix)
     string(REGEX REPLACE "_test$" "" name ${name})
     set(target ${prefix}_${name}_test)
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} testkit GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${target} PRIVATE
       SKEDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SKEDRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
@@ -21,4 +21,29 @@ function(skedra_tests prefix)
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
   endforeach()
+endfunction()
+
+# skedra_fuzz(<harness> LIBS <libs...>)
+# fuzz/<harness>.cpp defines LLVMFuzzerTestOneInput for one reader of outside
+# input. The normal build links it with a small replay main into
+# fuzz_<harness>_replay, and CTest feeds it every file of fuzz/corpus/<harness>/
+# (under the sanitizers of scripts/test). With SKEDRA_FUZZ (clang) it becomes
+# the libFuzzer program fuzz_<harness>, which scripts/fuzz runs.
+function(skedra_fuzz harness)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${harness}.cpp)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${harness})
+  if(SKEDRA_FUZZ)
+    add_executable(fuzz_${harness} ${source})
+    target_link_libraries(fuzz_${harness} PRIVATE ${ARG_LIBS})
+    target_link_options(fuzz_${harness} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${harness} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  else()
+    add_executable(fuzz_${harness}_replay ${source} ${CMAKE_CURRENT_SOURCE_DIR}/replay_main.cpp)
+    target_link_libraries(fuzz_${harness}_replay PRIVATE ${ARG_LIBS})
+    set_target_properties(fuzz_${harness}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_test(NAME fuzz_replay.${harness} COMMAND fuzz_${harness}_replay ${corpus}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(fuzz_replay.${harness} PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
+  endif()
 endfunction()

@@ -77,3 +77,18 @@ std::string ResolvePath(std::string_view path) {
 }
 
 }  // namespace port
+
+namespace port {
+
+std::string SafeFileName(std::string_view name) {
+  if (name.empty()) return "_";
+  if (name == "." || name == "..") return "_" + std::string(name);
+  std::string safe(name);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 32 || byte == 127) c = '_';
+  }
+  return safe;
+}
+
+}  // namespace port

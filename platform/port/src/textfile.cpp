@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <streambuf>
 #include <fstream>
 
 namespace port {
@@ -38,16 +40,48 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   return true;
 }
 
+// The C++ stream of an AtomicFile writes straight into its FILE*, so that
+// both forms may be mixed and one error state covers them.
+class AtomicFile::Buffer : public std::streambuf {
+ public:
+  explicit Buffer(AtomicFile& owner) : owner_(owner) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (std::fputc(c, owner_.file_) != EOF) return c;
+    owner_.Fail(errno);
+    return traits_type::eof();
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::size_t written = std::fwrite(s, 1, static_cast<std::size_t>(n), owner_.file_);
+    if (written != static_cast<std::size_t>(n)) owner_.Fail(errno);
+    return static_cast<std::streamsize>(written);
+  }
+  int sync() override {
+    if (std::fflush(owner_.file_) == 0) return 0;
+    owner_.Fail(errno);
+    return -1;
+  }
+
+ private:
+  AtomicFile& owner_;
+};
+
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   std::string folder;
   auto slash = target_.rfind('/');
   if (slash != std::string::npos) folder = target_.substr(0, slash + 1);
   std::string base = target_.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string pattern = folder + "." + base + ".XXXXXX";
+  const std::string suffix = ".tmp";
+  std::string pattern = folder + "." + base + ".XXXXXX" + suffix;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return;
+  int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) {
+    Fail(errno);
+    return;
+  }
   tempPath_ = name.data();
   // Keep the permissions an existing target has; new files get the usual 0666 & ~umask.
   struct stat st;
@@ -60,6 +94,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   }
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
+    Fail(errno);
     ::close(fd);
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
@@ -68,26 +103,53 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-void AtomicFile::Write(const std::string& text) {
+void AtomicFile::Fail(int errnum) {
+  if (error_.empty()) error_ = std::strerror(errnum != 0 ? errnum : EIO);
+}
+
+std::ostream& AtomicFile::Out() {
+  if (!out_) {
+    if (file_) buffer_ = std::make_unique<Buffer>(*this);
+    out_ = std::make_unique<std::ostream>(buffer_.get());  // no buffer: a stream in the failed state
+  }
+  return *out_;
+}
+
+void AtomicFile::Write(std::string_view text) {
   if (!file_) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
 }
 
 bool AtomicFile::Commit() {
   if (!file_) return false;
-  bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = (std::fclose(file_) == 0) && ok;
+  if (out_ && !*out_) Fail(EIO);
+  bool ok = error_.empty();
+  if (ok && (std::fflush(file_) != 0 || std::ferror(file_))) {
+    Fail(errno);
+    ok = false;
+  }
+  if (ok && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail(errno);
+    ok = false;
+  }
+  if (std::fclose(file_) != 0 && ok) {
+    Fail(errno);
+    ok = false;
+  }
   file_ = nullptr;
+  if (out_) out_->rdbuf(nullptr);
   if (ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0) {
     tempPath_.clear();
     return true;
   }
+  if (ok) Fail(errno);
   ::unlink(tempPath_.c_str());
   tempPath_.clear();
   return false;
 }
 
 void AtomicFile::Discard() {
+  if (out_) out_->rdbuf(nullptr);
   if (file_) {
     std::fclose(file_);
     file_ = nullptr;
@@ -98,7 +160,7 @@ void AtomicFile::Discard() {
   }
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& content) {
+bool WriteFileAtomically(const std::string& path, std::string_view content) {
   AtomicFile file(path);
   if (!file.IsOpen()) return false;
   file.Write(content);

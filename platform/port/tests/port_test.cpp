@@ -5,9 +5,16 @@
 #include <fstream>
 
 #include "port/clock.h"
+#include "testkit/test_files.h"
 #include "port/path.h"
 #include "port/process.h"
+#include "port/text.h"
 #include "port/textfile.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -99,6 +106,89 @@ TEST_F(TextFiles, AtomicFileReplacesOnlyOnCommit) {
   std::ifstream again(p);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextFiles, AtomicStreamWritesTheTemporaryFileUntilCommit) {
+  fs::path p = root_ / "out.v";
+  port::AtomicFile file(p.string());
+  ASSERT_TRUE(file.IsOpen());
+  const std::string temp = fs::path(file.TemporaryPath()).filename().string();
+  EXPECT_EQ(temp.rfind(".out.v.", 0), 0u) << temp;
+  EXPECT_EQ(temp.substr(temp.size() - 4), ".tmp") << temp;
+  file.Out() << "module m;" << 42 << '\n';
+  file.Write("endmodule\n");
+  EXPECT_FALSE(fs::exists(p));
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  EXPECT_EQ(testkit::ReadWholeFile(p), "module m;42\nendmodule\n");
+  EXPECT_FALSE(file.Out().good());  // nothing reaches a committed file
+}
+
+// Writes past a small file-size limit fail with EFBIG (SIGXFSZ ignored); the
+// commit must fail and keep the old file. Run in a child so that the limit
+// stays there.
+TEST_F(TextFiles, AFailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
+  fs::path p = root_ / "big.cir";
+  std::ofstream(p) << "old netlist";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    port::AtomicFile file(p.string());
+    for (int i = 0; i < 1000; ++i) file.Out() << "R" << i << " a b 1k\n";
+    const bool committed = file.Commit();
+    ::_exit(committed ? 0 : (file.Error().empty() ? 2 : 1));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // refused, with a reason
+  EXPECT_EQ(testkit::ReadWholeFile(p), "old netlist");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextFiles, AFileThatCannotBeCreatedSaysWhy) {
+  port::AtomicFile file((root_ / "no/such/folder/x.txt").string());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(file.Error().empty());
+  EXPECT_FALSE(file.Commit());
+}
+
+struct SafeNameRow {
+  const char* name;
+  std::string given;
+  std::string expected;
+};
+
+class SafeFileNames : public ::testing::TestWithParam<SafeNameRow> {};
+
+TEST_P(SafeFileNames, MakeOnePathComponent) { EXPECT_EQ(port::SafeFileName(GetParam().given), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SafeFileNames,
+    ::testing::Values(SafeNameRow{"Plain", "rc_tb", "rc_tb"}, SafeNameRow{"UpTwo", "../../x", ".._.._x"},
+                      SafeNameRow{"Slash", "a/b", "a_b"}, SafeNameRow{"Backslash", "a\\b", "a_b"},
+                      SafeNameRow{"DotDot", "..", "_.."}, SafeNameRow{"Dot", ".", "_."},
+                      SafeNameRow{"Empty", "", "_"}, SafeNameRow{"Tab", "a\tb", "a_b"},
+                      SafeNameRow{"Delete", "a\x7f", "a_"}, SafeNameRow{"Nul", std::string("a\0b", 3), "a_b"},
+                      SafeNameRow{"Utf8Kept", "r\xc3\xa9sistance", "r\xc3\xa9sistance"},
+                      SafeNameRow{"DotsInside", "a..b", "a..b"}),
+    [](const ::testing::TestParamInfo<SafeNameRow>& info) { return std::string(info.param.name); });
+
+TEST(Text, CaseFoldingIsAsciiOnly) {
+  EXPECT_EQ(port::Upper("abc\xe9z"), "ABC\xe9Z");
+  EXPECT_EQ(port::Lower("ABC\xc9Z"), "abc\xc9z");
+  EXPECT_TRUE(port::IEquals("Models_Info.XML", "models_info.xml"));
+  EXPECT_FALSE(port::IEquals("ab", "abc"));
+  EXPECT_TRUE(port::ILess("abc", "ABD"));
+  EXPECT_FALSE(port::ILess("ABC", "abc"));
+  EXPECT_TRUE(port::IStartsWith("SUBCKT x", "subckt"));
+  EXPECT_EQ(port::IHash{}("VDD"), port::IHash{}("vdd"));
+  EXPECT_EQ(port::TrimView(" \t a b \r\n"), "a b");
+  EXPECT_EQ(port::TrimLeftView("  a "), "a ");
+  EXPECT_EQ(port::TrimRightView("  a "), "  a");
+  EXPECT_EQ(port::Trim(" \n "), "");
 }
 
 TEST_F(TextFiles, SpawnRunsWithoutShellAndReportsStatus) {

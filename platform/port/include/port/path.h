@@ -20,4 +20,10 @@ std::optional<std::string> FindCaseInsensitive(std::string_view path);
 // so that the caller's own "not found" handling sees the name it asked for.
 std::string ResolvePath(std::string_view path);
 
+// A name from a design, a model or a file made into exactly one path component,
+// so that no name chooses the folder a file is written to: '/', '\', NUL and
+// the other control characters (bytes 1 to 31 and 127) become '_'; an empty
+// name becomes "_"; "." and ".." become "_." and "_..". Any other name is kept.
+std::string SafeFileName(std::string_view name);
+
 }  // namespace port

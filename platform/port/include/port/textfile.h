@@ -4,7 +4,10 @@
 // so a failed run never leaves a half-written file behind.
 #include <cstdio>
 #include <istream>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace port {
@@ -17,8 +20,11 @@ bool ReadLine(std::FILE* in, std::string& line);
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 // A replacement for `target`, written to a uniquely named temporary file
-// beside it (created exclusively). Commit() renames it over the target;
-// destroying it uncommitted removes the temporary file and leaves the target as it was.
+// beside it (".<name>.XXXXXX.tmp", created exclusively, never read as a
+// result). Commit() checks every write, flushes the data to the disk, closes
+// and renames it over the target, so that a reader (or a run killed at any
+// moment) sees either the old file or the whole new one. Destroying it
+// uncommitted removes the temporary file and leaves the target as it was.
 class AtomicFile {
  public:
   explicit AtomicFile(std::string target);
@@ -26,22 +32,34 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
+  // False when the temporary file could not be created; Error() says why.
   bool IsOpen() const { return file_ != nullptr; }
   std::FILE* Stream() { return file_; }
+  // The same file as a C++ stream (shares the position and the error state with Stream()).
+  std::ostream& Out();
   const std::string& TemporaryPath() const { return tempPath_; }
-  void Write(const std::string& text);
-  // Flushes, closes and renames; false (target untouched) on any failure.
+  const std::string& Target() const { return target_; }
+  void Write(std::string_view text);
+  // Flushes, syncs, closes and renames; false (target untouched, temporary
+  // file removed) when any write, the flush, the close or the rename failed.
   bool Commit();
   void Discard();
+  // The system's reason for the first failure ("" when none).
+  const std::string& Error() const { return error_; }
 
  private:
+  class Buffer;
+  void Fail(int errnum);
+
   std::string target_;
   std::string tempPath_;
   std::FILE* file_ = nullptr;
-  bool failed_ = false;
+  std::unique_ptr<Buffer> buffer_;
+  std::unique_ptr<std::ostream> out_;
+  std::string error_;
 };
 
 // Writes a whole file through AtomicFile.
-bool WriteFileAtomically(const std::string& path, const std::string& content);
+bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace port

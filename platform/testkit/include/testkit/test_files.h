@@ -1,0 +1,149 @@
+#pragma once
+// Test helpers shared by every test program: whole-file reads and writes,
+// golden files (SKEDRA_UPDATE_GOLDEN=1 rewrites them from the output, any
+// other value or none compares), a fresh temporary folder per test, a fixture
+// that runs the test inside one, scoped environment variables, and running a
+// program of the suite with its output captured.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "port/process.h"
+
+namespace testkit {
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Writes `text` to `path`, creating its folders.
+inline void WriteWholeFile(const std::filesystem::path& path, const std::string& text) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline bool UpdatingGoldens() {
+  const char* update = std::getenv("SKEDRA_UPDATE_GOLDEN");
+  return update != nullptr && std::string_view(update) == "1";
+}
+
+// Compares `written` with the golden file as a whole text; with
+// SKEDRA_UPDATE_GOLDEN=1 the golden file is written from `written` instead.
+inline void ExpectMatchesGolden(const std::string& written, const std::filesystem::path& golden) {
+  if (UpdatingGoldens()) WriteWholeFile(golden, written);
+  EXPECT_TRUE(std::filesystem::exists(golden)) << golden << " is missing (SKEDRA_UPDATE_GOLDEN=1 writes it)";
+  EXPECT_EQ(written, ReadWholeFile(golden)) << "differs from " << golden;
+}
+
+// A fresh, empty folder of its own for the running test:
+// <temp>/<prefix>_<suite>_<test>_XXXXXX, created exclusively.
+inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "test";
+  for (char& c : test)
+    if (c == '/') c = '_';  // parameterised tests are named "Case/N"
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_" + test + "_XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder from " + pattern);
+  return pattern;
+}
+
+// Runs each test inside a fresh temporary folder, which is the current folder
+// while the test runs, and removes it afterwards.
+class InWorkFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    folder_ = FreshTestFolder("skedra");
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::filesystem::path folder_;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Sets (or with nullptr unsets) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      ::setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+struct ProgramRun {
+  int exitCode = -1;  // -1 when it could not start or ended by a signal
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+// The path of a program the build made (SKEDRA_BIN_DIR is set for every test program).
+inline std::string ProgramPath(const std::string& name) {
+#ifdef SKEDRA_BIN_DIR
+  return std::string(SKEDRA_BIN_DIR) + "/" + name;
+#else
+  return name;
+#endif
+}
+
+// Runs argv (argv[0] a path, or a name looked up along PATH) in `folder`
+// and collects its exit code and both output streams.
+inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
+  const std::filesystem::path capture = FreshTestFolder("skedra-run");
+  port::SpawnOptions options;
+  options.workingDirectory = folder.string();
+  options.stdoutPath = (capture / "out").string();
+  options.stderrPath = (capture / "err").string();
+  const port::SpawnResult result = port::Spawn(argv, options);
+  ProgramRun run;
+  if (result.started && result.signal == 0) run.exitCode = result.exitCode;
+  run.signal = result.signal;
+  run.out = ReadWholeFile(capture / "out");
+  run.err = ReadWholeFile(capture / "err");
+  if (!result.started) run.err += result.error;
+  std::error_code ignored;
+  std::filesystem::remove_all(capture, ignored);
+  return run;
+}
+
+}  // namespace testkit
