@@ -1,0 +1,87 @@
+// Attributes, the run's UID manager, special properties and shared helpers.
+#include "verinet/attributes.h"
+
+#include <map>
+
+#include "verinet/run_context.h"
+
+namespace {
+
+struct UIDManagerHolder {
+  Kelmar::IUIDManager manager;
+};
+
+const std::map<std::string, std::string>& SpecialPropertyMap() {
+  static const std::map<std::string, std::string> map = {
+      {"RANGE", "DefaultRange"}, {"PLDFILE", "NONE"}, {"PCLFILE", "NONE"}, {"MEMFILE", "NONE"}};
+  return map;
+}
+
+}  // namespace
+
+// --- UID manager ------------------------------------------------------------------
+
+void InitUIDManager(const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot) {
+  Kelmar::IUIDManager& manager = verinet::CurrentRunContext().Get<UIDManagerHolder>().manager;
+  manager = Kelmar::IUIDManager();
+  snapshot->GetUIDManager(manager);
+}
+
+Kelmar::IUIDManager GetUIDManager() { return verinet::CurrentRunContext().Get<UIDManagerHolder>().manager; }
+
+// --- Special properties ---------------------------------------------------------------
+
+const std::vector<std::string>& GetDeviceParameterKeys() {
+  static const std::vector<std::string> keys = {"RANGE", "PLDFILE", "PCLFILE", "MEMFILE"};
+  return keys;
+}
+
+bool IsSpecialProperty(const std::string& name) { return SpecialPropertyMap().count(name) != 0; }
+
+const std::string& GetMappedString(const std::string& name) {
+  static const std::string empty;
+  const auto found = SpecialPropertyMap().find(name);
+  return found == SpecialPropertyMap().end() ? empty : found->second;
+}
+
+// --- Components --------------------------------------------------------------------------
+
+bool ComponentHasAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name,
+                           Kelmar::String& value) {
+  return component->GetAttribute(name, value, Kelmar::AT_ANY).Succeeded();
+}
+
+// --- Shared utilities ----------------------------------------------------------------------
+
+std::string FormatIndex(Kelmar::Index index) {
+  const std::uint32_t second = index.GetSecondWord();
+  return std::to_string(index.GetFirstWord()) + "-" + std::to_string(second & 0xFFFFFFu) + "-" +
+         std::to_string(second >> 24);
+}
+
+bool StartsWith(std::string_view text, const char* prefix) {
+  return text.substr(0, std::char_traits<char>::length(prefix)) == prefix;
+}
+
+bool EqualValues(std::int32_t a, std::int32_t b) { return a == b; }
+
+std::string StripExtension(const std::string& text) {
+  const std::size_t at = text.find_last_of(".;");
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+bool StripEnclosingChar(std::string& result, const std::string& text, char c) {
+  if (text.size() > 1 && text[0] == c) {
+    result = text.substr(1, text.size() - 2);
+    return true;
+  }
+  result = text;
+  return false;
+}
+
+bool EndsWithChar(std::string_view text, char c) { return !text.empty() && text.back() == c; }
+
+bool WiderBusFirst(const BusRecord& a, const BusRecord& b) {
+  if (a.second.d_width != b.second.d_width) return a.second.d_width > b.second.d_width;
+  return a.first > b.first;
+}

@@ -1,0 +1,63 @@
+// The log of the run: console output and the log file.
+#include "verinet/log.h"
+
+#include <cstdio>
+
+#include <port/textfile.h>
+
+#include "verinet/run_context.h"
+
+struct CNetlistLog::Shared {
+  std::string path;
+  bool quiet = false;
+  std::unique_ptr<port::AtomicFile> file;
+};
+
+CNetlistLog& CNetlistLog::Instance() { return verinet::CurrentRunContext().Get<CNetlistLog>(); }
+
+CNetlistLog::CNetlistLog() : m_shared(std::make_shared<Shared>()) {}
+CNetlistLog::~CNetlistLog() = default;
+CNetlistLog::CNetlistLog(const CNetlistLog&) = default;
+CNetlistLog& CNetlistLog::operator=(const CNetlistLog&) = default;
+
+void CNetlistLog::SetLogFile(const std::string& path) {
+  std::string ignored;
+  Close(ignored);
+  m_shared->path.clear();
+  if (path.empty()) return;
+  auto file = std::make_unique<port::AtomicFile>(path);
+  if (!file->IsOpen()) return;
+  m_shared->file = std::move(file);
+  m_shared->path = path;
+}
+
+const std::string& CNetlistLog::GetLogFile() const { return m_shared->path; }
+void CNetlistLog::SetQuiet(bool quiet) { m_shared->quiet = quiet; }
+bool CNetlistLog::IsQuiet() const { return m_shared->quiet; }
+
+void CNetlistLog::AppendToLogFile(const std::string& text) {
+  if (m_shared->quiet || !m_shared->file) return;
+  m_shared->file->Write(text);
+}
+
+void CNetlistLog::Print(const std::string& text) {
+  if (!m_shared->quiet) std::fwrite(text.data(), 1, text.size(), stdout);
+  AppendToLogFile(text);
+}
+
+void CNetlistLog::Info(const std::string& text) {
+  if (m_shared->file) {
+    AppendToLogFile(text);
+  } else if (!m_shared->quiet) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+bool CNetlistLog::Close(std::string& error) {
+  std::fflush(stdout);
+  if (!m_shared->file) return true;
+  std::unique_ptr<port::AtomicFile> file = std::move(m_shared->file);
+  if (file->Commit()) return true;
+  error = file->Target() + ": " + file->Error();
+  return false;
+}
