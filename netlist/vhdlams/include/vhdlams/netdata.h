@@ -1,0 +1,114 @@
+#pragma once
+// Net records and the tables that hold them. A `netdata` describes one net,
+// bus, port, global net or reference terminal of the design: its names, its
+// VHDL range, its kind, type, mode and default value. A `NetTable` owns its
+// records, keyed by the name with its index contents removed (D[7:0] is kept
+// under D[]), and visits them in the order they were added.
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vhdlams/vhdl_names.h"
+
+namespace vhdlams {
+
+// The type names a record gets when nothing names its type. A record of the
+// scalar type becomes the array type when its range grows.
+struct DefaultTypes {
+  std::string scalar = "std_logic";
+  std::string array = "std_logic_vector";
+};
+
+// The object class a net is declared as.
+enum NetKind : int { kSignal = 0, kTerminal = 1, kQuantity = 2, kAlias = 3 };
+
+class netdata {
+ public:
+  netdata() = default;
+  // The record of a name: its key, its VHDL identifier and its range (a comma
+  // list a,b,c counts its values as a range 0 to n-1). A name whose index is
+  // malformed (reported on standard error) is kept whole as an extended identifier.
+  explicit netdata(std::string_view name);
+
+  // Takes `name` as the VHDL name and checks its index syntax (reporting a fault).
+  void SetVhdlName(std::string name);
+  bool IsArray() const { return direction != kNoDirection; }
+  // Widens the bounds to take in the range of `name` or, given, the single
+  // `index`; a record of the scalar default type then gets the array default type.
+  void UpdateRange(std::string_view name, std::optional<std::string_view> index, const DefaultTypes& types);
+  // The range text from an index such as [7:0] or (7:0), written as it stands;
+  // bounds and direction stay.
+  void SetRangeFromIndex(std::string_view index);
+
+  std::string key;        // the name without its index contents: the table key
+  std::string text;       // the name as given
+  std::string vhdlName;   // the legal VHDL identifier
+  std::string rangeText;  // "(7 downto 0)"; empty for a scalar
+  int left = 0;
+  RangeDirection direction = kNoDirection;
+  int right = 0;
+  NetKind kind = kSignal;
+  std::string type;        // VHDL type name
+  std::string resolution;  // resolution function name
+  std::string mode;        // port mode text
+  std::string value;       // default value; for an alias the aliased net
+  bool isPort = false;          // port, domain or reference terminal: never widened, not declared as a signal
+  bool isArrayElement = false;  // an element record such as D(3): not declared on its own
+};
+
+class NetTable {
+ public:
+  // `types` (owned by the run) decides the type of a record whose range a lookup widens.
+  explicit NetTable(const DefaultTypes& types) : types_(&types) {}
+  NetTable(const NetTable&) = delete;
+  NetTable& operator=(const NetTable&) = delete;
+
+  // Stores the record under its key; a record of the same key is replaced in
+  // its place. Records never move: references stay valid until RemoveAll.
+  netdata& Add(netdata record);
+  // Destroys every record.
+  void RemoveAll();
+  std::size_t Count() const { return records_.size(); }
+  bool IsEmpty() const { return records_.empty(); }
+
+  // Iteration in the order the keys were first added.
+  netdata* First();
+  netdata* Next();
+  auto begin() { return records_.begin(); }
+  auto end() { return records_.end(); }
+  auto begin() const { return records_.begin(); }
+  auto end() const { return records_.end(); }
+
+  // The record stored under exactly this key.
+  netdata* FindKey(std::string_view key) const;
+
+  // Finds the record of a name: under its key (D[3] finds D[]), or for a bit
+  // name with one run of digits under the bus keys ("D12" finds D[] or D()).
+  // Unless the record is a port, its range is widened to take the name in.
+  // A name whose index is malformed is reported and not found.
+  bool Lookup(std::string_view name, netdata*& record);
+  // The same matching, silent and without changing anything: whether the name is taken.
+  bool Contains(std::string_view name) const;
+
+ private:
+  netdata* Match(std::string_view name, bool widen) const;
+  // The slot of `key` in the open-addressing index: the one holding it, or the empty one where it belongs.
+  std::size_t Probe(std::string_view key, std::size_t hash) const;
+  void Grow();
+
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t position = kEmpty;  // into records_
+  };
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+
+  const DefaultTypes* types_;
+  std::deque<netdata> records_;
+  std::vector<Slot> slots_;  // power-of-two size, at most half full
+  std::size_t cursor_ = 0;
+};
+
+}  // namespace vhdlams

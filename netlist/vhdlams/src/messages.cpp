@@ -1,0 +1,119 @@
+// The netlister's message table and its formatter.
+#include "vhdlams/messages.h"
+
+#include <cstdio>
+#include <string>
+
+namespace vhdlams {
+namespace {
+
+struct StoredMessage {
+  int number;
+  const char* text;
+};
+
+// The texts exactly as the netlister prints them.
+constexpr StoredMessage kMessages[] = {
+    {kMsgUsage, "Usage: %s <arguments> <design to netlist>\n"},
+    {kMsgValidArguments,
+     "Valid arguments:\n\t-dereplicate\t De replicate the hierarchy\n\t-gensym\t Generate a VHDL-AMS entity from a "
+     "symbol\n\t-level level\t Specify level(s) (comma separated) to stop at\n\t-onefile Generate VHDL output in one "
+     "file\n\t-refdes\t Use the component Refdes to label generated components\n\t-spice\t Generate a Voltra/Kelvo "
+     "SPICE netlist\n\t-vhdl\t Generate a VHDL-AMS netlist (default)\n\t-help\t Display this mesage\n"},
+    {kMsgMultipleParen, "Error: %s has multiple '('\n"},
+    {kMsgUnrecognizedOption, "Error: Unrecognized option"},
+    {kMsgNoDesign, "Error: must specify schematic to netlist\n"},
+    {kMsgNoIniFile, "Warning: could not access %s.\nFunctionality may be limited.\n"},
+    {kMsgCannotLoadDesign, "Error: Unable to load design '%s'.\nExiting.\n"},
+    {kMsgSymbolExtension, "Error: The symbol name must contain the file extension such as '.1'\n"},
+    {kMsgGlobalNetsFailed, "Error while searching for global nets.\n"},
+    {kMsgNetlistFailed, "VHDL-AMS netlisting failed.\n"},
+    {kMsgNetlistSucceeded, "VHDL-AMS netlisting succeeded.\n"},
+    {kMsgMultipleBracket, "Error: %s has multiple '['\n"},
+    {kMsgMultipleClosing, "Error: %s has multiple ']'\n"},
+    {kMsgClosingBracketFirst, "Error: %s has a ']' before a '['\n"},
+    {kMsgRadixCount, "Error: %s does not have exactly one radix character\n"},
+    {kMsgInvalidRadix, "Error: %s has an invalid radix character\n"},
+    {kMsgInvalidIndexCharacters, "Error: %s has invalid characters (%s) in the array index specification\n"},
+    {kMsgUnknownDirection, "Internal error: Unknown enum value for array direction in netdata::UpdateRange\n"},
+    {kMsgCannotOpenFile, "Error: Failed to open file %s\n"},
+    {kMsgClosingParenFirst, "Error: %s has a ')' before a '('\n"},
+};
+
+}  // namespace
+
+std::string MessageArg::Text() const {
+  if (const auto* text = std::get_if<std::string_view>(&value_)) return std::string(*text);
+  return std::to_string(std::get<long long>(value_));
+}
+
+long long MessageArg::Number() const {
+  if (const auto* number = std::get_if<long long>(&value_)) return *number;
+  return 0;
+}
+
+const char* MessageText(int number) {
+  for (const StoredMessage& message : kMessages)
+    if (message.number == number) return message.text;
+  return nullptr;
+}
+
+std::string FormatText(std::string_view format, std::initializer_list<MessageArg> args) {
+  std::string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      out += format[i];
+      continue;
+    }
+    // %[-0][width](s|d|%)
+    std::size_t j = i + 1;
+    bool left = false, zero = false;
+    for (; j < format.size() && (format[j] == '-' || format[j] == '0'); ++j) (format[j] == '-' ? left : zero) = true;
+    std::size_t width = 0;
+    for (; j < format.size() && format[j] >= '0' && format[j] <= '9'; ++j) width = width * 10 + (format[j] - '0');
+    if (j >= format.size()) {
+      out.append(format.substr(i));
+      break;
+    }
+    const char conversion = format[j];
+    const std::size_t start = i;
+    i = j;
+    if (conversion == '%') {
+      out += '%';
+      continue;
+    }
+    if (conversion != 's' && conversion != 'd') {  // not a conversion of ours: kept as written
+      out.append(format.substr(start, j - start + 1));
+      continue;
+    }
+    if (next == args.end()) continue;
+    std::string field = conversion == 's' ? next->Text() : std::to_string(next->Number());
+    ++next;
+    if (field.size() < width) {
+      const std::size_t pad = width - field.size();
+      if (left) {
+        field.append(pad, ' ');
+      } else if (zero && conversion == 'd') {
+        field.insert(field[0] == '-' ? 1 : 0, pad, '0');
+      } else {
+        field.insert(0, pad, ' ');
+      }
+    }
+    out += field;
+  }
+  return out;
+}
+
+std::string FormatMessage(int number, std::initializer_list<MessageArg> args) {
+  const char* text = MessageText(number);
+  return text ? FormatText(text, args) : std::string();
+}
+
+void PrintMessage(int number, std::initializer_list<MessageArg> args) {
+  const std::string text = FormatMessage(number, args);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace vhdlams

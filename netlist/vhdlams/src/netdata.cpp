@@ -1,0 +1,171 @@
+// Net records: construction from a name, range widening, and the keyed table.
+#include "vhdlams/netdata.h"
+
+#include <utility>
+
+#include "vhdlams/messages.h"
+#include "vhdlams/vector_values.h"
+
+namespace vhdlams {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string RangeText(int left, RangeDirection direction, int right) {
+  return "(" + std::to_string(left) + (direction == kTo ? " to " : " downto ") + std::to_string(right) + ")";
+}
+
+}  // namespace
+
+netdata::netdata(std::string_view name) : text(name) {
+  if (ValidateIndexedNames(name)) {
+    key = StripIndexContents(name);
+    VhdlName legal = LegalizeVhdlName(name);
+    vhdlName = std::move(legal.identifier);
+    if (name.find(',') != std::string_view::npos) {
+      left = 0;
+      direction = kTo;
+      right = VectorValueCount(name) - 1;
+      rangeText = "(0 to " + std::to_string(right) + ")";
+    } else {
+      const ParsedRange range = ParseRange(legal.range);
+      left = range.left;
+      direction = range.direction;
+      right = range.right;
+      if (!legal.range.empty()) rangeText = RangeText(left, direction, right);
+    }
+  } else {
+    vhdlName = "\\" + std::string(name) + "\\";
+    key = name;
+  }
+}
+
+void netdata::SetVhdlName(std::string name) {
+  vhdlName = std::move(name);
+  ValidateIndexedNames(vhdlName);
+}
+
+void netdata::UpdateRange(std::string_view name, std::optional<std::string_view> index, const DefaultTypes& types) {
+  int lo = 0, hi = 0;
+  if (index) {
+    lo = hi = ParseBasedInteger(*index);
+  } else {
+    const ParsedRange range = ParseRange(LegalizeVhdlName(name).range);
+    lo = range.left;
+    hi = range.right;
+    if (range.direction != kNoDirection && range.direction != direction) std::swap(lo, hi);
+  }
+  bool changed = false;
+  if (direction == kTo) {
+    if (lo < left) left = lo, changed = true;
+    if (hi > right) right = hi, changed = true;
+  } else if (direction == kDownto || direction == kNoDirection) {
+    if (direction == kNoDirection && (lo != left || hi != right)) direction = kDownto;
+    if (lo > left) left = lo, changed = true;
+    if (hi < right) right = hi, changed = true;
+  } else {
+    PrintMessage(kMsgUnknownDirection);
+    return;
+  }
+  if (changed) {
+    rangeText = RangeText(left, direction, right);
+    if (type == types.scalar) type = types.array;
+  }
+}
+
+void netdata::SetRangeFromIndex(std::string_view index) {
+  if (index.size() < 2) return;
+  const std::string_view content = index.substr(1, index.size() - 2);
+  const std::size_t colon = content.find(':');
+  if (colon == std::string_view::npos) {
+    rangeText = "(" + std::string(content) + ")";
+    return;
+  }
+  rangeText = "(" + std::string(content.substr(0, colon)) + (direction == kTo ? " to " : " downto ") +
+              std::string(content.substr(colon + 1)) + ")";
+}
+
+std::size_t NetTable::Probe(std::string_view key, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.position == kEmpty || (slot.hash == hash && records_[slot.position].key == key)) return i;
+  }
+}
+
+void NetTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot());
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.position == kEmpty) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].position != kEmpty) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+netdata& NetTable::Add(netdata record) {
+  if ((records_.size() + 1) * 2 > slots_.size()) Grow();
+  const std::size_t hash = std::hash<std::string_view>()(record.key);
+  Slot& slot = slots_[Probe(record.key, hash)];
+  if (slot.position != kEmpty) return records_[slot.position] = std::move(record);
+  slot = Slot{hash, records_.size()};
+  return records_.emplace_back(std::move(record));
+}
+
+void NetTable::RemoveAll() {
+  slots_.clear();
+  records_.clear();
+  cursor_ = 0;
+}
+
+netdata* NetTable::First() {
+  cursor_ = 0;
+  return Next();
+}
+
+netdata* NetTable::Next() {
+  if (cursor_ >= records_.size()) return nullptr;
+  return &records_[cursor_++];
+}
+
+netdata* NetTable::FindKey(std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const Slot& slot = slots_[Probe(key, std::hash<std::string_view>()(key))];
+  return slot.position == kEmpty ? nullptr : const_cast<netdata*>(&records_[slot.position]);
+}
+
+netdata* NetTable::Match(std::string_view name, bool widen) const {
+  if (netdata* record = FindKey(StripIndexContents(name))) {
+    if (widen && !record->isPort) record->UpdateRange(name, std::nullopt, *types_);
+    return record;
+  }
+  if (name.find_first_of("[(") != std::string_view::npos) return nullptr;
+  std::size_t start = 0;
+  while (start < name.size() && !IsDigit(name[start])) ++start;
+  if (start == name.size()) return nullptr;
+  std::size_t end = start;
+  while (end < name.size() && IsDigit(name[end])) ++end;
+  const std::string_view rest = name.substr(end);
+  for (const char c : rest)
+    if (IsDigit(c)) return nullptr;
+  const std::string_view head = name.substr(0, start);
+  netdata* record = FindKey(std::string(head) + "[]" + std::string(rest));
+  if (!record) record = FindKey(std::string(head) + "()" + std::string(rest));
+  if (record && widen && !record->isPort) record->UpdateRange(name, name.substr(start, end - start), *types_);
+  return record;
+}
+
+bool NetTable::Lookup(std::string_view name, netdata*& record) {
+  record = nullptr;
+  if (!ValidateIndexedNames(name)) return false;
+  record = Match(name, true);
+  return record != nullptr;
+}
+
+bool NetTable::Contains(std::string_view name) const {
+  return !CheckIndexedNames(name) && Match(name, false) != nullptr;
+}
+
+}  // namespace vhdlams

@@ -1,0 +1,308 @@
+// VHDL identifiers, ranges and index checks.
+#include "vhdlams/vhdl_names.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <unordered_set>
+
+#include "port/text.h"
+#include "vhdlams/messages.h"
+
+namespace vhdlams {
+namespace {
+
+constexpr std::array<std::string_view, 111> kReservedWords = {
+    "ABS",       "ACCESS",     "ACROSS",    "AFTER",     "ALIAS",     "ALL",       "AND",       "ARCHITECTURE",
+    "ARRAY",     "ASSERT",     "ATTRIBUTE", "BEGIN",     "BLOCK",     "BODY",      "BREAK",     "BUFFER",
+    "BUS",       "CASE",       "COMPONENT", "CONFIGURATION", "CONSTANT", "DISCONNECT", "DOWNTO",  "ELSE",
+    "ELSIF",     "END",        "ENTITY",    "EXIT",      "FILE",      "FOR",       "FUNCTION",  "GENERATE",
+    "GENERIC",   "GROUP",      "GUARDED",   "IF",        "IMPURE",    "IN",        "INERTIAL",  "INOUT",
+    "IS",        "LABEL",      "LIBRARY",   "LIMIT",     "LINKAGE",   "LITERAL",   "LOOP",      "MAP",
+    "MOD",       "NAND",       "NATURE",    "NEW",       "NEXT",      "NOISE",     "NOR",       "NOT",
+    "NULL",      "OF",         "ON",        "OPEN",      "OR",        "OTHERS",    "OUT",       "PACKAGE",
+    "PORT",      "POSTPONED",  "PROCEDURAL", "PROCEDURE", "PROCESS",  "PROTECTED", "PURE",      "QUANTITY",
+    "RANGE",     "RECORD",     "REFERENCE", "REGISTER",  "REJECT",    "REM",       "REPORT",    "RETURN",
+    "ROL",       "ROR",        "SELECT",    "SEVERITY",  "SIGNAL",    "SHARED",    "SLA",       "SLL",
+    "SPECTRUM",  "SRA",        "SRL",       "SUBNATURE", "SUBTYPE",   "TERMINAL",  "THEN",      "THROUGH",
+    "TO",        "TOLERANCE",  "TRANSPORT", "TYPE",      "UNAFFECTED", "UNITS",    "UNTIL",     "USE",
+    "VARIABLE",  "WAIT",       "WHEN",      "WHILE",     "WITH",      "XNOR",      "XOR"};
+
+bool IsLetter(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 192 && u != 215 && u != 247);
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Extended(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\\';
+  out.append(text);
+  out += '\\';
+  return out;
+}
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return 99;
+}
+
+int Clamp(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// An optionally signed integer in `radix` after leading blanks, read up to the
+// first character that is not a digit of the radix (like strtol).
+int ReadInteger(std::string_view text, int radix) {
+  std::size_t i = 0;
+  while (i < text.size() && port::IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = DigitValue(text[i]);
+    if (digit >= radix) break;
+    if (value < (1LL << 40)) value = value * radix + digit;
+  }
+  return Clamp(negative ? -value : value);
+}
+
+void RemoveAll(std::string& text, char c) { text.erase(std::remove(text.begin(), text.end(), c), text.end()); }
+
+}  // namespace
+
+bool IsVhdlReservedWord(std::string_view word) {
+  static const std::unordered_set<std::string_view, port::IHash, port::IEqual> words(kReservedWords.begin(),
+                                                                                      kReservedWords.end());
+  return word.size() <= 13 && words.count(word) > 0;  // CONFIGURATION is the longest
+}
+
+bool IsLegalVhdlIdentifier(std::string_view text) {
+  if (text.empty()) return true;
+  if (!IsLetter(text[0])) return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '_') {
+      if (i + 1 == text.size() || text[i + 1] == '_') return false;
+    } else if (!IsLetter(c) && !IsDigit(c)) {
+      return false;
+    }
+  }
+  return !IsVhdlReservedWord(text);
+}
+
+VhdlName LegalizeVhdlName(std::string_view name) {
+  VhdlName result;
+  if (IsLegalVhdlIdentifier(name)) {
+    result.identifier = name;
+  } else if (ConvertIndexedName(name, result.identifier, result.range) != kConverted) {
+    result = VhdlName();
+  }
+  return result;
+}
+
+int ConvertIndexedName(std::string_view text, std::string& identifier, std::string& range) {
+  identifier.clear();
+  range.clear();
+  std::size_t open = text.find('[');
+  std::size_t close = text.find(']');
+  if (open == std::string_view::npos && close == std::string_view::npos) {
+    open = text.find('(');
+    close = text.find(')');
+  }
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+    identifier = Extended(text);
+    return kConverted;
+  }
+  const std::string_view index = text.substr(open + 1, close - open - 1);
+  const bool trailing = close + 1 < text.size();
+  if (open == 0 && !trailing) {
+    identifier = Extended(text);
+    return kConverted;
+  }
+  if (trailing) {
+    identifier = Extended(text);
+  } else {
+    const std::string_view base = text.substr(0, open);
+    if (IsLegalVhdlIdentifier(base)) {
+      identifier = base;
+    } else {
+      std::string ignoredRange;
+      if (ConvertIndexedName(base, identifier, ignoredRange) != kConverted) return kMalformedIndex;
+    }
+  }
+  if (index.empty()) return kConverted;
+
+  // Fields: first[:second[:ignored]], the last one optionally ending in /H, /O or /B.
+  std::string_view first = index;
+  std::string_view second;
+  bool hasSecond = false;
+  if (const std::size_t colon = index.find(':'); colon != std::string_view::npos) {
+    first = index.substr(0, colon);
+    second = index.substr(colon + 1);
+    second = second.substr(0, second.find(':'));
+    hasSecond = true;
+  }
+  std::string_view& last = hasSecond ? second : first;
+  int radix = 10;
+  if (const std::size_t slash = last.find('/'); slash != std::string_view::npos) {
+    const std::string_view letter = last.substr(slash + 1);
+    if (letter == "H") {
+      radix = 16;
+    } else if (letter == "O") {
+      radix = 8;
+    } else if (letter == "B") {
+      radix = 2;
+    } else {
+      identifier.clear();
+      return kMalformedIndex;
+    }
+    last = last.substr(0, slash);
+  }
+  if (!hasSecond) second = first;
+  const int from = ReadInteger(first, radix);
+  const int to = ReadInteger(second, radix);
+  const auto field = [radix](std::string_view digits) {
+    return radix == 10 ? std::string(digits) : std::to_string(radix) + "#" + std::string(digits) + "#";
+  };
+  if (from < to) {
+    range = "(" + field(first) + " to " + field(second) + ")";
+  } else if (from > to) {
+    range = "(" + field(first) + " downto " + field(second) + ")";
+  } else {
+    range = "(" + field(first) + ")";
+  }
+  return kConverted;
+}
+
+std::optional<IndexedNameFault> CheckIndexedNames(std::string_view text) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    start = comma + 1;
+
+    bool paren = false;
+    std::size_t open = item.find('[');
+    if (open == std::string_view::npos) {
+      open = item.find('(');
+      paren = true;
+    }
+    if (open == std::string_view::npos) continue;
+    const char openChar = paren ? '(' : '[';
+    const char closeChar = paren ? ')' : ']';
+    if (item.find(openChar, open + 1) != std::string_view::npos)
+      return IndexedNameFault{paren ? kMsgMultipleParen : kMsgMultipleBracket, {}};
+    std::string index;
+    if (const std::size_t close = item.find(closeChar); close != std::string_view::npos) {
+      if (item.find(closeChar, close + 1) != std::string_view::npos) return IndexedNameFault{kMsgMultipleClosing, {}};
+      if (close <= open) return IndexedNameFault{paren ? kMsgClosingParenFirst : kMsgClosingBracketFirst, {}};
+      index = item.substr(open + 1, close - open - 1);
+    }
+    int radix = 10;
+    if (const std::size_t slash = index.find('/'); slash != std::string::npos) {
+      if (index.size() - slash - 1 != 1) return IndexedNameFault{kMsgRadixCount, {}};
+      const char letter = index[slash + 1];
+      if (letter == 'B') {
+        radix = 2;
+      } else if (letter == 'O') {
+        radix = 8;
+      } else if (letter == 'H') {
+        radix = 16;
+      } else {
+        return IndexedNameFault{kMsgInvalidRadix, {}};
+      }
+      RemoveAll(index, letter);
+      RemoveAll(index, '/');
+    }
+    RemoveAll(index, ':');
+    if (radix != 10) {
+      const std::string_view digits = std::string_view("0123456789ABCDEF").substr(0, radix);
+      const std::size_t run = std::min(index.find_first_of(digits), index.size());
+      if (run > 0) return IndexedNameFault{kMsgInvalidIndexCharacters, index.substr(0, run)};
+    }
+  }
+  return std::nullopt;
+}
+
+bool ValidateIndexedNames(std::string_view text) {
+  const std::optional<IndexedNameFault> fault = CheckIndexedNames(text);
+  if (!fault) return true;
+  if (fault->message == kMsgInvalidIndexCharacters) {
+    PrintMessage(fault->message, {text, fault->characters});
+  } else {
+    PrintMessage(fault->message, {text});
+  }
+  return false;
+}
+
+std::string StripIndexContents(std::string_view text) {
+  char openChar = '[', closeChar = ']';
+  std::size_t open = text.find('[');
+  if (open == std::string_view::npos) {
+    openChar = '(';
+    closeChar = ')';
+    open = text.find('(');
+  }
+  if (open == std::string_view::npos) return std::string(text);
+  std::string out(text.substr(0, open));
+  out += openChar;
+  out += closeChar;
+  if (const std::size_t close = text.find(closeChar, open + 1); close != std::string_view::npos)
+    out.append(text.substr(close + 1));
+  return out;
+}
+
+ParsedRange ParseRange(std::string_view range) {
+  std::string text(range);
+  RemoveAll(text, '(');
+  RemoveAll(text, ')');
+  ParsedRange parsed;
+  if (text.empty()) return parsed;
+  const std::size_t firstBlank = text.find(' ');
+  if (firstBlank == std::string::npos) {
+    parsed.left = parsed.right = ParseBasedInteger(text);
+    parsed.direction = kTo;
+    return parsed;
+  }
+  const std::size_t lastBlank = text.rfind(' ');
+  parsed.left = ParseBasedInteger(std::string_view(text).substr(0, firstBlank));
+  parsed.right = ParseBasedInteger(std::string_view(text).substr(lastBlank + 1));
+  const std::string_view word =
+      firstBlank < lastBlank ? std::string_view(text).substr(firstBlank + 1, lastBlank - firstBlank - 1) : "";
+  parsed.direction = !word.empty() && word[0] == 't' ? kTo : kDownto;
+  return parsed;
+}
+
+int ParseBasedInteger(std::string_view text) {
+  const std::size_t hash = text.find('#');
+  if (hash == std::string_view::npos) return ReadInteger(text, 10);
+  const int base = ReadInteger(text.substr(0, hash), 10);
+  if (base < 2 || base > 36) return 0;
+  long long value = 0;
+  for (const char c : text.substr(hash + 1)) {
+    const int digit = DigitValue(c);
+    if (digit >= base) break;
+    if (value < (1LL << 40)) value = value * base + digit;
+  }
+  return Clamp(value);
+}
+
+void Indentation::Write(std::ostream& out) const {
+  for (int i = 0; i < level_; ++i) out.put(' ');
+}
+
+Indentation& Indentation::operator+=(int count) {
+  level_ = std::max(0, level_ + count);
+  return *this;
+}
+
+Indentation& Indentation::operator-=(int count) {
+  level_ = std::max(0, level_ - count);
+  return *this;
+}
+
+}  // namespace vhdlams
