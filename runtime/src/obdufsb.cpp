@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <unordered_set>
 
 #include "ob/obconsole.h"
 #include "ob/oberr.h"
@@ -28,6 +29,10 @@ constexpr bool kHostBigEndian = std::endian::native == std::endian::big;
 constexpr const char* kTag = "obdufsb";
 constexpr const char* kLibFixedFormat =
     "OBLIB Error %d: Error %d occured while trying to open or read the binary message file %s.%s!\n";
+
+// Handles made by obDufsBSetup and not yet closed. A handle is read only
+// when it is here: a closed handle's memory is gone.
+std::unordered_set<const obDufsBHandle*> liveHandles;
 
 // Mode text to mode code; 0 for anything else.
 int ModeCode(const char* mode) {
@@ -141,6 +146,7 @@ obDufsBHandle* obDufsBSetup(int version, int flags, std::FILE* stream, const cha
   h->convert = h->swap || h->intDiffers || h->shortDiffers || h->longDiffers || h->int64Differs;
   h->mode = ModeCode(mode);
   h->valid = OB_DUFSB_VALID;
+  liveHandles.insert(h);
   return h;
 }
 
@@ -202,7 +208,7 @@ obDufsBHandle* obDufsBAttach(std::FILE* stream, const char* mode) {
 }
 
 obDufsBHandle* obDufsBIDIsValid(obDufsBHandle* handle) {
-  if (handle == nullptr || handle->valid != OB_DUFSB_VALID) {
+  if (liveHandles.count(handle) == 0 || handle->valid != OB_DUFSB_VALID) {
     obDufsBRaise(1310, OB_ERRCLASS_PRECONDITION, "obDufsBIDIsValid", nullptr);
   }
   return handle;
@@ -309,5 +315,6 @@ void obDufsBClose(obDufsBHandle* handle) {
   URL_Fclose(h->stream);
   std::free(h->path);
   h->valid = 0;
+  liveHandles.erase(h);
   obMemFree(h);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ob/obconsole.h"
 #include "ob/obexit.h"
@@ -194,13 +195,140 @@ void obSprintfAppend(Engine& e, const char* text, std::size_t length) {
   e.out[e.position] = '\0';
 }
 
-void AppendFill(Engine& e, std::size_t n) {
-  static const char spaces[] = "                                ";
-  while (n > 0) {
-    std::size_t k = n < sizeof spaces - 1 ? n : sizeof spaces - 1;
-    obSprintfAppend(e, spaces, k);
-    n -= k;
+// n copies of c: counted in full, stored as far as the buffer allows.
+void AppendFill(Engine& e, std::size_t n, char c = ' ') {
+  e.count += n;
+  if (e.out == nullptr) {
+    if (n > 0) e.overflow = true;
+    return;
   }
+  std::size_t room = e.capacity - e.position;
+  std::size_t k = n < room ? n : room;
+  std::memset(e.out + e.position, c, k);
+  e.position += k;
+  if (k < n) e.overflow = true;
+  e.out[e.position] = '\0';
+}
+
+// ---------------------------------------------------------------- numeric fields
+//
+// A width or precision beyond kDirectAmount is not handed to the conversion
+// as it is: the field would be built whole in memory (a gigabyte for
+// "%999999999d"). The conversion is asked for the field with the amount
+// kDirectAmount and with one more; the one character the second has in
+// addition, and where it stands, tells what the padding is made of (blanks
+// in front or behind, zeros after a sign or "0x") and where it goes. The
+// padding is then written as a run, counted in full and stored only as far
+// as the buffer allows. Beyond kDirectAmount digits a double has nothing
+// left but zeros (its longest exact decimal expansion has 1074 fraction
+// digits), so precision runs follow the same rule.
+constexpr int kDirectAmount = 1100;
+
+// A numeric directive with its value.
+struct NumberDirective {
+  int type;
+  const char* flags;
+  const char* conversion;
+  Slot value;
+};
+
+// The field of a numeric directive for a width and precision (-1: none).
+// 64-bit integers are converted by obFmtInt64; every other number goes
+// through the platform's conversion, with the directive rebuilt as a
+// platform format.
+std::string NumberText(const NumberDirective& d, int width, int precision) {
+  if (d.type == OB_FMT_ARG_INT64) {
+    return obFmtInt64Directive(d.flags, static_cast<std::uint64_t>(d.value.integer), width,
+                               precision, d.conversion);
+  }
+  std::string spec = "%";
+  spec += d.flags;
+  if (d.type == OB_FMT_ARG_POINTER) spec += '#';
+  if (width >= 0) spec += std::to_string(width);
+  if (precision >= 0) {
+    spec += '.';
+    spec += std::to_string(precision);
+  }
+  spec += d.type == OB_FMT_ARG_POINTER ? "lx" : d.conversion;
+  auto convert = [&](char* buffer, std::size_t size) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    switch (d.type) {
+      case OB_FMT_ARG_DOUBLE:
+        return std::snprintf(buffer, size, spec.c_str(), d.value.real);
+      case OB_FMT_ARG_LONG:
+        return std::snprintf(buffer, size, spec.c_str(), static_cast<long>(d.value.integer));
+      case OB_FMT_ARG_POINTER:
+        return std::snprintf(buffer, size, spec.c_str(), reinterpret_cast<unsigned long>(d.value.pointer));
+      default:
+        return std::snprintf(buffer, size, spec.c_str(), static_cast<int>(d.value.integer));
+    }
+#pragma GCC diagnostic pop
+  };
+  char small[128];
+  int n = convert(small, sizeof small);
+  if (n < 0) return {};
+  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  convert(big.data(), big.size());
+  big.resize(static_cast<std::size_t>(n));
+  return big;
+}
+
+// One run of a repeated character inserted into a field's text.
+struct Run {
+  std::size_t at = 0;  // position in the text
+  char c = ' ';
+  std::size_t n = 0;
+};
+
+// Where `longer` has the one character that `shorter` lacks; false when the
+// two texts are not one insertion apart.
+bool InsertionOf(const std::string& shorter, const std::string& longer, Run& run) {
+  if (longer.size() != shorter.size() + 1) return false;
+  std::size_t i = 0;
+  while (i < shorter.size() && shorter[i] == longer[i]) ++i;
+  if (longer.compare(i + 1, std::string::npos, shorter, i, std::string::npos) != 0) return false;
+  run.at = i;
+  run.c = longer[i];
+  return true;
+}
+
+void AppendNumber(Engine& e, const NumberDirective& d, int width, int precision, bool left) {
+  if (width <= kDirectAmount && precision <= kDirectAmount) {
+    std::string field = NumberText(d, width, precision);
+    obSprintfAppend(e, field.data(), field.size());
+    return;
+  }
+  int shownPrecision = precision < kDirectAmount ? precision : kDirectAmount;
+  std::string base = NumberText(d, -1, shownPrecision);
+  Run zeros;
+  if (precision > kDirectAmount) {
+    std::string more = NumberText(d, -1, shownPrecision + 1);
+    if (more != base && InsertionOf(base, more, zeros)) {
+      zeros.n = static_cast<std::size_t>(precision - kDirectAmount);
+    }
+  }
+  Run fill;
+  std::size_t length = base.size() + zeros.n;
+  if (width > 0 && static_cast<std::size_t>(width) > length) {
+    if (!InsertionOf(base, NumberText(d, static_cast<int>(base.size()) + 1, shownPrecision), fill)) {
+      fill.at = left ? base.size() : 0;
+      fill.c = ' ';
+    }
+    fill.n = static_cast<std::size_t>(width) - length;
+  }
+  // At the same place the padding of a left-aligned field comes last, that
+  // of any other field first.
+  const Run* runs[2] = {&fill, &zeros};
+  if (zeros.at < fill.at || (zeros.at == fill.at && left)) std::swap(runs[0], runs[1]);
+  std::size_t done = 0;
+  for (const Run* run : runs) {
+    obSprintfAppend(e, base.data() + done, run->at - done);
+    AppendFill(e, run->n, run->c);
+    done = run->at;
+  }
+  obSprintfAppend(e, base.data() + done, base.size() - done);
 }
 
 int BaseType(const obFmtPiece* piece) {
@@ -257,6 +385,7 @@ void Output(Engine& e, const obFmtPiece* piece) {
     value = Fetch(e, type);
   }
   const char* flags = piece->flags;
+  bool left = std::strchr(flags, '-') != nullptr;
 
   switch (type) {
     case OB_FMT_ARG_COUNT:
@@ -276,59 +405,15 @@ void Output(Engine& e, const obFmtPiece* piece) {
       std::size_t length = std::strlen(text);
       if (precision >= 0 && static_cast<std::size_t>(precision) < length) length = static_cast<std::size_t>(precision);
       std::size_t fill = width > 0 && static_cast<std::size_t>(width) > length ? width - length : 0;
-      bool left = std::strchr(flags, '-') != nullptr;
       if (!left) AppendFill(e, fill);
       obSprintfAppend(e, text, length);
       if (left) AppendFill(e, fill);
       return;
     }
-    case OB_FMT_ARG_INT64: {
-      const char* text = obFmtInt64Directive(flags, static_cast<std::uint64_t>(value.integer), width,
-                                              precision, piece->conversion);
-      obSprintfAppend(e, text, std::strlen(text));
-      return;
-    }
     default:
       break;
   }
-
-  // Everything else goes through the platform's conversion.
-  std::string spec = "%";
-  spec += flags;
-  if (type == OB_FMT_ARG_POINTER) spec += '#';
-  if (width >= 0) spec += std::to_string(width);
-  if (precision >= 0) {
-    spec += '.';
-    spec += std::to_string(precision);
-  }
-  spec += type == OB_FMT_ARG_POINTER ? "lx" : piece->conversion;
-
-  char small[128];
-  int n;
-  auto convert = [&](char* buffer, std::size_t size) {
-    switch (type) {
-      case OB_FMT_ARG_DOUBLE:
-        return std::snprintf(buffer, size, spec.c_str(), value.real);
-      case OB_FMT_ARG_LONG:
-        return std::snprintf(buffer, size, spec.c_str(), static_cast<long>(value.integer));
-      case OB_FMT_ARG_POINTER:
-        return std::snprintf(buffer, size, spec.c_str(), reinterpret_cast<unsigned long>(value.pointer));
-      default:
-        return std::snprintf(buffer, size, spec.c_str(), static_cast<int>(value.integer));
-    }
-  };
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  n = convert(small, sizeof small);
-  if (n < 0) return;
-  if (static_cast<std::size_t>(n) < sizeof small) {
-    obSprintfAppend(e, small, static_cast<std::size_t>(n));
-  } else {
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    convert(big.data(), big.size());
-    obSprintfAppend(e, big.data(), static_cast<std::size_t>(n));
-  }
-#pragma GCC diagnostic pop
+  AppendNumber(e, NumberDirective{type, flags, piece->conversion, value}, width, precision, left);
 }
 
 int obSprintfDirective(obFmtPiece* piece, void* user) {

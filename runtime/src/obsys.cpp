@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include <strings.h>
@@ -55,9 +56,15 @@ std::vector<std::string> LibraryDirs() {
   return {parent + "lib", exe};
 }
 
+// Records made by ovDlcLoad and not yet freed. A record is looked at only
+// when it is here: after its last reference is dropped its memory is gone.
+std::unordered_set<const ovDlc*> liveRecords;
+
+bool IsLive(const ovDlc* dlc) { return dlc != nullptr && liveRecords.count(dlc) != 0; }
+
 void CheckLoaded(ovDlc* dlc, const char* routine) {
-  if (!dlc || (dlc->flags & OV_DLC_UNLOADED))
-    obSignalPost(routine, obLibCatalogue2(), 1002, dlc && dlc->path ? dlc->path : "");
+  if (!IsLive(dlc)) obSignalPost(routine, obLibCatalogue2(), 1002, "");
+  if (dlc->flags & OV_DLC_UNLOADED) obSignalPost(routine, obLibCatalogue2(), 1002, dlc->path);
 }
 
 std::string ErrorCodeText(int code) {
@@ -225,6 +232,7 @@ ovDlc* ovDlcLoad(const char* name) {
   dlc->path = strdup(chosen.c_str());
   dlc->refCount = 1;
   dlc->flags = 0;
+  liveRecords.insert(dlc);
   return dlc;
 }
 
@@ -277,12 +285,13 @@ void ovDlcUnload(ovDlc* dlc) {
 }
 
 ovDlc* ovDlcRetain(ovDlc* dlc) {
-  if (dlc) ++dlc->refCount;
+  if (IsLive(dlc)) ++dlc->refCount;
   return dlc;
 }
 
 void ovDlcRelease(ovDlc* dlc) {
-  if (!dlc || --dlc->refCount > 0) return;
+  if (!IsLive(dlc) || --dlc->refCount > 0) return;
+  liveRecords.erase(dlc);
   std::free(dlc->path);
   obMemFree(dlc);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,35 @@ TEST_F(BlockFileTest, HandlesAreChecked) {
   EXPECT_EQ(Catch([&] { obDufsBAttach(f, "a"); }).number, 1306);
   EXPECT_EQ(std::ftell(f), 0);  // nothing written
   std::fclose(f);
+}
+
+// A closed handle's memory is gone: the check must refuse it without reading
+// it (the sanitizer build would report a read of freed memory). A record
+// that merely carries the mark was never opened and is refused as well.
+TEST_F(BlockFileTest, ClosedAndForgedHandlesAreRefused) {
+  obDufsBHandle* closed = obDufsBFopen(Path("closed.bin").c_str(), "w");
+  ASSERT_NE(closed, nullptr);
+  obDufsBClose(closed);
+  obDufsBHandle forged{};
+  forged.valid = OB_DUFSB_VALID;
+  int item = 0;
+  const struct {
+    const char* name;
+    std::function<void(obDufsBHandle*)> use;
+  } uses[] = {
+      {"tell", [](obDufsBHandle* h) { obDufsBTell(h); }},
+      {"read", [&](obDufsBHandle* h) { obDufsBRead(h, &item, 1, OB_DUFSB_INT, 0); }},
+      {"write", [&](obDufsBHandle* h) { obDufsBWrite(h, &item, 1, sizeof item); }},
+      {"seek", [](obDufsBHandle* h) { obDufsBSeek(h, 0, SEEK_SET); }},
+      {"close", [](obDufsBHandle* h) { obDufsBClose(h); }},
+  };
+  for (obDufsBHandle* h : {closed, &forged}) {
+    for (const auto& u : uses) {
+      Caught caught = Catch([&] { u.use(h); });
+      EXPECT_EQ(caught.number, 1310) << u.name << (h == closed ? " closed" : " forged");
+      EXPECT_EQ(caught.errorClass, OB_ERRCLASS_PRECONDITION) << u.name;
+    }
+  }
 }
 
 TEST_F(BlockFileTest, AttachWorksOnAnOpenStream) {

@@ -4,13 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "ob/obconsole.h"
 #include "ob/oberr.h"
+
+// The largest block this test program asks of operator new, so that a test
+// can tell that a formatting call built nothing big.
+std::size_t largestNew = 0;
+
+void* operator new(std::size_t size) {
+  if (size > largestNew) largestNew = size;
+  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,6 +117,109 @@ TEST(ObFmt, CountFormReportsTheNeededSize) {
   EXPECT_EQ(needed, 4u);
   EXPECT_EQ(obSnprintfCount(big, 0, &needed, "x"), -1);
   EXPECT_EQ(obSnprintfCount(big, sizeof big, &needed, nullptr), -1);
+}
+
+// Wide fields are padded as runs, not built whole. Widths and precisions
+// just past the point where that starts must give exactly what the
+// platform's printf gives, for every kind of padding: blanks in front or
+// behind, zeros after a sign or "0x", zeros up to an integer's precision or
+// at the end of a double's digits.
+struct WideCase {
+  const char* name;
+  std::string got;
+  std::string expected;
+};
+
+std::string FmtWide(const char* format, ...) {
+  std::vector<char> buffer(16384);
+  va_list args;
+  va_start(args, format);
+  int result = obVsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  EXPECT_EQ(result, 0) << format;
+  return buffer.data();
+}
+
+std::string Platform(const char* format, ...) {
+  std::vector<char> buffer(16384);
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  return buffer.data();
+}
+
+TEST(ObFmt, WideFieldsMatchThePlatform) {
+  void* pointer = reinterpret_cast<void*>(0x1234abcdUL);
+  const WideCase cases[] = {
+      {"blanks in front", FmtWide("%1500d|", 42), Platform("%1500d|", 42)},
+      {"blanks behind", FmtWide("%-1500d|", -42), Platform("%-1500d|", -42)},
+      {"zeros after the sign", FmtWide("%01500d", -42), Platform("%01500d", -42)},
+      {"plus and zeros", FmtWide("%+01500d", 42), Platform("%+01500d", 42)},
+      {"blank sign and zeros", FmtWide("% 01500d", 5), Platform("% 01500d", 5)},
+      {"minus wins over zero", FmtWide("%-01500d|", 5), Platform("%-01500d|", 5)},
+      {"zeros after 0x", FmtWide("%#01500x", 255), Platform("%#01500x", 255)},
+      {"octal prefix", FmtWide("%#-1500o|", 8), Platform("%#-1500o|", 8)},
+      {"integer precision", FmtWide("%.1300d", -7), Platform("%.1300d", -7)},
+      {"width and precision", FmtWide("%1500.1300d", -7), Platform("%1500.1300d", -7)},
+      {"left, width and precision", FmtWide("%-1500.1300x|", 7u), Platform("%-1500.1300x|", 7u)},
+      {"zero flag ignored with precision", FmtWide("%01500.1300d", 7), Platform("%01500.1300d", 7)},
+      {"precision of zero value", FmtWide("%.1300d", 0), Platform("%.1300d", 0)},
+      {"star amounts", FmtWide("%*.*ld", 1500, 1200, 5L), Platform("%*.*ld", 1500, 1200, 5L)},
+      {"fixed point", FmtWide("%1500.2f", 3.25), Platform("%1500.2f", 3.25)},
+      {"fixed precision", FmtWide("%.1500f", 0.1), Platform("%.1500f", 0.1)},
+      {"left fixed precision", FmtWide("%-2000.1500f|", 0.1), Platform("%-2000.1500f|", 0.1)},
+      {"large fixed", FmtWide("%5000.1200f", 1e300), Platform("%5000.1200f", 1e300)},
+      {"precision over width", FmtWide("%01200.1500f", -2.5), Platform("%01200.1500f", -2.5)},
+      {"exponent zeros", FmtWide("%01500.3e", -1.5), Platform("%01500.3e", -1.5)},
+      {"exponent precision", FmtWide("%-2000.1500e|", 1e-300), Platform("%-2000.1500e|", 1e-300)},
+      {"alternate general", FmtWide("%#.1500g", 2.5), Platform("%#.1500g", 2.5)},
+      {"general drops zeros", FmtWide("%.1500g", 1.0 / 3), Platform("%.1500g", 1.0 / 3)},
+      {"infinity", FmtWide("%01500f", HUGE_VAL), Platform("%01500f", HUGE_VAL)},
+      {"pointer", FmtWide("%1500p", pointer), Platform("%#1500lx", 0x1234abcdUL)},
+      {"64-bit", FmtWide("%01500Ld", -5000000000LL), Platform("%01500lld", -5000000000LL)},
+      {"64-bit precision", FmtWide("%-1500.1200LX|", 255LL), Platform("%-1500.1200llX|", 255ULL)},
+      {"string", FmtWide("%-1500s|%1500c", "ab", 'z'), Platform("%-1500s|%1500c", "ab", 'z')},
+  };
+  for (const WideCase& c : cases) {
+    EXPECT_EQ(c.got.size(), c.expected.size()) << c.name;
+    EXPECT_EQ(c.got, c.expected) << c.name;
+  }
+}
+
+// "%999999999d" into a small buffer: the buffer holds what fits, the count
+// form reports the whole length, and nothing near a gigabyte is built.
+TEST(ObFmt, HugeWidthIsCountedNotBuilt) {
+  struct Row {
+    const char* name;
+    const char* format;
+    std::string start;
+    std::size_t needed;
+  } rows[] = {
+      {"blanks", "%999999999d", std::string(63, ' '), 1000000000},
+      {"left", "%-999999999d|", "-5" + std::string(61, ' '), 1000000001},
+      {"zeros", "%0999999999d", "-" + std::string(62, '0'), 1000000000},
+      {"precision", "%.999999999d", "-" + std::string(62, '0'), 1000000001},
+      {"64-bit", "%0999999999Ld", "-" + std::string(62, '0'), 1000000000},
+      {"double", "%.999999999f", "-5." + std::string(60, '0'), 1000000003},
+  };
+  for (const Row& r : rows) {
+    char buffer[64];
+    std::size_t needed = 0;
+    largestNew = 0;
+    int result = std::strchr(r.format, 'L') != nullptr
+                     ? obSnprintfCount(buffer, sizeof buffer, &needed, r.format, -5LL)
+                 : std::strchr(r.format, 'f') != nullptr
+                     ? obSnprintfCount(buffer, sizeof buffer, &needed, r.format, -5.0)
+                     : obSnprintfCount(buffer, sizeof buffer, &needed, r.format, -5);
+    EXPECT_EQ(result, -1) << r.name;
+    EXPECT_EQ(std::string(buffer), r.start) << r.name;
+    EXPECT_EQ(needed, r.needed) << r.name;
+    EXPECT_LT(largestNew, 1u << 20) << r.name;
+  }
+  std::size_t needed = 0;
+  EXPECT_EQ(obSnprintfCount(nullptr, 0, &needed, "%999999999s", "x"), -1);
+  EXPECT_EQ(needed, 1000000000u);
 }
 
 TEST(ObFmt, StaticFormsGrowAndAcceptThePreviousResult) {

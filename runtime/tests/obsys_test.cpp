@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,30 @@ TEST_F(DlcTest, InitAndFiniAreCalled) {
   EXPECT_EQ(Raised([&] { ovDlcUnload(dlc); }, &number), OB_ERRCLASS_ROUTINE);
   EXPECT_EQ(number, 1002);
   ovDlcRelease(dlc);
+}
+
+// Unloading the only reference frees the record: every later use is refused
+// with 1002 without the record being read (the sanitizer build would report
+// a read of freed memory).
+TEST_F(DlcTest, RecordFreedByUnloadIsRefused) {
+  ovDlc* dlc = ovDlcLoad("dlctest");
+  ovDlcUnload(dlc);
+  const struct {
+    const char* name;
+    std::function<void()> use;
+  } uses[] = {
+      {"symbol", [&] { ovDlcSymbol(dlc, "init"); }},
+      {"call", [&] { ovDlcCall(dlc, "add", 1L, 2L); }},
+      {"init", [&] { ovDlcInit(dlc); }},
+      {"unload", [&] { ovDlcUnload(dlc); }},
+  };
+  for (const auto& u : uses) {
+    int number = 0;
+    EXPECT_EQ(Raised(u.use, &number), OB_ERRCLASS_ROUTINE) << u.name;
+    EXPECT_EQ(number, 1002) << u.name;
+  }
+  EXPECT_EQ(ovDlcRetain(dlc), dlc);  // nothing to count: the record is gone
+  ovDlcRelease(dlc);                  // and is not freed twice
 }
 
 TEST_F(DlcTest, LoadFailuresAndMissingEntryPoints) {
