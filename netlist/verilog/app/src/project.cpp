@@ -1,0 +1,142 @@
+// Project values, output path and folders, log file, pin-type table.
+#include "verinet/project.h"
+
+#include <port/path.h>
+#include <plotwise/CPinTypeComponentUtilities.h>
+
+#include <hdl/objects.h>
+
+#include "verinet/program.h"
+#include "verinet/run_context.h"
+#include "verinet/text_utils.h"
+
+namespace {
+
+// Generic form: '/' separators.
+std::string Generic(const std::string& path) { return port::ToSlashes(path); }
+
+bool HasRootDirectory(const std::string& genericPath) { return !genericPath.empty() && genericPath[0] == '/'; }
+
+// Two generic parts joined with '/' unless the first ends with '/' or ':'.
+std::string JoinGeneric(const std::string& first, const std::string& second) {
+  if (first.empty()) return second;
+  if (first.back() == '/' || first.back() == ':') return first + second;
+  return first + "/" + second;
+}
+
+// The output file name when -out is not given: the database path without
+// ".kelmar" and what follows, without its folders, with ".v".
+std::string DefaultOutputName(const std::string& databasePath) {
+  std::string name = databasePath;
+  const std::size_t kelmar = name.rfind(".kelmar");
+  if (kelmar != std::string::npos) name.erase(kelmar);
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  return name + ".v";
+}
+
+// Creates every missing folder of the path (generic form).
+void CreateFoldersOf(const std::string& genericPath) {
+  if (!genericPath.empty()) CreateDirectories(genericPath);
+}
+
+}  // namespace
+
+bool ReadProjectValues(int argc, const KELMARToolsUtils::CCmdLineParser& parser, SNetlistOptions& options,
+                       CNetlistLog& log, std::unique_ptr<pfwrp::CDossette>& project) {
+  const auto given = [&](OptionSlot slot) { return options.IsGiven(parser, slot); };
+  std::string outputFolder = kDefaultOutputFolder;
+  bool result = true;
+
+  if (given(kOptProject)) {
+    project = std::make_unique<pfwrp::CDossette>(options.Value(kOptProject));
+    std::string value = options.Value(kOptKelmarPath);
+    project->GetProjectValue("Kelmar", "KelmarDir", value);
+    options.SetValue(kOptKelmarPath, value);
+    project->GetProjectValue("TavelElecDesignInfo", "MirexGeneratedHDLDir", outputFolder);
+  }
+
+  const std::string outputName =
+      given(kOptOut) ? options.Value(kOptOut) : DefaultOutputName(options.Value(kOptKelmarPath));
+  const std::string genericName = Generic(outputName);
+  const std::string outputPath =
+      HasRootDirectory(genericName) ? genericName : JoinGeneric(Generic(outputFolder), genericName);
+
+  if (given(kOptMf)) {
+    CreateFoldersOf(outputPath);
+  } else if (!IsDirectory(outputPath)) {
+    CreateFoldersOf(DirectoryOf(outputPath));
+  }
+
+  if (!(given(kOptKelmarUID) && !given(kOptOut) && !given(kOptMf))) options.SetValue(kOptOut, outputPath);
+
+  log.SetLogFile(GetLogFilePath(given(kOptLog), given(kOptProject), options.Value(kOptOut), options.Value(kOptLog)));
+
+  if (argc == 1 || given(kOptHelp)) {
+    log.Info(parser.PrintUsage() + "\n");
+    return false;
+  }
+
+  if (given(kOptProject)) {
+    std::string value = options.Value(kOptKelmarPath);
+    if (project->GetProjectValue("Kelmar", "KelmarDir", value)) {
+      options.SetValue(kOptKelmarPath, value);
+    } else {
+      log.Print("\nERROR: Missing KelmarDir key in Kelmar section of project file\n");
+      result = false;
+    }
+    value = options.Value(kOptKelmarSnapshot);
+    if (project->GetProjectValue("Kelmar", "FrontEndSnapshot", value)) {
+      options.SetValue(kOptKelmarSnapshot, value);
+    } else {
+      log.Print("\nERROR: Missing FrontEndSnapshot key in Kelmar section of project file\n");
+      return false;
+    }
+    return result;
+  }
+
+  if (!given(kOptKelmarSnapshot)) {
+    log.Info(ReportMissingOption("-kelmarSnapshot") + "\n");
+    result = false;
+  }
+  if (!given(kOptKelmarPath)) {
+    log.Info(ReportMissingOption("-kelmarPath"));
+    result = false;
+  }
+  return result;
+}
+
+std::string GetLogFilePath(bool logGiven, bool projectGiven, const std::string& out, const std::string& log) {
+  std::string path;
+  if (logGiven) {
+    path = log;
+  } else if (projectGiven) {
+    path = IsDirectory(out) ? CombinePath(out, "verinet.log")
+                            : CombinePath(DirectoryOf(out), ChangeExtension(FileNameOf(out), ".log"));
+  }
+  path = Generic(path);
+  if (!path.empty() && !IsDirectory(path)) CreateFoldersOf(DirectoryOf(path));
+  return path;
+}
+
+// --- Pin-type table -----------------------------------------------------------
+
+bool CPinTypeTable::LoadPinComponentFile(const std::string& path) {
+  NProjectTools::CPinTypeComponentUtilities utilities;
+  utilities.load(path);
+  const auto& directions = utilities.GetDirections();
+  if (directions.empty()) return false;
+  for (const auto& [direction, keys] : directions) {
+    int type = 0;
+    if (!ConvertPinCompDirection(direction, type)) continue;
+    for (const std::string& key : keys) m_types[key] = type;
+  }
+  return true;
+}
+
+int CPinTypeTable::Find(const std::string& key) const {
+  const auto found = m_types.find(key);
+  return found == m_types.end() ? 0 : found->second;
+}
+
+CPinTypeTable& GetPinTypeTable() { return verinet::CurrentRunContext().Get<CPinTypeTable>(); }

@@ -1,0 +1,274 @@
+// The program verinet, run as a user runs it, in a copy of an example design.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <stdexcept>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <kelmar/Kelmar.h>
+
+#include "run_fixture.h"
+#include "testkit/test_files.h"
+#include "verinet/log.h"
+#include "verinet/options.h"
+#include "verinet/program.h"
+#include "verinet/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sends a file descriptor into a pipe until Finish, which gives what came.
+class PipeCapture {
+ public:
+  explicit PipeCapture(int fd) : fd_(fd) {
+    std::fflush(nullptr);
+    if (::pipe(pipe_) != 0) throw std::runtime_error("pipe");
+    saved_ = ::dup(fd);
+    ::dup2(pipe_[1], fd);
+    ::close(pipe_[1]);
+  }
+  std::string Finish() {
+    std::fflush(nullptr);
+    ::dup2(saved_, fd_);
+    ::close(saved_);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_[0]);
+    return text;
+  }
+
+ private:
+  int fd_;
+  int saved_ = -1;
+  int pipe_[2] = {-1, -1};
+};
+
+std::string EchoOf(const std::vector<std::string>& args) {
+  std::string echo = "--------------------\ncommand line passed in is:\n " + testkit::ProgramPath("verinet");
+  for (const std::string& arg : args) echo += " " + arg;
+  return echo + "\n--------------------\n";
+}
+
+class Verinet : public FreshRunInFolder {
+ protected:
+  void SetUp() override {
+    FreshRunInFolder::SetUp();
+    fs::copy(std::string(SKEDRA_SOURCE_DIR) + "/examples/counter_hier/database", "database",
+             fs::copy_options::recursive);
+  }
+
+  testkit::ProgramRun Run(std::vector<std::string> args, const fs::path& where = {}) {
+    args.insert(args.begin(), testkit::ProgramPath("verinet"));
+    return testkit::RunProgram(args, where.empty() ? folder_ : where);
+  }
+
+  // "first.number.type" of the component `label` of block `block`.
+  std::string ComponentUID(const std::string& block, const std::string& label) {
+    Kelmar::CDBPI db;
+    Kelmar::ProjectData request;
+    request.databasePath = "database";
+    EXPECT_TRUE(db.OpenCDB(request));
+    Kelmar::ContainerT<Kelmar::ISnapshot> snapshot;
+    db.GetSnapshotByName("SkD", snapshot);
+    Kelmar::ListT<Kelmar::BlockInfo> blocks;
+    snapshot->FindBlock(block.c_str(), Kelmar::SP_EXACT, blocks);
+    Kelmar::ContainerT<Kelmar::IBlock> found;
+    snapshot->GetBlock(blocks[0].GetIndex(), found);
+    Kelmar::IteratorT<Kelmar::IComp> comps;
+    found->GetIterComps(comps);
+    for (; comps.IsValid(); ++comps) {
+      Kelmar::String name;
+      comps->GetLabel(name);
+      Kelmar::Index index;
+      comps->GetIndex(index);
+      if (name == label) return index.ToString();
+    }
+    ADD_FAILURE() << "no component " << label;
+    return "";
+  }
+
+  const std::vector<std::string> kDesign{"-kelmarPath=database", "-kelmarSnapshot=SkD"};
+};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(Verinet, WithoutArgumentsPrintsTheUsage) {
+  const auto run = Run({});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, EchoOf({}) + testkit::ReadWholeFile(std::string(SKEDRA_TEST_DATA) + "/options/usage.txt") + "\n");
+  EXPECT_EQ(run.out.find("Errors found."), std::string::npos);
+}
+
+TEST_F(Verinet, HelpWithALogFilePutsTheUsageIntoIt) {
+  const auto run = Run({"-help", "-log=x.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, EchoOf({"-help", "-log=x.log"}));
+  const std::string log = testkit::ReadWholeFile("x.log");
+  EXPECT_EQ(log, testkit::ReadWholeFile(std::string(SKEDRA_TEST_DATA) + "/options/usage.txt") + "\n" +
+                     EchoOf({"-help", "-log=x.log"}));
+}
+
+TEST_F(Verinet, AnUnknownOptionStopsBeforeAnythingIsRead) {
+  const auto run = Run({"-bogus", "-project=p.prj"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, EchoOf({"-bogus", "-project=p.prj"}) + "Unknown option -bogus\nErrors found.\n");
+  EXPECT_FALSE(fs::exists("genhdl"));
+}
+
+TEST_F(Verinet, MissingRequiredOptions) {
+  const auto run = Run({"-ts=1ps/1ps"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, EchoOf({"-ts=1ps/1ps"}) + ReportMissingOption("-kelmarSnapshot") + "\n" +
+                         ReportMissingOption("-kelmarPath") + "Errors found.\n");
+}
+
+TEST_F(Verinet, ProjectFileWithoutItsKeys) {
+  testkit::WriteWholeFile("p.prj", "[Kelmar]\nOther=1\n");
+  const auto run = Run({"-project=p.prj"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("\nERROR: Missing KelmarDir key in Kelmar section of project file\n"
+                         "\nERROR: Missing FrontEndSnapshot key in Kelmar section of project file\n"
+                         "Errors found.\n"),
+            std::string::npos)
+      << run.out;
+}
+
+struct FailureRow {
+  const char* label;
+  std::vector<std::string> args;
+  std::string error;  // the text inside the error line
+};
+
+class VerinetFailure : public Verinet, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(VerinetFailure, EndsWithAnErrorLine) {
+  const auto run = Run(GetParam().args);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find(MakeErrorMessage(GetParam().error)), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("complete"), std::string::npos);
+}
+
+const FailureRow kFailureRows[] = {
+    {"MissingDatabase", {"-kelmarPath=nodb", "-kelmarSnapshot=SkD"},
+     "unable to initialize KelmarPI: nodb: cannot read the design file"},
+    {"MissingSnapshot", {"-kelmarPath=database", "-kelmarSnapshot=S9"}, "unable to find KelmarPI snapshot S9"},
+    {"MissingBlock", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-block=nosuch"}, "no block nosuch found"},
+    {"PatternIsNoPattern", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-block=counter*"},
+     "no block counter* found"},
+    {"UIDNotThreeNumbers", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-kelmarUID=abc"},
+     "-kelmarUID abc is not a UID of three numbers"},
+    {"UIDOfNoComponent", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-kelmarUID=999.1.3"},
+     "-kelmarUID 999.1.3 names no component"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, VerinetFailure, ::testing::ValuesIn(kFailureRows),
+                         [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.label); });
+
+TEST_F(Verinet, BlockNameIsComparedWithoutCase) {
+  const auto run = Run(kDesign + std::vector<std::string>{"-block=COUNTER4_TB"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Kelmar to Verilog Netlister complete\nNo errors found.\n"), std::string::npos) << run.out;
+}
+
+TEST_F(Verinet, ADesignWithoutBlocks) {
+  testkit::WriteWholeFile("empty/design.json", "{\"blocks\": []}");
+  const auto run = Run({"-kelmarPath=empty", "-kelmarSnapshot=SkD"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find(MakeErrorMessage("no block  found")), std::string::npos) << run.out;
+}
+
+TEST_F(Verinet, UIDOfABlockInstanceWinsOverBlock) {
+  const auto run = Run(kDesign + std::vector<std::string>{"-block=nosuch", "-kelmarUID=" + ComponentUID("counter4_tb", "XREG")});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  const std::string leaf = ComponentUID("counter4_tb", "U1");
+  const auto bad = Run(kDesign + std::vector<std::string>{"-kelmarUID=" + leaf});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.out.find(MakeErrorMessage("-kelmarUID " + leaf + " names a component without a child block")),
+            std::string::npos)
+      << bad.out;
+}
+
+TEST_F(Verinet, RelativeProjectPathWithRelativeDatabase) {
+  fs::create_directory("proj");
+  fs::rename("database", "proj/database");
+  testkit::WriteWholeFile("proj/p.prj", "[Kelmar]\r\nKelmarDir=database\r\nFrontEndSnapshot=SkD\r\n");
+  const auto run = Run({"-project=proj/p.prj"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Using project file '" + (folder_ / "proj/p.prj").string() + "'"), std::string::npos)
+      << run.out;
+  // The log goes beside the output, in the project's folder.
+  EXPECT_NE(testkit::ReadWholeFile("proj/genhdl/database.log").find("Opened database "), std::string::npos);
+}
+
+TEST_F(Verinet, QuietWritesNothingAtAll) {
+  const auto run = Run(kDesign + std::vector<std::string>{"-quiet", "-log=q.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(fs::exists("q.log"));
+  EXPECT_EQ(testkit::ReadWholeFile("q.log"), "");
+}
+
+TEST_F(Verinet, CommandLineEchoedToTheConsoleFirstAndIntoTheLogAfterTheProjectValues) {
+  const std::vector<std::string> args = kDesign + std::vector<std::string>{"-log=run.log"};
+  const auto run = Run(args);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out.rfind(EchoOf(args), 0), 0u) << run.out;
+  const std::string log = testkit::ReadWholeFile("run.log");
+  EXPECT_EQ(log.rfind(EchoOf(args) + "\nverinet - Kelmar to Verilog Netlister", 0), 0u) << log;
+  EXPECT_NE(log.find("Opened database database/design.json\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("Opened database"), std::string::npos);  // Info goes to the log only
+  EXPECT_NE(log.find("Kelmar to Verilog Netlister complete\nNo errors found.\n"), std::string::npos);
+}
+
+TEST_F(Verinet, ConfigurationFileErrorsAreCountedInTheSummary) {
+  testkit::WriteWholeFile("map.cfg", "timescale\n");
+  const auto run = Run(kDesign + std::vector<std::string>{"-cfg=map.cfg"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("1 error found in configuration file\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("timescale needs 1 parameter but 0 given"), std::string::npos) << run.err;
+  testkit::WriteWholeFile("two.cfg", "x\ny\n");
+  EXPECT_NE(Run(kDesign + std::vector<std::string>{"-cfg=two.cfg"}).out.find("2 errors found in configuration file\n"),
+            std::string::npos);
+}
+
+// A log that cannot be written (the disk full) leaves the previous log and
+// ends the run with exit code 1 and a message.
+TEST_F(Verinet, AFailedLogWriteKeepsTheOldLog) {
+  testkit::WriteWholeFile("run.log", "previous\n");
+  std::vector<std::string> args = {"verinet"};
+  args = args + kDesign + std::vector<std::string>{"-log=run.log"};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  // The output goes into pipes, which the size limit leaves alone.
+  PipeCapture out(STDOUT_FILENO);
+  PipeCapture errors(STDERR_FILENO);
+  CNetlisterApp app;
+  const int code = app.Run(static_cast<int>(argv.size()), argv.data());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  out.Finish();
+  const std::string err = errors.Finish();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("verinet: ERROR: cannot write the log file run.log: File too large"), std::string::npos) << err;
+  EXPECT_EQ(testkit::ReadWholeFile("run.log"), "previous\n");
+  for (const auto& entry : fs::directory_iterator(".")) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+}  // namespace
