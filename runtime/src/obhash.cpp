@@ -243,6 +243,14 @@ void* obHashIdentityCopy(const void* key) { return const_cast<void*>(key); }
 
 int obHashIntEqual(const void* entryKey, const void* key) { return entryKey == key; }
 
+unsigned obHashStrHash(const void* key) { return obSymStHash(static_cast<const char*>(key)); }
+
+int obHashStrEqual(const void* entryKey, const void* key) {
+  return obStrEqual(static_cast<const char*>(entryKey), static_cast<const char*>(key));
+}
+
+void* obHashStrCopy(const void* key) { return obStrDup(static_cast<const char*>(key)); }
+
 unsigned obSymStHash(const char* s) {
   unsigned h = 0;
   if (s == nullptr) return 0;
@@ -287,7 +295,7 @@ void** obSymArray(obHashTable* t, void** array, obHashKeyCompare compare) {
 }
 
 void obSymTableDump(obHashTable* t) {
-  if (t->hash != reinterpret_cast<obHashFunc>(obSymStHash)) {
+  if (t->hash != obHashStrHash) {
     std::fputs("Only tables which use obSymStHash are accepted.\n", stdout);
     return;
   }

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ob/obconsole.h"
@@ -248,11 +249,11 @@ void FreeFile(obMsgFile* file) {
 }
 
 // Loads the catalogue file of `name`. Trouble raises; for the library's own
-// catalogue the fixed texts are used.
+// catalogue the fixed texts are used. The record being filled is freed on
+// every way out but the last, also when the block-file reader raises.
 obMsgFile* LoadFile(const char* name) {
   bool lib = std::strcmp(name, kLibName) == 0;
-  auto fail = [&](obMsgFile* partial, int code, const char* arg1, const char* arg2) {
-    FreeFile(partial);
+  auto fail = [&](int code, const char* arg1, const char* arg2) {
     if (lib) RaiseLibFixed(OB_ERRCLASS_ROUTINE, "obMsgFileOpen", code, 0);
     if (arg2 != nullptr) RaiseMsg(OB_ERRCLASS_ROUTINE, "obMsgFileOpen", code, arg1, arg2);
     RaiseMsg(OB_ERRCLASS_ROUTINE, "obMsgFileOpen", code, arg1);
@@ -260,32 +261,33 @@ obMsgFile* LoadFile(const char* name) {
 
   char fileName[OB_PATH_BUF] = "";
   if (obPathBuild(fileName, nullptr, nullptr, name, OB_MSG_EXTENSION) != 0) {
-    fail(nullptr, 1002, name, OB_MSG_EXTENSION);
+    fail(1002, name, OB_MSG_EXTENSION);
   }
   char found[OB_PATH_BUF] = "";
-  if (!FindCatalogue(fileName, found)) fail(nullptr, 1003, fileName, nullptr);
+  if (!FindCatalogue(fileName, found)) fail(1003, fileName, nullptr);
 
-  auto* file = static_cast<obMsgFile*>(obMemCalloc(1, sizeof(obMsgFile), kTagOpen));
+  std::unique_ptr<obMsgFile, void (*)(obMsgFile*)> file(
+      static_cast<obMsgFile*>(obMemCalloc(1, sizeof(obMsgFile), kTagOpen)), FreeFile);
   file->path = obStrDup(found);
   file->file = obDufsBFopen(found, "r");
-  if (file->file == nullptr) fail(file, 1004, found, nullptr);
+  if (file->file == nullptr) fail(1004, found, nullptr);
 
   if (obDufsBRead(file->file, file->header, OB_MSG_HEADER_SLOTS, OB_DUFSB_INT, 1) != OB_MSG_HEADER_SLOTS ||
       file->header[OB_MSGHDR_MAGIC] != OB_MSG_MAGIC) {
-    fail(file, 1005, found, nullptr);
+    fail(1005, found, nullptr);
   }
   int32_t count = 0;
   if (file->header[OB_MSGHDR_INDEX] < 0 ||
       obDufsBSeek(file->file, file->header[OB_MSGHDR_INDEX], SEEK_SET) != 0 ||
       obDufsBRead(file->file, &count, 1, OB_DUFSB_INT, 1) != 1 || count < 0 ||
       count > OB_MSG_MAX_ENTRIES) {
-    fail(file, 1005, found, nullptr);
+    fail(1005, found, nullptr);
   }
   file->count = count;
   file->index = static_cast<obMsgIndexEntry*>(
       obMemCalloc(static_cast<std::size_t>(count > 0 ? count : 1), sizeof(obMsgIndexEntry), kTagOpen));
   if (count > 0 && obDufsBRead(file->file, file->index, count * 3, OB_DUFSB_INT, 1) != count * 3) {
-    fail(file, 1006, found, nullptr);
+    fail(1006, found, nullptr);
   }
   // Every text lies between the header and the index; a damaged entry would
   // otherwise make a lookup allocate or read whatever it claims.
@@ -294,11 +296,11 @@ obMsgFile* LoadFile(const char* name) {
   for (int32_t i = 0; i < count; ++i) {
     const obMsgIndexEntry& e = file->index[i];
     if (e.offset < dataStart || e.length <= 0 || int64_t{e.offset} + e.length > indexStart) {
-      fail(file, 1005, found, nullptr);
+      fail(1005, found, nullptr);
     }
     if (e.length > file->longest) file->longest = e.length;
   }
-  return file;
+  return file.release();
 }
 
 // The header string at a data offset, or false.

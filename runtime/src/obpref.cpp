@@ -53,9 +53,7 @@ std::string Lower(std::string text) {
 }
 
 obHashTable* NewStringTable(unsigned slots) {
-  return obHashCreate(slots, reinterpret_cast<obHashFunc>(obSymStHash),
-                      reinterpret_cast<obHashEqualFunc>(obStrEqual),
-                      reinterpret_cast<obHashCopyFunc>(obStrDup), std::free);
+  return obHashCreate(slots, obHashStrHash, obHashStrEqual, obHashStrCopy, std::free);
 }
 
 template <class T>

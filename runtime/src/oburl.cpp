@@ -27,18 +27,19 @@ struct Scheme {
   URL_InfoFn info;
   URL_InfoURLFn infoUrl;
   URL_Loop2Fn loop2;
+  bool loading;  // obUrlLoadAccessDll is at work on this entry
 };
 
 Scheme schemes[] = {
     {"http:", "liboxhttp.so", OB_URL_TAG_HTTP, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
     {"ftp:", "liboxftp.so", OB_URL_TAG_FTP, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
 };
 constexpr int kSchemeCount = 2;
 
 // The scheme entry of a name, with its access module loaded; null when the
-// module is missing.
+// module is missing or still being loaded.
 Scheme* Loaded(int index) {
   if (index < 0) return nullptr;
   if (!schemes[index].dlc && !obUrlLoadAccessDll(index)) return nullptr;
@@ -89,6 +90,16 @@ int obUrlLoadAccessDll(int index) {
   if (index < 0 || index >= kSchemeCount) return 0;
   Scheme& s = schemes[index];
   if (s.dlc) return 1;
+  // Loading can come back here: a failed load looks for the message
+  // catalogue that reports it along the work folders, and a work folder may
+  // be a name of this very scheme. Such names are not found while the
+  // module loads, so the search goes on past them.
+  if (s.loading) return 0;
+  s.loading = true;
+  struct LoadingMark {
+    bool& loading;
+    ~LoadingMark() { loading = false; }
+  } mark{s.loading};
   // A missing module makes the name fail to open; its load error is dropped.
   ovDlc* dlc = nullptr;
   if (obErrCatch(OB_ERRCLASS_ALL, [&] { dlc = ovDlcLoad(s.library); }) != 0) {

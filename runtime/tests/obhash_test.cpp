@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ob/obmem.h"
@@ -16,10 +17,14 @@ namespace {
 void* V(std::intptr_t n) { return reinterpret_cast<void*>(n); }
 std::intptr_t N(void* v) { return reinterpret_cast<std::intptr_t>(v); }
 
+// The string-key functions have exactly the types the table calls them
+// through (a call through a pointer of another function type is undefined).
+static_assert(std::is_same_v<decltype(&obHashStrHash), obHashFunc>);
+static_assert(std::is_same_v<decltype(&obHashStrEqual), obHashEqualFunc>);
+static_assert(std::is_same_v<decltype(&obHashStrCopy), obHashCopyFunc>);
+
 obHashTable* stringTable(unsigned slots) {
-  return obHashCreate(slots, reinterpret_cast<obHashFunc>(obSymStHash),
-                      reinterpret_cast<obHashEqualFunc>(obStrEqual),
-                      reinterpret_cast<obHashCopyFunc>(obStrDup), std::free);
+  return obHashCreate(slots, obHashStrHash, obHashStrEqual, obHashStrCopy, std::free);
 }
 
 obHashTable* intTable(unsigned slots) {

@@ -217,6 +217,30 @@ TEST_F(CatalogueTest, BadFilesRaise) {
   EXPECT_EQ(Catch([&] { obMsgFileOpen(damaged.c_str(), nullptr, nullptr, nullptr, nullptr); }).number, 1005);
 }
 
+// Files that the block-file reader itself refuses: it raises from inside the
+// opening, and the half-filled catalogue record must not be left behind (the
+// sanitizer build reports what leaked when the test program ends).
+TEST_F(CatalogueTest, BlockFileTroubleLeavesNothingBehind) {
+  std::string wideInts = {1, static_cast<char>(0x88)};  // int items of 8 bytes
+  wideInts += std::string("\x03\x02\x01\x00\x00\x00\x00\x01", 8);  // does not fit 4 bytes
+  const struct {
+    const char* name;
+    std::string bytes;
+    int number;
+  } files[] = {
+      {"flags", "\x01\x66", 1301},
+      {"version", "\x02\x84", 1300},
+      {"widths", "\x01\xa4", 1302},
+      {"overflow", wideInts, 1320},
+  };
+  for (const auto& f : files) {
+    std::ofstream(dir_ / (std::string(f.name) + ".obm"), std::ios::binary) << f.bytes;
+    Caught caught = Catch([&] { obMsgFileOpen((dir_ / f.name).c_str(), nullptr, nullptr, nullptr, nullptr); });
+    EXPECT_EQ(caught.number, f.number) << f.name;
+    EXPECT_EQ(caught.errorClass, OB_ERRCLASS_ROUTINE) << f.name;
+  }
+}
+
 // Overwrites the bytes of the first text (data offset 60) of a catalogue in place.
 void Overwrite(const std::string& obm, const std::string& bytes) {
   std::fstream file(obm, std::ios::in | std::ios::out | std::ios::binary);

@@ -4,12 +4,13 @@
 // optional growth to prime slot counts and iteration. A symbol table is a
 // table keyed by strings with obSymStHash.
 //
-// Key kinds used by the library:
-//   strings:              obSymStHash, obStrEqual,     obStrDup, free
-//   strings, any case:    obSymStHash, obStrCaseEqual, obStrDup, free
+// Key kinds used by the library, each with functions of the exact types the
+// table calls:
+//   strings:              obHashStrHash, obHashStrEqual, obHashStrCopy, free
 //   integers or pointers: obHashIdentity, obHashIntEqual, null copy, null free
-// String functions are passed cast to the function types below. A null copy
-// function stores the key as given; a null free function frees nothing.
+// The string functions are obSymStHash, obStrEqual and obStrDup taking
+// their keys as const void*. A null copy function stores the
+// key as given; a null free function frees nothing.
 #include <cstddef>
 
 #include "ob/obdefs.h"
@@ -70,6 +71,11 @@ unsigned obNextPrime(unsigned n);
 unsigned obHashIdentity(const void* key);
 void* obHashIdentityCopy(const void* key);
 int obHashIntEqual(const void* entryKey, const void* key);
+
+// String keys (see above).
+unsigned obHashStrHash(const void* key);
+int obHashStrEqual(const void* entryKey, const void* key);
+void* obHashStrCopy(const void* key);
 
 unsigned obSymStHash(const char* s);
 unsigned obSymStHashNoCase(const char* s);
