@@ -8,6 +8,8 @@
 
 #include "rewrite_text.h"
 #include "spice/CSpiceBlock.h"
+#include "spice/CSpiceDesign.h"
+#include "spice/CSpiceGen.h"
 #include "spice/tables.h"
 
 using namespace Kelmar;
@@ -34,59 +36,96 @@ std::string FirstNetLabel(const IteratorT<IPin>& pin) {
 
 }  // namespace
 
-// ---- copies -----------------------------------------------------------------
-
-CSpiceBlock::CSpiceBlock(const CSpiceBlock& other) { CopyResults(other); }
-
-CSpiceBlock& CSpiceBlock::operator=(const CSpiceBlock& other) {
-  if (this != &other) CopyResults(other);
-  return *this;
-}
-
-void CSpiceBlock::CopyResults(const CSpiceBlock& other) {
-  name = other.name;
-  portNets = other.portNets;
-  components = other.components;
-  block = other.block;
-  nodeCounter = other.nodeCounter;
-  nodeMap = other.nodeMap;
-  nodeSets = other.nodeSets;
-  initialConditions = other.initialConditions;
-  guesses = other.guesses;
-  probeVariables = other.probeVariables;
-  generatorSet = other.generatorSet;
-}
-
 std::string CSpiceBlock::MakeInstanceKey(const Index& index, const std::string& pathName) {
   return std::to_string(static_cast<int>(index.GetFirstWord())) + std::to_string(index.GetNumber()) +
          std::to_string(index.GetType()) + pathName;
 }
 
+bool CSpiceBlock::FindPinListEntry(const std::string& pinList, const std::string& pin, std::string& net) {
+  // The net's label names the port it reaches, so it is matched against
+  // whole pin names only.
+  const std::string wanted = pin + ",";
+  std::size_t at = 0;
+  while ((at = pinList.find(wanted, at)) != std::string::npos) {
+    if (at == 0 || pinList[at - 1] == ';') {
+      const std::size_t start = at + wanted.size();
+      const std::size_t end = pinList.find(';', start);
+      net = end == std::string::npos ? std::string() : pinList.substr(start, end - start);
+      return true;
+    }
+    ++at;
+  }
+  return false;
+}
+
 // ---- collection -------------------------------------------------------------
 
-void CSpiceBlock::Collect(ContainerT<IBlock> dbBlock, ContainerT<IPath> path, CSpiceGen blockSettings,
-                          std::string instancePath, bool usePath) {
+void CSpiceBlock::Collect(const ContainerT<IBlock>& dbBlock, const ContainerT<IPath>& path,
+                          const SpiceSettings& settings, const std::string& instancePath, bool usePath) {
+  CollectFrame(dbBlock, path, settings, instancePath, usePath);
+  if (settings.flatten) return;
+  NameRegister names;
+  ForEachComponent(settings, names, [this](const CSpiceComp& comp) { components.push_back(comp); });
+  keepsComponents = true;
+}
+
+void CSpiceBlock::CollectFrame(const ContainerT<IBlock>& dbBlock, const ContainerT<IPath>& path,
+                               const SpiceSettings& settings, const std::string& instancePath, bool fromPath) {
   shuntAliases.clear();
   block = dbBlock;
   name.clear();
   portNets.clear();
   components.clear();
-  settings = blockSettings;
-  nodeMap = settings.nodeAliases;
+  keepsComponents = false;
+  componentPath = path;
+  usePath = fromPath;
+  // The node map starts empty: the configuration's node aliases join it when
+  // the block is written (CSpiceGen::LoadBlockNodeMap).
+  nodeMap.clear();
   hierPath = instancePath;
-  if (settings.usedInstanceNames) settings.usedInstanceNames->clear();
+  // Node numbers given out while the block is read, as the writer would.
+  int settingsNodeCounter = 0;
 
   MergeShuntedNets();
-  if (!settings.flatten) CollectComponents(path, usePath);
-  CollectPorts();
+  shuntMerges = shuntAliases;
+  CollectPorts(settings, settingsNodeCounter);
   String rawName;
   block->GetName(rawName);
   name = StripLibraryPrefix(rawName.str());
-  CollectNets(rawName.str());
-  nodeCounter = settings.nodeCounter;
+  CollectNets(rawName.str(), settings, settingsNodeCounter);
+  nodeCounter = settingsNodeCounter;
+}
+
+void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& names,
+                                   const ComponentVisitor& visit) const {
+  if (keepsComponents || !components.empty()) {
+    for (const CSpiceComp& comp : components) visit(comp);
+    return;
+  }
+  names.clear();
+  // Net names resolve through this block's shunt merges (for a flat netlist:
+  // those of the top block).
+  shuntAliases = shuntMerges;
+  if (flatDesign) {
+    flatDesign->WalkFlat(settings, names, visit);
+    return;
+  }
+  IteratorT<IComp> compIter;
+  if (usePath)
+    componentPath->GetIterComps(compIter);
+  else
+    block->GetIterComps(CT_ANY, compIter);
+  for (; compIter.IsValid(); compIter++) {
+    if (!HasLeafOrBlockType(compIter)) continue;
+    CSpiceComp comp;
+    comp.uidManager = uidManager;
+    comp.FillFromComp(compIter, settings, names, hierPath);
+    visit(comp);
+  }
 }
 
 void CSpiceBlock::MergeShuntedNets() {
+  IteratorT<IComp> compIter;
   block->GetIterComps(CT_ANY, compIter);
   for (; compIter.IsValid(); compIter++) {
     const ContainerT<IComp> comp = compIter;
@@ -134,39 +173,26 @@ void CSpiceBlock::MergeShuntedNets() {
   }
 }
 
-void CSpiceBlock::CollectComponents(const ContainerT<IPath>& path, bool usePath) {
-  if (usePath)
-    path->GetIterComps(compIter);
-  else
-    block->GetIterComps(CT_ANY, compIter);
-  for (; compIter.IsValid(); compIter++) {
-    if (!HasLeafOrBlockType(compIter)) continue;
-    CSpiceComp comp;
-    comp.uidManager = uidManager;
-    comp.FillFromComp(compIter, settings, hierPath);
-    components.push_back(comp);
-  }
-}
-
-void CSpiceBlock::CollectPorts() {
+void CSpiceBlock::CollectPorts(const SpiceSettings& settings, int& settingsNodeCounter) {
   IteratorT<IPort> ports;
   block->GetIterPorts(ports);
   for (; ports.IsValid(); ports++) {
     CSpiceNet port(ports);
     if (port.connected) {
-      for (const CSpiceNet& member : port.members) settings.GetNodeName(member.name, nodeMap);
+      for (const CSpiceNet& member : port.members)
+        CSpiceGen::NodeName(settings, member.name, nodeMap, settingsNodeCounter);
     } else if (!port.signal.empty()) {
-      settings.GetNodeName(port.signal, nodeMap);
+      CSpiceGen::NodeName(settings, port.signal, nodeMap, settingsNodeCounter);
     } else {
       // An open port without a signal name still takes up a node of its own.
       ++nodeCounter;
-      settings.GetNodeName(std::to_string(nodeCounter), nodeMap);
+      CSpiceGen::NodeName(settings, std::to_string(nodeCounter), nodeMap, settingsNodeCounter);
       ++nodeCounter;
     }
   }
 }
 
-void CSpiceBlock::CollectNets(const std::string& rawName) {
+void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& settings, int& settingsNodeCounter) {
   IteratorT<INet> nets;
   block->GetIterNets(nets);
   for (; nets.IsValid(); nets++) {
@@ -185,8 +211,8 @@ void CSpiceBlock::CollectNets(const std::string& rawName) {
       nodeMap[netName] = settings.LegaliseName(node);
 
     const int simulator = settings.simulator;
-    if (simulator >= CSpiceGen::kPspice && simulator <= CSpiceGen::kHspice && settings.useNodeNames) {
-      if (simulator == CSpiceGen::kPspice && net.isGlobal && nodeMap[netName].empty())
+    if (simulator >= SpiceSettings::kPspice && simulator <= SpiceSettings::kHspice && settings.useNodeNames) {
+      if (simulator == SpiceSettings::kPspice && net.isGlobal && nodeMap[netName].empty())
         netName = "$G_" + netName;
       if (nodeMap[netName].empty()) nodeMap[netName] = settings.LegaliseName(netName);
     }
@@ -195,7 +221,8 @@ void CSpiceBlock::CollectNets(const std::string& rawName) {
 
     const std::string probe = net.GetAttribute("PROBE");
     if (!probe.empty()) {
-      const std::string variable = settings.FormatNodeReference(probe, settings.GetNodeName(netName, nodeMap));
+      const std::string variable =
+          settings.FormatNodeReference(probe, CSpiceGen::NodeName(settings, netName, nodeMap, settingsNodeCounter));
       probeVariables.emplace(variable, CSpiceGen::kProbeNotPending);
     }
 
@@ -210,38 +237,3 @@ void CSpiceBlock::CollectNets(const std::string& rawName) {
   }
 }
 
-// ---- flat walk ----------------------------------------------------------------
-
-void CSpiceBlock::AddPinList(IteratorT<IComp> comp) {
-  const ContainerT<IComp> instance = comp;
-  Index index;
-  instance->GetInstanceIndex(index);
-  ContainerT<IPath> path;
-  instance->GetPath(path);
-  String pathName;
-  path->GetHierarchicalName(pathName, '\\');
-  const std::string key = MakeInstanceKey(index, pathName.str());
-
-  IteratorT<IPin> pin;
-  instance->GetIterPins(pin);
-  for (; pin.IsValid(); pin++) {
-    String pinName;
-    pin->GetName(pinName);
-    std::string entry = pinName.str() + ",";
-    if (pin->IsConnected()) {
-      IteratorT<INet> nets;
-      pin->GetIterNetsConnected(nets);
-      IteratorT<IBus> buses;
-      pin->GetIterBusesConnected(buses);
-      entry += settings.GetHierarchicalNetName(instance, nets, buses, pinLists);
-    }
-    pinLists[key] += entry + ";";
-  }
-}
-
-void CSpiceBlock::AddComponent(IteratorT<IComp> comp) {
-  CSpiceComp record;
-  record.uidManager = uidManager;
-  record.FillFromPathComp(comp, settings, hierPath, pinLists);
-  components.push_back(record);
-}

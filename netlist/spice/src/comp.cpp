@@ -37,71 +37,38 @@ std::string StripLibraryPrefix(const std::string& name) {
   return name.substr(close + 2);
 }
 
-// ---- copies -----------------------------------------------------------------
-
-CSpiceComp::CSpiceComp(const CSpiceComp& other) { CopyResults(other); }
-
-CSpiceComp& CSpiceComp::operator=(const CSpiceComp& other) {
-  if (this != &other) CopyResults(other);
-  return *this;
-}
-
-void CSpiceComp::CopyResults(const CSpiceComp& other) {
-  attributes = other.attributes;
-  pins = other.pins;
-  pinConnections = other.pinConnections;
-  connectionList = other.connectionList;
-  emptyAttributes = other.emptyAttributes;
-  kind = other.kind;
-  hasAttributes = other.hasAttributes;
-  pinCount = other.pinCount;
-  childBlockName = other.childBlockName;
-  label = other.label;
-  instanceName = other.instanceName;
-  name = other.name;
-  partition = other.partition;
-  uniqueName = other.uniqueName;
-  spiceParams = other.spiceParams;
-  assignedPorts = other.assignedPorts;
-  hasPortAssignments = other.hasPortAssignments;
-  excluded = other.excluded;
-  modelGenerics = other.modelGenerics;
-  genericInfos = other.genericInfos;
-  modelTexts = other.modelTexts;
-  mappingWarnings = other.mappingWarnings;
-}
-
 // ---- filling ----------------------------------------------------------------
 
-void CSpiceComp::FillFromComp(IteratorT<IComp> comp, CSpiceGen blockSettings, std::string blockHierPath) {
+void CSpiceComp::FillFromComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
+                              const std::string& blockHierPath) {
   const ContainerT<IComp> self = comp;
   attributes.clear();
-  pinConnections.clear();
   connectionList.clear();
   ReadNameAndPartition(self);
   BuildUniqueName(self);
   SetHierPath(blockHierPath);
-  settings = blockSettings;
   ReadLabel(self);
   ReadAttributes(self);
   ReadExclude();
   if (excluded) return;
-  if (settings.simulator == CSpiceGen::kVoltra) {
+  if (settings.simulator == SpiceSettings::kVoltra) {
     ReadSimulationMapping();
     ReadInstancesInfo();
   }
   CollectPins(self);
-  ReadKind(self, true);
-  MakeInstanceName();
+  ReadKind(self, settings, true);
+  MakeInstanceName(settings, names);
 }
 
-void CSpiceComp::FillFromPathComp(IteratorT<IComp> comp, CSpiceGen blockSettings, std::string /*blockHierPath*/,
-                                  StringMap pinLists) {
+void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
+                                  const PathNetNames& netNames) {
   const ContainerT<IComp> self = comp;
   attributes.clear();
-  pinConnections.clear();
-  ReadPathNames(self);
-  settings = blockSettings;
+  connectionList.clear();
+  if (const std::string* pathName = netNames.PathName())
+    hierName = *pathName;
+  else
+    ReadPathNames(self);
   ReadLabel(self);
   ReadAttributes(self);
   // EXCLUDE=yes keeps a component out of a flat netlist as it does out of a
@@ -110,9 +77,9 @@ void CSpiceComp::FillFromPathComp(IteratorT<IComp> comp, CSpiceGen blockSettings
   ReadExclude();
   if (excluded && !IEquals(ExcludeValue(), "shunt")) return;
   excluded = false;
-  CollectPathPins(self, pinLists);
-  ReadKind(self, true);
-  MakeInstanceName();
+  CollectPathPins(self, netNames);
+  ReadKind(self, settings, true);
+  MakeInstanceName(settings, names);
 }
 
 void CSpiceComp::ReadNameAndPartition(const ContainerT<IComp>& comp) {
@@ -174,10 +141,10 @@ void CSpiceComp::AddAttribute(std::string attributeName, const std::string& valu
   }
 }
 
-std::string CSpiceComp::ExcludeValue() {
-  std::string value = attributes["EXCLUDE"];
-  if (value.empty()) value = attributes["Exclude"];
-  return value;
+std::string CSpiceComp::ExcludeValue() const {
+  const std::string& value = Attribute("EXCLUDE");
+  // Attribute names are stored upper-cased: the second spelling is never found.
+  return value.empty() ? Attribute("Exclude") : value;
 }
 
 void CSpiceComp::ReadExclude() {
@@ -193,13 +160,11 @@ void CSpiceComp::ReadChildBlock(const ContainerT<IComp>& comp) {
   childBlockName = StripLibraryPrefix(text.str());
 }
 
-void CSpiceComp::ReadKind(const ContainerT<IComp>& comp, bool readChildBlock) {
+void CSpiceComp::ReadKind(const ContainerT<IComp>& comp, const SpiceSettings& settings, bool readChildBlock) {
   BitContainerT<ECompType> type;
   comp->GetType(type);
   if (type.Contains(CT_BLOCK)) {
-    const std::string level = attributes["LEVEL"];
-    const auto& levels = settings.levels;
-    if (levels && std::find(levels->begin(), levels->end(), level) != levels->end()) {
+    if (settings.IsLevel(Attribute("LEVEL"))) {
       kind = kStopLevelInstance;
     } else {
       kind = kBlockInstance;
@@ -213,16 +178,47 @@ void CSpiceComp::ReadKind(const ContainerT<IComp>& comp, bool readChildBlock) {
 // ---- pins -------------------------------------------------------------------
 
 void CSpiceComp::AddPinConnection(const std::string& pinName, const CSpiceNet& net) {
-  pinConnections[pinName] = net;
-  connectionList.push_back(net);
+  PinConnection& pin = connectionList.emplace_back();
+  pin.pin = pinName;
+  pin.name = net.name;
+  pin.connected = net.connected;
+  pin.busFirst = net.busFirst;
+  pin.busLast = net.busLast;
+  pin.busBit = net.busBit;
 }
+
+void CSpiceComp::AddPin(const std::string& pinName, std::string netName, bool connected) {
+  PinConnection& pin = connectionList.emplace_back();
+  pin.pin = pinName;
+  pin.name = std::move(netName);
+  pin.connected = connected;
+}
+
+namespace {
+
+// The names of the net under the cursor and of every net after it, each
+// after one blank (the pins of an HDL model name all their nets).
+std::string JoinedNetNames(IteratorT<INet> nets) {
+  std::string names = CSpiceNet::ResolveNetName(nets);
+  for (nets++; nets.IsValid(); nets++) names += " " + CSpiceNet::ResolveNetName(nets);
+  return names;
+}
+
+std::string BusLabel(const IteratorT<IBus>& bus) {
+  String label;
+  bus->GetLabel(label);
+  return label.str();
+}
+
+}  // namespace
 
 void CSpiceComp::CollectPins(const ContainerT<IComp>& comp) {
   comp->GetPinsCount(pinCount);
+  connectionList.reserve(static_cast<std::size_t>(std::max(pinCount, 0)));
+  const bool hdlModel = IsHdlModel();
   IteratorT<IPin> pin;
   comp->GetIterPins(pin);
   for (; pin.IsValid(); pin++) {
-    pins.push_back(CSpiceNet(pin));
     int width = 0;
     pin->GetWidth(width);
     const bool isConnected = pin->IsConnected();
@@ -231,31 +227,22 @@ void CSpiceComp::CollectPins(const ContainerT<IComp>& comp) {
     const std::string pinName = pinText.str();
     const bool unassignedBus =
         width > 1 && !assignedPorts.empty() && assignedPorts.find(pinName) == std::string::npos;
-    if (isConnected) {
-      IteratorT<INet> nets;
-      pin->GetIterNetsConnected(nets);
-      IteratorT<IBus> buses;
-      pin->GetIterBusesConnected(buses);
-      if (unassignedBus) {
-        ExpandBusPin(pinName, nets);
-      } else if (IsHdlModel()) {
-        CSpiceNet net(nets, true);
-        net.connected = true;
-        AddPinConnection(pinName, net);
-      } else if (width > 1 && buses.IsValid()) {
-        CSpiceNet net(buses);
-        net.connected = true;
-        AddPinConnection(pinName, net);
-      } else {
-        CSpiceNet net(nets, false);
-        net.connected = true;
-        AddPinConnection(pinName, net);
-      }
-    } else {
-      CSpiceNet net;
-      net.connected = false;
-      AddPinConnection(pinName, net);
+    if (!isConnected) {
+      AddPin(pinName, std::string(), false);
+      continue;
     }
+    IteratorT<INet> nets;
+    pin->GetIterNetsConnected(nets);
+    IteratorT<IBus> buses;
+    pin->GetIterBusesConnected(buses);
+    if (unassignedBus)
+      ExpandBusPin(pinName, nets);
+    else if (hdlModel)
+      AddPin(pinName, JoinedNetNames(nets), true);
+    else if (width > 1 && buses.IsValid())
+      AddPin(pinName, BusLabel(buses), true);
+    else
+      AddPin(pinName, CSpiceNet::ResolveNetName(nets), true);
   }
 }
 
@@ -272,62 +259,54 @@ bool CSpiceComp::ExpandBusPin(const std::string& pinName, IteratorT<INet> nets) 
   const long step = last > first ? 1 : -1;
   // One bit per net of the pin: the range ends early when the nets run out.
   for (long bit = first; nets.IsValid(); bit += step) {
-    CSpiceNet net(nets, false);
-    net.busBit = true;
-    net.busFirst = bit == first;
-    net.busLast = bit == last && last != first;
-    AddPinConnection(base + "[" + std::to_string(bit) + "]", net);
+    PinConnection& pin = connectionList.emplace_back();
+    pin.pin = base + "[" + std::to_string(bit) + "]";
+    pin.name = CSpiceNet::ResolveNetName(nets);
+    pin.busBit = true;
+    pin.busFirst = bit == first;
+    pin.busLast = bit == last && last != first;
     nets++;
     if (bit == last) break;
   }
   return true;
 }
 
-void CSpiceComp::CollectPathPins(const ContainerT<IComp>& comp, const StringMap& pinLists) {
+void CSpiceComp::CollectPathPins(const ContainerT<IComp>& comp, const PathNetNames& netNames) {
   IteratorT<IPin> pin;
   comp->GetIterPins(pin);
   for (; pin.IsValid(); pin++) {
-    const bool isConnected = pin->IsConnected();
     String pinText;
     pin->GetName(pinText);
-    const std::string pinName = pinText.str();
-    if (isConnected) {
-      IteratorT<IBus> buses;
-      pin->GetIterBusesConnected(buses);
-      IteratorT<INet> nets;
-      pin->GetIterNetsConnected(nets);
-      CSpiceNet net = buses.IsValid() ? CSpiceNet(buses) : CSpiceNet(nets, false);
-      net.name = settings.GetHierarchicalNetName(comp, nets, buses, pinLists);
-      AddPinConnection(pinName, net);
-    } else {
-      CSpiceNet net;
-      net.connected = false;
-      AddPinConnection(pinName, net);
+    if (!pin->IsConnected()) {
+      AddPin(pinText.str(), std::string(), false);
+      continue;
     }
+    IteratorT<IBus> buses;
+    pin->GetIterBusesConnected(buses);
+    IteratorT<INet> nets;
+    pin->GetIterNetsConnected(nets);
+    AddPin(pinText.str(), netNames.NetName(nets, buses), true);
   }
 }
 
 // ---- names ------------------------------------------------------------------
 
-void CSpiceComp::MakeInstanceName() {
-  instanceName = ComposeInstanceName();
+void CSpiceComp::MakeInstanceName(const SpiceSettings& settings, NameRegister& names) {
+  instanceName = ComposeInstanceName(settings);
   if (instanceName.empty() && kind == kStopLevelInstance) return;
-  instanceName = settings.MakeUniqueName(settings.LegaliseName(instanceName));
+  instanceName = names.MakeUnique(settings.LegaliseName(instanceName));
 }
 
-std::string CSpiceComp::ComposeInstanceName() {
-  std::string prefix = attributes["PREFIX"];
+std::string CSpiceComp::ComposeInstanceName(const SpiceSettings& settings) const {
+  std::string prefix = Attribute("PREFIX");
   std::string override = prefix;
-  if (!settings.firstChoicePrefix.empty()) {
-    settings.firstChoicePrefix = Upper(settings.firstChoicePrefix);
-    override = attributes[settings.firstChoicePrefix];
-  }
+  if (!settings.firstChoicePrefix.empty()) override = Attribute(Upper(settings.firstChoicePrefix));
 
   if ((kind == kLeaf || kind == kStopLevelInstance) && !override.empty()) {
     prefix = override;
   } else if (!prefix.empty() && prefix != " ") {
     // the component's own prefix
-  } else if (settings.simulator == CSpiceGen::kVoltra && IsHdlModel()) {
+  } else if (settings.simulator == SpiceSettings::kVoltra && IsHdlModel()) {
     prefix = "Y";
   } else if (kind == kBlockInstance) {
     prefix = "X";
@@ -335,8 +314,8 @@ std::string CSpiceComp::ComposeInstanceName() {
     return std::string();  // written as a note, not as an element
   }
 
-  std::string refdes = attributes["REF DESIGNATOR"];
-  if (refdes.empty()) refdes = attributes["REFDES"];
+  std::string refdes = Attribute("REF DESIGNATOR");
+  if (refdes.empty()) refdes = Attribute("REFDES");
   std::string shownLabel = label;
   if (label.find('$') != std::string::npos && !refdes.empty() && refdes != " " &&
       refdes.find('?') != refdes.size() - 1)
@@ -357,19 +336,45 @@ std::string CSpiceComp::ComposeInstanceName() {
 
 // ---- reading ----------------------------------------------------------------
 
-std::string CSpiceComp::GetAttribute(const std::string& attributeName) {
-  return attributes[Upper(attributeName)];
+const std::string& CSpiceComp::Attribute(const std::string& upperName) const {
+  static const std::string kNone;
+  auto it = attributes.find(upperName);
+  return it == attributes.end() ? kNone : it->second;
+}
+
+const std::string& CSpiceComp::GetAttribute(const std::string& attributeName) const {
+  return Attribute(Upper(attributeName));
 }
 
 std::string CSpiceComp::GetQualifiedName() const {
   return partition.empty() ? name : partition + ":" + name;
 }
 
-bool CSpiceComp::IsHdlModel() {
-  std::string model = attributes["SIMULATION MODEL"];
-  if (model.empty()) model = attributes["SIMMODEL"];
-  const std::string prefix = attributes["PREFIX"];
+bool CSpiceComp::IsHdlModel() const {
+  std::string model = Attribute("SIMULATION MODEL");
+  if (model.empty()) model = Attribute("SIMMODEL");
+  const std::string& prefix = Attribute("PREFIX");
   if (IEquals(prefix, "Y") || IEquals(prefix, "Y?")) return true;
   return IEquals(model, "VHDL") || IEquals(model, "VHDL-AMS") ||
          IEquals(model, "verilog") || IEquals(model, "veriloga");
+}
+
+const PinConnection* CSpiceComp::FindPin(const std::string& pinName) const {
+  for (auto it = connectionList.rbegin(); it != connectionList.rend(); ++it)
+    if (it->pin == pinName) return &*it;
+  return nullptr;
+}
+
+std::vector<const PinConnection*> CSpiceComp::PinsByName() const {
+  std::vector<const PinConnection*> pins;
+  pins.reserve(connectionList.size());
+  for (const PinConnection& pin : connectionList) pins.push_back(&pin);
+  // Stable: of two pins with one name the later one stays, as in a map
+  // filled in pin order.
+  std::stable_sort(pins.begin(), pins.end(),
+                   [](const PinConnection* a, const PinConnection* b) { return a->pin < b->pin; });
+  std::vector<const PinConnection*> distinct;
+  for (std::size_t i = 0; i < pins.size(); ++i)
+    if (i + 1 == pins.size() || pins[i + 1]->pin != pins[i]->pin) distinct.push_back(pins[i]);
+  return distinct;
 }

@@ -34,7 +34,7 @@ bool IsKeptPunctuation(char c) {
 
 }  // namespace
 
-std::string CSpiceGen::LegaliseName(const std::string& name) const {
+std::string SpiceSettings::LegaliseName(const std::string& name) const {
   std::string result;
   std::size_t pos = 0;
   bool firstHandled = false;
@@ -87,15 +87,7 @@ std::string CSpiceGen::LegaliseName(const std::string& name) const {
   return result;
 }
 
-std::string CSpiceGen::MakeUniqueName(std::string name) {
-  if (!usedInstanceNames) usedInstanceNames = std::make_shared<IndexedStringList>();
-  while (usedInstanceNames->Contains(name)) {
-    name = name.substr(0, 1) + std::to_string(uniqueNameCounter);
-    ++uniqueNameCounter;
-  }
-  usedInstanceNames->push_front(name);
-  return name;
-}
+std::string CSpiceGen::MakeUniqueName(std::string name) { return instanceNames.MakeUnique(std::move(name)); }
 
 char CSpiceGen::DecodeEscapeChar(char c) {
   switch (c) {
@@ -129,10 +121,10 @@ bool CallNamesSubcircuit(const std::string& order, const std::string& model) {
 
 }  // namespace
 
-void CSpiceGen::WriteComponent(CSpiceComp* comp) {
+void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
   const std::string instance = comp->GetInstanceName();
   if (!comp->HasAttributes() || (instance.empty() && comp->GetKind() != CSpiceComp::kStopLevelInstance)) return;
-  if (flatten && instance.empty()) {
+  if (settings.flatten && instance.empty()) {
     const std::string note = "*Note : Skipping Component " + comp->GetLabel();
     std::cout << note << "\n";
     netlist << note << "\n";
@@ -176,7 +168,7 @@ void CSpiceGen::WriteComponent(CSpiceComp* comp) {
   } else if (kind == CSpiceComp::kBlockInstance) {
     if (namesSubcircuit) netlist << " " << comp->GetChildBlockName();
     // Berkeley SPICE passes no parameters to a block unless asked to.
-    if (!(simulator == kBerkeley && !tractoAnalogDependencies && comp->GetAttribute("COMPOSITE_ORDER").empty())) {
+    if (!(settings.simulator == kBerkeley && !settings.tractoAnalogDependencies && comp->GetAttribute("COMPOSITE_ORDER").empty())) {
       BuildElementText(*comp);
       netlist << " " << elementText;
     }
@@ -185,7 +177,7 @@ void CSpiceGen::WriteComponent(CSpiceComp* comp) {
   FlushNotes();
 }
 
-void CSpiceGen::HandleProbeAndGenerator(CSpiceComp* comp) {
+void CSpiceGen::HandleProbeAndGenerator(const CSpiceComp* comp) {
   if (!comp->GetAttribute("PROBE").empty() && !RegisterProbe(*comp)) isVoltageProbe = true;
   if (!comp->GetAttribute("GENERATOR").empty()) {
     isGenerator = true;

@@ -1,6 +1,6 @@
 // The configuration file "wirebench.cfg": node aliases, parameter-name lists,
 // geometry formulas and the rewriting options of post-processing.
-#include <spice/CSpiceGen.h>
+#include <spice/SpiceSettings.h>
 
 #include <port/path.h>
 #include <port/textfile.h>
@@ -73,7 +73,7 @@ KeyLine SplitKeyLine(const std::string& line) {
 
 }  // namespace
 
-bool CSpiceGen::ReadConfigurationFile() {
+bool SpiceSettings::ReadConfigurationFile() {
   if (configFile.empty()) {
     const char* home = std::getenv("KRN_HOME");
     if (home && *home) configFile = port::ToSlashes(home) + "/standard/wirebench.cfg";
@@ -151,7 +151,7 @@ bool CSpiceGen::ReadConfigurationFile() {
   return ApplyParameterNameKeys(Trim(uText), Trim(pText), uSeen, pSeen);
 }
 
-bool CSpiceGen::ApplyParameterNameKeys(const std::string& uText, const std::string& pText, bool uSeen,
+bool SpiceSettings::ApplyParameterNameKeys(const std::string& uText, const std::string& pText, bool uSeen,
                                        bool pSeen) {
   uParameterNames.clear();
   pParameterNames.clear();
@@ -162,7 +162,7 @@ bool CSpiceGen::ApplyParameterNameKeys(const std::string& uText, const std::stri
   return CheckParameterNameOverlap();
 }
 
-bool CSpiceGen::CheckParameterNameOverlap() {
+bool SpiceSettings::CheckParameterNameOverlap() {
   std::vector<std::string> both;
   for (const std::string& name : uParameterNames) {
     if (std::find(pParameterNames.begin(), pParameterNames.end(), name) != pParameterNames.end()) {

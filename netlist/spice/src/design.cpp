@@ -1,15 +1,19 @@
-// The design context: opening the database, finding the testbench and walking
-// the hierarchy into block records.
+// The design context: opening the database, finding the testbench, walking
+// the hierarchy into block records and walking the flat design.
 #include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include <kelmar/Kelmar.h>
 
 #include "rewrite_text.h"
 #include "spice/CSpiceDesign.h"
+#include "spice/CSpiceGen.h"
 #include "spice/CSpiceNet.h"
+#include "spice/tables.h"
 
 using namespace Kelmar;
 
@@ -26,16 +30,9 @@ std::string BlockName(const ContainerT<IBlock>& block) {
 
 }  // namespace
 
-CSpiceDesign::CSpiceDesign(const CSpiceDesign& other)
-    : dbLocation(other.dbLocation), topBlock(other.topBlock), blocks(other.blocks) {}
-
-CSpiceDesign& CSpiceDesign::operator=(const CSpiceDesign& other) {
-  if (this != &other) {
-    dbLocation = other.dbLocation;
-    topBlock = other.topBlock;
-    blocks = other.blocks;
-  }
-  return *this;
+const SpiceSettings& CSpiceDesign::GetSettings() const {
+  static const SpiceSettings kDefaults;
+  return settings ? *settings : kDefaults;
 }
 
 // ---- opening ----------------------------------------------------------------
@@ -117,7 +114,7 @@ CSpiceBlock& CSpiceDesign::FindTestbench(const std::string& designName, Containe
   }
 
   topBlock.uidManager = &uidManager;
-  topBlock.Collect(block, matched, settings, "", matched.IsValid());
+  topBlock.CollectFrame(block, matched, GetSettings(), "", matched.IsValid());
   return topBlock;
 }
 
@@ -136,73 +133,219 @@ std::string CSpiceDesign::GetLevel(const ContainerT<IComp>& comp) {
   return std::string();
 }
 
-bool CSpiceDesign::IsStopLevel(const ContainerT<IComp>& comp) {
-  const auto& levels = settings.levels;
-  if (!levels) return false;
-  return std::find(levels->begin(), levels->end(), GetLevel(comp)) != levels->end();
+bool CSpiceDesign::IsStopLevel(const ContainerT<IComp>& comp) const {
+  return GetSettings().IsLevel(GetLevel(comp));
 }
 
 // ---- hierarchical walk -----------------------------------------------------------
 
-void CSpiceDesign::WalkHierarchy(ContainerT<IBlock> block, std::string parentName) {
-  IteratorT<IComp> comps;
-  block->GetIterComps(CT_BLOCK, comps);
-  for (; comps.IsValid(); comps++) {
-    const ContainerT<IComp> instance = comps;
+namespace {
+
+// One block being walked: the block instances still to look at, and, for a
+// child block, the instance that led to it and its record, completed when
+// the instances below it are done.
+struct WalkFrame {
+  IteratorT<IComp> instances;
+  std::string blockName;
+  std::string savedPath;
+  ContainerT<IComp> instance;
+  CSpiceBlock record;
+  bool hasRecord = false;
+};
+
+}  // namespace
+
+void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::string& parentName) {
+  std::vector<WalkFrame> work;
+  work.emplace_back();
+  block->GetIterComps(CT_BLOCK, work.back().instances);
+  work.back().blockName = parentName;
+  while (!work.empty()) {
+    WalkFrame& frame = work.back();
+    if (!frame.instances.IsValid()) {
+      // Every instance below the block is done: its record is complete.
+      WalkFrame done = std::move(frame);
+      work.pop_back();
+      if (!done.hasRecord) continue;
+      IteratorT<IPin> pins;
+      done.instance->GetIterPins(pins);
+      for (; pins.IsValid(); pins++) done.record.portNets.push_back(CSpiceNet(pins));
+      BlockCollected(done.record);
+      blocks.push_back(std::move(done.record));
+      hierPath = std::move(done.savedPath);
+      continue;
+    }
+    const ContainerT<IComp> instance = frame.instances;
+    frame.instances++;
     if (IsStopLevel(instance)) continue;
     ContainerT<IBlock> parent;
     instance->GetParentBlock(parent);
-    if (!IEquals(BlockName(parent), parentName)) continue;
+    if (!IEquals(BlockName(parent), frame.blockName)) continue;
 
     ContainerT<IBlock> child;
     instance->GetChildBlock(child);
-    const std::string childName = BlockName(child);
-    const std::string savedPath = hierPath;
+    std::string childName = BlockName(child);
+    std::string savedPath = hierPath;
     const std::string uniqueName = MakeInstanceUniqueName(instance, &uidManager);
     hierPath = hierPath.empty() ? uniqueName : hierPath + "\\" + uniqueName;
-
-    if (std::find(visitedBlocks.begin(), visitedBlocks.end(), childName) == visitedBlocks.end()) {
-      visitedBlocks.push_back(childName);
-      CSpiceBlock record;
-      record.uidManager = &uidManager;
-      record.Collect(child, ContainerT<IPath>(), settings, hierPath, false);
-      WalkHierarchy(child, childName);
-      IteratorT<IPin> pins;
-      instance->GetIterPins(pins);
-      for (; pins.IsValid(); pins++) record.portNets.push_back(CSpiceNet(pins));
-      BlockCollected(record);
-      blocks.push_back(record);
+    if (!visitedBlocks.insert(childName).second) {
+      hierPath = std::move(savedPath);
+      continue;
     }
-    hierPath = savedPath;
+    WalkFrame next;
+    next.record.uidManager = &uidManager;
+    next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), hierPath, false);
+    child->GetIterComps(CT_BLOCK, next.instances);
+    next.blockName = std::move(childName);
+    next.savedPath = std::move(savedPath);
+    next.instance = instance;
+    next.hasRecord = true;
+    work.push_back(std::move(next));  // `frame` is not used after this
   }
 }
 
 // ---- flat walk ----------------------------------------------------------------
 
-void CSpiceDesign::CollectFlat(ContainerT<IBlock> /*top*/, std::string designName, std::string /*unused*/,
-                               std::list<std::string> /*unusedList*/) {
-  ContainerT<IConfig> config;
-  snapshot->GetDefaultConfig(designName, config);
-  IteratorT<IComp> comps;
-  config->GetIterComps(comps);
-  for (; comps.IsValid(); comps++) {
-    const ContainerT<IComp> comp = comps;
-    ContainerT<IBlock> parent;
-    comp->GetParentBlock(parent);
-    if (std::find(skipBlocks.begin(), skipBlocks.end(), BlockName(parent)) != skipBlocks.end()) continue;
+namespace {
 
-    BitContainerT<ECompType> type;
-    comp->GetType(type);
-    if (type.Contains(CT_BLOCK)) {
-      if (IsStopLevel(comp)) {
-        ContainerT<IBlock> child;
-        comp->GetChildBlock(child);
-        skipBlocks.push_back(BlockName(child));
-      } else {
-        topBlock.AddPinList(comps);
+// The pins of one block instance as seen from the top, as "pin,net;" entries
+// in pin order, with an index by pin name while no pin or net name holds ','
+// or ';' (a text with such names is searched as it is).
+class InstancePins {
+ public:
+  void Add(const std::string& pin, const std::string& net) {
+    text_ += pin + "," + net + ";";
+    if (!indexed_) return;
+    if (pin.find_first_of(",;") != std::string::npos || net.find_first_of(",;") != std::string::npos) {
+      indexed_ = false;
+      byPin_.clear();
+      return;
+    }
+    byPin_.emplace(pin, net);
+  }
+  bool Find(const std::string& pin, std::string& net) const {
+    if (!indexed_) return CSpiceBlock::FindPinListEntry(text_, pin, net);
+    auto it = byPin_.find(pin);
+    if (it == byPin_.end()) return false;
+    net = it->second;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  std::unordered_map<std::string, std::string> byPin_;
+  bool indexed_ = true;
+};
+
+// Net names of the components of one configuration path: the label at the
+// top level; below it the net of the parent instance's pin that the label
+// names, else the label of a global net, else "path\label".
+class FlatNetNames : public PathNetNames {
+ public:
+  std::string pathName;
+  const InstancePins* parentPins = nullptr;
+
+  std::string NetName(const ContainerT<INet>& net, const ContainerT<IBus>& bus) const override {
+    String labelText;
+    if (bus.IsValid())
+      bus->GetLabel(labelText);
+    else
+      net->GetLabel(labelText);
+    std::string label = labelText.str();
+    if (pathName.empty()) return label;
+    std::string found;
+    if (parentPins && parentPins->Find(label, found)) return found;
+    if (net->IsGlobal()) return label;
+    return pathName + "\\" + label;
+  }
+  const std::string* PathName() const override { return &pathName; }
+};
+
+}  // namespace
+
+void CSpiceDesign::PrepareFlat(const std::string& designName) {
+  flatDesignName = designName;
+  topBlock.flatDesign = this;
+}
+
+void CSpiceDesign::CollectFlat(const ContainerT<IBlock>& /*top*/, const std::string& designName,
+                               const std::string& /*unused*/, const std::list<std::string>& /*unusedList*/) {
+  PrepareFlat(designName);
+  std::vector<CSpiceComp> records;
+  NameRegister names;
+  topBlock.ForEachComponent(GetSettings(), names, [&](const CSpiceComp& comp) { records.push_back(comp); });
+  for (CSpiceComp& record : records) topBlock.components.push_back(std::move(record));
+  topBlock.keepsComponents = true;
+}
+
+void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& names,
+                            const std::function<void(const CSpiceComp&)>& visit) {
+  ContainerT<IConfig> config;
+  snapshot->GetDefaultConfig(flatDesignName, config);
+  IteratorT<IPath> paths;
+  config->GetIterPaths(paths);
+  // Instance key -> the pins of that block instance as seen from the top.
+  std::unordered_map<std::string, InstancePins> pinLists;
+  for (; paths.IsValid(); paths++) {
+    const ContainerT<IPath> path = paths;
+    FlatNetNames netNames;
+    String pathText;
+    path->GetHierarchicalName(pathText, '\\');
+    netNames.pathName = pathText.str();
+    if (!netNames.pathName.empty()) {
+      ContainerT<IComp> parent;
+      path->GetParentComp(parent);
+      Index parentIndex;
+      parent->GetInstanceIndex(parentIndex);
+      ContainerT<IPath> parentPath;
+      parent->GetPath(parentPath);
+      String parentPathName;
+      parentPath->GetHierarchicalName(parentPathName, '\\');
+      auto pins = pinLists.find(CSpiceBlock::MakeInstanceKey(parentIndex, parentPathName.str()));
+      if (pins != pinLists.end()) netNames.parentPins = &pins->second;
+    }
+    ContainerT<IBlock> pathBlock;
+    path->GetBlock(pathBlock);
+    const std::string blockName = BlockName(pathBlock);
+
+    IteratorT<IComp> comps;
+    path->GetIterComps(comps);
+    for (; comps.IsValid(); comps++) {
+      if (skipBlocks.count(blockName) != 0) continue;
+      const ContainerT<IComp> comp = comps;
+      BitContainerT<ECompType> type;
+      comp->GetType(type);
+      if (type.Contains(CT_BLOCK)) {
+        if (IsStopLevel(comp)) {
+          ContainerT<IBlock> child;
+          comp->GetChildBlock(child);
+          skipBlocks.insert(BlockName(child));
+          continue;
+        }
+        Index index;
+        comp->GetInstanceIndex(index);
+        InstancePins& list = pinLists[CSpiceBlock::MakeInstanceKey(index, netNames.pathName)];
+        IteratorT<IPin> pin;
+        comp->GetIterPins(pin);
+        for (; pin.IsValid(); pin++) {
+          String pinName;
+          pin->GetName(pinName);
+          std::string net;
+          if (pin->IsConnected()) {
+            IteratorT<INet> nets;
+            pin->GetIterNetsConnected(nets);
+            IteratorT<IBus> buses;
+            pin->GetIterBusesConnected(buses);
+            net = netNames.NetName(nets, buses);
+          }
+          list.Add(pinName.str(), net);
+        }
+      } else if (type.Contains(CT_LEAF)) {
+        CSpiceComp record;
+        record.uidManager = &uidManager;
+        record.FillFromPathComp(comps, walkSettings, names, netNames);
+        visit(record);
       }
-    } else if (type.Contains(CT_LEAF)) {
-      topBlock.AddComponent(comps);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <spice/CVoltraSpiceGen.h>
 #include <spice/HspiceGen.h>
 #include <spice/PspiceGen.h>
+#include <spice/SpiceSettings.h>
 #include <spice/tables.h>
 
 #include <kelmar/Kelmar.h>
@@ -22,16 +23,18 @@ constexpr int kExitNoNetlist = 2;      // design missing, not openable, or witho
 // The database every run opens, relative to the current folder.
 constexpr const char* kDatabaseLocation = "database";
 
-// Steps from the dialect object to the end of the run; the same for every
-// dialect, only the writer class differs.
+// Steps from the opened design to the end of the run; the same for every
+// dialect, only the writer class differs. The settings are complete once the
+// configuration file is read: from then on they are only read.
 template <class Generator>
-int RunDialect(const CSpiceGen& settings, const std::string& designName) {
-  Generator generator(settings);
+int RunDialect(SpiceSettings& settings, const std::string& designName) {
+  settings.SetDatabaseLocation(kDatabaseLocation);
   CSpiceDesign design;
-  generator.SetDatabaseLocation(kDatabaseLocation);
+  if (!CSpiceGen::OpenDesign(designName, design, settings)) return kExitNoNetlist;
+  if (settings.ReadConfigurationFile()) return kExitConfiguration;
 
-  if (!generator.OpenDesign(designName, design, settings)) return kExitNoNetlist;
-  if (generator.ReadConfigurationFile()) return kExitConfiguration;
+  const SpiceSettings& runSettings = settings;
+  Generator generator(runSettings);
   generator.OpenCrossReference(designName);
   generator.WriteNetlist(design);
   generator.ProcessProbes();
@@ -41,17 +44,19 @@ int RunDialect(const CSpiceGen& settings, const std::string& designName) {
 
 }  // namespace
 
-bool CSpiceGen::OpenDesign(const std::string& designName, CSpiceDesign& design, CSpiceGen settings) {
+bool CSpiceGen::OpenDesign(const std::string& designName, CSpiceDesign& design, const SpiceSettings& settings) {
   Kelmar::ContainerT<Kelmar::IBlock> topBlock;
-  if (!design.Open(databaseLocation)) return false;
+  if (!design.Open(settings.databaseLocation)) return false;
   design.SetSettings(settings);
-  design.FindTestbench(designName, topBlock, settings.projectPath);
+  std::string projectPath = settings.projectPath;
+  design.FindTestbench(designName, topBlock, projectPath);
   if (!topBlock.IsValid()) return false;
   if (settings.flatten == 0) {
     // Hierarchical netlist: every distinct child block gets its own subcircuit.
     design.WalkHierarchy(topBlock, designName);
   } else {
-    design.CollectFlat(topBlock, designName, std::string(), std::list<std::string>());
+    // Flat netlist: the components are walked while the netlist is written.
+    design.PrepareFlat(designName);
   }
   return true;
 }
@@ -61,7 +66,7 @@ int RunSpiceNetlister(int argc, const char* const* argv) {
   // run starts with empty program-wide tables.
   ClearNetlisterTables();
 
-  CSpiceGen settings;
+  SpiceSettings settings;
   if (settings.CheckHelpRequest(argc, argv)) return kExitDone;
 
   std::string designName;
@@ -74,13 +79,13 @@ int RunSpiceNetlister(int argc, const char* const* argv) {
 
   int result = kExitDone;
   switch (settings.simulator) {
-    case CSpiceGen::kVoltra:
+    case SpiceSettings::kVoltra:
       result = RunDialect<CVoltraSpiceGen>(settings, designName);
       break;
-    case CSpiceGen::kHspice:
+    case SpiceSettings::kHspice:
       result = RunDialect<HspiceGen>(settings, designName);
       break;
-    case CSpiceGen::kBerkeley:
+    case SpiceSettings::kBerkeley:
       result = RunDialect<GSpiceGen>(settings, designName);
       break;
     default:

@@ -58,9 +58,9 @@ std::string TrimBlanks(const std::string& text) {
 
 }  // namespace
 
-void CSpiceGen::BuildElementText(CSpiceComp& comp) {
+void CSpiceGen::BuildElementText(const CSpiceComp& comp) {
   std::string order;
-  if (!firstChoiceOrder.empty() && !StartsWith(firstChoiceOrder, "EXT=")) order = comp.GetAttribute(firstChoiceOrder);
+  if (!settings.firstChoiceOrder.empty() && !StartsWith(settings.firstChoiceOrder, "EXT=")) order = comp.GetAttribute(settings.firstChoiceOrder);
   if (order.empty()) order = comp.GetAttribute("ORDER");
   if (order.empty()) order = "Model$";
   elementText.clear();
@@ -133,10 +133,12 @@ void CSpiceGen::BuildElementText(CSpiceComp& comp) {
       }
       useModelOnce(name);
     } else if (term.size() >= 2 && term.back() == '[') {
-      CSpiceNet& net = comp.pinConnections[term.substr(0, term.size() - 1)];
-      const std::string node = GetNodeName(net.name, nodeMap);
+      const PinConnection* pin = comp.FindPin(term.substr(0, term.size() - 1));
+      // A pin the component does not have names no net.
+      const std::string netName = pin ? pin->name : std::string();
+      const std::string node = GetNodeName(netName, nodeMap);
       elementText += node + " ";
-      if (!net.name.empty() && net.name != node) AddDictionaryEntry("* " + net.name + " = " + node);
+      if (!netName.empty() && netName != node) AddDictionaryEntry("* " + netName + " = " + node);
     } else if (term.size() >= 2 && (term.back() == '=' || EndsWith(term, "=$"))) {
       std::string assignment = term;
       EraseAll(assignment, "$");
@@ -157,14 +159,14 @@ void CSpiceGen::BuildElementText(CSpiceComp& comp) {
   }
   elementText = TrimBlanks(elementText);
 
-  if (elementText.empty() && !alienSimulator && comp.GetKind() != CSpiceComp::kBlockInstance) {
+  if (elementText.empty() && !settings.alienSimulator && comp.GetKind() != CSpiceComp::kBlockInstance) {
     DefaultFromEmptyAttributes(elementText, comp);
     if (elementText.empty()) DefaultElementValue(elementText, comp);
   }
   elementTexts[instance] = elementText;
 }
 
-void CSpiceGen::DefaultFromEmptyAttributes(std::string& text, CSpiceComp& comp) {
+void CSpiceGen::DefaultFromEmptyAttributes(std::string& text, const CSpiceComp& comp) {
   std::string kept;
   for (const auto& [name, value] : comp.GetEmptyAttributes()) {
     if (name.empty())
@@ -177,7 +179,7 @@ void CSpiceGen::DefaultFromEmptyAttributes(std::string& text, CSpiceComp& comp) 
   if (IEquals(kept, "model")) AddNote("*Error : No Model attribute found for component " + comp.GetInstanceName());
 }
 
-void CSpiceGen::DefaultElementValue(std::string& text, CSpiceComp& comp) {
+void CSpiceGen::DefaultElementValue(std::string& text, const CSpiceComp& comp) {
   const std::string instance = comp.GetInstanceName();
   const std::string name = comp.GetName();
   const std::size_t dot = name.find('.');
@@ -219,36 +221,35 @@ void CSpiceGen::DefaultElementValue(std::string& text, CSpiceComp& comp) {
   }
 }
 
-void CSpiceGen::RegisterGenerator(CSpiceComp& comp) {
+void CSpiceGen::RegisterGenerator(const CSpiceComp& comp) {
   if (!comp.HasAttributes()) return;
   const std::string name = comp.GetAttribute("GENERATOR");
   if (!name.empty()) RegisterGenerator(name, comp);
 }
 
-bool CSpiceGen::RegisterProbe(CSpiceComp comp) {
+bool CSpiceGen::RegisterProbe(const CSpiceComp& comp) {
   if (!comp.HasAttributes()) return false;
   const std::string probe = comp.GetAttribute("PROBE");
   if (probe == "i") return true;  // current sense: written as an ordinary element
   if (StartsWith(probe, "ALL")) {
-    probeAllNodes = 1;
+    probeEveryNode = 1;
     return false;
   }
   // The flat walk does not count pins: there the pins found are the count.
-  const int pinCount = comp.GetPinCount() > 0 ? comp.GetPinCount() : static_cast<int>(comp.pinConnections.size());
+  const std::vector<const PinConnection*> pins = comp.PinsByName();
+  const int pinCount = comp.GetPinCount() > 0 ? comp.GetPinCount() : static_cast<int>(pins.size());
   if (pinCount == 0) {
     std::cout << "error" << std::flush;
     return false;
   }
   if (pinCount > 2) std::cout << "warning" << std::flush;
-  if (comp.pinConnections.empty()) return false;
-  auto pin = comp.pinConnections.begin();
-  const std::string first = GetNodeName(pin->second.name, nodeMap);
+  if (pins.empty()) return false;
+  const std::string first = GetNodeName(pins[0]->name, nodeMap);
   std::string variable;
-  if (pinCount >= 2 && comp.pinConnections.size() >= 2) {
-    ++pin;
-    variable = FormatDifferentialReference(probe, first, GetNodeName(pin->second.name, nodeMap));
+  if (pinCount >= 2 && pins.size() >= 2) {
+    variable = FormatDifferentialReference(probe, first, GetNodeName(pins[1]->name, nodeMap));
   } else {
-    variable = FormatNodeReference(probe, first);
+    variable = settings.FormatNodeReference(probe, first);
   }
   AddProbeVariable(variable);
   return false;

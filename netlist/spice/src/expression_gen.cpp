@@ -78,7 +78,7 @@ std::string CSpiceGen::OrderModelTerms(std::string order) {
   return Trim(text);
 }
 
-std::string CSpiceGen::SubstituteParameters(CSpiceComp& comp, std::string text) {
+std::string CSpiceGen::SubstituteParameters(const CSpiceComp& comp, std::string text) {
   // Terms end at the first of "( + - * / )" or a blank; a term that holds an
   // at sign names an attribute of the component and is replaced by its value.
   std::string result;
@@ -99,7 +99,7 @@ std::string CSpiceGen::SubstituteParameters(CSpiceComp& comp, std::string text) 
   }
 }
 
-std::string CSpiceGen::FormatValue(CSpiceComp& comp, const std::string& name, std::string value) {
+std::string CSpiceGen::FormatValue(const CSpiceComp& comp, const std::string& name, std::string value) {
   double number = 0;
   if (value.find('@') != std::string::npos) {
     std::string text = SubstituteParameters(comp, value);
@@ -108,7 +108,7 @@ std::string CSpiceGen::FormatValue(CSpiceComp& comp, const std::string& name, st
     text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
     ApplyUnitLetter(text, text, name);
     if (EvaluateRealExpression(text, &number) == kExpressionOk) return EngineeringText(number);
-    if (voltraSubcktsLast || simulator == kHspice) return text;
+    if (settings.voltraSubcktsLast || settings.simulator == kHspice) return text;
     if (ClassifyValue(text) == kValueExpression) return "{" + text + "}";
     return text;
   }

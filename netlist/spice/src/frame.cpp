@@ -47,12 +47,12 @@ bool CanRead(const std::string& path) {
 
 // ---- path and header ----------------------------------------------------------
 
-void CSpiceGen::MakeNetlistPath(CSpiceDesign design) {
+void CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
   const std::string top = design.GetTopBlock().GetName();
-  const std::string file = (circuitName.empty() ? top : circuitName) + "." + circuitExtension;
-  if (!outputFolder.empty())
-    netlistPath = outputFolder + "/" + file;
-  else if (simulator == kVoltra)
+  const std::string file = (settings.circuitName.empty() ? top : settings.circuitName) + "." + settings.circuitExtension;
+  if (!settings.outputFolder.empty())
+    netlistPath = settings.outputFolder + "/" + file;
+  else if (settings.simulator == kVoltra)
     netlistPath = "genhdl/" + top + "/" + file;
   else
     netlistPath = file;
@@ -70,18 +70,18 @@ void CSpiceGen::MakeNetlistPath(CSpiceDesign design) {
   netlist.open(netlistPath, std::ios::out | std::ios::trunc);
 }
 
-void CSpiceGen::WriteHeader(CSpiceBlock top) {
+void CSpiceGen::WriteHeader(const CSpiceBlock& top) {
   netlist << "* Project " << top.GetName() << "\n";
   netlist << "* Norvane Wirelist Created with Version " << kWirelistVersion << "\n";
   // The time in the form "Wed Jun  5 09:01:02 2026" and its own line end.
   netlist << "* File created " << port::FormatNow("%a %b %e %H:%M:%S %Y\n") << "\n";
   netlist << "* Inifile   :  \n";
-  netlist << "* ConfigFile:  " << configFile << "\n";
-  netlist << "* Options   :  " << commandLine << "\n";
+  netlist << "* ConfigFile:  " << settings.configFile << "\n";
+  netlist << "* Options   :  " << settings.commandLine << "\n";
   netlist << "* Levels    :  \n";
   netlist << "*\n";
-  if (headerFile.empty()) return;
-  const std::string header = port::ResolvePath(port::ToSlashes(headerFile));
+  if (settings.headerFile.empty()) return;
+  const std::string header = port::ResolvePath(port::ToSlashes(settings.headerFile));
   std::ifstream in;
   if (!IsFolder(header)) in.open(header, std::ios::in | std::ios::binary);
   if (!in.is_open()) {
@@ -96,13 +96,13 @@ void CSpiceGen::WriteSourceIncludes(const std::string& topName) {
   // The include lines lead from the netlist's folder genhdl/<top> back to the
   // current folder.
   const std::string folder = "genhdl/" + topName + "/" + topName;
-  const std::string sources = folder + (voltraSubcktsLast ? "_sources.spi" : "_sources.cir");
-  const std::string boundaries = voltraSubcktsLast ? std::string() : folder + "_boundaries.cir";
+  const std::string sources = folder + (settings.voltraSubcktsLast ? "_sources.spi" : "_sources.cir");
+  const std::string boundaries = settings.voltraSubcktsLast ? std::string() : folder + "_boundaries.cir";
   const bool haveSources = std::filesystem::exists(sources);
   const bool haveBoundaries = !boundaries.empty() && std::filesystem::exists(boundaries);
   if (!haveSources && !haveBoundaries) return;
-  if (includeSources) {
-    if (voltraSubcktsLast)
+  if (settings.includeSources) {
+    if (settings.voltraSubcktsLast)
       netlist << ".include \"../../" << folder << "_sources.spi\"\n";
     else
       netlist << ".include ../../" << folder << "_sources.cir\n";
@@ -124,13 +124,13 @@ void CSpiceGen::FlushNotes() {
 
 void CSpiceGen::AddDictionaryEntry(const std::string& entry) {
   // "* $..." lines name internal nets: listed only on request.
-  if (!probeAllNodes && !verboseDictionary && entry.find('$') == 2) return;
+  if (!probeEveryNode && !settings.verboseDictionary && entry.find('$') == 2) return;
   if (dictionaryEntries.Contains(entry)) return;
   dictionaryEntries.push_front(entry);
 }
 
 void CSpiceGen::WriteDictionary(bool subckt) {
-  if (flatten == 0) netlist << "\n";
+  if (settings.flatten == 0) netlist << "\n";
   netlist << (subckt ? "* CROSS-REFERENCE " : "* Dictionary ") << dictionaryEntries.size() << "\n";
   bool groundListed = false;
   for (const std::string& entry : dictionaryEntries) {
@@ -138,7 +138,7 @@ void CSpiceGen::WriteDictionary(bool subckt) {
     if (entry.find("GND") != std::string::npos) groundListed = true;
   }
   dictionaryEntries.clear();
-  if (flatten) WriteAnalysisOutputs();
+  if (settings.flatten) WriteAnalysisOutputs();
   if (!groundWritten && !groundListed && !subckt) {
     std::cout << kNoGroundWarning << "\n";
     // The warning ends its line, so that what follows is not taken into the comment.
@@ -148,17 +148,16 @@ void CSpiceGen::WriteDictionary(bool subckt) {
 
 // ---- models -----------------------------------------------------------------
 
-void CSpiceGen::UseModel(const std::string& model, CSpiceComp& comp) {
+void CSpiceGen::UseModel(const std::string& model, const CSpiceComp& comp) {
   const std::string key = Lower(model);
   auto text = comp.modelTexts.find(key);
   if (text != comp.modelTexts.end()) modelTexts[key] = text->second;
-  const bool known = std::any_of(usedModels.begin(), usedModels.end(),
-                                 [&](const std::string& used) { return IEquals(used, model); });
-  if (!known) usedModels.push_back(model);
+  // Models are compared ignoring case: the index holds the lower-case names.
+  if (usedModelKeys.insert(key).second) usedModels.push_back(model);
 }
 
 void CSpiceGen::WriteModelIncludes() {
-  if (!readModelFiles) return;
+  if (!settings.readModelFiles) return;
   std::set<std::string> paths;
   for (const std::string& model : usedModels) {
     if (model.empty()) continue;

@@ -7,24 +7,19 @@
 #include "spice/CSpiceDesign.h"
 #include "spice/PspiceGen.h"
 
-void CSpiceGen::WriteBlockComponents(CSpiceBlock& block) {
-  for (const CSpiceComp& record : block.GetComponents()) {
-    CSpiceComp comp(record);
+void CSpiceGen::WriteBlockComponents(const CSpiceBlock& block) {
+  block.ForEachComponent(settings, instanceNames, [this](const CSpiceComp& comp) {
     // A component without attributes has nothing to write; the ones after it
     // still are written.
-    if (!comp.HasAttributes()) continue;
+    if (!comp.HasAttributes()) return;
     if (comp.GetInstanceName().empty()) {
       const std::string note = "*Note : Skipping Component " + comp.GetLabel();
       std::cout << note << "\n";
       netlist << note << "\n";
-      continue;
+      return;
     }
     WriteComponent(&comp);
-  }
-}
-
-PspiceGen::PspiceGen(CSpiceGen settings) {
-  CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
+  });
 }
 
 void PspiceGen::WriteSubckt(CSpiceBlock* block) {
@@ -34,19 +29,19 @@ void PspiceGen::WriteSubckt(CSpiceBlock* block) {
   for (const CSpiceNet& port : block->GetPortNets()) netlist << " " << GetNodeName(port.GetName(), nodeMap);
   netlist << "\n";
   WriteBlockComponents(*block);
-  if (writeDictionary) WriteDictionary(true);
+  if (settings.writeDictionary) WriteDictionary(true);
   WriteInitialConditions(*block);
   netlist << "\n.ENDS\n" << "\n";
 }
 
-void PspiceGen::WriteNetlist(CSpiceDesign design) {
+void PspiceGen::WriteNetlist(CSpiceDesign& design) {
   MakeNetlistPath(design);
   WriteHeader(design.GetTopBlock());
   for (CSpiceBlock& block : design.GetBlocks()) WriteSubckt(&block);
   CSpiceBlock& top = design.GetTopBlock();
   LoadBlockNodeMap(top);
   WriteBlockComponents(top);
-  if (writeDictionary) WriteDictionary(false);
+  if (settings.writeDictionary) WriteDictionary(false);
   WriteInitialConditions(top);
   WriteModelIncludes();
   netlist << "*.END" << "\n";

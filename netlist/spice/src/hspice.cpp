@@ -18,7 +18,7 @@ void WriteSubcktDefinition(CSpiceGen& gen, CSpiceBlock& block) {
   for (const CSpiceNet& port : block.GetPortNets()) gen.netlist << " " << gen.GetNodeName(port.GetName(), gen.nodeMap);
   gen.netlist << "\n";
   gen.WriteBlockComponents(block);
-  if (gen.writeDictionary) gen.WriteDictionary(true);
+  if (gen.settings.writeDictionary) gen.WriteDictionary(true);
   gen.WriteInitialConditions(block);
   gen.netlist << ".ENDS\n" << "\n";
 }
@@ -36,20 +36,16 @@ void WriteBody(CSpiceGen& gen, CSpiceDesign& design, bool topAsSubckt) {
     gen.LoadBlockNodeMap(top);
     gen.WriteBlockComponents(top);
   }
-  if (gen.writeDictionary) gen.WriteDictionary(false);
+  if (gen.settings.writeDictionary) gen.WriteDictionary(false);
   gen.WriteInitialConditions(top);
 }
 
 }  // namespace
 
-HspiceGen::HspiceGen(CSpiceGen settings) {
-  CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
-}
-
 void HspiceGen::WriteSubckt(CSpiceBlock* block) { WriteSubcktDefinition(*this, *block); }
 
-void HspiceGen::WriteNetlist(CSpiceDesign design) {
-  if (dracula) {
+void HspiceGen::WriteNetlist(CSpiceDesign& design) {
+  if (settings.dracula) {
     // Wirelist form: the top block is one more definition; no globals,
     // options or end line.
     WriteBody(*this, design, /*topAsSubckt=*/true);
@@ -64,13 +60,9 @@ void HspiceGen::WriteNetlist(CSpiceDesign design) {
   netlist.flush();
 }
 
-GSpiceGen::GSpiceGen(CSpiceGen settings) {
-  CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
-}
-
 void GSpiceGen::WriteSubckt(CSpiceBlock* block) { WriteSubcktDefinition(*this, *block); }
 
-void GSpiceGen::WriteNetlist(CSpiceDesign design) {
+void GSpiceGen::WriteNetlist(CSpiceDesign& design) {
   WriteBody(*this, design, /*topAsSubckt=*/false);
   WriteGlobals();
   WriteModelIncludes();

@@ -53,10 +53,10 @@ CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets) {
   String netLabel;
   net->GetLabel(netLabel);
   label = netLabel.str();
-  for (const char* attribute : kNetAttributes) {
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
     String value;
-    net->GetAttribute(attribute, value, AT_INSTANCE);
-    attributes[attribute] = value.str();
+    net->GetAttribute(kNetAttributes[i], value, AT_INSTANCE);
+    attributes[i] = value.str();
   }
   name = ResolveNetName(net);
   if (allNets) {
@@ -67,7 +67,7 @@ CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets) {
   connected = true;
 }
 
-std::string CSpiceNet::ResolveNetName(IteratorT<INet> net) {
+std::string CSpiceNet::ResolveNetName(const IteratorT<INet>& net) {
   String netLabel;
   net->GetLabel(netLabel);
   const std::string resolved = netLabel.str();
@@ -79,9 +79,11 @@ std::string CSpiceNet::ResolveNetName(IteratorT<INet> net) {
   return resolved;
 }
 
-std::string CSpiceNet::GetAttribute(const std::string& attribute) const {
-  auto it = attributes.find(attribute);
-  return it == attributes.end() ? std::string() : it->second;
+const std::string& CSpiceNet::GetAttribute(const std::string& attribute) const {
+  static const std::string kNone;
+  for (std::size_t i = 0; i < attributes.size(); ++i)
+    if (attribute == kNetAttributes[i]) return attributes[i];
+  return kNone;
 }
 
 namespace {

@@ -26,6 +26,11 @@ bool HasNode(const CSpiceGen::StringMap& map, const std::string& key) {
 }  // namespace
 
 std::string CSpiceGen::GetNodeName(const std::string& netName, StringMap& map) {
+  return NodeName(settings, netName, map, nodeCounter);
+}
+
+std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string& netName, StringMap& map,
+                                int& counter) {
   if (netName.empty()) {
     // A fresh name for an unnamed net, clear of every node of the block.
     for (;;) {
@@ -39,11 +44,11 @@ std::string CSpiceGen::GetNodeName(const std::string& netName, StringMap& map) {
   if (netName.compare(0, 3, "GND") == 0) map[netName] = "0";
   std::string& node = map[netName];
   if (!node.empty()) return node;
-  if (useNodeNames) {
-    node = LegaliseName(netName);
+  if (settings.useNodeNames) {
+    node = settings.LegaliseName(netName);
   } else {
-    ++nodeCounter;
-    node = std::to_string(nodeCounter);
+    ++counter;
+    node = std::to_string(counter);
   }
   return node;
 }
@@ -54,9 +59,9 @@ bool CSpiceGen::IsAllDigits(const std::string& text) {
   return true;
 }
 
-std::string CSpiceGen::GetHierarchicalNetName(Kelmar::ContainerT<Kelmar::IComp> comp,
-                                              Kelmar::ContainerT<Kelmar::INet> net,
-                                              Kelmar::ContainerT<Kelmar::IBus> bus, StringMap pinLists) {
+std::string CSpiceGen::GetHierarchicalNetName(const Kelmar::ContainerT<Kelmar::IComp>& comp,
+                                              const Kelmar::ContainerT<Kelmar::INet>& net,
+                                              const Kelmar::ContainerT<Kelmar::IBus>& bus, const StringMap& pinLists) {
   Kelmar::ContainerT<Kelmar::IPath> path;
   comp->GetPath(path);
   Kelmar::String pathName;
@@ -77,31 +82,16 @@ std::string CSpiceGen::GetHierarchicalNetName(Kelmar::ContainerT<Kelmar::IComp> 
   parent->GetPath(parentPath);
   Kelmar::String parentPathName;
   parentPath->GetHierarchicalName(parentPathName, '\\');
-  const std::string key = CSpiceBlock::MakeInstanceKey(parentIndex, parentPathName.str());
-
-  auto entry = pinLists.find(key);
-  if (entry != pinLists.end()) {
-    // Entries are "pin,net;". The net's label names the port it reaches, so
-    // it is matched against whole pin names only.
-    const std::string& text = entry->second;
-    const std::string wanted = label.str() + ",";
-    std::size_t at = 0;
-    while ((at = text.find(wanted, at)) != std::string::npos) {
-      if (at == 0 || text[at - 1] == ';') {
-        const std::size_t start = at + wanted.size();
-        const std::size_t end = text.find(';', start);
-        return end == std::string::npos ? std::string() : text.substr(start, end - start);
-      }
-      ++at;
-    }
-  }
+  auto entry = pinLists.find(CSpiceBlock::MakeInstanceKey(parentIndex, parentPathName.str()));
+  std::string found;
+  if (entry != pinLists.end() && CSpiceBlock::FindPinListEntry(entry->second, label.str(), found)) return found;
   if (net->IsGlobal()) return label.str();
   return pathName.str() + "\\" + label.str();
 }
 
-void CSpiceGen::LoadBlockNodeMap(CSpiceBlock block) {
+void CSpiceGen::LoadBlockNodeMap(const CSpiceBlock& block) {
   nodeMap = block.GetNodeMap();
-  for (const auto& [net, partner] : nodeAliases) {
+  for (const auto& [net, partner] : settings.nodeAliases) {
     const std::string node = nodeMap[partner];
     nodeMap[net] = node;
   }
@@ -127,7 +117,7 @@ bool HasInnerBlank(const std::string& text) {
 
 }  // namespace
 
-void CSpiceGen::WritePinNodes(CSpiceComp& comp, bool grouping) {
+void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
   if (!comp.HasAttributes()) return;
   std::string noPins = comp.GetAttribute("NO PINS");
   if (noPins.empty()) noPins = comp.GetAttribute("NO_PINS");
@@ -140,20 +130,16 @@ void CSpiceGen::WritePinNodes(CSpiceComp& comp, bool grouping) {
     order = comp.GetAttribute("PIN ORDER");
     if (order.empty()) order = comp.GetAttribute("PINORDER");
   }
-  const std::vector<const CSpiceNet*> positions = [&] {
-    std::vector<const CSpiceNet*> list;
-    for (const CSpiceNet& net : comp.connectionList) list.push_back(&net);
-    return list;
-  }();
+  const std::vector<PinConnection>& positions = comp.connectionList;
 
   // One pin: its node written, ground noted, its dictionary line added.
-  auto writeNode = [&](const CSpiceNet& record, std::size_t position, bool busFlags) {
+  auto writeNode = [&](const PinConnection& record, std::size_t position, bool busFlags) {
     std::string node = HasInnerBlank(record.name) ? MapNodeList(record.name) : GetNodeName(record.name, nodeMap);
     node = spicetext::Trim(node);
-    const CSpiceNet* flags = busFlags && position < positions.size() ? positions[position] : nullptr;
+    const PinConnection* flags = busFlags && position < positions.size() ? &positions[position] : nullptr;
     if (grouping && flags && flags->busFirst) {
       // A range of one bit has no last bit: its group closes at once.
-      const CSpiceNet* next = position + 1 < positions.size() ? positions[position + 1] : nullptr;
+      const PinConnection* next = position + 1 < positions.size() ? &positions[position + 1] : nullptr;
       const bool rangeGoesOn = !flags->busLast && next && next->busBit && !next->busFirst;
       netlist << " ( " << node << (rangeGoesOn ? "" : " )");
     } else if (grouping && flags && flags->busLast) {
@@ -171,16 +157,21 @@ void CSpiceGen::WritePinNodes(CSpiceComp& comp, bool grouping) {
   if (!pins.empty()) {
     for (std::size_t position = 0; position < pins.size(); ++position) {
       const std::string& pin = pins[position];
-      auto [entry, added] = comp.pinConnections.try_emplace(pin);
       // A pin the component does not have is an unconnected one.
-      if (added) entry->second.connected = false;
-      if (!entry->second.connected) AddNote("* Pin " + comp.GetInstanceName() + "." + pin + " is not connected");
-      writeNode(entry->second, position, true);
+      static const PinConnection kMissing = [] {
+        PinConnection missing;
+        missing.connected = false;
+        return missing;
+      }();
+      const PinConnection* entry = comp.FindPin(pin);
+      if (!entry) entry = &kMissing;
+      if (!entry->connected) AddNote("* Pin " + comp.GetInstanceName() + "." + pin + " is not connected");
+      writeNode(*entry, position, true);
     }
     return;
   }
   for (std::size_t position = 0; position < positions.size(); ++position) {
-    if (!positions[position]->connected) AddNote("* Pin  is not connected");
-    writeNode(*positions[position], position, false);
+    if (!positions[position].connected) AddNote("* Pin  is not connected");
+    writeNode(positions[position], position, false);
   }
 }

@@ -32,7 +32,7 @@ void CSpiceGen::PostProcess() {
 }
 
 void CSpiceGen::ReadStripWords() {
-  for (const std::string& word : SplitWords(stripText)) {
+  for (const std::string& word : SplitWords(settings.stripText)) {
     if (word == "TRANS_SIZE")
       dropSizeParameters = true;
     else if (word == "UNITS")
@@ -77,7 +77,7 @@ void CSpiceGen::RewriteNetlist() {
       parametersPending = true;
       currentElementName.clear();
     }
-    if (head == stripComments) {
+    if (head == settings.stripComments) {
       if (!dropCommentLines) AppendNetlistLine(output, previous, true);
       previous = line;
       continue;
@@ -86,11 +86,11 @@ void CSpiceGen::RewriteNetlist() {
     letter = Upper(letter);
     if (!StartsWith(previous, "*")) previous = CompactQuotedValues(previous);
 
-    if (letter == "." && !StartsWith(commands, "ALL") && commands.find(head) == std::string::npos) {
+    if (letter == "." && !StartsWith(settings.commands, "ALL") && settings.commands.find(head) == std::string::npos) {
       previous = line;
       continue;
     }
-    if (letter == "M" || letter == "B" || (letter == "Q" && dracula)) {
+    if (letter == "M" || letter == "B" || (letter == "Q" && settings.dracula)) {
       elementContinues = StartsWith(line, "+");
       RewriteDeviceLine(previous, geometry);
       elementContinues = false;
@@ -105,7 +105,7 @@ void CSpiceGen::RewriteNetlist() {
     }
     if (!previous.empty()) {
       RewriteElementLine(previous, letter);
-      EraseAll(previous, stripChars);
+      EraseAll(previous, settings.stripChars);
       AppendNetlistLine(output, previous, true);
     } else {
       AppendNetlistLine(output, "", true);
@@ -125,7 +125,7 @@ void CSpiceGen::RewriteNetlist() {
 void CSpiceGen::AppendNetlistLine(std::string& output, std::string line, bool firstPiece) {
   line = TrimRight(line);
   const char* lead = firstPiece ? "" : "+";
-  if (!voltraSubcktsLast) {
+  if (!settings.voltraSubcktsLast) {
     output += line + "\n";
     return;
   }

@@ -74,18 +74,18 @@ void CSpiceGen::ReportDuplicateModels() {
 }
 
 void CSpiceGen::WriteOutputStatements(std::string& output) {
-  const bool print = probeKeyword == ".PRINT";
+  const bool print = settings.probeKeyword == ".PRINT";
   std::string text;
   // The CSDF header alone makes the simulator keep every signal.
-  if (tractoAnalogDependencies && !print) text = ".PROBE/CSDF\n";
+  if (settings.tractoAnalogDependencies && !print) text = ".PROBE/CSDF\n";
   for (const std::string& entry : outputVariables) {
     if (entry.empty()) continue;
     if (print) {
       if (analysisAC) text += ".PRINT AC " + entry + "\n";
       if (analysisDC) text += ".PRINT DC " + entry + "\n";
       if (analysisTran) text += ".PRINT TRAN " + entry + "\n";
-    } else if (!tractoAnalogDependencies) {
-      text += probeKeyword + " " + entry + "\n";
+    } else if (!settings.tractoAnalogDependencies) {
+      text += settings.probeKeyword + " " + entry + "\n";
     }
   }
   output += text + "\n";
@@ -100,8 +100,8 @@ void CSpiceGen::ProcessProbes() {
     std::cout << "No Project found to ProbeProcess... \n";
     return;
   }
-  if (simulator < kPspice || simulator > kBerkeley) return;
-  if (flatten != 0 || ignorePrintProbe != 0 || dracula != 0) return;
+  if (settings.simulator < kPspice || settings.simulator > kBerkeley) return;
+  if (settings.flatten != 0 || settings.ignorePrintProbe != 0 || settings.dracula != 0) return;
 
   std::ifstream in(netlistPath, std::ios::in | std::ios::binary);
   if (!in) {

@@ -98,9 +98,9 @@ int CSpiceGen::UnitSuffixLength(std::string fromLetter, std::string fromBefore) 
 void CSpiceGen::ApplyUnitLetter(std::string& token, std::string value, std::string key) {
   if (token.empty() || ClassifyValue(value) != kValueNumber) return;
   char letter = 0;
-  if (InList(uParameterNames, key))
+  if (InList(settings.uParameterNames, key))
     letter = 'U';
-  else if (InList(pParameterNames, key))
+  else if (InList(settings.pParameterNames, key))
     letter = 'P';
   if (letter == 0) return;
   if (dropUnitLetters) {
@@ -117,11 +117,11 @@ void CSpiceGen::ApplyUnitLetterToToken(std::string& token) {
 }
 
 void CSpiceGen::DelimitParameterValue(std::string& token) {
-  if (simulator == kPspice) {
+  if (settings.simulator == kPspice) {
     quoteOpen = "{";
     quoteClose = "}";
   }
-  if (simulator == kBerkeley || noQuotes || token.find('=') == std::string::npos) return;
+  if (settings.simulator == kBerkeley || settings.noQuotes || token.find('=') == std::string::npos) return;
   if (StartsWith(token, "$.MODEL=") || StartsWith(token, "IS=X")) return;
   auto [key, value] = SplitParameter(token);
   if (ClassifyValue(value) == kValueNumber) return;
@@ -135,11 +135,11 @@ void CSpiceGen::DelimitParameterValue(std::string& token) {
     value += quoteClose;
   } else if (closes) {
     value = quoteOpen + value;
-  } else if (simulator == kVoltra && StartsWith(value, "{") && EndsWith(value, "}")) {
+  } else if (settings.simulator == kVoltra && StartsWith(value, "{") && EndsWith(value, "}")) {
     // already in braces
-  } else if (simulator == kVoltra && StartsWith(value, "{")) {
+  } else if (settings.simulator == kVoltra && StartsWith(value, "{")) {
     value += "}";
-  } else if (simulator == kVoltra && EndsWith(value, "}")) {
+  } else if (settings.simulator == kVoltra && EndsWith(value, "}")) {
     value = "{" + value;
   } else {
     value = quoteOpen + value + quoteClose;
@@ -164,14 +164,14 @@ void CSpiceGen::RewriteElementLine(std::string& line, std::string letter) {
   ReplaceAllRepeatedly(line, "  ", " ");
   static const std::string kLetters = "RCLKITVDQJMGEFHXUNO";
   if (letter.size() != 1 || kLetters.find(letter[0]) == std::string::npos) return;
-  if (dracula && line.find("NOT4ECAD") != std::string::npos) {
+  if (settings.dracula && line.find("NOT4ECAD") != std::string::npos) {
     line.clear();
     return;
   }
   std::vector<std::string> tokens = SplitWords(line);
   for (std::string& token : tokens) {
-    if (dracula) CleanDraculaToken(token);
-    if (!voltraSubcktsLast) DelimitParameterValue(token);
+    if (settings.dracula) CleanDraculaToken(token);
+    if (!settings.voltraSubcktsLast) DelimitParameterValue(token);
   }
   line = Join(tokens);
 }
@@ -219,17 +219,17 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
     currentL = geometry.substr(0, comma);
     currentW = comma == std::string::npos ? std::string() : geometry.substr(comma + 1);
   }
-  if (simulator == kPspice) {
+  if (settings.simulator == kPspice) {
     quoteOpen = "{";
     quoteClose = "}";
   }
-  if (simulator == kHspice || simulator == kVoltra || dracula) {
+  if (settings.simulator == kHspice || settings.simulator == kVoltra || settings.dracula) {
     quoteOpen = "'";
     quoteClose = "'";
   }
 
   static const char* const kGeometryKeys[] = {"AS", "AD", "PS", "PD", "NRD", "NRS"};
-  const std::string* formulas[] = {&asFormula, &adFormula, &psFormula, &pdFormula, &nrdFormula, &nrsFormula};
+  const std::string* formulas[] = {&settings.asFormula, &settings.adFormula, &settings.psFormula, &settings.pdFormula, &settings.nrdFormula, &settings.nrsFormula};
 
   auto store = [&tokens](int index, const std::string& token) {
     if (index < 0 || static_cast<std::size_t>(index) >= tokens.size())
@@ -244,12 +244,12 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
 
   for (std::size_t i = 0; i < tokens.size(); ++i) {  // tokens appended in the loop are seen too
     auto [key, value] = SplitParameter(tokens[i]);
-    if (!noQuotes) {
+    if (!settings.noQuotes) {
       EraseAll(value, quoteOpen);
       EraseAll(value, quoteClose);
     }
     const std::string upperKey = Upper(key);
-    if (upperKey == "WL" && wlSplit == 1) {  // the MOS split is switched on by WL_SPLIT 1 only
+    if (upperKey == "WL" && settings.wlSplit == 1) {  // the MOS split is switched on by WL_SPLIT 1 only
       std::string before, behind;
       if (SplitGeometry(value, before, behind)) {
         store(wIndex, "W=" + before);
@@ -282,8 +282,8 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
     if (geometryKey != std::end(kGeometryKeys)) {
       const std::size_t k = static_cast<std::size_t>(geometryKey - std::begin(kGeometryKeys));
       geometryKeysSeen |= 1u << k;
-      if (dracula) continue;
-      std::string computed = ComputeGeometryParameter(*formulas[k], currentL, currentW, calcArea, key, value,
+      if (settings.dracula) continue;
+      std::string computed = ComputeGeometryParameter(*formulas[k], currentL, currentW, settings.calcArea, key, value,
                                                       quoteOpen, quoteClose);
       write(computed.empty() ? key + "=" + value : computed);
       continue;
@@ -292,7 +292,7 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
   }
   for (std::size_t k = 0; k < 6 && !elementContinues; ++k) {
     if (geometryKeysSeen & (1u << k)) continue;
-    std::string computed = ComputeGeometryParameter(*formulas[k], currentL, currentW, calcArea,
+    std::string computed = ComputeGeometryParameter(*formulas[k], currentL, currentW, settings.calcArea,
                                                     kGeometryKeys[k], "", quoteOpen, quoteClose);
     if (!computed.empty()) write(computed);
   }
@@ -300,7 +300,7 @@ void CSpiceGen::RewriteMosParameters(std::string& output, std::vector<std::strin
 }
 
 std::string CSpiceGen::RewriteSizeToken(std::string token) {
-  if (!voltraSubcktsLast) DelimitParameterValue(token);
+  if (!settings.voltraSubcktsLast) DelimitParameterValue(token);
   ApplyUnitLetterToToken(token);
   return token;
 }
@@ -313,7 +313,7 @@ std::string CSpiceGen::ComputeGeometryParameter(std::string formula, std::string
   std::string text = Upper(formula);
   ReplaceAll(text, "L", l);
   ReplaceAll(text, "W", w);
-  if ((ClassifyValue(l) == kValueNumber && ClassifyValue(w) == kValueNumber) || noQuotes)
+  if ((ClassifyValue(l) == kValueNumber && ClassifyValue(w) == kValueNumber) || settings.noQuotes)
     return key + "=" + text + " ";
   return key + "=" + open + text + close + " ";
 }
@@ -322,12 +322,12 @@ void CSpiceGen::RewriteBipolarParameters(std::string& output, std::vector<std::s
   std::string multiplier;
   for (const std::string& token : tokens) {
     auto [key, value] = SplitParameter(token);
-    if (!noQuotes) EraseAll(value, "'");
+    if (!settings.noQuotes) EraseAll(value, "'");
     std::string written;
     if (key == "M") {
       multiplier = value;
       written = "M=" + value;
-      if (ClassifyValue(value) != kValueNumber && !voltraSubcktsLast) DelimitParameterValue(written);
+      if (ClassifyValue(value) != kValueNumber && !settings.voltraSubcktsLast) DelimitParameterValue(written);
     } else if (key == "$EA") {
       // Without a multiplier before it the area keeps its M: replacing it by
       // nothing would leave a broken expression.
@@ -335,7 +335,7 @@ void CSpiceGen::RewriteBipolarParameters(std::string& output, std::vector<std::s
         std::string area = Upper(value);
         ReplaceAll(area, "M", multiplier);
         written = key + "=" + area;
-        if (HasForeignName(area) && !voltraSubcktsLast) DelimitParameterValue(written);
+        if (HasForeignName(area) && !settings.voltraSubcktsLast) DelimitParameterValue(written);
       } else {
         written = key + "=" + value;
       }
@@ -385,10 +385,10 @@ std::string CSpiceGen::RewriteSubcircuitLine(std::string& line, bool& parameters
   std::string output;
   for (const std::string& word : words) {
     if (currentElementName.empty()) currentElementName = word;
-    if (dracula && noSlash && StartsWith(word, "/")) continue;
+    if (settings.dracula && settings.noSlash && StartsWith(word, "/")) continue;
     if (word == "PARAMS:" || word == "OPTIONAL:") {
       parametersPending = false;
-      if (dracula || simulator == kHspice) continue;
+      if (settings.dracula || settings.simulator == kHspice) continue;
       output += word + " ";
       continue;
     }
@@ -398,11 +398,11 @@ std::string CSpiceGen::RewriteSubcircuitLine(std::string& line, bool& parameters
       continue;
     }
     if (dropSizeParameters) continue;
-    if ((simulator == kPspice || tractoAnalogDependencies) && parametersPending) {
+    if ((settings.simulator == kPspice || settings.tractoAnalogDependencies) && parametersPending) {
       output += "PARAMS: ";
       parametersPending = false;
     }
-    if (wlSplit == 0 || !(StartsWith(word, "WL") || StartsWith(word, "wl"))) {
+    if (settings.wlSplit == 0 || !(StartsWith(word, "WL") || StartsWith(word, "wl"))) {
       output += word + " ";
       continue;
     }

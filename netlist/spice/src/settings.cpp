@@ -1,27 +1,19 @@
-// The netlister settings: defaults, what a copy carries, levels and the
-// parameter-name lists.
+// The netlister settings: defaults, levels and the parameter-name lists; the
+// generator's construction.
 #include <spice/CSpiceGen.h>
+#include <spice/SpiceSettings.h>
 
 #include <algorithm>
 #include <cctype>
 
-const char* const CSpiceGen::kBuiltinUParameterNames =
+const char* const SpiceSettings::kBuiltinUParameterNames =
     "M L W S D LP PL WP PW LN NL WN NW PSN PDN NPS NPD PSP PDP";
-const char* const CSpiceGen::kBuiltinPParameterNames = "AS AD ADP AND ASP ASN";
+const char* const SpiceSettings::kBuiltinPParameterNames = "AS AD ADP AND ASP ASN";
 
-CSpiceGen::CSpiceGen()
-    : levels(std::make_shared<StringList>()), usedInstanceNames(std::make_shared<IndexedStringList>()) {
-  ResetParameterNameLists();
-}
+SpiceSettings::SpiceSettings() { ResetParameterNameLists(); }
 
-CSpiceGen::CSpiceGen(const CSpiceGen& other) : CSpiceGen() {
-  CopySwitchSettings(other, /*withUniqueNameCounter=*/true, /*withProjectPath=*/true);
-}
-
-CSpiceGen& CSpiceGen::operator=(const CSpiceGen& other) {
-  if (this != &other) CopySwitchSettings(other, /*withUniqueNameCounter=*/false, /*withProjectPath=*/true);
-  return *this;
-}
+CSpiceGen::CSpiceGen(const SpiceSettings& runSettings)
+    : settings(runSettings), probeEveryNode(runSettings.probeAllNodes) {}
 
 CSpiceGen::~CSpiceGen() = default;
 
@@ -29,50 +21,7 @@ void CSpiceGen::Reserved() {}
 
 void CSpiceGen::WriteSubckt(CSpiceBlock*) {}
 
-void CSpiceGen::CopySwitchSettings(const CSpiceGen& from, bool withUniqueNameCounter, bool withProjectPath) {
-  levels = from.levels;
-  usedInstanceNames = from.usedInstanceNames;
-
-  flatten = from.flatten;
-  useNodeNames = from.useNodeNames;
-  dereplicate = from.dereplicate;
-  probeAllNodes = from.probeAllNodes;
-  dracula = from.dracula;
-  attWirelist = from.attWirelist;
-  writeDictionary = from.writeDictionary;
-  writeCrossReference = from.writeCrossReference;
-  ignorePrintProbe = from.ignorePrintProbe;
-  noDraculaSort = from.noDraculaSort;
-  alienSimulator = from.alienSimulator;
-  verboseDictionary = from.verboseDictionary;
-  tractoAnalogDependencies = from.tractoAnalogDependencies;
-  maxNameChars = from.maxNameChars;
-  simulator = from.simulator;
-  readModelFiles = from.readModelFiles;
-  probeKeyword = from.probeKeyword;
-  firstChoiceOrder = from.firstChoiceOrder;
-  firstChoicePrefix = from.firstChoicePrefix;
-  configFile = from.configFile;
-  headerFile = from.headerFile;
-  if (withProjectPath) projectPath = from.projectPath;
-  circuitName = from.circuitName;
-  loadAttribute = from.loadAttribute;
-  circuitExtension = from.circuitExtension;
-  commandLine = from.commandLine;
-  paramAttributeFile = from.paramAttributeFile;
-  outputFolder = from.outputFolder;
-  includeSources = from.includeSources;
-  voltraSubcktsLast = from.voltraSubcktsLast;
-
-  netlistPath = from.netlistPath;
-  elementText = from.elementText;
-  nodeCounter = from.nodeCounter;
-  if (withUniqueNameCounter) uniqueNameCounter = from.uniqueNameCounter;
-  groundWritten = from.groundWritten;
-  modelTexts = from.modelTexts;
-}
-
-void CSpiceGen::ResetToDefaults() {
+void SpiceSettings::ResetToDefaults() {
   flatten = 1;
   useNodeNames = 0;
   dereplicate = 0;
@@ -101,15 +50,11 @@ void CSpiceGen::ResetToDefaults() {
   outputFolder.clear();
   includeSources = 0;
   voltraSubcktsLast = false;
-
-  uniqueNameCounter = 0;
-  nodeCounter = 0;
-  groundWritten = false;
 }
 
-void CSpiceGen::AddLevel(const std::string& level) { levels->push_front(level); }
+void SpiceSettings::AddLevel(const std::string& level) { levels.push_front(level); }
 
-void CSpiceGen::SplitNameList(std::list<std::string>& target, const std::string& text) {
+void SpiceSettings::SplitNameList(std::list<std::string>& target, const std::string& text) {
   std::list<std::string> names;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -121,14 +66,14 @@ void CSpiceGen::SplitNameList(std::list<std::string>& target, const std::string&
   if (!names.empty()) target = std::move(names);
 }
 
-void CSpiceGen::ResetParameterNameLists() {
+void SpiceSettings::ResetParameterNameLists() {
   uParameterNames.clear();
   SplitNameList(uParameterNames, kBuiltinUParameterNames);
   pParameterNames.clear();
   SplitNameList(pParameterNames, kBuiltinPParameterNames);
 }
 
-void CSpiceGen::FillDefaultParameterNames(const char* builtin, const std::list<std::string>& other,
+void SpiceSettings::FillDefaultParameterNames(const char* builtin, const std::list<std::string>& other,
                                           std::list<std::string>& target) {
   std::list<std::string> names;
   SplitNameList(names, builtin ? builtin : "");

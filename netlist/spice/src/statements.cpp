@@ -15,8 +15,8 @@
 
 using namespace spicetext;
 
-std::string CSpiceGen::FormatNodeReference(std::string prefix, std::string node) {
-  if (simulator == kPspice && !tractoAnalogDependencies && !StartsWith(node, "[") && !IsAllDigits(node))
+std::string SpiceSettings::FormatNodeReference(std::string prefix, std::string node) const {
+  if (simulator == kPspice && !tractoAnalogDependencies && !StartsWith(node, "[") && !CSpiceGen::IsAllDigits(node))
     node = "[" + node + "]";
   if (prefix.empty())
     prefix = "V";
@@ -26,7 +26,7 @@ std::string CSpiceGen::FormatNodeReference(std::string prefix, std::string node)
 }
 
 std::string CSpiceGen::FormatDifferentialReference(std::string prefix, std::string first, std::string second) {
-  std::string reference = FormatNodeReference(prefix, first);
+  std::string reference = settings.FormatNodeReference(prefix, first);
   std::replace(reference.begin(), reference.end(), ')', ',');
   return reference + second + ")";
 }
@@ -39,23 +39,23 @@ void CSpiceGen::RecordAnalysis(const std::string& name) {
   if (std::find(analyses.begin(), analyses.end(), name) == analyses.end()) analyses.push_front(name);
 }
 
-void CSpiceGen::ProbeAllNodes(StringMap nodes) {
+void CSpiceGen::ProbeAllNodes(const StringMap& nodes) {
   for (const auto& [net, node] : nodes) {
     // An empty node is a net that was looked up but never given a node.
     if (node == "0" || node.empty()) continue;
-    AddProbeVariable(FormatNodeReference("", node));
+    AddProbeVariable(settings.FormatNodeReference("", node));
   }
 }
 
 void CSpiceGen::WriteAnalysisOutputs() {
-  if (voltraSubcktsLast || ignorePrintProbe || analyses.empty()) return;
+  if (settings.voltraSubcktsLast || settings.ignorePrintProbe || analyses.empty()) return;
   const std::string analysis = analyses.front();
-  if (tractoAnalogDependencies) netlist << ".PROBE/CSDF\n";
-  if (probeVariables.empty() && probeAllNodes) ProbeAllNodes(nodeMap);
-  if (attWirelist) return;
+  if (settings.tractoAnalogDependencies) netlist << ".PROBE/CSDF\n";
+  if (probeVariables.empty() && probeEveryNode) ProbeAllNodes(nodeMap);
+  if (settings.attWirelist) return;
   const std::string kind = analysis.substr(1);
   for (const auto& [variable, pending] : probeVariables) {
-    netlist << probeKeyword << " " << kind;
+    netlist << settings.probeKeyword << " " << kind;
     if (analysis == ".AC") {
       std::string db = variable;
       std::string phase = variable;
@@ -72,7 +72,7 @@ void CSpiceGen::WriteAnalysisOutputs() {
 
 std::unique_ptr<ProbeTreeNode> CSpiceGen::NewProbeTreeNode() { return std::make_unique<ProbeTreeNode>(); }
 
-void CSpiceGen::WriteInitialConditions(CSpiceBlock block) {
+void CSpiceGen::WriteInitialConditions(const CSpiceBlock& block) {
   const std::pair<const StringMap*, const char*> statements[] = {
       {&block.nodeSets, ".NODESET "},
       {&block.initialConditions, ".IC "},
@@ -86,7 +86,7 @@ void CSpiceGen::WriteInitialConditions(CSpiceBlock block) {
       // node names are on); a net without a node keeps its name.
       auto node = nodeMap.find(net);
       const std::string& written = node != nodeMap.end() && !node->second.empty() ? node->second : net;
-      netlist << FormatNodeReference("V", written) << "=" << value << " ";
+      netlist << settings.FormatNodeReference("V", written) << "=" << value << " ";
     }
     netlist << "\n";
   }
@@ -98,7 +98,7 @@ void CSpiceGen::RegisterGenerator(const std::string& name, const CSpiceComp& com
 }
 
 void CSpiceGen::WriteAnalyses() {
-  if (voltraSubcktsLast) return;
+  if (settings.voltraSubcktsLast) return;
   for (const auto& [name, instance] : generators) {
     auto record = generatorRecords.find(name);
     if (record == generatorRecords.end() || !record->second) continue;
@@ -115,14 +115,14 @@ void CSpiceGen::WriteAnalyses() {
     std::string noPins = comp.GetAttribute("NO PINS");
     if (noPins.empty()) noPins = comp.GetAttribute("NO_PINS");
     if (noPins.empty() || noPins == "FALSE" || noPins == "0") {
-      for (const auto& [pin, connection] : comp.pinConnections) {
-        if (!connection.IsConnected()) continue;
-        netlist << " " << FormatNodeReference("V", GetNodeName(connection.GetName(), nodeMap));
+      for (const PinConnection* connection : comp.PinsByName()) {
+        if (!connection->IsConnected()) continue;
+        netlist << " " << settings.FormatNodeReference("V", GetNodeName(connection->GetName(), nodeMap));
       }
     }
     BuildElementText(comp);
     netlist << " " << elementText << "\n";
-    if (name == ".NOISE" && !ignorePrintProbe) netlist << ".PRINT NOISE ONOISE INOISE DB(ONOISE) DB(INOISE)\n";
+    if (name == ".NOISE" && !settings.ignorePrintProbe) netlist << ".PRINT NOISE ONOISE INOISE DB(ONOISE) DB(INOISE)\n";
     if (name == ".AC" || name == ".DC" || name == ".TRAN") RecordAnalysis(name);
   }
 }

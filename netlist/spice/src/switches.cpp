@@ -1,5 +1,5 @@
 // Switches, the usage text and the ini file "wirebench.ini".
-#include <spice/CSpiceGen.h>
+#include <spice/SpiceSettings.h>
 
 #include <ob/obdefs.h>
 #include <ob/obpath.h>
@@ -34,7 +34,7 @@ bool StartsWith(const char* text, const char* prefix) {
 
 }  // namespace
 
-bool CSpiceGen::CheckHelpRequest(int argc, const char* const* argv) {
+bool SpiceSettings::CheckHelpRequest(int argc, const char* const* argv) {
   bool help = argc <= 1;
   for (int i = 1; !help && i < argc; ++i) {
     if (argv[i] && (StartsWith(argv[i], "-?") || StartsWith(argv[i], "-help"))) help = true;
@@ -43,7 +43,7 @@ bool CSpiceGen::CheckHelpRequest(int argc, const char* const* argv) {
   return help;
 }
 
-void CSpiceGen::PrintUsage() {
+void SpiceSettings::PrintUsage() {
   static const char* const kUsage[] = {
       "Usage:  wirebench <switches> groupname levelname\n\n",
       "where <switches> are one or more of the following:\n",
@@ -87,7 +87,7 @@ void CSpiceGen::PrintUsage() {
   std::fflush(stdout);
 }
 
-void CSpiceGen::ParseSwitches(const std::string& word) {
+void SpiceSettings::ParseSwitches(const std::string& word) {
   for (std::size_t i = 0; i < word.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(word[i]);
     if (c < 33 || c > 122) continue;
@@ -156,7 +156,7 @@ void CSpiceGen::ParseSwitches(const std::string& word) {
   }
 }
 
-bool CSpiceGen::ReadIniAndArguments(std::string& designName, int argc, const char* const* argv) {
+bool SpiceSettings::ReadIniAndArguments(std::string& designName, int argc, const char* const* argv) {
   if (argc < 2) {
     PrintUsage();
     return false;

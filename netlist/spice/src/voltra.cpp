@@ -38,44 +38,39 @@ const ModelGeneric* FindModelGeneric(const CSpiceComp& comp, const std::string& 
 
 }  // namespace
 
-CVoltraSpiceGen::CVoltraSpiceGen(CSpiceGen settings) {
-  CopySwitchSettings(settings, /*withUniqueNameCounter=*/true, /*withProjectPath=*/false);
-}
-
 void CVoltraSpiceGen::Reserved() {}
 
-void CVoltraSpiceGen::WriteNetlist(CSpiceDesign design) {
+void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
   CSpiceBlock& top = design.GetTopBlock();
   const std::string topName = top.GetName();
 
   MakeNetlistPath(design);
   WriteHeader(top);
   WriteSourceIncludes(topName);
-  if (!voltraSubcktsLast)
+  if (!settings.voltraSubcktsLast)
     for (CSpiceBlock& block : design.GetBlocks()) WriteSubckt(&block);
 
   LoadBlockNodeMap(top);
-  for (const CSpiceComp& record : top.GetComponents()) {
-    CSpiceComp comp(record);
+  top.ForEachComponent(settings, instanceNames, [&](const CSpiceComp& comp) {
     // A record without attributes has nothing to write; the ones after it still are.
-    if (!comp.HasAttributes()) continue;
+    if (!comp.HasAttributes()) return;
     AddUidEntry(comp, topName);
     if (comp.excluded) {
       WriteExcludedNote(comp);
-      continue;
+      return;
     }
     WriteByModel(comp, /*topLevel=*/true);
-  }
+  });
   CopyNodeNetNames();
 
   WriteAnalyses();  // writes nothing in the subcircuits-last form
-  if (writeDictionary) WriteDictionary(false);
+  if (settings.writeDictionary) WriteDictionary(false);
   WriteInitialConditions(top);
-  if (voltraSubcktsLast)
+  if (settings.voltraSubcktsLast)
     for (CSpiceBlock& block : design.GetBlocks()) WriteSubckt(&block);
   WriteModelIncludes();
   WriteModelLines();
-  if (!voltraSubcktsLast) netlist << "*.END" << "\n";
+  if (!settings.voltraSubcktsLast) netlist << "*.END" << "\n";
   WriteGlobals();
   if (netlist.is_open()) netlist.close();
   WriteNetUidMap(topName);
@@ -88,17 +83,16 @@ void CVoltraSpiceGen::WriteSubckt(CSpiceBlock* block) {
   netlist << ".SUBCKT " << name;
   for (const CSpiceNet& port : block->GetPortNets()) netlist << " " << GetNodeName(port.GetName(), nodeMap);
   netlist << "\n";
-  for (const CSpiceComp& record : block->GetComponents()) {
-    CSpiceComp comp(record);
+  block->ForEachComponent(settings, instanceNames, [&](const CSpiceComp& comp) {
     if (comp.excluded) {
       WriteExcludedNote(comp);
-      continue;
+      return;
     }
     AddUidEntry(comp, name);
     WriteByModel(comp, /*topLevel=*/false);
-  }
+  });
   CopyNodeNetNames();
-  if (writeDictionary) WriteDictionary(true);
+  if (settings.writeDictionary) WriteDictionary(true);
   WriteInitialConditions(*block);
   netlist << ".ENDS\n" << "\n";
 }
@@ -121,7 +115,7 @@ void CVoltraSpiceGen::WriteExcludedNote(const CSpiceComp& comp) {
   netlist << note << "\n";
 }
 
-void CVoltraSpiceGen::WriteByModel(CSpiceComp& comp, bool topLevel) {
+void CVoltraSpiceGen::WriteByModel(const CSpiceComp& comp, bool topLevel) {
   const std::string models[] = {comp.GetAttribute("SIMULATION MODEL"), comp.GetAttribute("SIMMODEL")};
   auto either = [&](auto test) { return test(models[0]) || test(models[1]); };
   if (either([](const std::string& m) { return IEquals(m, "verilog") || IEquals(m, "veriloga"); })) {
@@ -157,7 +151,7 @@ std::string CVoltraSpiceGen::ExpandFileReferences(const std::string& text) {
   return q;
 }
 
-void CVoltraSpiceGen::WriteVerilogMacro(CSpiceComp comp) {
+void CVoltraSpiceGen::WriteVerilogMacro(const CSpiceComp& comp) {
   std::string use = comp.GetAttribute("USE_VERILOG");
   if (use.empty()) use = comp.GetAttribute("Use Verilog");
   if (!use.empty()) {
@@ -180,7 +174,7 @@ void CVoltraSpiceGen::WriteVerilogMacro(CSpiceComp comp) {
   FlushNotes();
 }
 
-void CVoltraSpiceGen::WriteVhdlMacro(CSpiceComp comp) {
+void CVoltraSpiceGen::WriteVhdlMacro(const CSpiceComp& comp) {
   std::string vhdl = comp.GetAttribute("VHDL");
   if (vhdl.empty()) vhdl = comp.GetAttribute("VHDL MODEL");
   const std::size_t point = vhdl.rfind('.');
@@ -200,7 +194,7 @@ void CVoltraSpiceGen::WriteVhdlMacro(CSpiceComp comp) {
   AddModelLine(".model " + entity + " macro lang=vhdlams LIB=" + library);
 }
 
-void CVoltraSpiceGen::WriteVerilogGenerics(CSpiceComp comp) {
+void CVoltraSpiceGen::WriteVerilogGenerics(const CSpiceComp& comp) {
   bool first = true;
   for (const auto& [name, value] : comp.GetAttributes()) {
     if (!StartsWith(name, "VERILOG_PARAM") && !StartsWith(name, "VERILOG PARAM")) continue;
@@ -213,7 +207,7 @@ void CVoltraSpiceGen::WriteVerilogGenerics(CSpiceComp comp) {
   }
 }
 
-void CVoltraSpiceGen::WriteVhdlGenerics(CSpiceComp comp) {
+void CVoltraSpiceGen::WriteVhdlGenerics(const CSpiceComp& comp) {
   static const std::string kPrefix = "VHDL_GENERIC_";
   bool first = true;
   for (const auto& [attribute, value] : comp.GetAttributes()) {
@@ -228,7 +222,7 @@ void CVoltraSpiceGen::WriteVhdlGenerics(CSpiceComp comp) {
   }
 }
 
-void CVoltraSpiceGen::WriteVhdlGenericInfos(CSpiceComp comp) {
+void CVoltraSpiceGen::WriteVhdlGenericInfos(const CSpiceComp& comp) {
   bool first = true;
   for (const auto& info : comp.genericInfos) {
     if (!info) continue;

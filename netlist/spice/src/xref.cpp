@@ -8,7 +8,7 @@
 #include <spice/CSpiceGen.h>
 
 void CSpiceGen::OpenCrossReference(const std::string& designName) {
-  if (writeCrossReference) CreateCrossReferenceFile(designName);
+  if (settings.writeCrossReference) CreateCrossReferenceFile(designName);
 }
 
 void CSpiceGen::CreateCrossReferenceFile(std::string path) {

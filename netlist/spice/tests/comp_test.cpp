@@ -45,9 +45,9 @@ TEST(CompAttributes, PrefixCutUpperCaseAndPriority) {
   EXPECT_EQ(comp.GetSpiceParams(), (CSpiceComp::StringMap{{"SPICE_PARAM_L", "1u"}, {"SPICE_PARAM_W", "2u"}}));
   EXPECT_EQ(comp.GetEmptyAttributes(), (CSpiceComp::StringMap{{"TOLERANCE", ""}}));
 
-  // Looking an attribute up enters it.
+  // Looking an attribute up reads it only: a missing one is empty and stays missing.
   EXPECT_EQ(comp.GetAttribute("missing"), "");
-  EXPECT_EQ(comp.GetAttributes().count("MISSING"), 1u);
+  EXPECT_EQ(comp.GetAttributes().count("MISSING"), 0u);
   EXPECT_EQ(comp.GetAttribute("prefix"), "X");
 }
 
@@ -105,12 +105,13 @@ TEST_P(InstanceNames, FromPrefixReferenceAndLabel) {
   comp.label = c.label;
   comp.kind = c.kind;
   comp.hierName = c.hierName;
-  comp.settings.simulator = c.simulator;
-  comp.settings.flatten = c.flatten;
+  SpiceSettings settings;
+  settings.simulator = c.simulator;
+  settings.flatten = c.flatten;
   if (*c.prefix) comp.AddAttribute("PREFIX", c.prefix, AT_INSTANCE);
   if (*c.refdes) comp.AddAttribute("REF DESIGNATOR", c.refdes, AT_INSTANCE);
-  if (c.simulator == CSpiceGen::kVoltra) comp.AddAttribute("SIMULATION MODEL", "vhdl-ams", AT_INSTANCE);
-  EXPECT_EQ(comp.ComposeInstanceName(), c.name);
+  if (c.simulator == SpiceSettings::kVoltra) comp.AddAttribute("SIMULATION MODEL", "vhdl-ams", AT_INSTANCE);
+  EXPECT_EQ(comp.ComposeInstanceName(settings), c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,42 +137,39 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"U4", "X", "", 3, 1, 0, "", "XU4"}));
 
 TEST(InstanceNamesExtra, FirstChoicePrefixAndRefdes) {
+  SpiceSettings settings;
+  settings.flatten = 0;
+  settings.firstChoicePrefix = "alt_prefix";
   CSpiceComp leaf;
   leaf.label = "5";
   leaf.kind = CSpiceComp::kLeaf;
-  leaf.settings.flatten = 0;
-  leaf.settings.firstChoicePrefix = "alt_prefix";
   leaf.AddAttribute("PREFIX", "R", AT_INSTANCE);
   leaf.AddAttribute("Alt_Prefix", "Q", AT_INSTANCE);
-  EXPECT_EQ(leaf.ComposeInstanceName(), "Q5");
-  EXPECT_EQ(leaf.settings.firstChoicePrefix, "ALT_PREFIX");
+  EXPECT_EQ(leaf.ComposeInstanceName(settings), "Q5");
 
-  CSpiceComp block = leaf;  // the copy has default settings again
-  block.settings.flatten = 0;
-  block.settings.firstChoicePrefix = "ALT_PREFIX";
+  CSpiceComp block = leaf;
   block.kind = CSpiceComp::kBlockInstance;
-  EXPECT_EQ(block.ComposeInstanceName(), "R5");  // only leaves take the first-choice prefix
+  EXPECT_EQ(block.ComposeInstanceName(settings), "R5");  // only leaves take the first-choice prefix
 
   CSpiceComp refdes;
   refdes.label = "$1I5";
   refdes.kind = CSpiceComp::kLeaf;
-  refdes.settings.flatten = 0;
   refdes.AddAttribute("PREFIX", "C", AT_INSTANCE);
   refdes.AddAttribute("REFDES", "C7", AT_INSTANCE);
-  EXPECT_EQ(refdes.ComposeInstanceName(), "CC7");
+  EXPECT_EQ(refdes.ComposeInstanceName(settings), "CC7");
 }
 
 TEST(InstanceNamesExtra, LegalisedAndUniqueWithinTheBlock) {
-  CSpiceGen settings;
+  SpiceSettings settings;
   settings.flatten = 0;
   std::vector<std::string> names;
+  NameRegister given;
   for (const char* label : {"R1", "R1", "R_1/2"}) {
     CSpiceComp comp;
-    comp.settings = settings;
     comp.label = label;
     comp.kind = CSpiceComp::kLeaf;
     comp.AddAttribute("PREFIX", "R", AT_INSTANCE);
-    comp.MakeInstanceName();
+    comp.MakeInstanceName(settings, given);
     names.push_back(comp.GetInstanceName());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"R1", "R0", "R_12"}));
@@ -203,10 +201,11 @@ class CompFill : public ::testing::Test {
   CSpiceComp Fill(const std::string& label, const std::string& hierPath = "") {
     CSpiceComp comp;
     comp.uidManager = design.Uid();
-    CSpiceGen settings;
+    SpiceSettings settings;
     settings.flatten = 0;
     settings.AddLevel("behav");
-    comp.FillFromComp(design.Comp("top", label), settings, hierPath);
+    NameRegister names;
+    comp.FillFromComp(design.Comp("top", label), settings, names, hierPath);
     return comp;
   }
 
@@ -221,23 +220,14 @@ TEST_F(CompFill, LeafComponent) {
   EXPECT_EQ(r1.GetInstanceName(), "R1");
   EXPECT_EQ(r1.GetUniqueName(), "$2I1");
   EXPECT_EQ(r1.GetPinCount(), 3);
-  EXPECT_EQ(r1.pins.size(), 3u);
-  EXPECT_EQ(r1.pinConnections.at("1").GetName(), "IN");
-  EXPECT_EQ(r1.pinConnections.at("2").GetName(), "OUT");
-  EXPECT_FALSE(r1.pinConnections.at("3").IsConnected());
-  EXPECT_EQ(r1.pinConnections.at("3").GetName(), "");
+  EXPECT_EQ(r1.connectionList.size(), 3u);
+  EXPECT_EQ(r1.FindPin("1")->GetName(), "IN");
+  EXPECT_EQ(r1.FindPin("2")->GetName(), "OUT");
+  EXPECT_FALSE(r1.FindPin("3")->IsConnected());
+  EXPECT_EQ(r1.FindPin("3")->GetName(), "");
   ASSERT_EQ(r1.connectionList.size(), 3u);
   EXPECT_EQ(r1.connectionList.front().GetName(), "IN");
-  // The fill-time fields do not travel with copies.
-  CSpiceComp filled;
-  filled.uidManager = design.Uid();
-  filled.FillFromComp(design.Comp("top", "R1"), CSpiceGen(), "$9I1\\$9I4");
-  EXPECT_EQ(filled.GetHierPath(), "$9I1\\$9I4\\$2I1");
-  CSpiceComp copy(filled);
-  EXPECT_EQ(copy.GetHierPath(), "");
-  EXPECT_EQ(copy.uidManager, nullptr);
-  EXPECT_EQ(copy.GetUniqueName(), "$2I1");
-  EXPECT_EQ(copy.connectionList.size(), 3u);
+  EXPECT_EQ(r1.GetHierPath(), "$9I1\\$9I4\\$2I1");
 }
 
 TEST_F(CompFill, ExcludedComponentKeepsOnlyItsAttributes) {
@@ -245,8 +235,7 @@ TEST_F(CompFill, ExcludedComponentKeepsOnlyItsAttributes) {
   EXPECT_TRUE(r2.excluded);
   EXPECT_EQ(r2.GetKind(), 0);
   EXPECT_EQ(r2.GetInstanceName(), "");
-  EXPECT_TRUE(r2.pins.empty());
-  EXPECT_TRUE(r2.pinConnections.empty());
+  EXPECT_TRUE(r2.connectionList.empty());
   EXPECT_EQ(r2.GetAttribute("VALUE"), "");
   EXPECT_EQ(r2.GetAttribute("PREFIX"), "R");
 }
@@ -255,11 +244,11 @@ TEST_F(CompFill, BusPins) {
   // An ordinary bus pin is one connection to the bus.
   CSpiceComp u1 = Fill("U1");
   EXPECT_EQ(u1.GetQualifiedName(), "digital:buf");
-  ASSERT_EQ(u1.pinConnections.size(), 1u);
-  EXPECT_EQ(u1.pinConnections.at("D[3:0]").GetName(), "DB");
+  ASSERT_EQ(u1.PinsByName().size(), 1u);
+  EXPECT_EQ(u1.FindPin("D[3:0]")->GetName(), "DB");
   // An HDL model sees every net of the pin.
   CSpiceComp u2 = Fill("U2");
-  EXPECT_EQ(u2.pinConnections.at("D[3:0]").GetName(), "B0 B1 B2 B3");
+  EXPECT_EQ(u2.FindPin("D[3:0]")->GetName(), "B0 B1 B2 B3");
 }
 
 TEST_F(CompFill, BlockInstancesAndStopLevels) {
@@ -289,9 +278,9 @@ TEST_F(CompFill, ExpandBusPinRecordsOneBitPerNet) {
   auto expand = [&](const std::string& pinName, bool expectRange) {
     CSpiceComp comp;
     EXPECT_EQ(comp.ExpandBusPin(pinName, nets()), expectRange) << pinName;
-    EXPECT_EQ(comp.pinConnections.size(), comp.connectionList.size()) << pinName;
+    EXPECT_EQ(comp.PinsByName().size(), comp.connectionList.size()) << pinName;
     std::vector<Bit> bits;
-    for (const CSpiceNet& n : comp.connectionList) {
+    for (const PinConnection& n : comp.connectionList) {
       EXPECT_TRUE(n.busBit);
       bits.push_back({n.GetName(), n.busFirst, n.busLast});
     }
@@ -302,11 +291,11 @@ TEST_F(CompFill, ExpandBusPinRecordsOneBitPerNet) {
   CSpiceComp falling;
   falling.ExpandBusPin("D[3:0]", nets());
   std::vector<std::string> order;
-  for (const auto& [key, n] : falling.pinConnections) order.push_back(key + "=" + n.GetName());
+  for (const PinConnection* n : falling.PinsByName()) order.push_back(n->pin + "=" + n->GetName());
   EXPECT_EQ(order, (std::vector<std::string>{"D[0]=B3", "D[1]=B2", "D[2]=B1", "D[3]=B0"}));
-  EXPECT_TRUE(falling.pinConnections.at("D[3]").busFirst);
-  EXPECT_TRUE(falling.pinConnections.at("D[0]").busLast);
-  EXPECT_FALSE(falling.pinConnections.at("D[1]").busFirst || falling.pinConnections.at("D[1]").busLast);
+  EXPECT_TRUE(falling.FindPin("D[3]")->busFirst);
+  EXPECT_TRUE(falling.FindPin("D[0]")->busLast);
+  EXPECT_FALSE(falling.FindPin("D[1]")->busFirst || falling.FindPin("D[1]")->busLast);
 
   auto rising = expand("D[0:3]", true);
   ASSERT_EQ(rising.size(), 4u);

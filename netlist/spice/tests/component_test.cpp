@@ -1,5 +1,6 @@
 // Component lines, name legalisation, unique element names and escape letters.
 #include <spice/CSpiceComp.h>
+#include "test_generator.h"
 #include <spice/CSpiceGen.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class LegaliseNameTest : public ::testing::TestWithParam<LegaliseCase> {};
 
 TEST_P(LegaliseNameTest, KeepsWhatTheSimulatorAccepts) {
   const LegaliseCase& c = GetParam();
-  CSpiceGen settings;
+  TestGen<> settings;
   settings.simulator = c.simulator;
   settings.useNodeNames = c.useNodeNames;
   settings.tractoAnalogDependencies = c.tracto;
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         LegaliseCase{3, 1, 0, 1, "$N5", "N$N5"}));
 
 TEST(LegaliseName, CutsToTheNameLength) {
-  CSpiceGen settings;
+  SpiceSettings settings;
   settings.maxNameChars = 8;
   EXPECT_EQ(settings.LegaliseName("ABCDEFGHIJKL"), "ABCDEFGH");
   settings.maxNameChars = 0;
@@ -68,22 +69,40 @@ TEST(LegaliseName, CutsToTheNameLength) {
   EXPECT_EQ(settings.LegaliseName("R1"), "");
 }
 
-TEST(MakeUniqueName, NumbersRepeatedNamesFromTheCounter) {
-  CSpiceGen settings;
-  EXPECT_EQ(settings.MakeUniqueName("R1"), "R1");
-  EXPECT_EQ(settings.MakeUniqueName("R1"), "R0");
-  EXPECT_EQ(settings.MakeUniqueName("R1"), "R2");
-  EXPECT_EQ(settings.MakeUniqueName("C1"), "C1");
-  // The register is shared by copies and lists the newest name first.
-  CSpiceGen copy(settings);
-  EXPECT_EQ(copy.usedInstanceNames->front(), "C1");
-  EXPECT_EQ(copy.MakeUniqueName("C1"), "C3");
-  settings.usedInstanceNames->clear();
-  EXPECT_EQ(settings.MakeUniqueName("R1"), "R1");
+TEST(MakeUniqueName, NumbersRepeatedNamesFromTheLowestFreeNumber) {
+  TestGen<> gen;
+  EXPECT_EQ(gen.MakeUniqueName("R1"), "R1");
+  EXPECT_EQ(gen.MakeUniqueName("R1"), "R0");
+  EXPECT_EQ(gen.MakeUniqueName("R1"), "R2");
+  EXPECT_EQ(gen.MakeUniqueName("C1"), "C1");
+  EXPECT_EQ(gen.MakeUniqueName("C1"), "C0");
+  // Names given as they are count as taken numbers: R3 and R5 are skipped.
+  EXPECT_EQ(gen.MakeUniqueName("R3"), "R3");
+  EXPECT_EQ(gen.MakeUniqueName("R5"), "R5");
+  EXPECT_EQ(gen.MakeUniqueName("Rx"), "Rx");
+  EXPECT_EQ(gen.MakeUniqueName("Rx"), "R4");
+  EXPECT_EQ(gen.MakeUniqueName("R1"), "R6");
+  EXPECT_EQ(gen.MakeUniqueName("C1"), "C2");
+  // A new block starts with an empty register.
+  gen.instanceNames.clear();
+  EXPECT_EQ(gen.MakeUniqueName("R1"), "R1");
+  EXPECT_EQ(gen.MakeUniqueName("R1"), "R0");
+}
+
+TEST(MakeUniqueName, ManyRepeatsOfOneLabelTakeConsecutiveNumbers) {
+  // Each repeat costs a constant number of lookups: the register remembers
+  // where the free numbers of a prefix begin.
+  NameRegister names;
+  EXPECT_EQ(names.MakeUnique("U7"), "U7");
+  for (int i = 0; i < 20000; ++i) {
+    const std::string expected = "U" + std::to_string(i < 7 ? i : i + 1);
+    ASSERT_EQ(names.MakeUnique("U7"), expected) << i;
+  }
+  EXPECT_EQ(names.size(), 20001u);
 }
 
 TEST(MakeUniqueName, EmptyNameEndsAfterOneRenaming) {
-  CSpiceGen settings;
+  TestGen<> settings;
   EXPECT_EQ(settings.MakeUniqueName(""), "");
   EXPECT_EQ(settings.MakeUniqueName(""), "0");
 }

@@ -1,5 +1,5 @@
 // The configuration file "wirebench.cfg".
-#include <spice/CSpiceGen.h>
+#include <spice/SpiceSettings.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 #include "test_files.h"
+#include "test_generator.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ class ConfigFile : public ::testing::Test {
 
   // Writes `text` as a configuration file, reads it into `gen` and answers
   // whether the run must stop; `out` receives what was printed.
-  bool Read(CSpiceGen& gen, const std::string& text, std::string* out = nullptr) {
+  bool Read(SpiceSettings& gen, const std::string& text, std::string* out = nullptr) {
     const std::string path = folder_ + "/wirebench.cfg";
     std::ofstream(path, std::ios::binary) << text;
     gen.configFile = path;
@@ -49,37 +50,37 @@ class ConfigFile : public ::testing::Test {
 TEST_F(ConfigFile, Keys) {
   struct Case {
     std::string text;
-    std::function<void(const CSpiceGen&)> check;
+    std::function<void(const SpiceSettings&)> check;
   };
   const std::vector<Case> cases = {
-      {"| comment\n|GND_NAME 0\n\n", [](const CSpiceGen& g) {
+      {"| comment\n|GND_NAME 0\n\n", [](const SpiceSettings& g) {
          EXPECT_TRUE(g.nodeAliases.empty());
          EXPECT_EQ(g.stripChars, "@");
          EXPECT_EQ(g.elements, "ALL");
          EXPECT_EQ(g.uParameterNames, kUNames);
          EXPECT_EQ(g.pParameterNames, kPNames);
        }},
-      {"GND_NAME 0\nx GND\n", [](const CSpiceGen& g) {
-         EXPECT_EQ(g.nodeAliases, (CSpiceGen::StringMap{{"GND", "0"}}));
+      {"GND_NAME 0\nx GND\n", [](const SpiceSettings& g) {
+         EXPECT_EQ(g.nodeAliases, (SpiceSettings::StringMap{{"GND", "0"}}));
        }},
       // Names pair with the partner line's words after its first; the partner
       // line is consumed even when it looks like a key line.
-      {"  VDD_NAME vdd vcc extra\r\nSTRIP_CHARS VDD VCC\nNAME a\nx A\nNAME b\nx A\n", [](const CSpiceGen& g) {
-         EXPECT_EQ(g.nodeAliases, (CSpiceGen::StringMap{{"VDD", "vdd"}, {"VCC", "vcc"}, {"A", "b"}}));
+      {"  VDD_NAME vdd vcc extra\r\nSTRIP_CHARS VDD VCC\nNAME a\nx A\nNAME b\nx A\n", [](const SpiceSettings& g) {
+         EXPECT_EQ(g.nodeAliases, (SpiceSettings::StringMap{{"VDD", "vdd"}, {"VCC", "vcc"}, {"A", "b"}}));
          EXPECT_EQ(g.stripChars, "@");
        }},
-      {"GND_NAME 0", [](const CSpiceGen& g) { EXPECT_TRUE(g.nodeAliases.empty()); }},
-      {"gnd_name 0\nx GND\nelements R\n", [](const CSpiceGen& g) {
+      {"GND_NAME 0", [](const SpiceSettings& g) { EXPECT_TRUE(g.nodeAliases.empty()); }},
+      {"gnd_name 0\nx GND\nelements R\n", [](const SpiceSettings& g) {
          EXPECT_TRUE(g.nodeAliases.empty());
          EXPECT_EQ(g.elements, "ALL");
        }},
-      {"CALC_AREA 1\nWL_SPLIT 2x\nNOSLASH abc\nNOQUOTES 3\n", [](const CSpiceGen& g) {
+      {"CALC_AREA 1\nWL_SPLIT 2x\nNOSLASH abc\nNOQUOTES 3\n", [](const SpiceSettings& g) {
          EXPECT_EQ(g.calcArea, 1);
          EXPECT_EQ(g.wlSplit, 2);
          EXPECT_EQ(g.noSlash, 0);
          EXPECT_EQ(g.noQuotes, 3);
        }},
-      {"STRIP_CHARS #$ more\nSTRIP_COMS ;\nELEMENTS R C\nCONTINUE ++\nBREAKSTRING ~\n", [](const CSpiceGen& g) {
+      {"STRIP_CHARS #$ more\nSTRIP_COMS ;\nELEMENTS R C\nCONTINUE ++\nBREAKSTRING ~\n", [](const SpiceSettings& g) {
          EXPECT_EQ(g.stripChars, "#$");
          EXPECT_EQ(g.stripComments, ";");
          EXPECT_EQ(g.elements, "R");
@@ -89,7 +90,7 @@ TEST_F(ConfigFile, Keys) {
       // Rest-of-line values keep their blanks; the last of a key wins.
       {"STRIP COMMENTS  SIZES\nCOMMANDS .tran  .ac\nAD W*5u\nAS  W*5u\nPD 2*(W+5u)\nPS x\nNRD 1/W\nNRS 2/W\n"
        "AD 2*W\nCOMMANDS\n",
-       [](const CSpiceGen& g) {
+       [](const SpiceSettings& g) {
          EXPECT_EQ(g.stripText, "COMMENTS  SIZES");
          EXPECT_EQ(g.commands, "");
          EXPECT_EQ(g.adFormula, "2*W");
@@ -100,29 +101,29 @@ TEST_F(ConfigFile, Keys) {
          EXPECT_EQ(g.nrsFormula, "2/W");
        }},
       {"ADD\nCALC_RES 1\nCSDF 1\nSUFFIX2EE 1\nNOEQUATION 1\nLINELENGHT 80\nACCURACY 3\nUNKNOWN x\n",
-       [](const CSpiceGen& g) {
+       [](const SpiceSettings& g) {
          EXPECT_EQ(g.stripChars, "@");
          EXPECT_EQ(g.breakString, " ");
          EXPECT_EQ(g.uParameterNames, kUNames);
        }},
-      {"UPARNAMS L W\n", [](const CSpiceGen& g) {
+      {"UPARNAMS L W\n", [](const SpiceSettings& g) {
          EXPECT_EQ(g.uParameterNames, (Names{"L", "W"}));
          EXPECT_EQ(g.pParameterNames, kPNames);
        }},
-      {"PPARNAMS AS AD L \n", [](const CSpiceGen& g) {
+      {"PPARNAMS AS AD L \n", [](const SpiceSettings& g) {
          Names u = kUNames;
          u.remove("L");
          EXPECT_EQ(g.uParameterNames, u);
          EXPECT_EQ(g.pParameterNames, (Names{"AS", "AD", "L"}));
        }},
-      {"UPARNAMS\nPPARNAMS   \n", [](const CSpiceGen& g) {
+      {"UPARNAMS\nPPARNAMS   \n", [](const SpiceSettings& g) {
          EXPECT_TRUE(g.uParameterNames.empty());
          EXPECT_TRUE(g.pParameterNames.empty());
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    CSpiceGen gen;
+    SpiceSettings gen;
     std::string out;
     EXPECT_FALSE(Read(gen, c.text, &out));
     EXPECT_EQ(out, "");
@@ -131,7 +132,7 @@ TEST_F(ConfigFile, Keys) {
 }
 
 TEST_F(ConfigFile, SameNameInBothListsStopsTheRun) {
-  CSpiceGen gen;
+  SpiceSettings gen;
   std::string out;
   EXPECT_TRUE(Read(gen, "UPARNAMS L W AS\nPPARNAMS W AS\n", &out));
   EXPECT_EQ(out,
@@ -140,7 +141,7 @@ TEST_F(ConfigFile, SameNameInBothListsStopsTheRun) {
 }
 
 TEST_F(ConfigFile, MissingFileStopsTheRun) {
-  CSpiceGen gen;
+  SpiceSettings gen;
   gen.uParameterNames = {"X"};
   gen.configFile = folder_ + "/missing.cfg";
   testing::internal::CaptureStdout();
@@ -161,7 +162,7 @@ TEST_F(ConfigFile, DefaultFileUnderKrnHome) {
   fs::create_directories(folder_ + "/standard");
   std::ofstream(folder_ + "/standard/wirebench.cfg") << "ELEMENTS R\n";
   ::setenv("KRN_HOME", folder_.c_str(), 1);
-  CSpiceGen gen;
+  SpiceSettings gen;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(gen.ReadConfigurationFile());
   testing::internal::GetCapturedStdout();
@@ -169,7 +170,7 @@ TEST_F(ConfigFile, DefaultFileUnderKrnHome) {
   EXPECT_EQ(gen.elements, "R");
 
   ::unsetenv("KRN_HOME");
-  CSpiceGen without;
+  SpiceSettings without;
   testing::internal::CaptureStdout();
   EXPECT_TRUE(without.ReadConfigurationFile());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: No Configuration File Found \n");
@@ -179,7 +180,7 @@ TEST_F(ConfigFile, DefaultFileUnderKrnHome) {
 TEST_F(ConfigFile, NameFromTheSwitchIsFoundRegardlessOfCase) {
   fs::create_directories(folder_ + "/Site");
   std::ofstream(folder_ + "/Site/Wirebench.cfg") << "ELEMENTS C\n";
-  CSpiceGen gen;
+  SpiceSettings gen;
   gen.configFile = folder_ + "\\site\\wirebench.CFG";
   testing::internal::CaptureStdout();
   EXPECT_FALSE(gen.ReadConfigurationFile());

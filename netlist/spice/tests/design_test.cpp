@@ -1,6 +1,7 @@
 // The design context: opening the database, finding the testbench, the
 // hierarchical and the flat walk.
 #include <spice/CSpiceDesign.h>
+#include <spice/CSpiceGen.h>
 #include <spice/tables.h>
 
 #include "design_fixture.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 #include "test_files.h"
+#include "test_generator.h"
 
 using namespace Kelmar;
 namespace fs = std::filesystem;
@@ -74,11 +76,10 @@ class DesignWalk : public ::testing::Test {
   }
   void TearDown() override { ClearNetlisterTables(); }
 
-  CSpiceGen Settings(int flatten) {
-    CSpiceGen settings;
-    settings.flatten = flatten;
-    settings.AddLevel("behav");
-    return settings;
+  const SpiceSettings& Settings(int flatten) {
+    settings_.flatten = flatten;
+    if (!settings_.IsLevel("behav")) settings_.AddLevel("behav");
+    return settings_;
   }
 
   // FindTestbench with the -j path; returns what it printed.
@@ -95,8 +96,17 @@ class DesignWalk : public ::testing::Test {
   }
 
   std::string text;
+  SpiceSettings settings_;
   RecordingDesign design;
 };
+
+// The component records of a block, filled as the writer would visit them.
+std::vector<CSpiceComp> Records(const CSpiceBlock& block, const SpiceSettings& settings) {
+  std::vector<CSpiceComp> records;
+  NameRegister names;
+  block.ForEachComponent(settings, names, [&](const CSpiceComp& comp) { records.push_back(comp); });
+  return records;
+}
 
 TEST_F(DesignWalk, HierarchicalWalkCollectsEachBlockOnceChildrenFirst) {
   design.SetSettings(Settings(0));
@@ -113,9 +123,11 @@ TEST_F(DesignWalk, HierarchicalWalkCollectsEachBlockOnceChildrenFirst) {
   CSpiceBlock& amp = design.GetBlocks()[1];
   ASSERT_EQ(amp.GetPortNets().size(), 2u);  // the pins of its first instance
   EXPECT_EQ(amp.GetPortNets()[0].GetName(), "IN");
-  ASSERT_EQ(amp.GetComponents().size(), 2u);
-  EXPECT_EQ(amp.GetComponents()[0].GetInstanceName(), "Q1");
-  EXPECT_EQ(amp.GetComponents()[1].GetInstanceName(), "XU1");
+  EXPECT_TRUE(amp.GetComponents().empty());  // read when the writer visits them
+  const std::vector<CSpiceComp> ampComps = Records(amp, settings_);
+  ASSERT_EQ(ampComps.size(), 2u);
+  EXPECT_EQ(ampComps[0].GetInstanceName(), "Q1");
+  EXPECT_EQ(ampComps[1].GetInstanceName(), "XU1");
 
   // Instance paths hold only their own ancestors.
   EXPECT_EQ(design.paths["amp"], "$1I1");
@@ -127,11 +139,12 @@ TEST_F(DesignWalk, HierarchicalWalkCollectsEachBlockOnceChildrenFirst) {
   CSpiceBlock& top = design.GetTopBlock();
   EXPECT_EQ(top.GetName(), "tb");
   std::vector<std::string> topNames;
-  for (CSpiceComp& comp : top.GetComponents()) topNames.push_back(comp.GetInstanceName());
+  const std::vector<CSpiceComp> topComps = Records(top, settings_);
+  for (const CSpiceComp& comp : topComps) topNames.push_back(comp.GetInstanceName());
   // Z1's Level attribute ends up under LEVEL: a stop-level instance without a prefix has no element name.
   EXPECT_EQ(topNames, (std::vector<std::string>{"X1", "X2", "X3", "R1", "XY1", ""}));
-  EXPECT_EQ(top.GetComponents()[4].GetChildBlockName(), "filt");
-  EXPECT_EQ(top.GetComponents()[5].GetKind(), CSpiceComp::kStopLevelInstance);
+  EXPECT_EQ(topComps[4].GetChildBlockName(), "filt");
+  EXPECT_EQ(topComps[5].GetKind(), CSpiceComp::kStopLevelInstance);
 }
 
 TEST_F(DesignWalk, StopLevelsFromAnyLevelAttribute) {
@@ -152,7 +165,7 @@ TEST_F(DesignWalk, StopLevelsFromAnyLevelAttribute) {
 
   design.SetSettings(Settings(0));
   EXPECT_TRUE(design.IsStopLevel(loaded.Comp("levels", "E")) == false);
-  CSpiceGen settings = Settings(0);
+  SpiceSettings settings = Settings(0);
   settings.AddLevel("e");
   design.SetSettings(settings);
   EXPECT_TRUE(design.IsStopLevel(loaded.Comp("levels", "E")));
@@ -175,12 +188,12 @@ TEST_F(DesignWalk, FlatWalkPutsEveryComponentInTheTopRecord) {
   // The behavioural block's B1 is left out; everything else is there once per path.
   EXPECT_EQ(names, (std::vector<std::string>{"R1", "QX11", "RX1U15", "QX21", "RX2U15", "QX31", "RX3U15", "CY11"}));
   EXPECT_TRUE(design.GetBlocks().empty());
-  EXPECT_EQ(design.skipBlocks, (std::list<std::string>{"beh"}));
+  EXPECT_EQ(design.skipBlocks, (std::unordered_set<std::string>{"beh"}));
 
   // Pins are named as seen from the top: through the instance pin lists, as
   // a global label, or qualified by the path.
   auto pin = [&](const std::string& comp, const std::string& pinName) {
-    return byName.at(comp)->pinConnections.at(pinName).GetName();
+    return byName.at(comp)->FindPin(pinName)->GetName();
   };
   EXPECT_EQ(pin("R1", "1"), "N4");
   EXPECT_EQ(pin("QX11", "B"), "N1");
@@ -191,20 +204,8 @@ TEST_F(DesignWalk, FlatWalkPutsEveryComponentInTheTopRecord) {
   EXPECT_EQ(pin("RX1U15", "2"), "N2");
   EXPECT_EQ(pin("RX3U15", "2"), "");  // X3's OUT pin is open
   EXPECT_EQ(pin("CY11", "1"), "N4");
-  EXPECT_EQ(byName.at("QX11")->hierName, "");  // fill-time field, dropped by the copy
+  EXPECT_EQ(byName.at("QX11")->hierName, "X1");
   EXPECT_EQ(byName.at("QX11")->GetKind(), CSpiceComp::kLeaf);
-}
-
-TEST_F(DesignWalk, PinListsOfTheFlatWalk) {
-  design.SetSettings(Settings(1));
-  ContainerT<IBlock> block;
-  Find("tb", "", block);
-  design.CollectFlat(block, "tb", "", {});
-  std::vector<std::string> lists;
-  for (const auto& [key, value] : design.GetTopBlock().GetPinLists()) lists.push_back(value);
-  std::sort(lists.begin(), lists.end());
-  EXPECT_EQ(lists, (std::vector<std::string>{"A,N4;", "A,X1\\MID;Y,N2;", "A,X2\\MID;Y,N3;", "A,X3\\MID;Y,;",
-                                             "IN,N1;OUT,N2;", "IN,N2;OUT,N3;", "IN,N3;OUT,;"}));
 }
 
 TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
@@ -218,7 +219,8 @@ TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
   sub.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "A").Pin("2", "DATA");
   CSpiceDesign design;
   ASSERT_TRUE(design.OpenFromText("database", b.ToJson()));
-  design.SetSettings(CSpiceGen());
+  SpiceSettings settings;
+  design.SetSettings(settings);
   ContainerT<IBlock> block;
   std::string path;
   design.FindTestbench("top", block, path);
@@ -226,31 +228,55 @@ TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
   ASSERT_EQ(design.GetTopBlock().GetComponents().size(), 1u);
   const CSpiceComp& r1 = design.GetTopBlock().GetComponents()[0];
   // "A," also occurs inside "DATA,N1;": the net A must still reach N2.
-  EXPECT_EQ(r1.pinConnections.at("1").GetName(), "N2");
-  EXPECT_EQ(r1.pinConnections.at("2").GetName(), "N1");
+  EXPECT_EQ(r1.FindPin("1")->GetName(), "N2");
+  EXPECT_EQ(r1.FindPin("2")->GetName(), "N1");
 
   // An entry without its closing ';' gives an empty name.
-  CSpiceGen::StringMap lists = design.GetTopBlock().GetPinLists();
-  ASSERT_EQ(lists.size(), 1u);
-  lists.begin()->second = "DATA,N1;A,N2";
   ContainerT<IConfig> config;
   design.snapshot->GetDefaultConfig("top", config);
   IteratorT<IComp> comps;
   config->GetIterComps(comps);
+  Index x1;
   for (; comps.IsValid(); comps++) {
     String label;
     comps->GetLabel(label);
+    if (label == "X1") comps->GetInstanceIndex(x1);
     if (label == "R1") break;
   }
   ASSERT_TRUE(comps.IsValid());
+  CSpiceBlock::StringMap lists{{CSpiceBlock::MakeInstanceKey(x1, ""), "DATA,N1;A,N2"}};
   IteratorT<IPin> pins;
   comps->GetIterPins(pins);
   IteratorT<INet> nets;
   pins->GetIterNetsConnected(nets);
-  CSpiceGen settings;
-  EXPECT_EQ(settings.GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "");
+  EXPECT_EQ(CSpiceGen::GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "");
   lists.clear();
-  EXPECT_EQ(settings.GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "X1\\A");
+  EXPECT_EQ(CSpiceGen::GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "X1\\A");
+}
+
+TEST(FlatPinNames, PinNamesWithSeparatorsAreFoundAsInThePinListText) {
+  // The instance's pins read "A,B,N1;A,N2;": the label A finds the first
+  // entry that begins with "A,", whose net reads "B,N1".
+  ClearNetlisterTables();
+  DesignBuilder b;
+  auto top = b.AddBlock("top");
+  top.Net("N1").Net("N2");
+  top.AddInstance("X1", "sub").Pin("A,B", "N1").Pin("A", "N2");
+  auto sub = b.AddBlock("sub");
+  sub.Net("A").Net("B").Port("A,B", PT_INPUT, "B").Port("A", PT_INPUT, "A");
+  sub.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "A").Pin("2", "B");
+  CSpiceDesign design;
+  ASSERT_TRUE(design.OpenFromText("database", b.ToJson()));
+  SpiceSettings settings;
+  design.SetSettings(settings);
+  ContainerT<IBlock> block;
+  std::string path;
+  design.FindTestbench("top", block, path);
+  design.CollectFlat(block, "top", "", {});
+  ASSERT_EQ(design.GetTopBlock().GetComponents().size(), 1u);
+  const CSpiceComp& r1 = design.GetTopBlock().GetComponents()[0];
+  EXPECT_EQ(r1.FindPin("1")->GetName(), "B,N1");
+  EXPECT_EQ(r1.FindPin("2")->GetName(), "X1\\B");
 }
 
 TEST_F(DesignWalk, TestbenchPaths) {
@@ -273,7 +299,7 @@ TEST_F(DesignWalk, TestbenchPaths) {
     ContainerT<IBlock> block;
     EXPECT_EQ(Find(c.designName, c.path, block), "") << c.path;
     EXPECT_EQ(Name(block), c.block) << c.path;
-    EXPECT_EQ(design.GetTopBlock().GetComponents().size(), c.components) << c.path;
+    EXPECT_EQ(Records(design.GetTopBlock(), settings_).size(), c.components) << c.path;
   }
 }
 
@@ -307,19 +333,15 @@ TEST(DesignOpen, OpensTheDatabaseFolderAndReportsFailures) {
     EXPECT_TRUE(opened.Open("database"));
     EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(opened.dbLocation, "database");
-    CSpiceGen settings;
+    SpiceSettings settings;
     settings.flatten = 0;
     opened.SetSettings(settings);
     ContainerT<IBlock> block;
     std::string path;
     opened.FindTestbench("tb", block, path);
     opened.WalkHierarchy(block, "tb");
-    // A copy carries the records only.
-    CSpiceDesign copy(opened);
-    EXPECT_EQ(copy.dbLocation, "database");
-    EXPECT_EQ(copy.GetBlocks().size(), 4u);
-    EXPECT_EQ(copy.GetTopBlock().GetName(), "tb");
-    EXPECT_TRUE(copy.visitedBlocks.empty());
+    EXPECT_EQ(opened.GetBlocks().size(), 4u);
+    EXPECT_EQ(opened.GetTopBlock().GetName(), "tb");
   }
   fs::current_path(previous);
   fs::remove_all(folder);
@@ -340,10 +362,9 @@ class FixtureDesign : public ::testing::Test {
     ClearNetlisterTables();
   }
   void Walk(int flatten) {
-    CSpiceGen settings;
-    settings.flatten = flatten;
-    settings.AddLevel("behavioural");
-    design.SetSettings(settings);
+    settings_.flatten = flatten;
+    settings_.AddLevel("behavioural");
+    design.SetSettings(settings_);
     ContainerT<IBlock> block;
     std::string path;
     design.FindTestbench("amp_tb", block, path);
@@ -353,12 +374,19 @@ class FixtureDesign : public ::testing::Test {
     else
       design.WalkHierarchy(block, "amp_tb");
   }
-  static std::vector<std::string> Names(CSpiceBlock& block) {
+  std::vector<CSpiceComp> Records(const CSpiceBlock& block) {
+    std::vector<CSpiceComp> records;
+    NameRegister names;
+    block.ForEachComponent(settings_, names, [&](const CSpiceComp& comp) { records.push_back(comp); });
+    return records;
+  }
+  std::vector<std::string> Names(const CSpiceBlock& block) {
     std::vector<std::string> names;
-    for (CSpiceComp& comp : block.GetComponents()) names.push_back(comp.GetInstanceName());
+    for (const CSpiceComp& comp : Records(block)) names.push_back(comp.GetInstanceName());
     return names;
   }
 
+  SpiceSettings settings_;
   CSpiceDesign design;
   fs::path previous_;
 };
@@ -370,21 +398,22 @@ TEST_F(FixtureDesign, Hierarchical) {
   EXPECT_EQ(amp.GetName(), "amp");
   EXPECT_EQ(Names(amp), (std::vector<std::string>{"Q1", "RE", "RC"}));
   ASSERT_EQ(amp.GetPortNets().size(), 3u);
-  EXPECT_EQ(amp.GetNodeMap()["A"], "1");
-  EXPECT_EQ(amp.GetNodeMap()["Y"], "2");
-  EXPECT_EQ(amp.GetNodeMap()["VDD"], "3");
+  EXPECT_EQ(amp.GetNodeMap().at("A"), "1");
+  EXPECT_EQ(amp.GetNodeMap().at("Y"), "2");
+  EXPECT_EQ(amp.GetNodeMap().at("VDD"), "3");
 
   CSpiceBlock& top = design.GetTopBlock();
   EXPECT_EQ(Names(top), (std::vector<std::string>{"VV1", "X1", "X2", "", "RL", "", ""}));
-  CSpiceComp& rl = top.GetComponents()[4];
+  const std::vector<CSpiceComp> topComps = Records(top);
+  const CSpiceComp& rl = topComps[4];
   EXPECT_EQ(rl.GetAttribute("VALUE"), "10k");
   EXPECT_EQ(rl.GetSpiceParams().at("SPICE_PARAM_TC1"), "0.001");
-  EXPECT_EQ(rl.pinConnections.at("1").GetName(), "OUT");  // SENSE is shunted to OUT
-  EXPECT_TRUE(top.GetComponents()[3].excluded);
-  EXPECT_EQ(top.GetComponents()[5].GetKind(), CSpiceComp::kStopLevelInstance);
-  EXPECT_EQ(top.GetComponents()[2].pinConnections.at("A").GetName(), "STAGE1");  // NET_ALIAS
-  EXPECT_EQ(top.GetNodeMap()["GND"], "0");
-  EXPECT_EQ(top.GetNodeMap()["OUT"], "42");
+  EXPECT_EQ(rl.FindPin("1")->GetName(), "OUT");  // SENSE is shunted to OUT
+  EXPECT_TRUE(topComps[3].excluded);
+  EXPECT_EQ(topComps[5].GetKind(), CSpiceComp::kStopLevelInstance);
+  EXPECT_EQ(topComps[2].FindPin("A")->GetName(), "STAGE1");  // NET_ALIAS
+  EXPECT_EQ(top.GetNodeMap().at("GND"), "0");
+  EXPECT_EQ(top.GetNodeMap().at("OUT"), "42");
   EXPECT_EQ(top.GetNodeSets(), (CSpiceBlock::StringMap{{"IN", "0.5"}}));
   EXPECT_EQ(top.GetInitialConditions(), (CSpiceBlock::StringMap{{"OUT", "0"}}));
   EXPECT_EQ(top.GetGuesses(), (CSpiceBlock::StringMap{{"OUT", "1.2"}}));
@@ -408,12 +437,12 @@ TEST_F(FixtureDesign, Flat) {
   const CSpiceComp& rx = top.GetComponents().at(3);
   EXPECT_EQ(rx.GetLabel(), "RX");
   EXPECT_TRUE(rx.excluded);
-  EXPECT_TRUE(rx.pinConnections.empty());
+  EXPECT_TRUE(rx.connectionList.empty());
   EXPECT_EQ(rx.GetKind(), 0);
-  EXPECT_EQ(byName.at("QX11")->pinConnections.at("B").GetName(), "IN");
-  EXPECT_EQ(byName.at("QX21")->pinConnections.at("B").GetName(), "MID");
-  EXPECT_EQ(byName.at("QX21")->pinConnections.at("E").GetName(), "X2\\E");
-  EXPECT_EQ(byName.at("RX2C")->pinConnections.at("1").GetName(), "VDD");
+  EXPECT_EQ(byName.at("QX11")->FindPin("B")->GetName(), "IN");
+  EXPECT_EQ(byName.at("QX21")->FindPin("B")->GetName(), "MID");
+  EXPECT_EQ(byName.at("QX21")->FindPin("E")->GetName(), "X2\\E");
+  EXPECT_EQ(byName.at("RX2C")->FindPin("1")->GetName(), "VDD");
 }
 
 }  // namespace

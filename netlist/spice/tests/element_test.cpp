@@ -1,6 +1,7 @@
 // Element texts from order templates and attributes, their defaults, and the
 // registration of generator and probe components.
 #include <spice/CSpiceComp.h>
+#include "test_generator.h"
 #include <spice/CSpiceGen.h>
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(BuildElementText, TemplatesAndTerms) {
        "npn ar", {}},
   };
   for (const auto& c : cases) {
-    CSpiceGen gen;
+    TestGen<> gen;
     CSpiceComp comp = c.comp;
     gen.BuildElementText(comp);
     EXPECT_EQ(gen.elementText, c.text) << c.what;
@@ -56,7 +57,7 @@ TEST(BuildElementText, TemplatesAndTerms) {
 }
 
 TEST(BuildElementText, ValuesAreFormatted) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceComp comp = Comp("R1", {{"ORDER", "VALUE$ TC=$"}, {"VALUE", "1k"}, {"TC", "0.5"}});
   const std::string value = gen.FormatValue(comp, "VALUE", "1k");
   const std::string tc = gen.FormatValue(comp, "TC", "0.5");
@@ -65,7 +66,7 @@ TEST(BuildElementText, ValuesAreFormatted) {
 }
 
 TEST(BuildElementText, FirstChoiceTemplate) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceComp comp = Comp("R1", {{"ORDER", "VALUE$"}, {"VALUE", "v"}, {"ALT", "\"alt\""}});
   gen.firstChoiceOrder = "alt";
   gen.BuildElementText(comp);
@@ -79,7 +80,7 @@ TEST(BuildElementText, FirstChoiceTemplate) {
 }
 
 TEST(BuildElementText, PinTermsWriteNodesAndDictionaryLines) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceComp comp = Comp("E1", {{"ORDER", "OUT[ GND[ \"2\""}}, {{"OUT", Net("VOUT")}, {"GND", Net("GND")}});
   gen.BuildElementText(comp);
   EXPECT_EQ(gen.elementText, "1 0 2");
@@ -87,7 +88,7 @@ TEST(BuildElementText, PinTermsWriteNodesAndDictionaryLines) {
 }
 
 TEST(BuildElementText, ModelTermRecordsTheModelOnce) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceComp comp = Comp("Q1", {{"ORDER", "Model$ MODEL"}, {"MODEL", "BJT1"}});
   comp.modelTexts["bjt1"] = ".model BJT1 NPN";
   gen.BuildElementText(comp);
@@ -115,7 +116,7 @@ TEST(BuildElementText, DefaultsByElementLetter) {
       {"U1", "chip.1", "", "*Warning: No Value For U1.No Default", nullptr},
   };
   for (const auto& c : cases) {
-    CSpiceGen gen;
+    TestGen<> gen;
     CSpiceComp comp = Comp(c.instance, {{"MODEL", ""}});
     comp.emptyAttributes.clear();
     comp.name = c.name;
@@ -130,7 +131,7 @@ TEST(BuildElementText, DefaultsByElementLetter) {
 }
 
 TEST(BuildElementText, NoDefaultsForAlienSimulatorsAndBlocks) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceComp block = Comp("X1", {}, {}, CSpiceComp::kBlockInstance);
   gen.BuildElementText(block);
   EXPECT_EQ(gen.elementText, "");
@@ -142,7 +143,7 @@ TEST(BuildElementText, NoDefaultsForAlienSimulatorsAndBlocks) {
 }
 
 TEST(BuildElementText, EmptyAttributesNameTheMissingValue) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceComp comp = Comp("Q1", {{"MODEL", ""}, {"AREA", ""}, {"BETA", "100"}});
   gen.BuildElementText(comp);
   EXPECT_EQ(gen.elementText, " MODEL");  // the last empty attribute in name order
@@ -150,7 +151,7 @@ TEST(BuildElementText, EmptyAttributesNameTheMissingValue) {
 }
 
 TEST(RegisterGenerator, LaterComponentReplacesEarlier) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceComp first = Comp("G1", {{"GENERATOR", ".TRAN"}});
   CSpiceComp second = Comp("G2", {{"GENERATOR", ".TRAN"}});
   CSpiceComp none = Comp("G3", {{"GENERATOR", ""}});
@@ -169,7 +170,7 @@ class RegisterProbe : public ::testing::Test {
     result = gen_.RegisterProbe(comp);
     return testing::internal::GetCapturedStdout();
   }
-  CSpiceGen gen_;
+  TestGen<> gen_;
   bool result_ = true;
 };
 
@@ -198,7 +199,7 @@ TEST_F(RegisterProbe, CurrentSenseAllNodesAndPinless) {
   CSpiceComp all = Comp("P1", {{"PROBE", "ALL"}});
   Console(all, result_);
   EXPECT_FALSE(result_);
-  EXPECT_EQ(gen_.probeAllNodes, 1);
+  EXPECT_EQ(gen_.probeEveryNode, 1);
   CSpiceComp pinless = Comp("P2", {{"PROBE", "V"}});
   EXPECT_EQ(Console(pinless, result_), "error");
   EXPECT_TRUE(gen_.probeVariables.empty());

@@ -1,5 +1,6 @@
 // The netlist frame: path, header, notes, dictionary, model includes and globals.
 #include <spice/CSpiceBlock.h>
+#include "test_generator.h"
 #include <spice/CSpiceDesign.h>
 #include <spice/CSpiceGen.h>
 #include <spice/tables.h>
@@ -33,7 +34,7 @@ TEST_F(Frame, NetlistPathFromNameFolderAndDialect) {
       {"name", "", 1, "sp", "name.sp"},
   };
   for (const auto& c : cases) {
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.circuitName = c.circuitName;
     gen.outputFolder = c.outputFolder;
     gen.simulator = c.simulator;
@@ -109,11 +110,11 @@ TEST_F(Frame, DictionaryNewestFirstWithoutInternalNames) {
   EXPECT_EQ(Written(), "* Dictionary 4\n* C = 4\n* GND = 0\n* B = 2\n* A = 1\n");
   EXPECT_TRUE(gen_.dictionaryEntries.empty());
 
-  CSpiceGen verbose;
+  TestGen<> verbose;
   verbose.verboseDictionary = 1;
   verbose.AddDictionaryEntry("* $12N3 = 3");
-  CSpiceGen probing;
-  probing.probeAllNodes = 1;
+  TestGen<> probing;
+  probing.probeEveryNode = 1;
   probing.AddDictionaryEntry("* $12N3 = 3");
   EXPECT_EQ(verbose.dictionaryEntries.size() + probing.dictionaryEntries.size(), 2u);
 }

@@ -2,6 +2,7 @@
 // writers on hand-made blocks and on the example designs, and ngspice on the
 // netlists simwire writes for the examples.
 #include <spice/CSpiceBlock.h>
+#include "test_generator.h"
 #include <spice/CSpiceDesign.h>
 #include <spice/CSpiceGen.h>
 #include <spice/PspiceGen.h>
@@ -99,13 +100,13 @@ class ExampleNetlists : public Writer {
   std::string WriteExample(const std::string& example, const std::string& design, const std::string& switches) {
     ClearNetlisterTables();
     fs::copy(kExamples / example / "database", "database", fs::copy_options::recursive);
-    CSpiceGen settings;
+    SpiceSettings settings;
     settings.ResetToDefaults();
     if (!switches.empty()) settings.ParseSwitches(switches);
     settings.SetDatabaseLocation("database");
     CSpiceDesign opened;
     testing::internal::CaptureStdout();
-    const bool open = settings.OpenDesign(design, opened, settings);
+    const bool open = CSpiceGen::OpenDesign(design, opened, settings);
     PspiceGen writer(settings);
     if (open) writer.WriteNetlist(opened);
     console_ = testing::internal::GetCapturedStdout();

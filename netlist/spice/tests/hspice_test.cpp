@@ -2,6 +2,7 @@
 // writer: the sections each writes, golden netlists of the example designs,
 // and ngspice reading them.
 #include <spice/CSpiceBlock.h>
+#include "test_generator.h"
 #include <spice/CSpiceDesign.h>
 #include <spice/HspiceGen.h>
 #include <spice/tables.h>
@@ -29,8 +30,7 @@ namespace {
 // A design with one subcircuit "sub" (ports A and B, one resistor) and a top
 // block "top" with a source, a component without element name, an instance
 // of sub, and an initial condition.
-CSpiceDesign SmallDesign() {
-  CSpiceDesign design;
+void SmallDesign(CSpiceDesign& design) {
   CSpiceBlock sub;
   sub.name = "sub";
   sub.portNets = {Net("A"), Net("B")};
@@ -46,7 +46,6 @@ CSpiceDesign SmallDesign() {
   unnamed.label = "U9";
   top.components.push_back(unnamed);
   top.initialConditions["IN"] = "1";
-  return design;
 }
 
 // What the writers decide, without what the shared steps write: element
@@ -87,7 +86,9 @@ class WriterSections : public InWorkFolder {
   template <class Generator>
   std::string Write(Generator& gen, std::string& console) {
     ::testing::internal::CaptureStdout();
-    gen.WriteNetlist(SmallDesign());
+    CSpiceDesign design;
+    SmallDesign(design);
+    gen.WriteNetlist(design);
     gen.netlist.close();
     console = ::testing::internal::GetCapturedStdout();
     const std::string text = ReadFile(gen.netlistPath);
@@ -98,7 +99,7 @@ class WriterSections : public InWorkFolder {
 
 TEST_F(WriterSections, BerkeleyHasGlobalsBeforeTheModelIncludes) {
   globalNodes["VDD"] = "9";
-  GSpiceGen gen;
+  TestGen<GSpiceGen> gen;
   gen.simulator = CSpiceGen::kBerkeley;
   std::string console;
   const std::string text = Write(gen, console);
@@ -125,7 +126,7 @@ TEST_F(WriterSections, BerkeleyHasGlobalsBeforeTheModelIncludes) {
 }
 
 TEST_F(WriterSections, HspiceAddsTheOptionsLine) {
-  HspiceGen gen;
+  TestGen<HspiceGen> gen;
   gen.simulator = CSpiceGen::kHspice;
   gen.writeDictionary = 0;  // -q
   std::string console;
@@ -148,7 +149,7 @@ TEST_F(WriterSections, HspiceAddsTheOptionsLine) {
 
 TEST_F(WriterSections, DraculaWritesTheTopBlockAsOneMoreSubcircuit) {
   globalNodes["VDD"] = "VDD";
-  HspiceGen gen;
+  TestGen<HspiceGen> gen;
   gen.simulator = CSpiceGen::kHspice;
   gen.dracula = 1;
   gen.useNodeNames = 1;
@@ -179,7 +180,7 @@ TEST_F(WriterSections, DraculaWritesTheTopBlockAsOneMoreSubcircuit) {
       << text;
 
   // With -q neither the definition of the top block nor the end carries a dictionary.
-  HspiceGen quiet;
+  TestGen<HspiceGen> quiet;
   quiet.simulator = CSpiceGen::kHspice;
   quiet.dracula = 1;
   quiet.writeDictionary = 0;

@@ -73,7 +73,6 @@ TEST_F(NetRecords, ReadsTheRequestAttributesAndTheGlobalFlag) {
   CSpiceNet vcc(design.Net("top", "VCC"), false);
   EXPECT_TRUE(vcc.IsGlobal());
   EXPECT_EQ(vcc.GetAttribute("NODE"), "");
-  EXPECT_EQ(vcc.GetAttributes().size(), 5u);
 }
 
 TEST_F(NetRecords, PinRecordsCarryThePinName) {

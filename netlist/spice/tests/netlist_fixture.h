@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "test_files.h"
+#include "test_generator.h"
 
 // A connection record: the net's name, connected unless told otherwise.
 inline CSpiceNet Net(const std::string& name, bool connected = true) {
@@ -65,7 +66,7 @@ class NetlistFixture : public ::testing::Test {
     return ReadWholeFile(dir_ / "out.cir");
   }
 
-  Generator gen_;
+  TestGen<Generator> gen_;
   std::filesystem::path dir_;
   std::filesystem::path previous_;
 };

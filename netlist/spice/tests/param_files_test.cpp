@@ -1,5 +1,6 @@
 // Parameter files of subcircuit calls: "sym/<cell>.par" and "sym/<cell>-param.txt".
 #include <spice/CSpiceGen.h>
+#include "test_generator.h"
 
 #include "workdir_fixture.h"
 
@@ -20,7 +21,7 @@ class ParameterFiles : public InWorkFolder {
     gen.currentElementName = "X1";
     return gen.ReadInstanceParameters("X1", cell, call);
   }
-  CSpiceGen gen;
+  TestGen<> gen;
 };
 
 TEST_F(ParameterFiles, CellFileRenamesAndInserts) {

@@ -1,5 +1,6 @@
 // Node names of nets, the node state of a block and the node lists of components.
 #include <spice/CSpiceBlock.h>
+#include "test_generator.h"
 #include <spice/CSpiceGen.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 class NodeNames : public ::testing::Test {
  protected:
   void SetUp() override { CSpiceGen::unnamedNetCounter = 0; }
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceGen::StringMap map;
 };
 
@@ -172,7 +173,7 @@ TEST_F(PinNodes, GroundAndDictionaryLines) {
 }
 
 TEST(LoadBlockNodeMap, TakesTheBlockStateAndAppliesAliases) {
-  CSpiceGen gen;
+  TestGen<> gen;
   CSpiceBlock block;
   block.nodeMap = {{"VDD", "7"}, {"GND", "0"}};
   block.probeVariables = {{"V(7)", "0"}};

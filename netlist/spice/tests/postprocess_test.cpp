@@ -10,6 +10,7 @@
 #include "port/process.h"
 #include "spice/CSpiceGen.h"
 #include "test_files.h"
+#include "test_generator.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,7 @@ class PostProcess : public ::testing::Test {
   std::string Run(const std::string& netlist, Prepare prepare) {
     const fs::path path = dir_ / "top.cir";
     WriteWholeFile(path, netlist);
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.netlistPath = path.string();
     prepare(gen);
     gen.PostProcess();
@@ -44,7 +45,7 @@ class GoldenPostProcess : public PostProcess, public ::testing::WithParamInterfa
 TEST_P(GoldenPostProcess, MatchesExpectedNetlist) {
   const fs::path data = fs::path(SKEDRA_TEST_DATA) / "postprocess";
   const std::string name = GetParam();
-  const std::string result = Run(ReadWholeFile(data / (name + ".cir")), [&](CSpiceGen& gen) {
+  const std::string result = Run(ReadWholeFile(data / (name + ".cir")), [&](TestGen<>& gen) {
     gen.configFile = (data / (name + ".cfg")).string();
     ASSERT_FALSE(gen.ReadConfigurationFile());
   });
@@ -57,25 +58,25 @@ INSTANTIATE_TEST_SUITE_P(Data, GoldenPostProcess,
                                            "trans_size"));
 
 TEST_F(PostProcess, LastLineAndLineBeforeAnEmptyLineAreCopiedAsRead) {
-  EXPECT_EQ(Run("* t\nR1 1 0 R = x*2\n\nR2 1 0 R = x*2\nR3 1 0 R = x*2\n", [](CSpiceGen&) {}),
+  EXPECT_EQ(Run("* t\nR1 1 0 R = x*2\n\nR2 1 0 R = x*2\nR3 1 0 R = x*2\n", [](TestGen<>&) {}),
             "\n* t\nR1 1 0 R = x*2\n\nR2 1 0 R={x*2}\nR3 1 0 R = x*2\n");
 }
 
 TEST_F(PostProcess, CommandsAlsoDropSubcircuitLinesUnlessListed) {
   EXPECT_EQ(Run("* t\n.SUBCKT s a\nR1 a 0 1\n.ENDS\n.TR 1n\n.TRAN 1n 1u\n.OP\n",
-                [](CSpiceGen& gen) { gen.commands = ".TRAN"; }),
+                [](TestGen<>& gen) { gen.commands = ".TRAN"; }),
             "\n* t\nR1 a 0 1\n.TR 1n\n.TRAN 1n 1u\n.OP\n");
 }
 
 TEST_F(PostProcess, StripCharsOnlyLeaveProcessedElementLines) {
-  EXPECT_EQ(Run("*@ c@\nR1 a@ 0 1\n.SUBCKT s@\n.ENDS s@\nR2 a@ 0 1\n", [](CSpiceGen& gen) {
+  EXPECT_EQ(Run("*@ c@\nR1 a@ 0 1\n.SUBCKT s@\n.ENDS s@\nR2 a@ 0 1\n", [](TestGen<>& gen) {
               gen.stripComments = "*@";
             }),
             "\n*@ c@\nR1 a 0 1\n.SUBCKT s\n.ENDS s@\n\nR2 a@ 0 1\n");
 }
 
 TEST_F(PostProcess, MissingNetlistLeavesNothingBehind) {
-  CSpiceGen gen;
+  TestGen<> gen;
   testing::internal::CaptureStdout();
   gen.PostProcess();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "No Project found to PostProcess... \n");
@@ -88,7 +89,7 @@ TEST_F(PostProcess, MissingNetlistLeavesNothingBehind) {
 }
 
 TEST_F(PostProcess, ReplacedThroughATemporaryFile) {
-  const std::string result = Run("* t\nR1 1 0 1\n.END\n", [](CSpiceGen&) {});
+  const std::string result = Run("* t\nR1 1 0 1\n.END\n", [](TestGen<>&) {});
   EXPECT_EQ(result, "\n* t\nR1 1 0 1\n.END\n");
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
@@ -109,7 +110,7 @@ TEST_F(PostProcess, NgspiceRunsTheRewrittenNetlist) {
       ".IC V(out)=0.5\n"
       ".OP\n"
       ".END\n",
-      [](CSpiceGen& gen) {
+      [](TestGen<>& gen) {
         gen.simulator = CSpiceGen::kBerkeley;
         gen.wlSplit = 1;
       });
@@ -126,7 +127,7 @@ TEST_F(PostProcess, NgspiceRunsTheRewrittenNetlist) {
 }
 
 TEST(ReadStripWords, SetsTheDropFlags) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.stripText = "UNITS  comments TRANS_SIZE other";
   gen.ReadStripWords();
   EXPECT_TRUE(gen.dropUnitLetters);
@@ -135,7 +136,7 @@ TEST(ReadStripWords, SetsTheDropFlags) {
 }
 
 TEST(AppendNetlistLine, WrapsOnlyInTheSubcircuitsLastForm) {
-  CSpiceGen gen;
+  TestGen<> gen;
   const std::string longLine = std::string(77, 'a') + " " + std::string(22, 'b');  // 100 characters
   std::string out;
   gen.AppendNetlistLine(out, longLine + "   ", true);
@@ -169,7 +170,7 @@ TEST(AppendNetlistLine, WrapsOnlyInTheSubcircuitsLastForm) {
 }
 
 TEST(ProbeTree, EntriesLinkNodesByName) {
-  CSpiceGen gen;
+  TestGen<> gen;
   std::unique_ptr<ProbeTreeNode> root = CSpiceGen::NewProbeTreeNode();
   EXPECT_TRUE(root->name.empty());
   EXPECT_EQ(root->previous, nullptr);

@@ -12,6 +12,7 @@
 
 #include "spice/CSpiceGen.h"
 #include "test_files.h"
+#include "test_generator.h"
 
 namespace fs = std::filesystem;
 
@@ -27,9 +28,9 @@ class ProbePass : public ::testing::Test {
 
   // A generator set up as for a hierarchical PSpice run, changed by `prepare`;
   // runs the pass over `netlist` and returns the new file. The console goes to console_.
-  std::string Run(const std::string& netlist, const std::function<void(CSpiceGen&)>& prepare = {}) {
+  std::string Run(const std::string& netlist, const std::function<void(TestGen<>&)>& prepare = {}) {
     std::ofstream(path_, std::ios::binary) << netlist;
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.flatten = 0;
     gen.netlistPath = path_.string();
     if (prepare) prepare(gen);
@@ -117,7 +118,7 @@ TEST_F(ProbePass, NestedDefinitionsArePathQualified) {
 
 struct StatementCase {
   const char* name;
-  std::function<void(CSpiceGen&)> prepare;
+  std::function<void(TestGen<>&)> prepare;
   const char* analyses;    // analysis lines in the netlist
   const char* statements;  // what stands between the analyses and "*.END"
 };
@@ -134,19 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
     Keywords, OutputStatements,
     ::testing::Values(
         StatementCase{"Probe", {}, "", ".PROBE  V(b)\n.PROBE  V(a)\n\n"},
-        StatementCase{"PrintPerAnalysis", [](CSpiceGen& g) { g.probeKeyword = ".PRINT"; }, ".tran 1n 1u\n.ac dec 10 1 1k\n",
+        StatementCase{"PrintPerAnalysis", [](TestGen<>& g) { g.probeKeyword = ".PRINT"; }, ".tran 1n 1u\n.ac dec 10 1 1k\n",
                       ".PRINT AC  V(b)\n.PRINT TRAN  V(b)\n.PRINT AC  V(a)\n.PRINT TRAN  V(a)\n\n"},
         // Only lower-case analysis lines count.
-        StatementCase{"PrintWithoutAnalysis", [](CSpiceGen& g) { g.probeKeyword = ".PRINT"; }, ".TRAN 1n 1u\n", "\n"},
-        StatementCase{"CsdfHeaderAlone", [](CSpiceGen& g) { g.tractoAnalogDependencies = 1; }, "", ".PROBE/CSDF\n\n"},
+        StatementCase{"PrintWithoutAnalysis", [](TestGen<>& g) { g.probeKeyword = ".PRINT"; }, ".TRAN 1n 1u\n", "\n"},
+        StatementCase{"CsdfHeaderAlone", [](TestGen<>& g) { g.tractoAnalogDependencies = 1; }, "", ".PROBE/CSDF\n\n"},
         StatementCase{"PrintIgnoresCsdf",
-                      [](CSpiceGen& g) {
+                      [](TestGen<>& g) {
                         g.tractoAnalogDependencies = 1;
                         g.probeKeyword = ".PRINT";
                       },
                       ".dc V1 0 1 0.1\n", ".PRINT DC  V(b)\n.PRINT DC  V(a)\n\n"},
         // Berkeley SPICE and HSPICE netlists are processed as well.
-        StatementCase{"Berkeley", [](CSpiceGen& g) { g.simulator = CSpiceGen::kBerkeley; }, "",
+        StatementCase{"Berkeley", [](TestGen<>& g) { g.simulator = CSpiceGen::kBerkeley; }, "",
                       ".PROBE  V(b)\n.PROBE  V(a)\n\n"}),
     [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.name; });
 
@@ -173,7 +174,7 @@ TEST_F(ProbePass, MarkerLinesAreConsumed) {
 
 struct SkipCase {
   const char* name;
-  std::function<void(CSpiceGen&)> prepare;
+  std::function<void(TestGen<>&)> prepare;
 };
 
 class PassSkipped : public ProbePass, public ::testing::WithParamInterface<SkipCase> {};
@@ -186,14 +187,14 @@ TEST_P(PassSkipped, FileLeftAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PassSkipped,
-    ::testing::Values(SkipCase{"Flat", [](CSpiceGen& g) { g.flatten = 1; }},
-                      SkipCase{"IgnorePrintProbe", [](CSpiceGen& g) { g.ignorePrintProbe = 1; }},
-                      SkipCase{"Dracula", [](CSpiceGen& g) { g.dracula = 1; }},
-                      SkipCase{"UnknownSimulator", [](CSpiceGen& g) { g.simulator = 0; }}),
+    ::testing::Values(SkipCase{"Flat", [](TestGen<>& g) { g.flatten = 1; }},
+                      SkipCase{"IgnorePrintProbe", [](TestGen<>& g) { g.ignorePrintProbe = 1; }},
+                      SkipCase{"Dracula", [](TestGen<>& g) { g.dracula = 1; }},
+                      SkipCase{"UnknownSimulator", [](TestGen<>& g) { g.simulator = 0; }}),
     [](const ::testing::TestParamInfo<SkipCase>& info) { return info.param.name; });
 
 TEST_F(ProbePass, MissingNetlistIsReported) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.flatten = 0;
   ::testing::internal::CaptureStdout();
   gen.ProcessProbes();
@@ -207,7 +208,7 @@ TEST_F(ProbePass, MissingNetlistIsReported) {
 }
 
 TEST_F(ProbePass, NetlistStreamIsClosedBeforeReading) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.flatten = 0;
   gen.netlistPath = path_.string();
   gen.netlist.open(path_);
@@ -219,7 +220,7 @@ TEST_F(ProbePass, NetlistStreamIsClosedBeforeReading) {
 }
 
 TEST(ProbeLists, DuplicatesQueueNewestFirstAndReportEmptiesTheList) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.NoteModelDefinition("QN");
   gen.NoteModelDefinition("qn");  // exact comparison: a different model
   gen.NoteModelDefinition("QN");

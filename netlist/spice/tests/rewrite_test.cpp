@@ -3,6 +3,7 @@
 #include <string>
 
 #include "spice/CSpiceGen.h"
+#include "test_generator.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(DelimitParameterValue, PerDialect) {
       {3, 1, "R=x*2", "R=x*2"},
   };
   for (const DelimitCase& c : cases) {
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.simulator = c.simulator;
     gen.noQuotes = c.noQuotes;
     std::string token = c.token;
@@ -67,7 +68,7 @@ TEST(DelimitParameterValue, PerDialect) {
 }
 
 TEST(UnitLetters, AddedAndTakenOff) {
-  CSpiceGen gen;
+  TestGen<> gen;
   const std::pair<const char*, const char*> adding[] = {
       {"W=10", "W=10U"}, {"W=10U", "W=10U"}, {"W=x", "W=x"},   {"AS=5", "AS=5P"},
       {"R=5", "R=5"},    {"w=10", "w=10"},   {"W=1E-6", "W=1E-6U"}, {"W", "W"},
@@ -89,7 +90,7 @@ TEST(UnitLetters, AddedAndTakenOff) {
 }
 
 TEST(ElementLine, DraculaCleanups) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.dracula = 1;
   gen.simulator = 3;
   std::string token = "M=2X";
@@ -114,7 +115,7 @@ TEST(ElementLine, DraculaCleanups) {
 }
 
 TEST(ElementLine, LettersOutsideTheSetOnlyLoseDoubleBlanks) {
-  CSpiceGen gen;
+  TestGen<> gen;
   std::string line = ".PARAM  x=a*2";
   gen.RewriteElementLine(line, ".");
   EXPECT_EQ(line, ".PARAM x=a*2");
@@ -126,7 +127,7 @@ TEST(ElementLine, LettersOutsideTheSetOnlyLoseDoubleBlanks) {
 
 // Runs RewriteDeviceLine over the lines of one element, as the pass does:
 // parameters missing from the element are added on its last line.
-std::vector<std::string> RewriteDevice(CSpiceGen& gen, std::vector<std::string> lines) {
+std::vector<std::string> RewriteDevice(TestGen<>& gen, std::vector<std::string> lines) {
   std::string geometry;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& line = lines[i];
@@ -138,7 +139,7 @@ std::vector<std::string> RewriteDevice(CSpiceGen& gen, std::vector<std::string> 
 }
 
 TEST(DeviceLine, WlSplit) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.wlSplit = 1;
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch WL=10/2"})[0], "M1 d g s b nch W=10U L=2U");
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch WL=10\\2"})[0], "M1 d g s b nch W=10U L=2U");
@@ -159,7 +160,7 @@ TEST(DeviceLine, WlSplit) {
 }
 
 TEST(DeviceLine, GeometryFormulas) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.calcArea = 1;
   gen.asFormula = "W*0.5";
   // The AS of the "+" line is computed with the W of the first line.
@@ -182,7 +183,7 @@ TEST(DeviceLine, GeometryFormulas) {
 }
 
 TEST(DeviceLine, DraculaDropsGeometryTokensAndComputesTheMissingOnes) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.dracula = 1;
   gen.simulator = 3;
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch W=4 L=1 AS=3 PD=2"})[0], "M1 d g s b nch W=4U L=1U");
@@ -194,7 +195,7 @@ TEST(DeviceLine, DraculaDropsGeometryTokensAndComputesTheMissingOnes) {
 }
 
 TEST(DeviceLine, TransSizeDropsParameters) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.dropSizeParameters = true;
   EXPECT_EQ(RewriteDevice(gen, {"M1 d g s b nch W=1 L=1"})[0], "M1 d g s b nch");
   // A model=... token is not a parameter for this purpose.
@@ -206,7 +207,7 @@ TEST(DeviceLine, TransSizeDropsParameters) {
 }
 
 TEST(BipolarLine, EmitterAreaScaledByTheMultiplier) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.simulator = 3;
   std::string out;
   gen.RewriteBipolarParameters(out, {"M=4", "$EA=2*M"});
@@ -265,7 +266,7 @@ TEST(SubcircuitLine, ParamsKeywordAndWlExpansion) {
       {3, 0, "X1 a b sub WL1=4", "X1 a b sub WL1=4"},
   };
   for (const SubcktCase& c : cases) {
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.simulator = c.simulator;
     gen.wlSplit = c.wlSplit;
     std::string line = c.line;
@@ -277,7 +278,7 @@ TEST(SubcircuitLine, ParamsKeywordAndWlExpansion) {
 }
 
 TEST(SubcircuitLine, KeywordOnAnEarlierLineOfTheElement) {
-  CSpiceGen gen;
+  TestGen<> gen;
   bool pending = true;
   std::string first = "X1 a b PARAMS:";
   std::string second = "+ R=1 sub";
@@ -288,7 +289,7 @@ TEST(SubcircuitLine, KeywordOnAnEarlierLineOfTheElement) {
 }
 
 TEST(SubcircuitLine, DraculaNoSlashDropsSlashTokens) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.simulator = 3;
   gen.dracula = 1;
   gen.noSlash = 1;
@@ -299,7 +300,7 @@ TEST(SubcircuitLine, DraculaNoSlashDropsSlashTokens) {
 }
 
 TEST(OrderModelTerms, LengthAndWidthFollowTheModel) {
-  CSpiceGen gen;
+  TestGen<> gen;
   EXPECT_EQ(gen.OrderModelTerms("R L$ MODEL$ W$"), "R MODEL$ L$ W$");
   EXPECT_EQ(gen.OrderModelTerms("r l$ model$ w$"), "R MODEL$ L$ W$");
   EXPECT_EQ(gen.OrderModelTerms("W$ L$ MODEL$"), "MODEL$ L$ W$");
@@ -310,7 +311,7 @@ TEST(OrderModelTerms, LengthAndWidthFollowTheModel) {
 }
 
 TEST(CompactQuotedValues, BlanksInsideQuotesAndBraces) {
-  CSpiceGen gen;
+  TestGen<> gen;
   EXPECT_EQ(gen.CompactQuotedValues("M1 d g s b nch W=' 2 * x ' L=1"), "M1 d g s b nch W='2*x' L=1");
   EXPECT_EQ(gen.CompactQuotedValues("C1 1 0 C={2 *x } R='a + b'"), "C1 1 0 C={2*x} R='a+b'");
   EXPECT_EQ(gen.CompactQuotedValues("R1 1 0 R='a + b"), "R1 1 0 R='a + b");

@@ -12,6 +12,7 @@
 #include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
 #include "test_files.h"
+#include "test_generator.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ class Statements : public ::testing::Test {
     return ReadWholeFile(path_);
   }
 
-  CSpiceGen gen_;
+  TestGen<> gen_;
   fs::path dir_;
   fs::path path_;
 };
@@ -51,20 +52,20 @@ TEST(NodeReference, PerDialect) {
       {1, 0, "v", "OUT", "Vv([OUT])"}, {4, 0, "VP", "OUT", "VP(OUT)"}, {1, 0, "I", "", "VI()"},
   };
   for (const Case& c : cases) {
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.simulator = c.simulator;
     gen.tractoAnalogDependencies = c.tracto;
     EXPECT_EQ(gen.FormatNodeReference(c.prefix, c.node), c.expected) << c.simulator << " " << c.node;
   }
-  CSpiceGen pspice;
+  TestGen<> pspice;
   EXPECT_EQ(pspice.FormatDifferentialReference("", "A", "B"), "V([A],B)");
-  CSpiceGen hspice;
+  TestGen<> hspice;
   hspice.simulator = 3;
   EXPECT_EQ(hspice.FormatDifferentialReference("DB", "A", "B"), "VDB(A,B)");
 }
 
 TEST(ProbeVariables, ExistingEntriesKeepTheirFlag) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.probeVariables["V(A)"] = CSpiceGen::kProbePending;
   gen.AddProbeVariable("V(A)");
   gen.AddProbeVariable("V(B)");
@@ -136,7 +137,7 @@ TEST_F(Statements, OutputStatementsOfTheRecordedAnalysis) {
 TEST_F(Statements, OutputStatementSwitches) {
   gen_.simulator = 2;
   gen_.analyses = {".DC"};
-  gen_.probeAllNodes = 1;
+  gen_.probeEveryNode = 1;
   gen_.nodeMap = {{"GND", "0"}, {"A", "N1"}, {"B", ""}, {"C", "N3"}};
   gen_.WriteAnalysisOutputs();  // every node but "0" is probed
   gen_.attWirelist = 1;
@@ -161,7 +162,9 @@ CSpiceComp Generator(const std::string& noPins) {
   CSpiceNet open;
   open.name = "X";
   open.connected = false;
-  comp.pinConnections = {{"1", plus}, {"2", minus}, {"3", open}};
+  comp.AddPinConnection("1", plus);
+  comp.AddPinConnection("2", minus);
+  comp.AddPinConnection("3", open);
   return comp;
 }
 
@@ -204,7 +207,7 @@ TEST(FormatValue, EvaluatedOrLeftAsWritten) {
   CSpiceComp comp;
   comp.attributes["@R"] = "5";
   comp.attributes["@EMPTY"] = "";
-  CSpiceGen gen;
+  TestGen<> gen;
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"R", "4700", "4.700000K"},     {"C", "0.0022", "2.200000M"},   {"R", "0", "0.000000F"},
       {"W", "10", "10.000000U"},      {"R", "1k", "1000.000000"},     {"R", "abc", "abc"},
@@ -220,7 +223,7 @@ TEST(SubstituteParameters, TermsWithAnAtSign) {
   CSpiceComp comp;
   comp.attributes["@R"] = " 5 ";
   comp.attributes["@W"] = "wn";
-  CSpiceGen gen;
+  TestGen<> gen;
   EXPECT_EQ(gen.SubstituteParameters(comp, "  @R * 2 "), "5 * 2");
   EXPECT_EQ(gen.SubstituteParameters(comp, "@r+@W"), "5+wn");
   EXPECT_EQ(gen.SubstituteParameters(comp, "(@W)"), "(wn)");
@@ -229,7 +232,7 @@ TEST(SubstituteParameters, TermsWithAnAtSign) {
 }
 
 TEST(MapNodeList, NodesOfEveryNet) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.nodeMap = {{"A", "1"}, {"B", "7"}};
   EXPECT_EQ(gen.MapNodeList(" A  B GND_X"), "1 7 0 ");
 }

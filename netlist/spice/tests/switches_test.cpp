@@ -1,5 +1,5 @@
 // Switch words, the help request and the ini file "wirebench.ini".
-#include <spice/CSpiceGen.h>
+#include <spice/SpiceSettings.h>
 
 #include <ob/obwdir.h>
 
@@ -14,15 +14,16 @@
 #include <unistd.h>
 #include <vector>
 #include "test_files.h"
+#include "test_generator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Levels(const CSpiceGen& s) { return {s.levels->begin(), s.levels->end()}; }
+std::vector<std::string> Levels(const SpiceSettings& s) { return {s.levels.begin(), s.levels.end()}; }
 
 // Runs ReadIniAndArguments over "simwire" followed by `args`.
-std::string ReadArguments(CSpiceGen& s, const std::vector<std::string>& args) {
+std::string ReadArguments(SpiceSettings& s, const std::vector<std::string>& args) {
   std::vector<const char*> argv{"simwire"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::string design;
@@ -32,76 +33,76 @@ std::string ReadArguments(CSpiceGen& s, const std::vector<std::string>& args) {
 
 struct SwitchCase {
   std::vector<std::string> words;
-  std::function<void(const CSpiceGen&)> check;
+  std::function<void(const SpiceSettings&)> check;
 };
 
 TEST(ParseSwitches, EachWordSetsItsSettings) {
   const std::vector<SwitchCase> cases = {
-      {{"-fdx"}, [](const CSpiceGen& s) {
+      {{"-fdx"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.flatten, 1);
          EXPECT_EQ(s.writeDictionary, 1);
          EXPECT_EQ(s.writeCrossReference, 1);
        }},
-      {{"-q", "-h"}, [](const CSpiceGen& s) {
+      {{"-q", "-h"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.writeDictionary, 0);
          EXPECT_EQ(s.flatten, 0);
        }},
       // A value switch after flags takes the rest of the word.
-      {{"-xkmy.cfg"}, [](const CSpiceGen& s) {
+      {{"-xkmy.cfg"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.writeCrossReference, 1);
          EXPECT_EQ(s.configFile, "my.cfg");
        }},
       // Nothing after a value switch is read as a switch.
-      {{"-gx-h"}, [](const CSpiceGen& s) {
+      {{"-gx-h"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.headerFile, "x-h");
          EXPECT_EQ(s.flatten, 1);
        }},
-      {{"-c12"}, [](const CSpiceGen& s) { EXPECT_EQ(s.maxNameChars, 12); }},
-      {{"-c"}, [](const CSpiceGen& s) { EXPECT_EQ(s.maxNameChars, 0); }},
-      {{"-cabc"}, [](const CSpiceGen& s) { EXPECT_EQ(s.maxNameChars, 0); }},
-      {{"-c99999999999"}, [](const CSpiceGen& s) { EXPECT_GT(s.maxNameChars, 0); }},
-      {{"-e"}, [](const CSpiceGen& s) {
+      {{"-c12"}, [](const SpiceSettings& s) { EXPECT_EQ(s.maxNameChars, 12); }},
+      {{"-c"}, [](const SpiceSettings& s) { EXPECT_EQ(s.maxNameChars, 0); }},
+      {{"-cabc"}, [](const SpiceSettings& s) { EXPECT_EQ(s.maxNameChars, 0); }},
+      {{"-c99999999999"}, [](const SpiceSettings& s) { EXPECT_GT(s.maxNameChars, 0); }},
+      {{"-e"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.simulator, 3);
          EXPECT_EQ(s.dracula, 1);
          EXPECT_EQ(s.useNodeNames, 1);
        }},
-      {{"-p", "-e"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 3); }},
-      {{"-s", "-m"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 3); }},
-      {{"-m", "-s"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 4); }},
-      {{"-m", "-p"}, [](const CSpiceGen& s) { EXPECT_EQ(s.simulator, 1); }},
-      {{"-_"}, [](const CSpiceGen& s) {
+      {{"-p", "-e"}, [](const SpiceSettings& s) { EXPECT_EQ(s.simulator, 3); }},
+      {{"-s", "-m"}, [](const SpiceSettings& s) { EXPECT_EQ(s.simulator, 3); }},
+      {{"-m", "-s"}, [](const SpiceSettings& s) { EXPECT_EQ(s.simulator, 4); }},
+      {{"-m", "-p"}, [](const SpiceSettings& s) { EXPECT_EQ(s.simulator, 1); }},
+      {{"-_"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.simulator, 2);
          EXPECT_EQ(s.useNodeNames, 1);
          EXPECT_EQ(s.circuitExtension, "cir");
          EXPECT_FALSE(s.voltraSubcktsLast);
        }},
-      {{"-.spi", "-__"}, [](const CSpiceGen& s) {
+      {{"-.spi", "-__"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.simulator, 2);
          EXPECT_EQ(s.circuitExtension, "cir");
          EXPECT_TRUE(s.voltraSubcktsLast);
        }},
       // The second underscore is consumed; a third one is another -_.
-      {{"-___x"}, [](const CSpiceGen& s) {
+      {{"-___x"}, [](const SpiceSettings& s) {
          EXPECT_TRUE(s.voltraSubcktsLast);
          EXPECT_EQ(s.writeCrossReference, 1);
        }},
-      {{"-_", "-.spi"}, [](const CSpiceGen& s) { EXPECT_EQ(s.circuitExtension, "spi"); }},
-      {{"-="}, [](const CSpiceGen& s) { EXPECT_EQ(s.loadAttribute, ""); }},
-      {{"-=VALUE"}, [](const CSpiceGen& s) { EXPECT_EQ(s.loadAttribute, "VALUE"); }},
-      {{"-L1", "-l2", "-l"}, [](const CSpiceGen& s) {
+      {{"-_", "-.spi"}, [](const SpiceSettings& s) { EXPECT_EQ(s.circuitExtension, "spi"); }},
+      {{"-="}, [](const SpiceSettings& s) { EXPECT_EQ(s.loadAttribute, ""); }},
+      {{"-=VALUE"}, [](const SpiceSettings& s) { EXPECT_EQ(s.loadAttribute, "VALUE"); }},
+      {{"-L1", "-l2", "-l"}, [](const SpiceSettings& s) {
          EXPECT_EQ(Levels(s), (std::vector<std::string>{"2", "1"}));
        }},
       // Letters are case-insensitive; values keep their case.
-      {{"-HELP"}, [](const CSpiceGen& s) {
+      {{"-HELP"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.flatten, 0);
          EXPECT_EQ(s.simulator, 3);
          EXPECT_EQ(Levels(s), (std::vector<std::string>{"P"}));
        }},
-      {{"-X", "-Kdir/Site.CFG"}, [](const CSpiceGen& s) {
+      {{"-X", "-Kdir/Site.CFG"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.writeCrossReference, 1);
          EXPECT_EQ(s.configFile, "dir/Site.CFG");
        }},
-      {{"-atvinz"}, [](const CSpiceGen& s) {
+      {{"-atvinz"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.alienSimulator, 1);
          EXPECT_EQ(s.attWirelist, 1);
          EXPECT_EQ(s.verboseDictionary, 1);
@@ -109,7 +110,7 @@ TEST(ParseSwitches, EachWordSetsItsSettings) {
          EXPECT_EQ(s.useNodeNames, 1);
          EXPECT_FALSE(s.readModelFiles);
        }},
-      {{"-w#9+$78"}, [](const CSpiceGen& s) {
+      {{"-w#9+$78"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.probeKeyword, ".PRINT");
          EXPECT_EQ(s.useNodeNames, 1);
          EXPECT_EQ(s.tractoAnalogDependencies, 1);
@@ -118,7 +119,7 @@ TEST(ParseSwitches, EachWordSetsItsSettings) {
          EXPECT_EQ(s.includeSources, 1);
          EXPECT_EQ(s.probeAllNodes, 1);
        }},
-      {{"-oORD", "-yPRE", "-jtb/X1", "-@attr.par", "-!top", "-%out\\dir"}, [](const CSpiceGen& s) {
+      {{"-oORD", "-yPRE", "-jtb/X1", "-@attr.par", "-!top", "-%out\\dir"}, [](const SpiceSettings& s) {
          EXPECT_EQ(s.firstChoiceOrder, "ORD");
          EXPECT_EQ(s.firstChoicePrefix, "PRE");
          EXPECT_EQ(s.projectPath, "tb/X1");
@@ -127,22 +128,22 @@ TEST(ParseSwitches, EachWordSetsItsSettings) {
          EXPECT_EQ(s.outputFolder, "out\\dir");
        }},
       // Characters that name no switch change nothing.
-      {{"-u0123456\"&'()*,/:;<>?[]\\^`{|}~-b-r"}, [](const CSpiceGen& s) {
-         CSpiceGen defaults;
+      {{"-u0123456\"&'()*,/:;<>?[]\\^`{|}~-b-r"}, [](const SpiceSettings& s) {
+         SpiceSettings defaults;
          defaults.ResetToDefaults();
          EXPECT_EQ(s.flatten, defaults.flatten);
          EXPECT_EQ(s.simulator, defaults.simulator);
          EXPECT_EQ(s.writeDictionary, defaults.writeDictionary);
          EXPECT_EQ(s.useNodeNames, defaults.useNodeNames);
          EXPECT_EQ(s.maxNameChars, defaults.maxNameChars);
-         EXPECT_TRUE(s.levels->empty());
+         EXPECT_TRUE(s.levels.empty());
        }},
   };
   for (const SwitchCase& c : cases) {
     std::string label;
     for (const std::string& w : c.words) label += w + " ";
     SCOPED_TRACE(label);
-    CSpiceGen s;
+    SpiceSettings s;
     s.ResetToDefaults();
     for (const std::string& w : c.words) s.ParseSwitches(w);
     c.check(s);
@@ -150,7 +151,7 @@ TEST(ParseSwitches, EachWordSetsItsSettings) {
 }
 
 TEST(ParseSwitches, PAfterDraculaKeepsDraculaAndSaysSo) {
-  CSpiceGen s;
+  SpiceSettings s;
   s.ResetToDefaults();
   s.ParseSwitches("-e");
   testing::internal::CaptureStdout();
@@ -158,7 +159,7 @@ TEST(ParseSwitches, PAfterDraculaKeepsDraculaAndSaysSo) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ignoring -p switch since wirelisting to Dracula III ... \n");
   EXPECT_EQ(s.simulator, 3);
 
-  CSpiceGen t;
+  SpiceSettings t;
   t.ResetToDefaults();
   testing::internal::CaptureStdout();
   t.ParseSwitches("-p");
@@ -189,7 +190,7 @@ TEST(CheckHelpRequest, UsageOnlyForNoArgumentOrHelpWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.argv.back()));
-    CSpiceGen s;
+    SpiceSettings s;
     testing::internal::CaptureStdout();
     const bool help = s.CheckHelpRequest(static_cast<int>(c.argv.size()), c.argv.data());
     const std::string out = testing::internal::GetCapturedStdout();
@@ -199,17 +200,17 @@ TEST(CheckHelpRequest, UsageOnlyForNoArgumentOrHelpWords) {
 }
 
 TEST(ReadIniAndArguments, DesignNameLevelsAndCommandLine) {
-  CSpiceGen s;
+  SpiceSettings s;
   EXPECT_EQ(ReadArguments(s, {"design", "L1", "-x", "L2"}), "design");
   EXPECT_EQ(Levels(s), (std::vector<std::string>{"L2", "L1"}));
   EXPECT_EQ(s.commandLine, "design L1 -x L2 ");
   EXPECT_EQ(s.writeCrossReference, 1);
 
-  CSpiceGen t;
+  SpiceSettings t;
   EXPECT_EQ(ReadArguments(t, {"-lL1", "design", "-lL2"}), "design");
   EXPECT_EQ(Levels(t), (std::vector<std::string>{"L2", "L1"}));
 
-  CSpiceGen u;
+  SpiceSettings u;
   EXPECT_EQ(ReadArguments(u, {"-p", "-x"}), "");
 }
 
@@ -243,7 +244,7 @@ class IniFile : public ::testing::Test {
 
 TEST_F(IniFile, IniWordsComeBeforeTheCommandLine) {
   WriteIni("-h -kproject.cfg\n");
-  CSpiceGen s;
+  SpiceSettings s;
   EXPECT_EQ(ReadArguments(s, {"-f", "design"}), "design");
   EXPECT_EQ(s.flatten, 1);
   EXPECT_EQ(s.configFile, "project.cfg");
@@ -254,7 +255,7 @@ TEST_F(IniFile, WordsWithoutMinusAndLineEnds) {
   // A line end is no separator: it is skipped inside a flag word and kept
   // inside a value word.
   WriteIni("fx\nq -gh.inc\n-n");
-  CSpiceGen s;
+  SpiceSettings s;
   ReadArguments(s, {"design"});
   EXPECT_EQ(s.flatten, 1);
   EXPECT_EQ(s.writeCrossReference, 1);
@@ -270,7 +271,7 @@ TEST_F(IniFile, OnlyTheFirst512BytesAreRead) {
   text[1] = 'h';
   text += "-kcut.cfg -x";
   WriteIni(text);
-  CSpiceGen s;
+  SpiceSettings s;
   ReadArguments(s, {"design"});
   EXPECT_EQ(s.flatten, 0);
   EXPECT_EQ(s.configFile, "cut.c");
@@ -281,7 +282,7 @@ TEST_F(IniFile, UnreadableIniIsReportedAndTheRunGoesOn) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   WriteIni("-h");
   fs::permissions(folder_ + "/wirebench.ini", fs::perms::none);
-  CSpiceGen s;
+  SpiceSettings s;
   testing::internal::CaptureStderr();
   EXPECT_EQ(ReadArguments(s, {"-x", "design"}), "design");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open ini file!\n");
@@ -291,7 +292,7 @@ TEST_F(IniFile, UnreadableIniIsReportedAndTheRunGoesOn) {
 
 TEST_F(IniFile, EveryReadStartsFromTheDefaults) {
   WriteIni("-x");
-  CSpiceGen s;
+  SpiceSettings s;
   s.ParseSwitches("-h");
   s.ParseSwitches("-s");
   ReadArguments(s, {"design"});

@@ -24,6 +24,7 @@
 #include "spice/model_mapping.h"
 #include "spice/tables.h"
 #include "test_files.h"
+#include "test_generator.h"
 
 namespace fs = std::filesystem;
 
@@ -150,7 +151,7 @@ class VoltraWriter : public InTempFolder {
   // The netlist without its header (everything up to the "*" line that ends it).
   std::string Body(const std::string& netlist) { return netlist.substr(netlist.find("\n*\n") + 3); }
 
-  CVoltraSpiceGen gen_;
+  TestGen<CVoltraSpiceGen> gen_;
   std::string console_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "spice/CSpiceGen.h"
 #include "test_files.h"
+#include "test_generator.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ class CrossReference : public ::testing::Test {
 };
 
 TEST_F(CrossReference, NotWrittenWithoutTheSwitch) {
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.OpenCrossReference((dir_ / "design").string());
   EXPECT_FALSE(fs::exists(dir_ / "design.xrf"));
   EXPECT_FALSE(gen.crossReference.is_open());
@@ -36,7 +37,7 @@ TEST_F(CrossReference, MissingFolderIsCreatedAndAnOldFileTruncated) {
   // The design argument may use '\' between its folders.
   const std::string design = dir_.string() + "\\top\\design";
   for (int run = 0; run < 2; ++run) {
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.writeCrossReference = 1;
     gen.OpenCrossReference(design);
     EXPECT_EQ(ReadWholeFile(dir_ / "top" / "design.xrf"), "V 2 0 0\n");
@@ -48,7 +49,7 @@ TEST_F(CrossReference, DesignWithoutFolderLandsInTheCurrentFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
   {
-    CSpiceGen gen;
+    TestGen<> gen;
     gen.writeCrossReference = 1;
     gen.OpenCrossReference("design");
   }
@@ -59,7 +60,7 @@ TEST_F(CrossReference, DesignWithoutFolderLandsInTheCurrentFolder) {
 TEST_F(CrossReference, UnwritablePlaceIsNotAnError) {
   // A parent folder that does not exist: only one level is created, so the
   // file cannot be opened; nothing is reported and the run goes on.
-  CSpiceGen gen;
+  TestGen<> gen;
   gen.writeCrossReference = 1;
   gen.OpenCrossReference((dir_ / "a" / "b" / "design").string());
   EXPECT_FALSE(fs::exists(dir_ / "a"));

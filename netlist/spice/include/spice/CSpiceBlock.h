@@ -1,60 +1,67 @@
 #pragma once
 // CSpiceBlock: everything the writers need to write one design block -- its
-// components, its nets with their node names, the pins of the subcircuit and
-// the node-set, initial-condition, guess and probe requests on its nets.
-// Collect reads the block in a fixed order (shunt merges, components, ports,
+// nets with their node names, the pins of the subcircuit, the node-set,
+// initial-condition, guess and probe requests on its nets, and its
+// components. Collect reads the block in a fixed order (shunt merges, ports,
 // name, nets) so that later steps see what earlier ones found.
+//
+// The components are not kept: ForEachComponent fills one record at a time
+// as the writer asks for them (from the block, from a configuration path, or
+// for the top of a flat netlist from the flat walk of the design), so that a
+// block of any size costs the writer one record. Collect with flatten off
+// also keeps the records in `components`, for callers that want them all.
 #include <list>
 #include <map>
 #include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <kelmar/Kelmar.h>
 
 #include "spice/CSpiceComp.h"
-#include "spice/CSpiceGen.h"
+#include "spice/NameRegister.h"
+#include "spice/SpiceSettings.h"
 #include "spice/CSpiceNet.h"
+
+class CSpiceDesign;
 
 class CSpiceBlock {
  public:
   using StringMap = std::map<std::string, std::string>;
 
-  CSpiceBlock() = default;
-  // A copy carries the collected results (name, portNets, components, block,
-  // nodeCounter and the maps); the collection state (cursor, settings,
-  // pinLists, hierPath, uidManager) is not carried.
-  CSpiceBlock(const CSpiceBlock& other);
-  CSpiceBlock& operator=(const CSpiceBlock& other);
+  using ComponentVisitor = std::function<void(const CSpiceComp&)>;
 
   // Reads the block: with `usePath` the components come from `path`,
-  // otherwise from the block itself (components only when flatten is off).
-  void Collect(Kelmar::ContainerT<Kelmar::IBlock> dbBlock, Kelmar::ContainerT<Kelmar::IPath> path,
-               CSpiceGen blockSettings, std::string instancePath, bool usePath);
-  // Flat walk: records the pins of a block instance as seen from the top.
-  void AddPinList(Kelmar::IteratorT<Kelmar::IComp> comp);
-  // Flat walk: adds a record for a leaf component.
-  void AddComponent(Kelmar::IteratorT<Kelmar::IComp> comp);
+  // otherwise from the block itself. With flatten off the component records
+  // are also kept in `components`.
+  void Collect(const Kelmar::ContainerT<Kelmar::IBlock>& dbBlock, const Kelmar::ContainerT<Kelmar::IPath>& path,
+               const SpiceSettings& settings, const std::string& instancePath, bool usePath);
+  // As Collect, without reading the components: the writer visits them
+  // later with ForEachComponent.
+  void CollectFrame(const Kelmar::ContainerT<Kelmar::IBlock>& dbBlock, const Kelmar::ContainerT<Kelmar::IPath>& path,
+                    const SpiceSettings& settings, const std::string& instancePath, bool usePath);
+  // Every component record of the block in order, each filled as it is met
+  // (names made unique in `names`, emptied first) and handed to `visit`:
+  // the kept records, the top of a flat netlist through the flat walk of
+  // `flatDesign`, or the block's (or path's) components.
+  void ForEachComponent(const SpiceSettings& settings, NameRegister& names, const ComponentVisitor& visit) const;
 
   std::string GetName() const { return name; }
   std::vector<CSpiceComp>& GetComponents() { return components; }
+  const std::vector<CSpiceNet>& GetPortNets() const { return portNets; }
   std::vector<CSpiceNet>& GetPortNets() { return portNets; }
   const Kelmar::ContainerT<Kelmar::IBlock>& GetBlock() const { return block; }
-  StringMap& GetNodeMap() { return nodeMap; }
-  StringMap& GetNodeSets() { return nodeSets; }
-  StringMap& GetInitialConditions() { return initialConditions; }
-  StringMap& GetGuesses() { return guesses; }
-  StringMap& GetProbeVariables() { return probeVariables; }
-  StringMap& GetGeneratorSet() { return generatorSet; }
-  const StringMap& GetPinLists() const { return pinLists; }
+  const StringMap& GetNodeMap() const { return nodeMap; }
+  const StringMap& GetNodeSets() const { return nodeSets; }
+  const StringMap& GetInitialConditions() const { return initialConditions; }
+  const StringMap& GetGuesses() const { return guesses; }
+  const StringMap& GetProbeVariables() const { return probeVariables; }
+  const StringMap& GetGeneratorSet() const { return generatorSet; }
   int GetNodeCounter() const { return nodeCounter; }
 
   // ---- fields --------------------------------------------------------------
   std::string name;
-  Kelmar::IteratorT<Kelmar::IComp> compIter;
-  CSpiceGen settings;
-  // Flat walk: instance key -> "pin,net;" for every pin of the instance.
-  StringMap pinLists;
   std::vector<CSpiceNet> portNets;
   std::vector<CSpiceComp> components;
   Kelmar::ContainerT<Kelmar::IBlock> block;
@@ -67,15 +74,25 @@ class CSpiceBlock {
   int nodeCounter = 0;
   std::string hierPath;
   const Kelmar::IUIDManager* uidManager = nullptr;
+  // Where ForEachComponent finds the components: the configuration path
+  // (usePath) or the block; the flat walk of this design for the top of a
+  // flat netlist; the kept records when `keepsComponents`.
+  Kelmar::ContainerT<Kelmar::IPath> componentPath;
+  bool usePath = false;
+  bool keepsComponents = false;
+  CSpiceDesign* flatDesign = nullptr;
+  // Net label -> label of the net that a shunted net of this block is merged into.
+  StringMap shuntMerges;
 
   // The instance key of pinLists: the three numbers of the instance's Index
   // and the hierarchical name of its path.
   static std::string MakeInstanceKey(const Kelmar::Index& index, const std::string& pathName);
+  // The net of the entry of `pin` in a "pin,net;" pin list: the first entry
+  // that begins with the pin's name and a comma; false when there is none.
+  static bool FindPinListEntry(const std::string& pinList, const std::string& pin, std::string& net);
 
  private:
   void MergeShuntedNets();
-  void CollectComponents(const Kelmar::ContainerT<Kelmar::IPath>& path, bool usePath);
-  void CollectPorts();
-  void CollectNets(const std::string& rawName);
-  void CopyResults(const CSpiceBlock& other);
+  void CollectPorts(const SpiceSettings& settings, int& settingsNodeCounter);
+  void CollectNets(const std::string& rawName, const SpiceSettings& settings, int& settingsNodeCounter);
 };

@@ -1,19 +1,22 @@
 #pragma once
 // CSpiceComp: everything the netlist writers need about one component, gathered
 // while the design walk visits it: its attributes, names, kind, pins and the
-// nets or buses on them, the exclusion flag and what the model mapping says
-// about its model. A record is filled once (FillFromComp in the hierarchical
-// walk, FillFromPathComp in the flat walk), copied into its block record and
-// from then on only read.
+// names of the nets or buses on them, the exclusion flag and what the model
+// mapping says about its model. A record is filled once (FillFromComp in the
+// hierarchical walk, FillFromPathComp in the flat walk), handed to the writer
+// and from then on only read. A pin is its name and the name of its net; the
+// settings of the run are read while filling and never kept.
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <kelmar/Kelmar.h>
 
-#include "spice/CSpiceGen.h"
 #include "spice/CSpiceNet.h"
+#include "spice/NameRegister.h"
+#include "spice/SpiceSettings.h"
 
 // Generic records of the model mapping (model_mapping.cpp), shared between
 // copies of a component record.
@@ -23,6 +26,33 @@ class GenericInfo;
 // A name that begins with "(" and whose first ")" is followed by "_" loses
 // everything up to and including that "_": "(lib)_res" becomes "res".
 std::string StripLibraryPrefix(const std::string& name);
+
+// One pin of a component record: the pin's name, the name of the net (or bus,
+// or the blank-separated nets of an HDL pin) on it, and the bus-bit flags of
+// an expanded bus pin.
+struct PinConnection {
+  std::string pin;
+  std::string name;
+  bool connected = true;
+  bool busFirst = false;
+  bool busLast = false;
+  bool busBit = false;
+
+  const std::string& GetName() const { return name; }
+  bool IsConnected() const { return connected; }
+};
+
+// The flat walk's answer to "which net of the flat netlist is on this pin":
+// the net's (or bus's) name as seen from the top of the design.
+class PathNetNames {
+ public:
+  virtual ~PathNetNames() = default;
+  virtual std::string NetName(const Kelmar::ContainerT<Kelmar::INet>& net,
+                              const Kelmar::ContainerT<Kelmar::IBus>& bus) const = 0;
+  // The hierarchical name of the path the components are reached through,
+  // when the walk knows it already.
+  virtual const std::string* PathName() const { return nullptr; }
+};
 
 class CSpiceComp {
  public:
@@ -37,22 +67,21 @@ class CSpiceComp {
   };
 
   CSpiceComp() = default;
-  // Copies everything except settings, hierName, hierPath and uidManager,
-  // which serve only while a record is filled: a copy has default settings,
-  // empty paths and no UID manager; an assigned record keeps its own four.
-  CSpiceComp(const CSpiceComp& other);
-  CSpiceComp& operator=(const CSpiceComp& other);
+  CSpiceComp(const CSpiceComp&) = default;
+  CSpiceComp(CSpiceComp&&) noexcept = default;
+  CSpiceComp& operator=(const CSpiceComp&) = default;
+  CSpiceComp& operator=(CSpiceComp&&) noexcept = default;
 
   // ---- filling -------------------------------------------------------------
   // Hierarchical walk: names, unique name, attributes, exclusion, model
-  // mapping (mixed-signal dialect), pins, kind and element name.
-  void FillFromComp(Kelmar::IteratorT<Kelmar::IComp> comp, CSpiceGen blockSettings,
-                    std::string blockHierPath);
+  // mapping (mixed-signal dialect), pins, kind and element name, made unique
+  // in `names`.
+  void FillFromComp(const Kelmar::IteratorT<Kelmar::IComp>& comp, const SpiceSettings& settings,
+                    NameRegister& names, const std::string& blockHierPath);
   // Flat walk: the path names, attributes, pins named as seen from the top
-  // (through `pinLists`, the instance pin lists of the top block), kind and
-  // element name.
-  void FillFromPathComp(Kelmar::IteratorT<Kelmar::IComp> comp, CSpiceGen blockSettings,
-                        std::string blockHierPath, StringMap pinLists);
+  // (through `netNames`), kind and element name.
+  void FillFromPathComp(const Kelmar::IteratorT<Kelmar::IComp>& comp, const SpiceSettings& settings,
+                        NameRegister& names, const PathNetNames& netNames);
 
   // The steps of the fill operations.
   void ReadNameAndPartition(const Kelmar::ContainerT<Kelmar::IComp>& comp);
@@ -67,54 +96,63 @@ class CSpiceComp {
   void AddAttribute(std::string attributeName, const std::string& value, int type);
   void ReadExclude();
   // The EXCLUDE attribute (or "Exclude").
-  std::string ExcludeValue();
+  std::string ExcludeValue() const;
   void ReadChildBlock(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   void CollectPins(const Kelmar::ContainerT<Kelmar::IComp>& comp);
-  void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const StringMap& pinLists);
+  void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const PathNetNames& netNames);
   // Records the bits of a bus pin "base[first:last]" one net each, in range
   // order, for as long as the pin has nets; false when the name holds no range.
   bool ExpandBusPin(const std::string& pinName, Kelmar::IteratorT<Kelmar::INet> nets);
+  // Adds a pin in pin order; the net record gives its name, connection and bus flags.
   void AddPinConnection(const std::string& pinName, const CSpiceNet& net);
-  void ReadKind(const Kelmar::ContainerT<Kelmar::IComp>& comp, bool readChildBlock);
-  // The element name: ComposeInstanceName, legalised and made unique.
-  void MakeInstanceName();
+  void AddPin(const std::string& pinName, std::string netName, bool connected);
+  void ReadKind(const Kelmar::ContainerT<Kelmar::IComp>& comp, const SpiceSettings& settings,
+                bool readChildBlock);
+  // The element name: ComposeInstanceName, legalised and made unique in `names`.
+  void MakeInstanceName(const SpiceSettings& settings, NameRegister& names);
   // The element name from PREFIX, the reference designator and the label,
   // before legalisation; empty for a stop-level instance without a prefix.
-  std::string ComposeInstanceName();
+  std::string ComposeInstanceName(const SpiceSettings& settings) const;
   // Model mapping of the mixed-signal dialect (model_mapping.cpp).
   void ReadSimulationMapping();
   void ReadInstancesInfo();
 
   // ---- reading -------------------------------------------------------------
-  // attributes[upper-case name]; an absent name is entered with an empty value.
-  std::string GetAttribute(const std::string& attributeName);
-  StringMap& GetAttributes() { return attributes; }
-  StringMap& GetEmptyAttributes() { return emptyAttributes; }
-  StringMap& GetSpiceParams() { return spiceParams; }
-  std::string GetLabel() const { return label; }
-  std::string GetInstanceName() const { return instanceName; }
-  std::string GetName() const { return name; }
+  // The attribute of that name (upper-cased); empty when the component has none.
+  const std::string& GetAttribute(const std::string& attributeName) const;
+  // The attribute under its stored (upper-case) name; empty when absent.
+  const std::string& Attribute(const std::string& upperName) const;
+  const StringMap& GetAttributes() const { return attributes; }
+  const StringMap& GetEmptyAttributes() const { return emptyAttributes; }
+  const StringMap& GetSpiceParams() const { return spiceParams; }
+  const std::string& GetLabel() const { return label; }
+  const std::string& GetInstanceName() const { return instanceName; }
+  const std::string& GetName() const { return name; }
   // partition:name, or the name alone without a partition.
   std::string GetQualifiedName() const;
-  std::string GetUniqueName() const { return uniqueName; }
-  std::string GetHierPath() const { return hierPath; }
-  std::string GetChildBlockName() const { return childBlockName; }
+  const std::string& GetUniqueName() const { return uniqueName; }
+  const std::string& GetHierPath() const { return hierPath; }
+  const std::string& GetChildBlockName() const { return childBlockName; }
   int GetKind() const { return kind; }
   bool HasAttributes() const { return hasAttributes; }
   int GetPinCount() const { return pinCount; }
   // True when the component is modelled in an HDL: PREFIX Y or Y?, or a
   // simulation model VHDL, VHDL-AMS, verilog or veriloga (any case).
-  bool IsHdlModel();
+  bool IsHdlModel() const;
+
+  // The pin of that name (the last one, should two share it); null when the
+  // component has no such pin.
+  const PinConnection* FindPin(const std::string& pinName) const;
+  // One pin per distinct pin name (the last of each name), in name order.
+  std::vector<const PinConnection*> PinsByName() const;
 
   void SetKind(int value) { kind = value; }
   void SetPinCount(int value) { pinCount = value; }
-  void SetSettings(const CSpiceGen& value) { settings = value; }
 
   // ---- fields --------------------------------------------------------------
   StringMap attributes;
-  std::list<CSpiceNet> pins;
-  std::map<std::string, CSpiceNet> pinConnections;
-  std::list<CSpiceNet> connectionList;
+  // The pins in pin order; a bus pin expanded into bits gives one entry a bit.
+  std::vector<PinConnection> connectionList;
   StringMap emptyAttributes;
   int kind = kOther;
   bool hasAttributes = false;
@@ -122,7 +160,6 @@ class CSpiceComp {
   std::string childBlockName;
   std::string label;
   std::string instanceName;
-  CSpiceGen settings;
   std::string hierName;
   std::string hierPath;
   std::string name;
@@ -152,7 +189,4 @@ class CSpiceComp {
   // Warnings met while the model mapping was read: comment lines beginning
   // "*Warning: " (without line end), written as notes of the component's line.
   std::list<std::string> mappingWarnings;
-
- private:
-  void CopyResults(const CSpiceComp& other);
 };

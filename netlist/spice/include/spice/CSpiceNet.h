@@ -9,6 +9,7 @@
 // Internal names stay the same from one run to the next: "$<id>N<number>" for
 // nets and "$<id>I<number>" for component instances, from the "$$Internal_ID"
 // of the object's schematic group and the object's number in that view.
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ class CSpiceNet {
 
   // The net's name: the label of the net a shunt merged it into, else its
   // NET_ALIAS attribute, else its label.
-  static std::string ResolveNetName(Kelmar::IteratorT<Kelmar::INet> net);
+  static std::string ResolveNetName(const Kelmar::IteratorT<Kelmar::INet>& net);
   // Fills internalId and uniqueName ("$%sN%d") through uidManager; both stay
   // empty for a net outside every schematic group.
   void SetInternalName(Kelmar::IteratorT<Kelmar::INet> net);
@@ -43,15 +44,14 @@ class CSpiceNet {
   std::string GetName() const { return name; }
   const std::string& GetLabel() const { return label; }
   const std::string& GetSignal() const { return signal; }
-  const StringMap& GetAttributes() const { return attributes; }
   const std::vector<CSpiceNet>& GetMembers() const { return members; }
   bool IsGlobal() const { return isGlobal; }
   bool IsConnected() const { return connected; }
   bool IsPort() const { return isPort; }
   bool IsValid() const { return valid; }
   const std::string& GetUniqueName() const { return uniqueName; }
-  // An attribute value; empty when the net has none.
-  std::string GetAttribute(const std::string& attribute) const;
+  // The value of one of kNetAttributes; empty when the net has none.
+  const std::string& GetAttribute(const std::string& attribute) const;
   void SetGlobal(bool global) { isGlobal = global; }
   void SetConnected(bool isConnected) { connected = isConnected; }
 
@@ -66,7 +66,8 @@ class CSpiceNet {
   bool connected = true;
   std::string signal;
   std::vector<CSpiceNet> members;
-  StringMap attributes;
+  // The values of kNetAttributes, in that order.
+  std::array<std::string, 5> attributes;
   std::string internalId;
   std::string uniqueName;
   const Kelmar::IUIDManager* uidManager = nullptr;

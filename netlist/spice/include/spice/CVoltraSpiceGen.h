@@ -15,9 +15,9 @@ class CSpiceComp;
 
 class CVoltraSpiceGen : public CSpiceGen {
  public:
-  CVoltraSpiceGen() = default;
-  // Takes over the switch settings and shared lists of `settings`, not its projectPath.
-  explicit CVoltraSpiceGen(CSpiceGen settings);
+
+  // Reads `settings` for the whole run.
+  explicit CVoltraSpiceGen(const SpiceSettings& settings) : CSpiceGen(settings) {}
   ~CVoltraSpiceGen() override = default;
 
   void Reserved() override;
@@ -25,14 +25,14 @@ class CVoltraSpiceGen : public CSpiceGen {
   void WriteSubckt(CSpiceBlock* block) override;
   // Writes the netlist (subcircuits first, or after the top level with -__),
   // closes it and writes netUidMap.
-  void WriteNetlist(CSpiceDesign design);
+  void WriteNetlist(CSpiceDesign& design);
 
   // Macro instances and their generic lists.
-  void WriteVerilogMacro(CSpiceComp comp);
-  void WriteVhdlMacro(CSpiceComp comp);
-  void WriteVerilogGenerics(CSpiceComp comp);
-  void WriteVhdlGenerics(CSpiceComp comp);
-  void WriteVhdlGenericInfos(CSpiceComp comp);
+  void WriteVerilogMacro(const CSpiceComp& comp);
+  void WriteVhdlMacro(const CSpiceComp& comp);
+  void WriteVerilogGenerics(const CSpiceComp& comp);
+  void WriteVhdlGenerics(const CSpiceComp& comp);
+  void WriteVhdlGenericInfos(const CSpiceComp& comp);
   // Every entry of modelLines, one a line.
   void WriteModelLines();
   // The file genhdl/<top>/netUidMap: "key value" lines in key order.
@@ -55,7 +55,7 @@ class CVoltraSpiceGen : public CSpiceGen {
   void AddUidEntry(const CSpiceComp& comp, const std::string& blockName);
   // Macro, element or comment line by the simulation model; `topLevel` also
   // takes the model "SCH" as an element.
-  void WriteByModel(CSpiceComp& comp, bool topLevel);
+  void WriteByModel(const CSpiceComp& comp, bool topLevel);
   void WriteExcludedNote(const CSpiceComp& comp);
   void CopyNodeNetNames();
 };

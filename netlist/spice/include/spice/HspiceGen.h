@@ -5,22 +5,22 @@
 
 class HspiceGen : public CSpiceGen {
  public:
-  HspiceGen() = default;
-  // Takes over the switch settings and shared lists of `settings`, not its projectPath.
-  explicit HspiceGen(CSpiceGen settings);
+
+  // Reads `settings` for the whole run.
+  explicit HspiceGen(const SpiceSettings& settings) : CSpiceGen(settings) {}
   ~HspiceGen() override = default;
 
   void WriteSubckt(CSpiceBlock* block) override;
-  void WriteNetlist(CSpiceDesign design);
+  void WriteNetlist(CSpiceDesign& design);
 };
 
 class GSpiceGen : public CSpiceGen {
  public:
-  GSpiceGen() = default;
-  // Takes over the switch settings and shared lists of `settings`, not its projectPath.
-  explicit GSpiceGen(CSpiceGen settings);
+
+  // Reads `settings` for the whole run.
+  explicit GSpiceGen(const SpiceSettings& settings) : CSpiceGen(settings) {}
   ~GSpiceGen() override = default;
 
   void WriteSubckt(CSpiceBlock* block) override;
-  void WriteNetlist(CSpiceDesign design);
+  void WriteNetlist(CSpiceDesign& design);
 };

@@ -4,11 +4,11 @@
 
 class PspiceGen : public CSpiceGen {
  public:
-  PspiceGen() = default;
-  // Takes over the switch settings and shared lists of `settings`, not its projectPath.
-  explicit PspiceGen(CSpiceGen settings);
+
+  // Reads `settings` for the whole run.
+  explicit PspiceGen(const SpiceSettings& settings) : CSpiceGen(settings) {}
   ~PspiceGen() override = default;
 
   void WriteSubckt(CSpiceBlock* block) override;
-  void WriteNetlist(CSpiceDesign design);
+  void WriteNetlist(CSpiceDesign& design);
 };
