@@ -1,7 +1,8 @@
 // The post-processing pass: the written netlist is read once more, line by
 // line, comment and unwanted dot-command lines are dropped on request, element
 // and subcircuit lines are rewritten, long lines are wrapped for the Voltra
-// subcircuits-last form, and the file is replaced with the result.
+// subcircuits-last form, and the file is replaced with the result. The pass
+// streams: what it writes goes to the replacement file a chunk at a time.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -16,6 +17,8 @@ using namespace spicetext;
 namespace {
 
 constexpr std::size_t kWrapWidth = 77;
+// Rewritten text is handed to the replacement file once this much has gathered.
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 }  // namespace
 
@@ -56,9 +59,18 @@ void CSpiceGen::RewriteNetlist() {
   std::string geometry;  // "L,W" of the current element
   std::string extra;     // lines to insert behind the current line
   bool parametersPending = false;
+  // The new netlist goes to a temporary file beside the old one and is renamed
+  // over it, so a failure leaves the old netlist whole.
+  port::AtomicFile replacement(netlistPath);
+  auto pass = [&] {
+    if (output.size() < kChunkBytes) return;
+    replacement.Write(output);
+    output.clear();
+  };
 
   std::string raw;
   while (port::ReadLine(in, raw)) {
+    pass();
     const std::string line = Trim(raw);
     if (line.empty()) {
       AppendNetlistLine(output, previous, true);
@@ -116,9 +128,8 @@ void CSpiceGen::RewriteNetlist() {
   AppendNetlistLine(output, previous, true);
   in.close();
 
-  // The new netlist goes to a temporary file beside the old one and is renamed
-  // over it, so a failure leaves the old netlist whole.
-  if (!port::WriteFileAtomically(netlistPath, output))
+  replacement.Write(output);
+  if (!replacement.IsOpen() || !replacement.Commit())
     std::cout << "Error: Could not write data file " << netlistPath << "\n";
 }
 

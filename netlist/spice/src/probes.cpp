@@ -1,7 +1,8 @@
 // The probe pass: the written netlist is read again, its ".probe/csdf" lines
 // become .PROBE or .PRINT statements in front of the commented end line,
 // models and subcircuits defined twice are reported, and the file is replaced
-// with the result. Runs for hierarchical netlists only.
+// with the result. Runs for hierarchical netlists only, and streams: what it
+// writes goes to the replacement file a chunk at a time.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,9 @@
 using namespace spicetext;
 
 namespace {
+
+// Rewritten text is handed to the replacement file once this much has gathered.
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 // Marker lines the pass consumes: they are not copied as they are read.
 constexpr const char* kVoltageProbeMarker = "* voltage probe on node:";
@@ -110,6 +114,9 @@ void CSpiceGen::ProcessProbes() {
   }
 
   std::string output;
+  // The new content goes to a temporary file beside the netlist and is renamed
+  // over it, so a failure leaves the netlist as it was written.
+  port::AtomicFile replacement(netlistPath);
   std::string pending;
   bool hasPending = false;
   bool currentSense = false;
@@ -120,6 +127,10 @@ void CSpiceGen::ProcessProbes() {
 
   std::string line;
   for (;;) {
+    if (output.size() >= kChunkBytes) {
+      replacement.Write(output);
+      output.clear();
+    }
     // One logical line: the first physical line and its "+" continuations.
     std::string logical;
     if (hasPending) {
@@ -203,8 +214,7 @@ void CSpiceGen::ProcessProbes() {
   output += " \n";
   in.close();
 
-  // The new content goes to a temporary file beside the netlist and is renamed
-  // over it, so a failure leaves the netlist as it was written.
-  if (!port::WriteFileAtomically(netlistPath, output))
+  replacement.Write(output);
+  if (!replacement.IsOpen() || !replacement.Commit())
     std::cout << "Cannot remove file '" << netlistPath << "'\n";
 }
