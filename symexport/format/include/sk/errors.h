@@ -1,0 +1,33 @@
+#pragma once
+// Errors of the ASCII format's reader. They hold only their message, do not
+// derive from std::exception, are thrown by value and caught by reference,
+// and write their message when they are made: CError (reader level: unknown
+// or unmergeable lines, a missing "E" record) to standard error with a line
+// end, CParseError (a bad field, with file, line number and line) to standard
+// output without one.
+#include <string>
+
+namespace sk {
+
+class CParseBuffer;
+
+class CError {
+ public:
+  explicit CError(std::string message);
+  const std::string& GetMessage() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+class CParseError {
+ public:
+  // "syntax error in file <file>\n<message> at line <n>\nwhile parsing <line>"
+  CParseError(const CParseBuffer& buffer, const std::string& message);
+  const std::string& GetMessage() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+}  // namespace sk
