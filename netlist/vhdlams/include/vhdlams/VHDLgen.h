@@ -15,8 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "kelmar/Kelmar.h"
 #include "vhdlams/netdata.h"
 #include "vhdlams/vhdl_names.h"
+
+namespace profile {
+class IniFile;
+}
 
 namespace vhdlams {
 
@@ -37,6 +42,34 @@ class VHDLgen {
 
   // The stream entity and architecture text goes to (standard output until a file is open).
   std::ostream& Out() { return *out; }
+
+  // The run's ini file ("sknetlister.ini", read into memory) and where it was found.
+  void UseSettingsFile(const profile::IniFile& ini, std::string path);
+  const profile::IniFile& Ini() const { return *ini_; }
+  const std::string& IniPath() const { return iniPath_; }
+  // The snapshot of the open design.
+  void SetSnapshot(const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot) { snapshot_ = snapshot; }
+
+  // --- Walk and output files ------------------------------------------------
+  using BlockCallback = bool (VHDLgen::*)(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  void ReadDefaultTypes();
+  bool WalkHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, BlockCallback callback);
+  bool CollectDomainsAndGlobalNets(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  bool WriteBlock(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  void MakeOutputFolder(const std::string& designName, bool generateSymbol);
+  void WriteNetUidMap(const std::string& designName, const std::string& currentDirectory);
+  bool OpenVhdlFile(const std::string& fileName);
+  bool OpenConfigurationFile(const std::string& fileName);
+  void WriteFileHeader();
+  void WriteGlobalSignalsPackage();
+  // Commits every output file; false when one could not be written (reported).
+  bool CloseOutputs();
+
+  // --- Entities and configurations ------------------------------------------
+  bool WriteEntity(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  bool WriteEmptyArchitecture(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  void WriteConfigurationHeader();
+  bool WriteBlockConfiguration(const Kelmar::ContainerT<Kelmar::IBlock>& block);
 
   // --- Fields, in the order the writers meet them -------------------------
   StringMap netIdMap;              // net key to net internal id
@@ -78,6 +111,9 @@ class VHDLgen {
 
  private:
   bool oneFileSet_ = false;
+  const profile::IniFile* ini_;
+  std::string iniPath_;
+  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
 };
 
 }  // namespace vhdlams

@@ -1,0 +1,221 @@
+// The netlister's entry: switches, usage, ini file, design database, exit codes.
+#include "vhdlams/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kelmar/Queries.h"
+#include "profile/Profile.h"
+#include "testkit/test_files.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
+
+namespace vhdlams {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUsageTail =
+    "Valid arguments:\n\t-dereplicate\t De replicate the hierarchy\n\t-gensym\t Generate a VHDL-AMS entity from a "
+    "symbol\n\t-level level\t Specify level(s) (comma separated) to stop at\n\t-onefile Generate VHDL output in one "
+    "file\n\t-refdes\t Use the component Refdes to label generated components\n\t-spice\t Generate a Voltra/Kelvo "
+    "SPICE netlist\n\t-vhdl\t Generate a VHDL-AMS netlist (default)\n\t-help\t Display this mesage\n";
+
+NetlisterOptions Parse(std::vector<std::string> args, std::string* printed = nullptr) {
+  args.insert(args.begin(), "netlister");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  ::testing::internal::CaptureStderr();
+  NetlisterOptions options = ParseNetlisterArguments(static_cast<int>(argv.size()), argv.data());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  if (printed) *printed = err;
+  return options;
+}
+
+TEST(NetlisterSwitches, UnknownSwitchWarnsAndParsingGoesOn) {
+  std::string printed;
+  const NetlisterOptions options = Parse({"-x", "top"}, &printed);
+  EXPECT_EQ(printed, "Error: Unrecognized option '-x'\n");
+  EXPECT_EQ(options.designName, "top");
+  EXPECT_FALSE(options.usageRequested);
+}
+
+TEST(NetlisterSwitches, ValuesKeepTheirCaseAndNamesAreLowered) {
+  const NetlisterOptions options = Parse({"-LEVELS", "1,2", "-Path", "Some/Dir", "-AMSVER", "2009.2X", "Top"});
+  EXPECT_EQ(options.levels, "1,2");
+  EXPECT_EQ(options.path, "Some/Dir");
+  EXPECT_EQ(options.amsVersion, "2009.2X");
+  EXPECT_EQ(options.designName, "top");
+}
+
+TEST(NetlisterSwitches, LastPlainArgumentIsTheDesign) {
+  EXPECT_EQ(Parse({"a", "b"}).designName, "b");
+}
+
+TEST(NetlisterSwitches, FlagsAndAMissingValue) {
+  const NetlisterOptions options =
+      Parse({"-gensym", "-spice", "-refdes", "-onefile", "-dereplicate", "-noend", "-source", "d", "-levels"});
+  EXPECT_TRUE(options.generateSymbol && options.useRefdes && options.oneFile && options.dereplicate &&
+              options.baseMode && options.source);
+  EXPECT_EQ(options.language, Language::kSpice);
+  EXPECT_EQ(options.levels, "");
+  EXPECT_EQ(options.designName, "d");
+  EXPECT_EQ(Parse({"-spice", "-vhdl", "d"}).language, Language::kVhdlAms);
+}
+
+TEST(NetlisterSwitches, HelpStopsParsingButAPathValueIsNoSwitch) {
+  EXPECT_TRUE(Parse({"top", "-HX", "-x"}).usageRequested);
+  EXPECT_TRUE(Parse({}).usageRequested);
+  const NetlisterOptions options = Parse({"-path", "-help", "top"});
+  EXPECT_FALSE(options.usageRequested);
+  EXPECT_EQ(options.path, "-help");
+}
+
+struct ContextCase {
+  const char* name;
+  const char* version;
+  bool newerSectionPresent;
+  const char* expected;
+};
+
+class ContextClauseChoice : public ::testing::TestWithParam<ContextCase> {};
+
+TEST_P(ContextClauseChoice, ByTheVersionAsAByteString) {
+  std::string text = "[ContextClauses]\nlibrary ieee;\nuse ieee.std_logic_1164.all;\n";
+  if (GetParam().newerSectionPresent) text += "[ContextClauses2009.2]\nlibrary ieee;\nuse ieee.newer.all;\n";
+  const profile::IniFile ini = profile::IniFile::FromText(text);
+  VHDLgen gen;
+  ReadContextClauses(gen, ini, GetParam().version);
+  EXPECT_EQ(ContextClauseSection(ini, GetParam().version), std::string(GetParam().expected));
+  EXPECT_EQ(gen.contextClauses.size(), 2u);
+  EXPECT_EQ(gen.contextClauses.back(), std::string(GetParam().expected) == "ContextClauses"
+                                           ? "use ieee.std_logic_1164.all;"
+                                           : "use ieee.newer.all;");
+}
+
+const ContextCase kContextCases[] = {
+    {"v2010_1", "2010.1", true, "ContextClauses2009.2"},
+    {"v2009_2", "2009.2", true, "ContextClauses2009.2"},
+    {"v2009_10", "2009.10", true, "ContextClauses"},
+    {"v10", "10", true, "ContextClauses"},
+    {"empty", "", true, "ContextClauses"},
+    {"newer_section_absent", "2010.1", false, "ContextClauses"},
+};
+INSTANTIATE_TEST_SUITE_P(Versions, ContextClauseChoice, ::testing::ValuesIn(kContextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Look-ups through the shared query constants, on the fixture design.
+class DesignLookups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kelmar::ProjectData project;
+    project.databasePath = std::string(SKEDRA_TEST_DATA) + "/driver/database";
+    ASSERT_TRUE(database.OpenCDB(project));
+    ASSERT_TRUE(database.GetSnapshotByName("SkD", snapshot));
+  }
+  std::vector<std::string> FindBlocks(const char* designName) {
+    Kelmar::ListT<Kelmar::BlockInfo> blocks;
+    snapshot->FindBlock(designName, Kelmar::Query::kNameIgnoringCase, blocks);
+    std::vector<std::string> names;
+    for (const auto& block : blocks) names.push_back(block.GetName().str());
+    return names;
+  }
+  Kelmar::CDBPI database;
+  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot;
+};
+
+TEST_F(DesignLookups, DesignNameFindsItsBlockIgnoringCaseAndNoPattern) {
+  EXPECT_EQ(FindBlocks("top"), std::vector<std::string>{"Top"});
+  EXPECT_EQ(FindBlocks("a*"), std::vector<std::string>{"A*"});
+  EXPECT_EQ(FindBlocks("lib:and2"), std::vector<std::string>{"lib:and2"});
+}
+
+TEST_F(DesignLookups, GenericPatternSelectsTheNamesBeginningWithIt) {
+  Kelmar::ListT<Kelmar::BlockInfo> blocks;
+  snapshot->FindBlock("Top", Kelmar::Query::kExactName, blocks);
+  Kelmar::ContainerT<Kelmar::IBlock> top;
+  ASSERT_TRUE(snapshot->GetBlock(blocks.GetFirst().GetIndex(), top));
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  top->GetIterComps(Kelmar::Query::kAllComponents, comps);
+  Kelmar::ListAttribute attributes;
+  comps->GetAttributes(attributes);
+  std::vector<std::string> selected;
+  for (const Kelmar::Attribute& attribute : attributes)
+    if (Kelmar::Query::AttributeNameMatches(attribute.GetName(), "VHDL_GENERIC*"))
+      selected.push_back(attribute.GetName().str());
+  EXPECT_EQ(selected, std::vector<std::string>{"VHDL_GENERIC_A"});
+}
+
+// Runs of the program in a fresh folder.
+class NetlisterProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { folder = testkit::FreshTestFolder("netlister"); }
+  void TearDown() override { fs::remove_all(folder); }
+  void CopyFixture() { fs::copy(fs::path(SKEDRA_TEST_DATA) / "driver", folder, fs::copy_options::recursive); }
+  testkit::ProgramRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), testkit::ProgramPath("netlister"));
+    return testkit::RunProgram(args, folder);
+  }
+  std::vector<std::string> FilesWritten() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file() && entry.path().string().find("/database/") == std::string::npos)
+        names.push_back(fs::relative(entry.path(), folder).string());
+    return names;
+  }
+  fs::path folder;
+};
+
+TEST_F(NetlisterProgram, UsageOnNoArgumentAndOnEveryHelpSwitch) {
+  const std::string program = testkit::ProgramPath("netlister");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"-help"}, std::vector<std::string>{"top", "-hx"}}) {
+    const testkit::ProgramRun run = Run(args);
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_EQ(run.err, "Usage: " + program + " <arguments> <design to netlist>\n" + kUsageTail);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(NetlisterProgram, SpiceWithoutADesignWritesNothing) {
+  const testkit::ProgramRun run = Run({"-spice"});
+  EXPECT_EQ(run.exitCode, kExitFailed);
+  EXPECT_EQ(run.err, "Error: must specify schematic to netlist\n");
+  EXPECT_TRUE(FilesWritten().empty());
+}
+
+TEST_F(NetlisterProgram, MissingIniFileAndUnknownDesign) {
+  CopyFixture();
+  const testkit::ProgramRun run = Run({"nosuchdesign"});
+  EXPECT_EQ(run.exitCode, kExitFailed);
+  EXPECT_EQ(run.err,
+            "Warning: could not access sknetlister.ini.\nFunctionality may be limited.\n"
+            "Error: Unable to load design 'nosuchdesign'.\nExiting.\n");
+}
+
+TEST_F(NetlisterProgram, FolderWithoutDatabase) {
+  testkit::WriteWholeFile(folder / "sknetlister.ini", "[ContextClauses]\nlibrary ieee;\n");
+  const testkit::ProgramRun run = Run({"top"});
+  EXPECT_EQ(run.exitCode, kExitFailed);
+  EXPECT_EQ(run.err, "Error: Unable to load design 'top'.\nExiting.\n");
+}
+
+TEST_F(NetlisterProgram, SymbolWithoutExtension) {
+  CopyFixture();
+  testkit::WriteWholeFile(folder / "sknetlister.ini", "[ContextClauses]\nlibrary ieee;\n");
+  const testkit::ProgramRun run = Run({"-gensym", "lib:and2"});
+  EXPECT_EQ(run.exitCode, kExitFailed);
+  EXPECT_EQ(run.err, "Error: The symbol name must contain the file extension such as '.1'\n");
+}
+
+TEST_F(NetlisterProgram, LeftOverIniRewriteIsRemoved) {
+  CopyFixture();
+  testkit::WriteWholeFile(folder / "sknetlister.ini", "[ContextClauses]\nlibrary ieee;\n");
+  testkit::WriteWholeFile(folder / "sknetlister.initmp", "half written");
+  Run({"nosuchdesign"});
+  EXPECT_FALSE(fs::exists(folder / "sknetlister.initmp"));
+}
+
+}  // namespace
+}  // namespace vhdlams
