@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <hdl/config_file.h>
+#include <hdl/names.h>
 #include <kelmar/Kelmar.h>
 #include <kelmar/Queries.h>
 #include <port/path.h>
@@ -66,6 +67,7 @@ class NetlisterRun {
   int OpenDatabase();
   int FindStartBlockByUID();
   void ReadProjectKeys();
+  void InstallObjectFactory();
   int SelectBlocks();
   int BuildAndWrite();
   void PrintSummary();
@@ -87,7 +89,7 @@ class NetlisterRun {
   std::set<std::string> levels_;
   std::set<std::string> blockNames_;
   std::unique_ptr<CVeriogQRTVConfigFileParser> configFile_;
-  PortTypeMap portTypes_;
+  std::shared_ptr<PortTypeMap> portTypes_ = std::make_shared<PortTypeMap>();
   std::string timescale_;
   bool multiFile_ = false;
 };
@@ -125,7 +127,7 @@ int NetlisterRun::Execute() {
   if (const int code = FindStartBlockByUID(); code != kExitDone) return code;
   ReadProjectKeys();
   configFile_ = std::make_unique<CVeriogQRTVConfigFileParser>(Given(kOptCfg) ? Value(kOptCfg) : std::string());
-  BuildPortTypeMap(portTypes_, options_);
+  InstallObjectFactory();
   CGenericsSettings::Instance().Configure(Given(kOptGenerics), Given(kOptGenericsFilter), Value(kOptGenericsFilter));
   if (const int code = SelectBlocks(); code != kExitDone) return code;
   if (Given(kOptLevel)) levels_ = SplitToSet(Value(kOptLevel), ',');
@@ -206,6 +208,12 @@ void NetlisterRun::ReadProjectKeys() {
   value = Value(kOptLevel);
   project_->GetProjectValue("TranslatorInfo", "VerilogTermLevel", value);
   options_.SetValue(kOptLevel, value);
+}
+
+// The Verilog factory names every object of the model from here on.
+void NetlisterRun::InstallObjectFactory() {
+  BuildPortTypeMap(*portTypes_, options_);
+  kelmar2hdl::SetObjectFactory(std::make_shared<CVerilogObjectFactory>(portTypes_));
 }
 
 int NetlisterRun::SelectBlocks() {

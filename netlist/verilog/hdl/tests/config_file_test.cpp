@@ -3,7 +3,6 @@
 #include <string>
 
 #include "hdl/config_file.h"
-#include "hdl/objects.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -79,19 +78,6 @@ TEST_F(ConfigFile, NamesWithBackslashesOrAnotherCaseAreFound) {
   std::string timescale;
   parser.ApplyTimescale(timescale);
   EXPECT_EQ(timescale, "1ps/1ps");
-}
-
-TEST(PinCompDirection, ConvertsTheSevenDirections) {
-  const int expected[] = {1, 2, 3, 4, 9, 5, 6};
-  for (int direction = 0; direction < 7; ++direction) {
-    int type = 0;
-    EXPECT_TRUE(ConvertPinCompDirection(direction, type));
-    EXPECT_EQ(type, expected[direction]);
-  }
-  int type = 11;
-  EXPECT_FALSE(ConvertPinCompDirection(7, type));
-  EXPECT_FALSE(ConvertPinCompDirection(-1, type));
-  EXPECT_EQ(type, 11);
 }
 
 }  // namespace

@@ -1,7 +1,192 @@
 #pragma once
-// The member objects of an HDL module: wires, ports, generics and
-// references, the run's list of global-signal wires, and the conversion of
-// pin-type file directions into port type numbers.
+// The member objects of an HDL module: wires (nets and buses), ports (of a
+// module, or pins of an instance), generics (parameters) and references
+// (lines written in front of a module), the run's list of global-signal
+// wires, and the conversion of pin-type file directions into port types.
+//
+// Every class is a handle on a record. Handles are shared through
+// std::shared_ptr and never copied; NewHandle makes a second handle on the
+// same record. A record is freed with the last handle on it. Identity is
+// the identity of the handle (pointer comparison). Lists keep insertion
+// order.
+//
+// Ownership runs one way: a module owns its ports, wires and instances, a
+// port the wires it is connected to, a bus its member nets. A net only
+// refers to the ports attached to it and to the buses it belongs to (those
+// links do not keep them alive), so the model holds no ownership cycle and
+// is freed with its last module.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <kelmar/Kelmar.h>
+#include <verinet/signal_name.h>
+
+#include "hdl/names.h"
+
+namespace kelmar2hdl {
+
+class CHDLWire;
+class CHDLPort;
+class CHDLGeneric;
+class CHDLReference;
+class CHDLModule;
+using CHDLWirePtr = std::shared_ptr<CHDLWire>;
+using CHDLPortPtr = std::shared_ptr<CHDLPort>;
+using CHDLGenericPtr = std::shared_ptr<CHDLGeneric>;
+using CHDLReferencePtr = std::shared_ptr<CHDLReference>;
+using CHDLModulePtr = std::shared_ptr<CHDLModule>;
+
+// A net or a bus of a module.
+class CHDLWire {
+ public:
+  explicit CHDLWire(const Kelmar::Index& index = Kelmar::Index());
+  ~CHDLWire();
+  CHDLWire(const CHDLWire&) = delete;
+  CHDLWire& operator=(const CHDLWire&) = delete;
+  CHDLWirePtr NewHandle() const;
+
+  void SetName(HDLNamePtr name);
+  HDLNamePtr GetNameObject() const;
+  // Attaches a port: it appears at most once, at the place of its last attachment.
+  void AddMember(const CHDLPortPtr& port);
+  void RemoveMember(const CHDLPortPtr& port);
+  // The attached ports that still exist, in attachment order.
+  std::vector<CHDLPortPtr> GetMembers() const;
+  // Appends an object not yet linked.
+  void AddLinkedWire(const CHDLWirePtr& wire);
+  const std::vector<CHDLWirePtr>& GetLinkedWires() const;
+  void SetBusOwner(const CHDLWirePtr& owner);
+  CHDLWirePtr GetBusOwner() const;
+  void SetSignalName(const SSignalName& signal);
+  SSignalName& GetSignalName();
+  const SSignalName& GetSignalName() const;
+
+  // For a net: the buses it belongs to (those that still exist).
+  void AddConnection(const CHDLWirePtr& bus);
+  std::vector<CHDLWirePtr> GetConnections() const;
+  // For a bus: its member nets, position 0 first (an entry may be empty).
+  void AddBusMember(const CHDLWirePtr& net);
+  const std::vector<CHDLWirePtr>& GetBusMembers() const;
+  // The first position of the net among the bus members, or -1.
+  int IndexOfBusMember(const CHDLWirePtr& net) const;
+
+  void SetIndex(const Kelmar::Index& index);
+  Kelmar::Index GetIndex() const;
+  // Marks the wire and, recursively, its bus members.
+  void Mark();
+  bool IsMarked() const;
+
+ private:
+  struct Record;
+  explicit CHDLWire(std::shared_ptr<Record> record) : m_impl(std::move(record)) {}
+  std::shared_ptr<Record> m_impl;
+};
+
+// One connection of a port: a wire and the bit of the port it starts at
+// (-1: the whole wire).
+struct ConnectionRecord {
+  CHDLWirePtr wire;
+  int bit = -1;
+};
+
+// A port of a module, or a pin of an instance.
+class CHDLPort {
+ public:
+  CHDLPort();
+  ~CHDLPort();
+  CHDLPort(const CHDLPort&) = delete;
+  CHDLPort& operator=(const CHDLPort&) = delete;
+  CHDLPortPtr NewHandle() const;
+
+  void SetName(HDLNamePtr name);
+  HDLNamePtr GetNameObject() const;
+  void SetDirection(const std::string& direction);
+  const std::string& GetDirection() const;
+  void SetSignalName(const SSignalName& signal);
+  SSignalName& GetSignalName();
+  const SSignalName& GetSignalName() const;
+  // Disconnect(wire), then appends (wire, bit): a whole-wire connection is
+  // there at most once; connections of bits are kept as often as made.
+  void Connect(const CHDLWirePtr& wire, int bit);
+  // Removes the whole-wire connection of the wire; its bit connections stay.
+  void Disconnect(const CHDLWirePtr& wire);
+  // The wire of every connection, in order (a wire connected twice twice).
+  std::vector<CHDLWirePtr> GetConnectedWires() const;
+  const std::list<ConnectionRecord>& GetConnectionRecords() const;
+  // For a pin: the buses it touches.
+  void AddConnection(const CHDLWirePtr& bus);
+  std::vector<CHDLWirePtr>& GetConnections();
+
+ private:
+  struct Record;
+  explicit CHDLPort(std::shared_ptr<Record> record) : m_impl(std::move(record)) {}
+  std::shared_ptr<Record> m_impl;
+};
+
+// A parameter: name, the value the writer prints, type and default from the
+// model lookup.
+class CHDLGeneric {
+ public:
+  CHDLGeneric();
+  ~CHDLGeneric();
+  CHDLGeneric(const CHDLGeneric&) = delete;
+  CHDLGeneric& operator=(const CHDLGeneric&) = delete;
+
+  void SetName(HDLNamePtr name);
+  HDLNamePtr GetNameObject() const;
+  void SetValue(const std::string& value);
+  const std::string& GetValue() const;
+  void SetType(const std::string& type);
+  const std::string& GetType() const;
+  void SetDefaultValue(const std::string& value);
+  const std::string& GetDefaultValue() const;
+
+ private:
+  struct Record;
+  std::shared_ptr<Record> m_impl;
+};
+
+// A line written in front of a module (an `include directive).
+class CHDLReference {
+ public:
+  CHDLReference();
+  ~CHDLReference();
+  CHDLReference(const CHDLReference&) = delete;
+  CHDLReference& operator=(const CHDLReference&) = delete;
+
+  void SetText(const std::string& text);
+  std::string GetText() const;
+
+ private:
+  struct Record;
+  std::shared_ptr<Record> m_impl;
+};
+
+// An entry of the port-to-model matching: a text, a number and a port.
+struct SPortMatchEntry {
+  SPortMatchEntry(std::string text, int number, CHDLPortPtr port)
+      : text(std::move(text)), number(number), port(std::move(port)) {}
+  std::string text;
+  int number;
+  CHDLPortPtr port;
+};
+
+// The run's global-signal wires, in the order they were added.
+void AddGlobalSignal(const CHDLWirePtr& wire);
+const std::vector<CHDLWirePtr>& GetGlobalSignals();
+
+// True when the port is connected to the wire itself or to a wire whose legal
+// name equals the wire's.
+bool MatchObjectNames(const CHDLWirePtr& wire, const CHDLPortPtr& port);
+
+// The bus index of a member net: the bus name's bit index of its position.
+int BusBitOfMember(const CHDLWirePtr& bus, const CHDLWirePtr& net);
+
+}  // namespace kelmar2hdl
 
 // A direction of the pin-type component file (0 Input ... 6 OpenEmitter)
 // as a port type number (1 input, 2 output, 3 bidirectional, 4 tristate,

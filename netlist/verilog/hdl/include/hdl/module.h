@@ -1,0 +1,99 @@
+#pragma once
+// An HDL module: a block of the design (or the global-signals module, or a
+// stub), and equally an instance inside a module, whose name is the module
+// it instantiates, whose instance name is its label and whose ports are its
+// pins. A handle on a record, like the objects of hdl/objects.h.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <kelmar/Kelmar.h>
+
+#include "hdl/model_records.h"
+#include "hdl/names.h"
+#include "hdl/objects.h"
+
+namespace kelmar2hdl {
+
+// An instance label that the extraction renamed.
+struct RenamedLabel {
+  std::string oldLabel;
+  std::string newLabel;
+  Kelmar::Index componentIndex;
+};
+
+class CHDLModule {
+ public:
+  CHDLModule();
+  ~CHDLModule();
+  CHDLModule(const CHDLModule&) = delete;
+  CHDLModule& operator=(const CHDLModule&) = delete;
+  // A second handle on this module's record: a change through either is
+  // seen through both.
+  CHDLModulePtr NewHandle() const;
+
+  void SetName(HDLNamePtr name);
+  HDLNamePtr GetNameObject() const;
+  void SetLibrary(const std::string& library);
+  std::string GetLibrary() const;
+  void SetModelName(HDLNamePtr name);
+  HDLNamePtr GetModelName() const;
+  void SetInstanceName(HDLNamePtr name);
+  HDLNamePtr GetInstanceName() const;
+
+  void AddPort(const CHDLPortPtr& port);
+  std::vector<CHDLPortPtr>& GetPorts();
+  void SetModelPorts(const std::vector<ModelPortRecord>& records);
+  std::vector<ModelPortRecord>& GetModelPorts();
+  // One new generic per record, named by the factory, none skipped.
+  void AddGenericsFromRecords(const std::vector<ModelGenericRecord>& records);
+  void AddAuxiliary(const std::shared_ptr<void>& object);
+  std::vector<std::shared_ptr<void>>& GetAuxiliaries();
+  void AddReference(const CHDLReferencePtr& reference);
+  std::vector<CHDLReferencePtr>& GetReferences();
+  void AddGeneric(const CHDLGenericPtr& generic);
+  std::vector<CHDLGenericPtr>& GetGenerics();
+  // The first port whose legal name is exactly `name`, or none.
+  CHDLPortPtr FindPortByName(const std::string& name) const;
+  void AddWire(const CHDLWirePtr& wire);
+  // Removes every entry of the wire.
+  void RemoveWire(const CHDLWirePtr& wire);
+  // Moves `moved` from the last port connected to it to the last port
+  // connected to `target`, when both exist.
+  void TransferWire(const CHDLWirePtr& moved, const CHDLWirePtr& target);
+  std::vector<CHDLWirePtr>& GetWires();
+  CHDLWirePtr FindWireByName(const std::string& name) const;
+  void AddInstance(const CHDLModulePtr& instance);
+  std::vector<CHDLModulePtr>& GetInstances();
+
+  void SetHasDeviceParameters();
+  bool HasDeviceParameters() const;
+  // 0 normal, 1 excluded ("Exclude" Yes), 2 shunted ("Exclude" Shunt).
+  void SetKind(std::int32_t kind);
+  std::int32_t GetKind() const;
+  void SetHasModelFile();
+  bool HasModelFile() const;
+  void SetBlockIndex(const Kelmar::Index& index);
+  Kelmar::Index GetBlockIndex() const;
+  std::vector<RenamedLabel>& GetRenamedLabels();
+  // Whether a generic's name equals `name` (by the factory's EqualName).
+  bool HasGeneric(const std::string& name) const;
+
+ private:
+  struct Record;
+  explicit CHDLModule(std::shared_ptr<Record> record) : m_impl(std::move(record)) {}
+  std::shared_ptr<Record> m_impl;
+};
+
+}  // namespace kelmar2hdl
+
+// False for no module; otherwise whether the module lacks the generic.
+bool IsGenericAbsent(const kelmar2hdl::CHDLModulePtr& module, const std::string& name);
+
+// The legal spelling of a raw name (the run's factory).
+std::string LegalizeName(const std::string& raw);
+
+// Joins two names so that an escaped identifier stays one: D and 3 give D3;
+// "\bus[1] " and 7 give "\bus[1]7 ".
+std::string JoinHdlNames(const std::string& first, const std::string& second);

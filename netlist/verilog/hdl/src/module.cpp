@@ -1,0 +1,146 @@
+// The HDL module and the name helpers the model and the writers share.
+#include "hdl/module.h"
+
+#include <algorithm>
+
+#include <verinet/attributes.h>
+
+namespace kelmar2hdl {
+
+struct CHDLModule::Record {
+  HDLNamePtr name;
+  std::string library;
+  HDLNamePtr instanceName;
+  HDLNamePtr modelName;
+  std::vector<CHDLPortPtr> ports;
+  std::vector<CHDLGenericPtr> generics;
+  std::vector<CHDLWirePtr> wires;
+  std::vector<CHDLModulePtr> instances;
+  std::vector<std::shared_ptr<void>> auxiliaries;
+  std::vector<CHDLReferencePtr> references;
+  std::vector<ModelPortRecord> modelPorts;
+  std::vector<RenamedLabel> renamedLabels;
+  bool hasDeviceParameters = false;
+  Kelmar::Index blockIndex;
+  std::int32_t kind = 0;
+  bool hasModelFile = false;
+};
+
+CHDLModule::CHDLModule() : m_impl(std::make_shared<Record>()) {}
+CHDLModule::~CHDLModule() = default;
+CHDLModulePtr CHDLModule::NewHandle() const { return CHDLModulePtr(new CHDLModule(m_impl)); }
+
+void CHDLModule::SetName(HDLNamePtr name) { m_impl->name = std::move(name); }
+HDLNamePtr CHDLModule::GetNameObject() const { return m_impl->name; }
+void CHDLModule::SetLibrary(const std::string& library) { m_impl->library = library; }
+std::string CHDLModule::GetLibrary() const { return m_impl->library; }
+void CHDLModule::SetModelName(HDLNamePtr name) { m_impl->modelName = std::move(name); }
+HDLNamePtr CHDLModule::GetModelName() const { return m_impl->modelName; }
+void CHDLModule::SetInstanceName(HDLNamePtr name) { m_impl->instanceName = std::move(name); }
+HDLNamePtr CHDLModule::GetInstanceName() const { return m_impl->instanceName; }
+
+void CHDLModule::AddPort(const CHDLPortPtr& port) { m_impl->ports.push_back(port); }
+std::vector<CHDLPortPtr>& CHDLModule::GetPorts() { return m_impl->ports; }
+void CHDLModule::SetModelPorts(const std::vector<ModelPortRecord>& records) { m_impl->modelPorts = records; }
+std::vector<ModelPortRecord>& CHDLModule::GetModelPorts() { return m_impl->modelPorts; }
+
+void CHDLModule::AddGenericsFromRecords(const std::vector<ModelGenericRecord>& records) {
+  const CHDLObjectFactoryPtr factory = GetObjectFactory();
+  for (const ModelGenericRecord& record : records) {
+    auto generic = std::make_shared<CHDLGeneric>();
+    generic->SetName(factory->CreateName(record.name));
+    generic->SetValue(record.value);
+    generic->SetType(record.type);
+    generic->SetDefaultValue(record.defaultValue);
+    m_impl->generics.push_back(std::move(generic));
+  }
+}
+
+void CHDLModule::AddAuxiliary(const std::shared_ptr<void>& object) { m_impl->auxiliaries.push_back(object); }
+std::vector<std::shared_ptr<void>>& CHDLModule::GetAuxiliaries() { return m_impl->auxiliaries; }
+void CHDLModule::AddReference(const CHDLReferencePtr& reference) { m_impl->references.push_back(reference); }
+std::vector<CHDLReferencePtr>& CHDLModule::GetReferences() { return m_impl->references; }
+void CHDLModule::AddGeneric(const CHDLGenericPtr& generic) { m_impl->generics.push_back(generic); }
+std::vector<CHDLGenericPtr>& CHDLModule::GetGenerics() { return m_impl->generics; }
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> FindByName(const std::vector<std::shared_ptr<T>>& list, const std::string& name) {
+  for (const auto& element : list) {
+    if (!element) continue;
+    const HDLNamePtr object = element->GetNameObject();
+    if (object && object->GetName() == name) return element;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CHDLPortPtr CHDLModule::FindPortByName(const std::string& name) const { return FindByName(m_impl->ports, name); }
+
+void CHDLModule::AddWire(const CHDLWirePtr& wire) { m_impl->wires.push_back(wire); }
+
+void CHDLModule::RemoveWire(const CHDLWirePtr& wire) { std::erase(m_impl->wires, wire); }
+
+void CHDLModule::TransferWire(const CHDLWirePtr& moved, const CHDLWirePtr& target) {
+  CHDLPortPtr source;
+  CHDLPortPtr destination;
+  for (const CHDLPortPtr& port : m_impl->ports) {
+    if (!port) continue;
+    for (const CHDLWirePtr& wire : port->GetConnectedWires()) {
+      if (wire == moved) {
+        source = port;
+      } else if (wire == target) {
+        destination = port;
+      }
+    }
+  }
+  if (!source || !destination) return;
+  destination->Connect(moved, -1);
+  source->Disconnect(moved);
+}
+
+std::vector<CHDLWirePtr>& CHDLModule::GetWires() { return m_impl->wires; }
+CHDLWirePtr CHDLModule::FindWireByName(const std::string& name) const { return FindByName(m_impl->wires, name); }
+void CHDLModule::AddInstance(const CHDLModulePtr& instance) { m_impl->instances.push_back(instance); }
+std::vector<CHDLModulePtr>& CHDLModule::GetInstances() { return m_impl->instances; }
+
+void CHDLModule::SetHasDeviceParameters() { m_impl->hasDeviceParameters = true; }
+bool CHDLModule::HasDeviceParameters() const { return m_impl->hasDeviceParameters; }
+void CHDLModule::SetKind(std::int32_t kind) { m_impl->kind = kind; }
+std::int32_t CHDLModule::GetKind() const { return m_impl->kind; }
+void CHDLModule::SetHasModelFile() { m_impl->hasModelFile = true; }
+bool CHDLModule::HasModelFile() const { return m_impl->hasModelFile; }
+void CHDLModule::SetBlockIndex(const Kelmar::Index& index) { m_impl->blockIndex = index; }
+Kelmar::Index CHDLModule::GetBlockIndex() const { return m_impl->blockIndex; }
+std::vector<RenamedLabel>& CHDLModule::GetRenamedLabels() { return m_impl->renamedLabels; }
+
+bool CHDLModule::HasGeneric(const std::string& name) const {
+  const CHDLObjectFactoryPtr factory = GetObjectFactory();
+  for (const CHDLGenericPtr& generic : m_impl->generics) {
+    const HDLNamePtr object = generic ? generic->GetNameObject() : nullptr;
+    if (object && factory->EqualName(object->GetName(), name)) return true;
+  }
+  return false;
+}
+
+}  // namespace kelmar2hdl
+
+bool IsGenericAbsent(const kelmar2hdl::CHDLModulePtr& module, const std::string& name) {
+  return module && !module->HasGeneric(name);
+}
+
+std::string LegalizeName(const std::string& raw) { return kelmar2hdl::GetObjectFactory()->CreateName(raw)->GetName(); }
+
+std::string JoinHdlNames(const std::string& first, const std::string& second) {
+  if (first.empty()) return second;
+  if (second.empty()) return first;
+  std::string a;
+  std::string b;
+  const bool escapedA = StripEnclosingChar(a, first, '\\');
+  const bool escapedB = StripEnclosingChar(b, second, '\\');
+  if (!escapedA && !escapedB) return first + second;
+  const char closing = EndsWithChar(first, '\\') || EndsWithChar(second, '\\') ? '\\' : ' ';
+  return "\\" + a + b + closing;
+}

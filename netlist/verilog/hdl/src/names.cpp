@@ -1,0 +1,153 @@
+// Legal Verilog names and the object factory of the run.
+#include "hdl/names.h"
+
+#include <verinet/run_context.h>
+
+namespace kelmar2hdl {
+
+namespace {
+struct FactoryHolder {
+  CHDLObjectFactoryPtr factory;
+};
+}  // namespace
+
+void SetObjectFactory(CHDLObjectFactoryPtr factory) {
+  verinet::CurrentRunContext().Get<FactoryHolder>().factory = std::move(factory);
+}
+
+CHDLObjectFactoryPtr GetObjectFactory() { return verinet::CurrentRunContext().Get<FactoryHolder>().factory; }
+
+}  // namespace kelmar2hdl
+
+namespace verinet {
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsWordChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+// Printable ASCII other than the blank: what an escaped identifier may hold.
+bool IsVisible(char c) { return c > ' ' && c < 127; }
+
+void AppendVisible(std::string& out, std::string_view text) {
+  for (char c : text) out += IsVisible(c) ? c : '_';
+}
+
+}  // namespace
+
+NameForm ClassifyName(std::string_view raw) {
+  if (raw.size() >= 2 && raw.front() == '\\' && raw.back() == '\\') return NameForm::kExtended;
+  if (raw.empty() || !IsLetter(raw.front())) return NameForm::kEscaped;
+  for (char c : raw)
+    if (!IsWordChar(c)) return NameForm::kEscaped;
+  if (BuildVerilogReservedWords().count(std::string(raw)) != 0) return NameForm::kEscaped;
+  return NameForm::kPlain;
+}
+
+std::string VerilogName::EscapeIdentifier(const std::string& name) {
+  std::string escaped = "\\";
+  AppendVisible(escaped, name.empty() ? std::string_view("_") : std::string_view(name));
+  escaped += ' ';
+  return escaped;
+}
+
+std::string VerilogName::Legalize(const std::string& raw) {
+  switch (ClassifyName(raw)) {
+    case NameForm::kPlain:
+      return raw;
+    case NameForm::kExtended: {
+      std::string name = "\\";
+      AppendVisible(name, std::string_view(raw).substr(1, raw.size() - 2));
+      name += "\\ ";
+      return name;
+    }
+    case NameForm::kEscaped:
+      break;
+  }
+  return EscapeIdentifier(raw);
+}
+
+kelmar2hdl::HDLNamePtr CVerilogObjectFactory::CreateName(const std::string& raw) const {
+  return std::make_shared<VerilogName>(raw);
+}
+
+kelmar2hdl::HDLNamePtr CVerilogObjectFactory::CreateVerbatimName(const std::string& text) const {
+  return std::make_shared<VerilogName>(text, VerilogName::Verbatim{});
+}
+
+std::string CVerilogObjectFactory::EscapeString(const std::string& text) const {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string CVerilogObjectFactory::MakeBitName(const std::string& base, int index) const {
+  return VerilogName::Legalize(base) + "[" + std::to_string(index) + "]";
+}
+
+bool CVerilogObjectFactory::GetPortDirection(int portType, std::string& direction) const {
+  switch (portType) {
+    case 1:
+      direction = "input";
+      break;
+    case 2:
+      direction = "output";
+      break;
+    case 3:
+    case 9:
+    case 11:
+    case 17:
+      direction = "inout";
+      break;
+    default:
+      break;
+  }
+  if (m_portTypes) {
+    const auto found = m_portTypes->find(portType);
+    if (found != m_portTypes->end() && !found->second.empty()) direction = found->second;
+  }
+  if (direction.empty()) direction = "input";
+  return true;
+}
+
+const std::set<std::string>& BuildVerilogReservedWords() {
+  static const std::set<std::string> words = {
+      // Verilog-1995
+      "always", "and", "assign", "begin", "buf", "bufif0", "bufif1", "case", "casex", "casez", "cmos", "deassign",
+      "default", "defparam", "disable", "edge", "else", "end", "endcase", "endfunction", "endmodule", "endprimitive",
+      "endspecify", "endtable", "endtask", "event", "for", "force", "forever", "fork", "function", "highz0", "highz1",
+      "if", "initial", "inout", "input", "integer", "join", "large", "macromodule", "medium", "module", "nand",
+      "negedge", "nmos", "nor", "not", "notif0", "notif1", "or", "output", "parameter", "pmos", "posedge", "primitive",
+      "pull0", "pull1", "pulldown", "pullup", "rcmos", "reg", "release", "repeat", "rnmos", "rpmos", "rtran",
+      "rtranif0", "rtranif1", "scalared", "small", "specify", "specparam", "strong0", "strong1", "supply0", "supply1",
+      "table", "task", "time", "tran", "tranif0", "tranif1", "tri", "tri0", "tri1", "triand", "trior", "trireg",
+      "vectored", "wait", "wand", "weak0", "weak1", "while", "wire", "wor", "xnor", "xor",
+      // added by Verilog-2001 and Verilog-2005
+      "automatic", "cell", "config", "design", "endconfig", "endgenerate", "generate", "genvar", "ifnone", "incdir",
+      "include", "instance", "liblist", "library", "localparam", "noshowcancelled", "pulsestyle_ondetect",
+      "pulsestyle_onevent", "real", "realtime", "showcancelled", "signed", "unsigned", "use", "uwire"};
+  return words;
+}
+
+}  // namespace verinet
+
+std::string GetBlockName(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+  Kelmar::String name;
+  const Kelmar::Result result = block->GetName(name);
+  if (!result) throw result;
+  return name.str();
+}
+
+std::string UnescapeName(const std::string& name) {
+  if (name.empty()) return name;
+  std::string plain = name;
+  if (plain.front() == '\\') plain.erase(0, 1);
+  if (!plain.empty() && plain.back() == ' ') plain.pop_back();
+  return plain;
+}
