@@ -1,5 +1,5 @@
 // gen-design: writes a synthetic design file of a given size.
-//   gen-design [-c components] [-d depth] [-b buses] [-p] output
+//   gen-design [-c components] [-d depth] [-b buses] [-v] [-p] output
 // The output may name a folder; the design then goes to its "design.json".
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +14,11 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: gen-design [-c components] [-d depth] [-b buses] [-p] output\n"
+               "usage: gen-design [-c components] [-d depth] [-b buses] [-v] [-p] output\n"
                "  -c  components in the whole design (default 1000)\n"
                "  -d  levels of blocks below the testbench (default 2)\n"
                "  -b  4-bit buses per block (default 1)\n"
+               "  -v  for the VHDL-AMS netlister: typed pins, symbol extensions, VHDL models\n"
                "  -p  indent the file\n"
                "  output  a file, or a folder that receives design.json\n");
   return 2;
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     else if (arg == "-d") target = &options.depth;
     else if (arg == "-b") target = &options.buses;
     else if (arg == "-p") options.pretty = true;
+    else if (arg == "-v") options.vhdl = true;
     else if (!arg.empty() && arg[0] != '-' && output.empty()) output = arg;
     else return Usage();
     if (target && (i + 1 >= argc || !Number(argv[++i], *target))) return Usage();

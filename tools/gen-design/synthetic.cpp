@@ -28,23 +28,31 @@ std::string MakeDesign(const Options& o) {
       for (std::size_t bit = 0; bit < 4; ++bit) members.push_back("N" + std::to_string(bus * 4 + 3 - bit));
       block.Bus("B" + std::to_string(bus) + "[3:0]", members);
     }
-    if (level > 0) block.Port("A", PT_ANALOG, "N0").Port("Y", PT_ANALOG, "N1");
+    const EPinType analog = o.vhdl ? PT_TERMINAL : PT_ANALOG;
+    const EPinType passive = o.vhdl ? PT_TERMINAL : PT_NONE;
+    const std::string extension = o.vhdl ? ".1" : "";
+    if (level > 0) block.Port("A", analog, "N0").Port("Y", analog, "N1");
     for (std::size_t i = 0; i < instances; ++i) {
       block.AddInstance("X" + std::to_string(i + 1), "gen_l" + std::to_string(level + 1))
-          .Pin("A", "N" + std::to_string(i % nets), PT_ANALOG)
-          .Pin("Y", "N" + std::to_string((i + 1) % nets), PT_ANALOG);
+          .Pin("A", "N" + std::to_string(i % nets), analog)
+          .Pin("Y", "N" + std::to_string((i + 1) % nets), analog);
     }
     for (std::size_t r = 0; r < registers; ++r) {
-      block.AddComp("U" + std::to_string(r + 1), "reg4")
-          .Attr("Verilog Model", "reg4")
-          .BusPin("D[3:0]", "B" + std::to_string(r) + "[3:0]", PT_INPUT);
+      auto reg = block.AddComp("U" + std::to_string(r + 1), "reg4" + extension);
+      reg.Attr("Verilog Model", "reg4").BusPin("D[3:0]", "B" + std::to_string(r) + "[3:0]", PT_INPUT);
+      if (o.vhdl) {
+        reg.Attr("Simulation Model", "VHDL")
+            .Attr("VHDL Model", "work.reg4(rtl)")
+            .BusPin("Q[3:0]", "B" + std::to_string(r) + "[3:0]", PT_OUTPUT);
+      }
     }
     for (std::size_t i = 0; i < leaves; ++i) {
-      block.AddComp("R" + std::to_string(i + 1), "resistor")
-          .Attr("PREFIX", "R")
+      auto resistor = block.AddComp("R" + std::to_string(i + 1), "resistor" + extension);
+      resistor.Attr("PREFIX", "R")
           .Attr("VALUE", std::to_string(1 + i % 100) + "k")
-          .Pin("1", "N" + std::to_string(i % nets))
-          .Pin("2", i % 10 == 9 ? "GND" : "N" + std::to_string((i + 1) % nets));
+          .Pin("1", "N" + std::to_string(i % nets), passive)
+          .Pin("2", i % 10 == 9 ? "GND" : "N" + std::to_string((i + 1) % nets), passive);
+      if (o.vhdl) resistor.Attr("Simulation Model", "VHDL").Attr("VHDL Model", "work.resistor(behav)");
     }
   }
   return b.ToJson(o.pretty);

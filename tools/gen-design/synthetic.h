@@ -10,6 +10,11 @@ struct Options {
   std::size_t depth = 2;          // levels of blocks below the testbench
   std::size_t buses = 1;          // 4-bit buses per block
   bool pretty = false;
+  // Written for the VHDL-AMS netlister: symbol names with their extension
+  // (".1"), typed pins and ports (terminals on the passive parts and between
+  // blocks, inputs and outputs on the registers) and the "Simulation Model"
+  // and "VHDL Model" attributes of the leaf parts.
+  bool vhdl = false;
 };
 
 // The design: a testbench "gen_tb" and the blocks "gen_l1" .. "gen_l<depth>",

@@ -145,6 +145,9 @@ bool NetlisterRun::OpenDesign() {
       designBlock_.Release();
       if (!snapshot_->GetBlock(blocks.GetFirst().GetIndex(), designBlock_) || !designBlock_.IsValid()) return false;
     }
+    Kelmar::String name;
+    designBlock_->GetName(name);
+    gen_.designBlockName = name.str();
   } catch (const Kelmar::ComError&) {
     return false;
   }
@@ -173,25 +176,30 @@ int NetlisterRun::WriteDesign() {
     PrintMessage(kMsgGlobalNetsFailed);
     return kExitFailed;
   }
-  ReadContextClauses(gen_, ini_, options_.amsVersion);
+  // The output folder comes first: the net-UID map is written into it.
   gen_.MakeOutputFolder(options_.designName, false);
-  gen_.WriteNetUidMap(options_.designName, currentDirectory_);
-  if (!gen_.OpenVhdlFile(options_.designName + ".vhd")) {
-    PrintMessage(kMsgCannotOpenFile, {options_.designName + ".vhd"});
+  bool written = gen_.WriteNetUidMap(options_.designName, currentDirectory_);
+  ReadContextClauses(gen_, ini_, options_.amsVersion);
+  const std::string designFile = options_.designName + ".vhd";
+  if (!gen_.OpenVhdlFile(designFile, true)) {
+    PrintMessage(kMsgCannotOpenFile, {designFile});
     PrintMessage(kMsgNetlistFailed);
     gen_.CloseOutputs();
     return kExitFailed;
   }
-  bool written = gen_.WalkHierarchy(designBlock_, &VHDLgen::WriteBlock);
-  if (written) {
+  // In one file the package comes first: the units after it use it.
+  if (gen_.oneFile) gen_.WriteGlobalSignalsPackage();
+  if (gen_.WalkHierarchy(designBlock_, &VHDLgen::WriteBlock)) {
     if (gen_.OpenConfigurationFile(options_.designName + "_cfg.vhd")) {
       gen_.WriteConfigurationHeader();
-      written = gen_.WriteBlockConfiguration(designBlock_);
+      written = gen_.WriteBlockConfiguration(designBlock_) && written;
     } else {
       written = false;
     }
+  } else {
+    written = false;
   }
-  gen_.WriteGlobalSignalsPackage();
+  if (!gen_.oneFile) gen_.WriteGlobalSignalsPackage();
   written = gen_.CloseOutputs() && written;
   PrintMessage(written ? kMsgNetlistSucceeded : kMsgNetlistFailed);
   return written ? kExitDone : kExitFailed;

@@ -37,7 +37,16 @@ constexpr StoredMessage kMessages[] = {
     {kMsgInvalidIndexCharacters, "Error: %s has invalid characters (%s) in the array index specification\n"},
     {kMsgUnknownDirection, "Internal error: Unknown enum value for array direction in netdata::UpdateRange\n"},
     {kMsgCannotOpenFile, "Error: Failed to open file %s\n"},
+    {kMsgInvalidAttributeKind,
+     "Internal error: invalid attribute type (%s) requested in VHDLgen::GetAttribute(component)\n"},
+    {kMsgBadReferenceTerminal, "Error: invalid ReferenceTerminal entry in .ini file: %s\n"},
     {kMsgClosingParenFirst, "Error: %s has a ')' before a '('\n"},
+    {kMsgUnexpectedObjectClass, "Internal error: unexpected object class (%s) for net/port %s\n"},
+    {kMsgUnexpectedPinType, "Error: Unexpected value (%s) for PINTYPE attribute\n"},
+    {kMsgNetNotInSymbolTable, "Error: Net %s attached to pin %s on component %s\\%s not found in the symbol table\n"},
+    {kMsgNoPinType, "Error: No PINTYPE attribute on pin %s of component %s\\%s\n"},
+    {kMsgTypeTooLong, "Warning: %s value in %s\nis longer than %d characters.  Type string truncated.\n"},
+    {kMsgNoTypeInformation, "Error: net %s has no type information specified\n"},
 };
 
 }  // namespace

@@ -18,6 +18,11 @@ void VHDLgen::SetOneFile(bool one) {
   oneFile = one;
 }
 
+void VHDLgen::SetSnapshot(const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot) {
+  snapshot_ = snapshot;
+  snapshot_->GetUIDManager(uids_);
+}
+
 void VHDLgen::UseSettingsFile(const profile::IniFile& ini, std::string path) {
   ini_ = &ini;
   iniPath_ = std::move(path);

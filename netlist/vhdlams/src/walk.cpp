@@ -1,24 +1,229 @@
-// The hierarchy walk and the output files (steps that write nothing yet).
+// The hierarchy walk, the per-block writer, the output files and their
+// header, the global-signals package, default types, instance labels and the
+// attribute look-up that the writers share.
+#include <filesystem>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "modelmap/model_lookup.h"
+#include "port/clock.h"
+#include "port/path.h"
+#include "port/text.h"
+#include "profile/Profile.h"
 #include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
 
 namespace vhdlams {
+namespace {
 
-void VHDLgen::ReadDefaultTypes() {}
-bool VHDLgen::WalkHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, BlockCallback callback) {
-  return (this->*callback)(block);
+constexpr std::size_t kTypeNameLimit = 254;
+
+std::string LabelOf(const Kelmar::IComp& comp) {
+  Kelmar::String label;
+  comp.GetLabel(label);
+  return label.str();
 }
-bool VHDLgen::CollectDomainsAndGlobalNets(const Kelmar::ContainerT<Kelmar::IBlock>&) { return true; }
-bool VHDLgen::WriteBlock(const Kelmar::ContainerT<Kelmar::IBlock>&) { return true; }
-void VHDLgen::MakeOutputFolder(const std::string&, bool) {}
-void VHDLgen::WriteNetUidMap(const std::string&, const std::string&) {}
-bool VHDLgen::OpenVhdlFile(const std::string&) { return true; }
-bool VHDLgen::OpenConfigurationFile(const std::string&) { return true; }
-void VHDLgen::WriteFileHeader() {}
-void VHDLgen::WriteGlobalSignalsPackage() {}
-bool VHDLgen::CloseOutputs() { return true; }
-bool VHDLgen::WriteEntity(const Kelmar::ContainerT<Kelmar::IBlock>&) { return true; }
-bool VHDLgen::WriteEmptyArchitecture(const Kelmar::ContainerT<Kelmar::IBlock>&) { return true; }
-void VHDLgen::WriteConfigurationHeader() {}
-bool VHDLgen::WriteBlockConfiguration(const Kelmar::ContainerT<Kelmar::IBlock>&) { return true; }
+
+std::string NameOf(const Kelmar::IObject& object) {
+  Kelmar::String name;
+  object.GetName(name);
+  return name.str();
+}
+
+std::string AppendToPath(const std::string& path, const std::string& part) {
+  return path.empty() ? part : path + "\\" + part;
+}
+
+}  // namespace
+
+void VHDLgen::ReadDefaultTypes() {
+  const auto read = [this](const char* key, const char* fallback) {
+    std::string value = Ini().ReadString("DefaultTypes", key, fallback);
+    if (value.size() > kTypeNameLimit) {
+      PrintMessage(kMsgTypeTooLong, {key, iniPath_, static_cast<int>(kTypeNameLimit)});
+      value.resize(kTypeNameLimit);
+    }
+    return value;
+  };
+  defaultTypes.scalar = read("SCALAR_TYPE", "std_logic");
+  // Without ARRAY_TYPE the array type is std_logic_vector: a bus must not be
+  // declared with the scalar type and a range.
+  defaultTypes.array = read("ARRAY_TYPE", "std_logic_vector");
+}
+
+bool VHDLgen::WalkHierarchy(const Block& block, BlockCallback callback) {
+  std::unordered_set<std::string> walked;
+  return WalkBlock(block, callback, walked);
+}
+
+// A block whose walk is complete is not walked again: both callbacks would
+// only repeat what they did (the written-blocks set, the same keys and ids).
+bool VHDLgen::WalkBlock(const Block& block, BlockCallback callback, std::unordered_set<std::string>& walked) {
+  bool result = true;
+  const std::string blockName = NameOf(*block);
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
+  for (; comps.IsValid(); ++comps) {
+    const Comp comp = *comps;
+    const std::string label = LabelOf(*comp);
+    const std::string internalId = modelmap::ComponentInternalId(comp, uids_);
+    componentIdMap[blockName.empty() ? port::Lower(label) : blockName + "/" + port::Lower(label)] = internalId;
+
+    Kelmar::BitContainerT<Kelmar::ECompType> types;
+    comp->GetType(types);
+    if (!types.Contains(Kelmar::Query::kBlockInstance)) continue;
+    Block child;
+    if (!comp->GetChildBlock(child) || !child.IsValid()) continue;
+    const std::string childName = NameOf(*child);
+    if (walked.count(childName)) continue;
+    const std::string savedPath = instancePath;
+    const std::string savedIdPath = instanceIdPath;
+    instancePath = AppendToPath(instancePath, label);
+    instanceIdPath = AppendToPath(instanceIdPath, internalId);
+    if (!WalkBlock(child, callback, walked)) result = false;
+    instancePath = savedPath;
+    instanceIdPath = savedIdPath;
+  }
+  walked.insert(blockName);
+  return (this->*callback)(block) && result;
+}
+
+bool VHDLgen::WriteBlock(const Block& block) {
+  const std::string blockName = NameOf(*block);
+  if (!writtenBlocks_.insert(blockName).second) return true;
+  // The design's own block goes into the file opened for the design.
+  const bool designBlock = blockName == designBlockName;
+  const bool opened = OpenVhdlFile((designBlock ? designName : blockName) + ".vhd");
+  WriteFileHeader();
+  EmptyBlockState();
+  bool written = WriteEntity(block);
+  if (written) written = WriteArchitecture(block);
+  blockNets.RemoveAll();
+  spareSignals.clear();
+  busMembers_.clear();
+  return written && opened;
+}
+
+void VHDLgen::EmptyBlockState() {
+  instanceNames.clear();
+  portBuffers.clear();
+  portNets.clear();
+  netPinModes.clear();
+}
+
+void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {
+  designName = name;
+  std::error_code ignored;
+  if (generateSymbol) {
+    outputFolder = "hdl";
+  } else {
+    std::filesystem::create_directory("genhdl", ignored);
+    outputFolder = "genhdl/" + port::SafeFileName(name);
+  }
+  std::filesystem::create_directory(outputFolder, ignored);
+  files_.SetFolder(outputFolder);
+}
+
+bool VHDLgen::OpenVhdlFile(const std::string& fileName, bool keepOpen) {
+  if (oneFile && !currentPath.empty()) return true;
+  const bool opened = files_.Open(OutputStream::kVhdl, fileName, keepOpen);
+  currentPath = files_.CurrentPath();
+  out = &files_.Out(OutputStream::kVhdl);
+  return opened;
+}
+
+bool VHDLgen::OpenConfigurationFile(const std::string& fileName) {
+  if (oneFile && !currentPath.empty()) {
+    // The configuration follows the blocks in the one file.
+    files_.ShareVhdlFile();
+    cfgOut = &files_.Out(OutputStream::kConfiguration);
+    return true;
+  }
+  const bool opened = files_.Open(OutputStream::kConfiguration, fileName);
+  currentPath = files_.CurrentPath();
+  cfgOut = &files_.Out(OutputStream::kConfiguration);
+  return opened;
+}
+
+bool VHDLgen::CloseOutputs() {
+  const bool written = files_.FinishAll();
+  out = &std::cout;
+  cfgOut = &std::cout;
+  return written;
+}
+
+void VHDLgen::WriteFileHeader(bool forPackage) {
+  std::ostream& stream = Out();
+  stream << "-- " << currentPath << "\n";
+  stream << "-- Generated by SkSim netlister " << "1.0" << " build " << "697648" << "\n";
+  stream << "-- File created " << port::FormatNow("%a %b %e %H:%M:%S %Y\n") << "\n";
+  // The package does not use itself, whatever file it is written to.
+  const bool leaveOutPackage = forPackage || currentPath.find("gsigdecl") != std::string::npos;
+  for (const std::string& line : contextClauses) {
+    if (leaveOutPackage && line.find("gsigdecl") != std::string::npos) continue;
+    stream << line << "\n";
+  }
+  stream << "\n";
+}
+
+void VHDLgen::WriteGlobalSignalsPackage() {
+  bool any = false;
+  for (const netdata& record : globalNets) any = any || !record.isPort;
+  if (!any) return;
+  OpenVhdlFile("gsigdecl.vhd");
+  WriteFileHeader(true);
+  Out() << "-- package gsigdecl\n"
+        << "-- This package contains any signals, quantities, or terminals\n"
+        << "-- declared as globals in the design\n"
+        << "PACKAGE gsigdecl is\n";
+  ++indent;
+  for (netdata& record : globalNets)
+    if (!record.isPort) WriteObjectDeclaration(record);
+  --indent;
+  Out() << "end PACKAGE gsigdecl;\n\n";
+}
+
+std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
+  std::string name;
+  if (useRefdes) name = FirstAttribute(*comp, {"Ref Designator", "REFDES"});
+  if (name.empty()) name = LabelOf(*comp);
+  const auto taken = [this](const std::string& candidate) {
+    return globalNets.Contains(candidate) || globalNets.Contains(candidate + "[]") || blockNets.Contains(candidate) ||
+           blockNets.Contains(candidate + "[]");
+  };
+  if (taken(name)) {
+    const std::string first = name;
+    for (int n = 1; taken(name); ++n) name = first + "_" + std::to_string(n);
+  }
+  if (raw) return name;
+  return LegalizeVhdlName(AdjustInstanceLabel(comp, name)).identifier;
+}
+
+int VHDLgen::GetAttribute(const Comp& comp, const std::string& name, int requestedKind,
+                          Kelmar::ListAttribute& list) {
+  if (requestedKind != 0 && requestedKind != 1 && requestedKind != 7) {
+    PrintMessage(kMsgInvalidAttributeKind, {requestedKind});
+    list.Clear();
+    return 0;
+  }
+  Kelmar::ListAttribute attributes;
+  comp->GetAttributes(attributes);
+  std::vector<Kelmar::Attribute> taken;
+  for (const Kelmar::Attribute& attribute : attributes) {
+    if (!Kelmar::Query::AttributeNameMatches(attribute.GetName(), name)) continue;
+    if (requestedKind == 0 && attribute.GetType() != Kelmar::Query::kDefinitionAttribute) continue;
+    if (requestedKind == 1 && attribute.GetType() != Kelmar::Query::kInstanceAttribute) continue;
+    taken.push_back(attribute);
+  }
+  if (requestedKind == 7) {
+    std::vector<Kelmar::Attribute> reordered(taken.rbegin(), taken.rend());
+    reordered.insert(reordered.end(), list.begin(), list.end());
+    list.Clear();
+    for (Kelmar::Attribute& attribute : reordered) list.Add(std::move(attribute));
+  } else {
+    for (Kelmar::Attribute& attribute : taken) list.Add(std::move(attribute));
+  }
+  return static_cast<int>(taken.size());
+}
 
 }  // namespace vhdlams

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SafeNameRow{"Empty", "", "_"}, SafeNameRow{"Tab", "a\tb", "a_b"},
                       SafeNameRow{"Delete", "a\x7f", "a_"}, SafeNameRow{"Nul", std::string("a\0b", 3), "a_b"},
                       SafeNameRow{"Utf8Kept", "r\xc3\xa9sistance", "r\xc3\xa9sistance"},
-                      SafeNameRow{"DotsInside", "a..b", "a..b"}),
+                      SafeNameRow{"DotsInside", "a..b", "a..b"}, SafeNameRow{"ThreeDots", "...", "..."}),
     [](const ::testing::TestParamInfo<SafeNameRow>& info) { return std::string(info.param.name); });
 
 TEST(Text, CaseFoldingIsAsciiOnly) {

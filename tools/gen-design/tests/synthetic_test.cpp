@@ -101,3 +101,39 @@ TEST(Synthetic, ProgramWritesIntoAFolderAndRejectsBadArguments) {
   }
   fs::remove_all(dir);
 }
+
+TEST(Synthetic, VhdlFormTypesEveryPinAndNamesSymbolsWithExtensions) {
+  gendesign::Options options;
+  options.components = 40;
+  options.vhdl = true;
+  const std::string text = gendesign::MakeDesign(options);
+  EXPECT_EQ(Count(text).placed, 40u);
+  CDBPI db;
+  ASSERT_TRUE(db.OpenCDBFromText(text, "generated.json"));
+  ContainerT<ISnapshot> snap;
+  db.GetSnapshotByName("SkD", snap);
+  ListT<BlockInfo> blocks;
+  snap->GetListBlocks(blocks);
+  for (const BlockInfo& info : blocks) {
+    ContainerT<IBlock> block;
+    snap->GetBlock(info.index, block);
+    IteratorT<IComp> comps;
+    block->GetIterComps(BitContainerT<ECompType>{CT_LEAF}, comps);
+    for (; comps; comps++) {
+      String name, model;
+      comps->GetName(name);
+      comps->GetAttribute("VHDL Model", model);
+      EXPECT_EQ(name.str().substr(name.GetLength() - 2), ".1");
+      EXPECT_FALSE(model.IsEmpty());
+      IteratorT<IPin> pins;
+      comps->GetIterPins(pins);
+      for (; pins; pins++) {
+        int type = 0;
+        pins->GetType(type);
+        EXPECT_TRUE(type == PT_TERMINAL || type == PT_INPUT || type == PT_OUTPUT) << name.str();
+      }
+    }
+  }
+  // The default form is left as it was.
+  EXPECT_EQ(gendesign::MakeDesign(gendesign::Options()).find("VHDL Model"), std::string::npos);
+}

@@ -8,15 +8,21 @@
 //
 // Ownership: the net tables own their records; maps that point at records
 // (the spare signals) are emptied together with the table that holds them.
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kelmar/Kelmar.h"
+#include "port/text.h"
 #include "vhdlams/netdata.h"
+#include "vhdlams/output_files.h"
 #include "vhdlams/vhdl_names.h"
 
 namespace profile {
@@ -47,32 +53,93 @@ class VHDLgen {
   void UseSettingsFile(const profile::IniFile& ini, std::string path);
   const profile::IniFile& Ini() const { return *ini_; }
   const std::string& IniPath() const { return iniPath_; }
-  // The snapshot of the open design.
-  void SetSnapshot(const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot) { snapshot_ = snapshot; }
+  // The snapshot of the open design (its UID manager gives the internal ids).
+  void SetSnapshot(const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot);
 
-  // --- Walk and output files ------------------------------------------------
-  using BlockCallback = bool (VHDLgen::*)(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  // --- Hierarchy walk and output files --------------------------------------
+  using Block = Kelmar::ContainerT<Kelmar::IBlock>;
+  using Comp = Kelmar::ContainerT<Kelmar::IComp>;
+  using Net = Kelmar::ContainerT<Kelmar::INet>;
+  using Pin = Kelmar::ContainerT<Kelmar::IPin>;
+  using BlockCallback = bool (VHDLgen::*)(const Block& block);
+
+  // The default type names from [DefaultTypes] (SCALAR_TYPE, ARRAY_TYPE).
   void ReadDefaultTypes();
-  bool WalkHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, BlockCallback callback);
-  bool CollectDomainsAndGlobalNets(const Kelmar::ContainerT<Kelmar::IBlock>& block);
-  bool WriteBlock(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  // Walks the blocks below `block` (children first) and calls `callback` for
+  // each block once; true when every call succeeded.
+  bool WalkHierarchy(const Block& block, BlockCallback callback);
+  // The callback of the writing walk: the block's file with header, entity and architecture.
+  bool WriteBlock(const Block& block);
+  // The output folder: "hdl" for a symbol, else genhdl/<design> (created).
   void MakeOutputFolder(const std::string& designName, bool generateSymbol);
-  void WriteNetUidMap(const std::string& designName, const std::string& currentDirectory);
-  bool OpenVhdlFile(const std::string& fileName);
+  // Opens a file of the output folder as the VHDL or the configuration output.
+  // With -onefile every open after the first keeps the first file.
+  bool OpenVhdlFile(const std::string& fileName, bool keepOpen = false);
   bool OpenConfigurationFile(const std::string& fileName);
-  void WriteFileHeader();
+  // The header of every file: path, generator, time and the context clauses.
+  void WriteFileHeader(bool forPackage = false);
+  // gsigdecl.vhd: the package of the design's global nets (none without any).
   void WriteGlobalSignalsPackage();
-  // Commits every output file; false when one could not be written (reported).
+  // Finishes every output file; false when one could not be written.
   bool CloseOutputs();
+  // The VHDL label of a component: its label (or with -refdes its reference
+  // designator), made unique against the nets; legalised unless `raw`.
+  std::string InstanceName(const Comp& comp, bool raw);
+  // Appends to `list` the component's attributes named `name` (a name or a
+  // pattern): kind 0 those of the definition, 1 those set on it, 7 every one
+  // in reverse order; the number taken.
+  int GetAttribute(const Comp& comp, const std::string& name, int requestedKind, Kelmar::ListAttribute& list);
+
+  // --- Global nets, internal ids, the net-UID map ----------------------------
+  // The callback of the first walk: DOMAIN and the reference terminals (once),
+  // net internal ids, the records of the global nets.
+  bool CollectDomainsAndGlobalNets(const Block& block);
+  std::string NetInternalId(const Net& net) const;
+  // genhdl/<design>/vhdlNetUidMap; false when it could not be written (reported).
+  bool WriteNetUidMap(const std::string& designName, const std::string& currentDirectory);
+
+  // --- Types and default values ----------------------------------------------
+  std::string NetVhdlType(const Net& net) const;
+  std::optional<std::string> NetDefaultValue(const Net& net) const;
+  void SetTypeFromComponent(const Comp& comp, netdata& record) const;
+  void SetTypeFromPin(const Pin& pin, netdata& record) const;
+  void SetDefaultFromComponent(const Comp& comp, netdata& record) const;
+  void SetDefaultFromPin(const Pin& pin, netdata& record) const;
+
+  // --- Pins, modes and class words -------------------------------------------
+  // Gives the nets of the block's component pins their kind, mode and type;
+  // false when a pin's net is in neither table (reported; the pass goes on).
+  bool AssignNetKindsFromPins(const Block& block);
+  // The mode word ("IN ", "OUT ", ..., " " for a terminal) and kind of a pin type text.
+  void PinTypeToMode(const std::string& pinType, NetKind& kind, std::string& mode) const;
+  bool WriteObjectKeyword(std::ostream& stream, const netdata& record) const;
+  void PinTypeText(const Kelmar::IPin& pin, std::string& text) const;
+  void PortTypeText(const Kelmar::IPort& port, std::string& text) const;
+  // The pin type of a pin: its first non-empty pin-type attribute, else its database type.
+  std::string PinTypeOf(const Pin& pin) const;
+  static bool IsModeCompatible(std::string declared, std::string used);
+  // An instance label equal to its own component's cell name becomes "i" and
+  // the label (numbered when that is taken in the block).
+  std::string AdjustInstanceLabel(const Comp& comp, const std::string& label);
+  // One declaration line of a signal, terminal, quantity or alias.
+  void WriteObjectDeclaration(netdata& record);
 
   // --- Entities and configurations ------------------------------------------
-  bool WriteEntity(const Kelmar::ContainerT<Kelmar::IBlock>& block);
-  bool WriteEmptyArchitecture(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  bool WriteEntity(const Block& block);
+  bool WriteEmptyArchitecture(const Block& block);
+  bool WriteArchitecture(const Block& block);
   void WriteConfigurationHeader();
-  bool WriteBlockConfiguration(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+  bool WriteBlockConfiguration(const Block& block);
+
+  // --- Walk state ---------------------------------------------------------------
+  std::map<std::string, std::string> componentIdMap;  // "<block>/<label>" to component internal id
+  std::string instancePath;    // instance labels from the design's block down, '\'-separated
+  std::string instanceIdPath;  // the same path of internal ids
+  std::string designName;      // the (lower-cased) design being written
+  std::string designBlockName;  // the name of the design's block
 
   // --- Fields, in the order the writers meet them -------------------------
-  StringMap netIdMap;              // net key to net internal id
+  std::map<std::string, std::string> netIdMap;  // net key to net internal id
   std::string assignedPins;        // symbol pins of the assigned port entries of the model read last
   StringMap genericPropertyNames;  // generic name to the component attribute supplying its value
   StringMap genericValues;         // generic name to its value in the model-mapping file
@@ -110,10 +177,23 @@ class VHDLgen {
   StringMap portMapLines;       // sort key of a formal to its association text
 
  private:
+  // Where a bus member's label stands among the nets of its bus: the member
+  // label (any case) to its last position, built once per bus and block.
+  const std::unordered_map<std::string, int, port::IHash, port::IEqual>& BusMemberPositions(
+      const Kelmar::ContainerT<Kelmar::IBus>& bus);
+  void EmptyBlockState();
+  bool WalkBlock(const Block& block, BlockCallback callback, std::unordered_set<std::string>& walked);
+
   bool oneFileSet_ = false;
   const profile::IniFile* ini_;
   std::string iniPath_;
   Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
+  Kelmar::IUIDManager uids_;
+  OutputFiles files_;
+  std::unordered_set<std::string> writtenBlocks_;
+  bool setUpDone_ = false;     // DOMAIN and the reference terminals made
+  int globalRecordsMade_ = 0;  // global-net records made by the first walk
+  std::map<std::uint64_t, std::unordered_map<std::string, int, port::IHash, port::IEqual>> busMembers_;
 };
 
 }  // namespace vhdlams

@@ -64,7 +64,15 @@ enum MessageNumber : int {
   kMsgInvalidIndexCharacters = 22,
   kMsgUnknownDirection = 23,
   kMsgCannotOpenFile = 24,
+  kMsgInvalidAttributeKind = 25,
+  kMsgBadReferenceTerminal = 26,
   kMsgClosingParenFirst = 37,
+  kMsgUnexpectedObjectClass = 39,
+  kMsgUnexpectedPinType = 40,
+  kMsgNetNotInSymbolTable = 41,
+  kMsgNoPinType = 42,
+  kMsgTypeTooLong = 44,
+  kMsgNoTypeInformation = 45,
 };
 
 }  // namespace vhdlams

@@ -1,0 +1,77 @@
+#pragma once
+// The output files of one run: the VHDL file and the configuration file that
+// the writers write to, in the output folder. Every file is written through a
+// temporary file and renamed into place when it is complete; a file whose
+// write fails keeps its old content and the run reports it. File names are
+// made from design names: each becomes one safe path component, and two names
+// that give the same file name in one run get distinct files (the later one
+// with a numeric suffix).
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "port/textfile.h"
+
+namespace vhdlams {
+
+enum class OutputStream { kVhdl, kConfiguration };
+
+// Commits a finished result file; on failure prints the system's reason on
+// standard error and returns false (the old file stays as it was).
+bool CommitOrReport(port::AtomicFile& file);
+
+class OutputFiles {
+ public:
+  OutputFiles() = default;
+  OutputFiles(const OutputFiles&) = delete;
+  OutputFiles& operator=(const OutputFiles&) = delete;
+  ~OutputFiles();
+
+  void SetFolder(std::string folder) { folder_ = std::move(folder); }
+  const std::string& Folder() const { return folder_; }
+
+  // The path that `fileName` is written to: the folder, "/", the name made
+  // safe; a name that made the same safe name earlier in the run keeps its
+  // path, another one gets a suffix.
+  std::string PathFor(std::string_view fileName);
+
+  // Makes `fileName` the file of the stream. The stream's previous file is
+  // finished (renamed into place) unless it was opened with `keep`; a file
+  // kept open and opened again starts afresh. False (with the stream
+  // writing to standard output) when the file cannot be created.
+  bool Open(OutputStream stream, std::string_view fileName, bool keep = false);
+  // Both streams write to the VHDL file opened last.
+  void ShareVhdlFile() { configurationShares_ = true; }
+
+  std::ostream& Out(OutputStream stream);
+  // The path of the file opened last (by either stream); empty before.
+  const std::string& CurrentPath() const { return currentPath_; }
+
+  // Finishes every open file; false when a file could not be written (each
+  // failure is reported on standard error).
+  bool FinishAll();
+  // Whether any file failed so far.
+  bool Failed() const { return failed_; }
+
+ private:
+  struct Slot {
+    std::string path;
+    std::unique_ptr<port::AtomicFile> file;
+  };
+  bool Finish(std::unique_ptr<port::AtomicFile>& file);
+
+  std::string folder_;
+  std::string currentPath_;
+  Slot vhdl_;
+  Slot configuration_;
+  std::map<std::string, std::unique_ptr<port::AtomicFile>, std::less<>> kept_;  // by path
+  bool configurationShares_ = false;
+  bool failed_ = false;
+  std::map<std::string, std::string, std::less<>> pathByName_;
+  std::set<std::string, std::less<>> pathsTaken_;
+};
+
+}  // namespace vhdlams

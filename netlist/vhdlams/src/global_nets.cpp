@@ -1,0 +1,85 @@
+// The first walk: the DOMAIN record and the reference terminals, the internal
+// id of every net, the records of the global nets; and the net-UID map.
+#include "kelmar/Queries.h"
+#include "modelmap/model_lookup.h"
+#include "port/path.h"
+#include "port/text.h"
+#include "port/textfile.h"
+#include "profile/Profile.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
+
+namespace vhdlams {
+
+bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
+  if (!setUpDone_) {
+    setUpDone_ = true;
+    if (!globalNets.Contains("DOMAIN")) {
+      netdata domain("DOMAIN");
+      domain.type = "DOMAIN_TYPE";
+      domain.value = "QUIESCENT_DOMAIN";
+      domain.isPort = true;
+      globalNets.Add(std::move(domain));
+    }
+    for (const std::string& line : Ini().ReadSection("ReferenceTerminals")) {
+      const std::size_t equals = line.find('=');
+      if (equals == std::string::npos) {
+        PrintMessage(kMsgBadReferenceTerminal, {line});
+        break;
+      }
+      const std::string name = port::Trim(std::string_view(line).substr(0, equals));
+      if (globalNets.Contains(name)) continue;
+      netdata terminal(name);
+      terminal.type = port::Trim(std::string_view(line).substr(equals + 1));
+      terminal.kind = kTerminal;
+      terminal.isPort = true;
+      globalNets.Add(std::move(terminal));
+    }
+  }
+
+  Kelmar::String blockName;
+  block->GetName(blockName);
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  block->GetIterNets(nets);
+  for (; nets.IsValid(); ++nets) {
+    const Net net = *nets;
+    Kelmar::String label;
+    net->GetLabel(label);
+    const std::string lowered = port::Lower(label.str());
+    netIdMap[blockName.IsEmpty() ? lowered : blockName.str() + "/" + lowered] = NetInternalId(net);
+    if (!net->IsGlobal()) continue;
+
+    const std::string legalName = LegalizeVhdlName(label.str()).identifier;
+    NetKind kind = kSignal;
+    std::string mode;
+    Kelmar::IteratorT<Kelmar::IPin> pins;
+    net->GetIterPinsConnected(pins);
+    if (pins.IsValid()) PinTypeToMode(PinTypeOf(*pins), kind, mode);
+    if (globalNets.Contains(legalName)) continue;
+    netdata record(label.str());
+    record.type = NetVhdlType(net);
+    record.value = NetDefaultValue(net).value_or("");
+    record.kind = kind;
+    record.mode = mode;
+    globalNets.Add(std::move(record));
+    // Every unit written after the first global net uses the package.
+    if (++globalRecordsMade_ == 1) AddContextClause("USE work.gsigdecl.all;\n");
+  }
+  return true;
+}
+
+std::string VHDLgen::NetInternalId(const Net& net) const { return modelmap::NetInternalId(net, uids_); }
+
+bool VHDLgen::WriteNetUidMap(const std::string& name, const std::string& currentDirectory) {
+  port::AtomicFile file(currentDirectory + "/genhdl/" + port::SafeFileName(name) + "/vhdlNetUidMap");
+  if (!file.IsOpen()) {
+    PrintMessage(kMsgCannotOpenFile, {file.Target()});
+    return false;
+  }
+  std::ostream& stream = file.Out();
+  for (const auto& [key, id] : componentIdMap) stream << key << " " << id << "\n";
+  for (const auto& [key, id] : netIdMap) stream << key << " " << id << "\n";
+  return CommitOrReport(file);
+}
+
+}  // namespace vhdlams

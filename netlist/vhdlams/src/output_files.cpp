@@ -1,0 +1,88 @@
+// The run's output files: safe unique names, atomic writes, reported failures.
+#include "vhdlams/output_files.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "port/path.h"
+#include "vhdlams/messages.h"
+
+namespace vhdlams {
+
+bool CommitOrReport(port::AtomicFile& file) {
+  if (file.Commit()) return true;
+  const std::string text = FormatText("Error: Failed to write file %s: %s\n", {file.Target(), file.Error()});
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  return false;
+}
+
+OutputFiles::~OutputFiles() = default;
+
+std::string OutputFiles::PathFor(std::string_view fileName) {
+  if (const auto found = pathByName_.find(fileName); found != pathByName_.end()) return found->second;
+  const std::string safe = port::SafeFileName(fileName);
+  std::string path = folder_ + "/" + safe;
+  if (pathsTaken_.count(path)) {
+    const std::size_t dot = safe.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? safe : safe.substr(0, dot);
+    const std::string extension = stem.size() == safe.size() ? "" : safe.substr(dot);
+    for (int n = 1;; ++n) {
+      path = folder_ + "/" + stem + "_" + std::to_string(n) + extension;
+      if (!pathsTaken_.count(path)) break;
+    }
+  }
+  pathsTaken_.insert(path);
+  pathByName_.emplace(std::string(fileName), path);
+  return path;
+}
+
+bool OutputFiles::Finish(std::unique_ptr<port::AtomicFile>& file) {
+  if (!file) return true;
+  const bool written = CommitOrReport(*file);
+  if (!written) failed_ = true;
+  file.reset();
+  return written;
+}
+
+bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep) {
+  Slot& slot = stream == OutputStream::kVhdl ? vhdl_ : configuration_;
+  if (slot.file) {
+    if (const auto kept = kept_.find(slot.path); kept != kept_.end() && kept->second == nullptr) {
+      kept->second = std::move(slot.file);  // parked until it is opened again or the run ends
+    } else {
+      Finish(slot.file);
+    }
+  }
+  slot.path = PathFor(fileName);
+  currentPath_ = slot.path;
+  if (const auto kept = kept_.find(slot.path); kept != kept_.end()) {
+    if (kept->second) kept->second->Discard();
+    kept_.erase(kept);
+  }
+  if (keep) kept_.emplace(slot.path, nullptr);
+  slot.file = std::make_unique<port::AtomicFile>(slot.path);
+  if (!slot.file->IsOpen()) {
+    slot.file.reset();
+    if (keep) kept_.erase(slot.path);
+    PrintMessage(kMsgCannotOpenFile, {slot.path});
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+std::ostream& OutputFiles::Out(OutputStream stream) {
+  Slot& slot = stream == OutputStream::kConfiguration && !configurationShares_ ? configuration_ : vhdl_;
+  return slot.file ? slot.file->Out() : std::cout;
+}
+
+bool OutputFiles::FinishAll() {
+  Finish(vhdl_.file);
+  Finish(configuration_.file);
+  for (auto& [path, file] : kept_) Finish(file);
+  kept_.clear();
+  return !failed_;
+}
+
+}  // namespace vhdlams

@@ -1,0 +1,225 @@
+// Pin types: database pin and port types as pin type texts, pin type texts as
+// mode words and object kinds, mode compatibility, class words, and the pass
+// that gives the nets of a block's component pins their kind, mode and type.
+#include <algorithm>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "port/text.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
+
+namespace vhdlams {
+namespace {
+
+const char* PinTypeName(int type) {
+  switch (type) {
+    case Kelmar::PT_INPUT: return "IN";
+    case Kelmar::PT_OUTPUT: return "OUT";
+    case Kelmar::PT_BIDIRECTIONAL: return "BI";
+    case Kelmar::PT_TRISTATE: return "TRI";
+    case Kelmar::PT_BUFFER: return "BUFFER";
+    case Kelmar::PT_LINKAGE: return "LINKAGE";
+    case Kelmar::PT_TERMINAL: return "TERMINAL";
+    case Kelmar::PT_INQUANTITY: return "IN_QUANTITY";
+    case Kelmar::PT_OUTQUANTITY: return "OUT_QUANTITY";
+    default: return nullptr;
+  }
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool EndsWithVector(std::string_view type) {
+  constexpr std::string_view kSuffix = "_VECTOR";
+  return type.size() >= kSuffix.size() && port::IEquals(type.substr(type.size() - kSuffix.size()), kSuffix);
+}
+
+}  // namespace
+
+void VHDLgen::PinTypeToMode(const std::string& pinType, NetKind& kind, std::string& mode) const {
+  kind = kSignal;
+  if (pinType == "IN") {
+    mode = "IN ";
+  } else if (pinType == "OUT") {
+    mode = "OUT ";
+  } else if (pinType == "INOUT" || pinType == "BI" || pinType == "TRI" || pinType == "ANALOG" || pinType == "OEM" ||
+             pinType == "OCL") {
+    mode = "INOUT ";
+  } else if (pinType == "BUFFER") {
+    mode = "BUFFER ";
+  } else if (pinType == "LINKAGE") {
+    mode = "LINKAGE ";
+  } else if (pinType == "TERMINAL") {
+    mode = " ";
+    kind = kTerminal;
+  } else if (pinType == "IN_QUANTITY") {
+    mode = "IN ";
+    kind = kQuantity;
+  } else if (pinType == "OUT_QUANTITY") {
+    mode = "OUT ";
+    kind = kQuantity;
+  } else {
+    PrintMessage(kMsgUnexpectedPinType, {pinType});
+  }
+}
+
+bool VHDLgen::WriteObjectKeyword(std::ostream& stream, const netdata& record) const {
+  switch (record.kind) {
+    case kSignal: stream << "signal "; return true;
+    case kTerminal: stream << "terminal "; return true;
+    case kQuantity: stream << "quantity "; return true;
+    case kAlias: stream << "alias  "; return true;
+  }
+  PrintMessage(kMsgUnexpectedObjectClass, {static_cast<int>(record.kind), record.text});
+  return false;
+}
+
+void VHDLgen::PinTypeText(const Kelmar::IPin& pin, std::string& text) const {
+  int type = 0;
+  pin.GetType(type);
+  if (const char* name = PinTypeName(type)) text = name;
+}
+
+void VHDLgen::PortTypeText(const Kelmar::IPort& port, std::string& text) const {
+  int type = 0;
+  port.GetType(type);
+  if (const char* name = PinTypeName(type)) text = name;
+}
+
+std::string VHDLgen::PinTypeOf(const Pin& pin) const {
+  std::string text = FirstAttribute(*pin, kPinTypeAttributes);
+  if (text.empty()) PinTypeText(*pin, text);
+  return text;
+}
+
+bool VHDLgen::IsModeCompatible(std::string declared, std::string used) {
+  const std::string_view d = port::TrimView(declared);
+  const std::string_view u = port::TrimView(used);
+  return port::IEquals(d, u) || (port::IEquals(d, "inout") && (port::IEquals(u, "in") || port::IEquals(u, "out"))) ||
+         u.empty();
+}
+
+const std::unordered_map<std::string, int, port::IHash, port::IEqual>& VHDLgen::BusMemberPositions(
+    const Kelmar::ContainerT<Kelmar::IBus>& bus) {
+  Kelmar::Index index;
+  bus->GetIndex(index);
+  auto [entry, added] = busMembers_.try_emplace(index.GetValue64());
+  if (added) {
+    Kelmar::IteratorT<Kelmar::INet> members;
+    bus->GetIterNetsConnected(members);
+    for (int position = 0; members.IsValid(); ++members, ++position) {
+      Kelmar::String label;
+      members->GetLabel(label);
+      entry->second[label.str()] = position;  // the last position of a label counts
+    }
+  }
+  return entry->second;
+}
+
+bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
+  bool complete = true;
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
+  for (; comps.IsValid(); ++comps) {
+    const Comp comp = *comps;
+    Kelmar::BitContainerT<Kelmar::ECompType> types;
+    comp->GetType(types);
+    if (!types.Contains(Kelmar::Query::kBlockInstance) && !types.Contains(Kelmar::Query::kLeafPart)) continue;
+    Kelmar::IteratorT<Kelmar::IPin> pins;
+    comp->GetIterPins(pins);
+    for (; pins.IsValid(); ++pins) {
+      const Pin pin = *pins;
+      Kelmar::String pinName;
+      pin->GetName(pinName);
+      Kelmar::IteratorT<Kelmar::INet> nets;
+      pin->GetIterNetsConnected(nets);
+      if (!nets.IsValid()) continue;
+      const Net net = *nets;
+      Kelmar::String netLabel;
+      net->GetLabel(netLabel);
+      const std::string label = netLabel.str();
+      const std::string pinType = PinTypeOf(pin);
+
+      // The name the pin's net has in the tables: the label, or for a bus
+      // member its member name on each bus it belongs to.
+      std::vector<std::string> names;
+      Kelmar::IteratorT<Kelmar::IBus> buses;
+      net->GetIterBusesConnected(buses);
+      if (!buses.IsValid()) names.push_back(label);
+      std::string member;
+      for (; buses.IsValid(); ++buses) {
+        Kelmar::String busLabel;
+        buses->GetLabel(busLabel);
+        const std::string bus = busLabel.str();
+        const bool bracket = bus.find('[') != std::string::npos;
+        const bool paren = !bracket && bus.find('(') != std::string::npos;
+        const std::string base = bus.substr(0, bus.find(bracket ? '[' : '('));
+        const auto& positions = BusMemberPositions(*buses);
+        if (const auto found = positions.find(label); found != positions.end()) {
+          if (!bracket && !paren) {
+            member = bus;
+          } else {
+            const std::size_t at = label.find(base);
+            std::string digits = at != std::string::npos ? label.substr(at + base.size())
+                                 : base.empty()         ? label
+                                                        : label.substr(std::min(label.size(), base.size() - 1));
+            digits = digits.substr(0, digits.find(','));
+            const std::string index = AllDigits(digits) ? digits : std::to_string(found->second);
+            member = base + (bracket ? "[" : "(") + index + (bracket ? "]" : ")");
+          }
+        }
+        names.push_back(member);
+      }
+
+      for (const std::string& name : names) {
+        std::size_t start = 0;
+        while (start <= name.size()) {
+          const std::size_t comma = std::min(name.find(',', start), name.size());
+          const std::string piece = name.substr(start, comma - start);
+          start = comma + 1;
+          netdata* record = nullptr;
+          if (!globalNets.Lookup(piece, record)) blockNets.Lookup(piece, record);
+          if (record == nullptr) {
+            PrintMessage(kMsgNetNotInSymbolTable, {piece, pinName.str(), instancePath, InstanceName(comp, true)});
+            complete = false;
+            continue;
+          }
+          if (record->isPort) {
+            std::string mode;
+            if (!pinType.empty()) {
+              NetKind ignored;
+              PinTypeToMode(pinType, ignored, mode);
+            }
+            netPinModes[piece] = mode;
+          }
+          if (!record->type.empty()) continue;
+          NetKind kind = kSignal;
+          std::string mode;
+          if (pinType.empty()) {
+            PrintMessage(kMsgNoPinType, {pinName.str(), instancePath, InstanceName(comp, true)});
+          } else {
+            PinTypeToMode(pinType, kind, mode);
+          }
+          record->kind = kind;
+          record->mode = mode;
+          Kelmar::ListAttribute netAttributes;
+          net->GetAttributes(netAttributes);
+          std::string type = netAttributes.IsEmpty() ? std::string() : FirstAttribute(*net, kVhdlTypeAttributes);
+          if (type.empty()) type = FirstAttribute(*pin, kVhdlTypeAttributes);
+          if (type.empty()) {
+            record->type = record->IsArray() ? defaultTypes.array : defaultTypes.scalar;
+          } else if (record->IsArray() && !EndsWithVector(type)) {
+            record->type = type + "_VECTOR";
+          } else {
+            record->type = type;
+          }
+        }
+      }
+    }
+  }
+  return complete;
+}
+
+}  // namespace vhdlams

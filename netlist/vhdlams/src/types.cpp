@@ -1,0 +1,63 @@
+// The VHDL type and default value of a net, pin or component, read from the
+// attributes "VHDL Type" and "VHDL Def Value" in both spellings.
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "vhdlams/VHDLgen.h"
+
+namespace vhdlams {
+namespace {
+
+constexpr const char* kDefault = "VHDL Def Value";
+constexpr const char* kDefaultNotCommon = "$$NotCommonProperty_VHDL Def Value";
+
+// The last "VHDL Def Value" attribute of the list, in either spelling.
+std::optional<std::string> LastDefault(const Kelmar::ListAttribute& attributes) {
+  std::optional<std::string> candidate;
+  for (const Kelmar::Attribute& attribute : attributes)
+    if (attribute.GetName() == kDefaultNotCommon || attribute.GetName() == kDefault)
+      candidate = attribute.GetValue().str();
+  return candidate;
+}
+
+// "VHDL Type" of a component or pin, else the default type for the record's shape.
+template <typename Object>
+void SetType(const Object& object, netdata& record, const DefaultTypes& defaults) {
+  const std::string type = FirstAttribute(object, kVhdlTypeAttributes);
+  record.type = !type.empty() ? type : record.IsArray() ? defaults.array : defaults.scalar;
+}
+
+template <typename Object>
+void SetDefault(const Object& object, netdata& record) {
+  Kelmar::ListAttribute attributes;
+  object.GetAttributes(attributes);
+  if (std::optional<std::string> value = LastDefault(attributes)) record.value = std::move(*value);
+}
+
+}  // namespace
+
+std::string VHDLgen::NetVhdlType(const Net& net) const {
+  if (std::string type = FirstAttribute(*net, kVhdlTypeAttributes); !type.empty()) return type;
+  Kelmar::IteratorT<Kelmar::IPin> pins;
+  net->GetIterPinsConnected(pins);
+  if (pins.IsValid())
+    if (std::string type = FirstAttribute(*pins, kVhdlTypeAttributes); !type.empty()) return type;
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  net->GetIterBusesConnected(buses);
+  return buses.IsValid() ? defaultTypes.array : defaultTypes.scalar;
+}
+
+std::optional<std::string> VHDLgen::NetDefaultValue(const Net& net) const {
+  Kelmar::ListAttribute attributes;
+  net->GetAttributes(attributes);
+  if (attributes.IsEmpty()) return std::nullopt;
+  std::string value = FirstAttribute(*net, {kDefaultNotCommon, kDefault});
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+void VHDLgen::SetTypeFromComponent(const Comp& comp, netdata& record) const { SetType(*comp, record, defaultTypes); }
+void VHDLgen::SetTypeFromPin(const Pin& pin, netdata& record) const { SetType(*pin, record, defaultTypes); }
+void VHDLgen::SetDefaultFromComponent(const Comp& comp, netdata& record) const { SetDefault(*comp, record); }
+void VHDLgen::SetDefaultFromPin(const Pin& pin, netdata& record) const { SetDefault(*pin, record); }
+
+}  // namespace vhdlams

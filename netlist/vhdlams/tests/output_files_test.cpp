@@ -1,0 +1,155 @@
+// What a run writes: the files of the example design (golden files), one
+// file with -onefile, file names made from block names, and files that cannot
+// be created or written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kelmar/Kelmar.h"
+#include "port/process.h"
+#include "testkit/test_files.h"
+
+namespace vhdlams {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NetlisterRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = testkit::FreshTestFolder("netlister");
+    folder = root / "project";
+    fs::create_directory(folder);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void CopyExample(const std::string& name) {
+    fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / name, folder, fs::copy_options::recursive);
+  }
+  testkit::ProgramRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), testkit::ProgramPath("netlister"));
+    return testkit::RunProgram(args, folder);
+  }
+  // A design of its own with the example's settings file.
+  void WriteDesign(const std::string& json) {
+    testkit::WriteWholeFile(folder / "database" / "design.json", json);
+    fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "counter_vhdl" / "sknetlister.ini",
+                  folder / "sknetlister.ini");
+  }
+  std::string Written(const std::string& path) const { return testkit::ReadWholeFile(folder / path); }
+  std::vector<std::string> Files(const fs::path& under) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(under))
+      if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), under).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path Golden(const std::string& name) const { return fs::path(SKEDRA_TEST_DATA) / "output" / name; }
+
+  fs::path root;
+  fs::path folder;
+};
+
+TEST_F(NetlisterRun, ExampleDesignOnTheFirstRun) {
+  CopyExample("counter_vhdl");
+  const testkit::ProgramRun run = Run({"counter4_tb"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "VHDL-AMS netlisting succeeded.\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Files(folder / "genhdl"),
+            (std::vector<std::string>{"counter4_tb/counter4_tb.vhd", "counter4_tb/counter4_tb_cfg.vhd",
+                                      "counter4_tb/gsigdecl.vhd", "counter4_tb/reg4.vhd",
+                                      "counter4_tb/vhdlNetUidMap"}));
+  for (const char* name : {"counter4_tb.vhd", "reg4.vhd", "gsigdecl.vhd", "vhdlNetUidMap"})
+    testkit::ExpectMatchesGolden(Written(std::string("genhdl/counter4_tb/") + name), Golden(name));
+}
+
+TEST_F(NetlisterRun, GhdlAnalysesTheGlobalSignalsPackage) {
+  if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  CopyExample("counter_vhdl");
+  ASSERT_EQ(Run({"counter4_tb"}).exitCode, 0);
+  const testkit::ProgramRun ghdl =
+      testkit::RunProgram({"ghdl", "-a", "--workdir=.", "gsigdecl.vhd"}, folder / "genhdl" / "counter4_tb");
+  EXPECT_EQ(ghdl.exitCode, 0) << ghdl.out << ghdl.err;
+}
+
+TEST_F(NetlisterRun, OneFileHoldsThePackageFirstThenEveryBlock) {
+  CopyExample("counter_vhdl");
+  const testkit::ProgramRun run = Run({"-onefile", "counter4_tb"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Files(folder / "genhdl"),
+            (std::vector<std::string>{"counter4_tb/counter4_tb.vhd", "counter4_tb/vhdlNetUidMap"}));
+  testkit::ExpectMatchesGolden(Written("genhdl/counter4_tb/counter4_tb.vhd"), Golden("onefile.vhd"));
+}
+
+// A design whose block names would leave the output folder or collide.
+std::string NamesDesign(const std::vector<std::string>& children) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.Net("N");
+  int n = 0;
+  for (const std::string& child : children) {
+    design.AddBlock(child).Net("A");
+    top.AddInstance("X" + std::to_string(++n), child);
+  }
+  return design.ToJson();
+}
+
+TEST_F(NetlisterRun, BlockNamesGiveFilesInsideTheOutputFolderOnly) {
+  WriteDesign(NamesDesign({"\\a+b\\", "a/b", "a_b", "..", "../../escape", "tab\there"}));
+  const testkit::ProgramRun run = Run({"top"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Files(folder / "genhdl" / "top"),
+            (std::vector<std::string>{"...vhd", ".._.._escape.vhd", "_a+b_.vhd", "a_b.vhd", "a_b_1.vhd",
+                                      "tab_here.vhd", "top.vhd", "top_cfg.vhd", "vhdlNetUidMap"}));
+  for (const std::string& file : Files(root))
+    EXPECT_EQ(file.rfind("project/", 0), 0u) << file << " written outside the project";
+  EXPECT_NE(Written("genhdl/top/a_b.vhd").find("-- genhdl/top/a_b.vhd\n"), std::string::npos);
+  EXPECT_NE(Written("genhdl/top/a_b_1.vhd").find("-- genhdl/top/a_b_1.vhd\n"), std::string::npos);
+}
+
+TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
+  // The temporary file of a 250-character name is longer than a file name may be.
+  const std::string longName(250, 'b');
+  WriteDesign(NamesDesign({longName, "fine"}));
+  const testkit::ProgramRun run = Run({"top"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Error: Failed to open file genhdl/top/" + longName + ".vhd\nVHDL-AMS netlisting failed.\n");
+  EXPECT_EQ(run.out.rfind("-- genhdl/top/" + longName + ".vhd\n", 0), 0u) << run.out;
+  EXPECT_TRUE(fs::exists(folder / "genhdl" / "top" / "fine.vhd"));
+}
+
+TEST_F(NetlisterRun, AnOutputFolderThatIsAFileFailsEveryFile) {
+  CopyExample("counter_vhdl");
+  testkit::WriteWholeFile(folder / "genhdl" / "counter4_tb", "in the way");
+  const testkit::ProgramRun run = Run({"counter4_tb"});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string cannot = "Error: Failed to open file ";
+  EXPECT_EQ(run.err, cannot + folder.string() + "/genhdl/counter4_tb/vhdlNetUidMap\n" + cannot +
+                         "genhdl/counter4_tb/counter4_tb.vhd\n" + cannot + "counter4_tb.vhd\n" +
+                         "VHDL-AMS netlisting failed.\n");
+  EXPECT_EQ(testkit::ReadWholeFile(folder / "genhdl" / "counter4_tb"), "in the way");
+}
+
+TEST_F(NetlisterRun, AFailedWriteKeepsThePreviousFiles) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  for (int i = 0; i < 200; ++i) top.Net("N" + std::to_string(i));
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Run({"top"}).exitCode, 0);
+  const std::string before = Written("genhdl/top/vhdlNetUidMap");
+  ASSERT_GT(before.size(), 2048u);
+  // Writes past 1 KiB fail with EFBIG (the signal is ignored).
+  const testkit::ProgramRun run = testkit::RunProgram(
+      {"/bin/bash", "-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" top", testkit::ProgramPath("netlister")}, folder);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("Error: Failed to write file " + folder.string() + "/genhdl/top/vhdlNetUidMap: "),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Written("genhdl/top/vhdlNetUidMap"), before);
+  for (const std::string& file : Files(folder / "genhdl"))
+    EXPECT_EQ(file.find(".tmp"), std::string::npos) << file << " left behind";
+}
+
+}  // namespace
+}  // namespace vhdlams
