@@ -45,16 +45,24 @@ SpawnResult Spawn(const std::vector<std::string>& argv, const SpawnOptions& opti
   }
   auto program = FindProgram(argv[0]);
   if (!program) {
-    result.error = "program not found: " + argv[0];
+    // A path names one file: say what is wrong with it; a bare name was searched for.
+    if (argv[0].find('/') != std::string::npos)
+      result.error = std::strerror(::access(argv[0].c_str(), X_OK) == 0 ? ENOENT : errno);
+    else
+      result.error = "program not found: " + argv[0];
     return result;
   }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!options.stdoutPath.empty())
+  if (options.stdoutFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, STDOUT_FILENO);
+  else if (!options.stdoutPath.empty())
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.stdoutPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!options.stderrPath.empty()) {
+  if (options.stderrFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, options.stderrFd, STDERR_FILENO);
+  } else if (!options.stderrPath.empty()) {
     if (options.stderrPath == options.stdoutPath)
       posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     else
@@ -69,27 +77,58 @@ SpawnResult Spawn(const std::vector<std::string>& argv, const SpawnOptions& opti
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.newSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, program->c_str(), &actions, nullptr, args.data(), environ);
+  int rc = ::posix_spawn(&pid, program->c_str(), &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     result.error = std::strerror(rc);
     return result;
   }
   result.started = true;
   result.pid = pid;
-  if (!options.wait) return result;
+  if (options.wait) WaitForExit(result);
+  return result;
+}
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.error = std::strerror(errno);
-      return result;
-    }
-  }
+namespace {
+
+// Fills the result from a status of waitpid.
+void TakeStatus(SpawnResult& result, int status) {
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+}
+
+}  // namespace
+
+void WaitForExit(SpawnResult& result) {
+  int status = 0;
+  while (::waitpid(result.pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      result.error = std::strerror(errno);
+      return;
+    }
+  }
+  TakeStatus(result, status);
+}
+
+bool HasExited(SpawnResult& result) {
+  int status = 0;
+  pid_t rc;
+  do {
+    rc = ::waitpid(result.pid, &status, WNOHANG);
+  } while (rc < 0 && errno == EINTR);
+  if (rc == 0) return false;
+  if (rc < 0) {
+    result.error = std::strerror(errno);
+    return true;
+  }
+  TakeStatus(result, status);
+  return true;
 }
 
 }  // namespace port

@@ -11,6 +11,9 @@ struct SpawnOptions {
   std::string workingDirectory;  // empty: the caller's
   std::string stdoutPath;        // empty: inherited
   std::string stderrPath;        // empty: inherited; may equal stdoutPath
+  int stdoutFd = -1;             // >= 0: the child's standard output (in place of stdoutPath)
+  int stderrFd = -1;             // >= 0: the child's standard error (in place of stderrPath)
+  bool newSession = false;       // the child leads a session of its own, apart from the terminal's
   bool wait = true;
 };
 
@@ -25,6 +28,12 @@ struct SpawnResult {
 // Starts argv[0] (looked up along PATH when it has no '/') with the given
 // arguments. With wait, waits for the end and fills exitCode or signal.
 SpawnResult Spawn(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+
+// For a program started without wait: waits for its end and fills exitCode or
+// signal (error when it cannot be waited for).
+void WaitForExit(SpawnResult& result);
+// Without blocking: true (exitCode or signal filled) when it has ended.
+bool HasExited(SpawnResult& result);
 
 // The full path of `program` along PATH (':'-separated), or nothing.
 std::optional<std::string> FindProgram(const std::string& program);

@@ -1,0 +1,80 @@
+#include "launchers/envlaunch.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "krnenv/KRNEnv.h"
+#include "port/command_line.h"
+
+namespace {
+
+constexpr int kExitProgramNotFound = 1;
+
+}  // namespace
+
+void ReportMissingEnvironment(int code) {
+  switch (code) {
+    case -2: std::cerr << "KRN_HOME NOT DEFINED. \n"; break;
+    case -3: std::cerr << "NVX_HOME NOT DEFINED. \n"; break;
+    case -4: std::cerr << "KRN_PLATFORM NOT DEFINED. \n"; break;
+    default: break;
+  }
+}
+
+std::string ApplicationKey(const std::string& appPath) {
+  std::string key = appPath.substr(appPath.find_last_of('/') + 1);
+  if (const std::size_t exe = key.find(".exe"); exe != std::string::npos) key.erase(exe);
+  return key;
+}
+
+bool CEnvlaunch::InitInstance() {
+  exitCode_ = 0;
+  const std::string key = ApplicationKey(KRNEnv::GetAppPath());
+  const KRNEnv env(key);
+  ReportMissingEnvironment(env.CheckEnvVariables());
+
+  const std::string exeName = env.GetExeName().empty() ? key : env.GetExeName();
+  std::string program;
+  if (!env.GetExePath().empty())
+    program = env.GetExePath();
+  else if (env.GetFamilyDir() == "NVX_HOME")
+    program = env.GetNVX_HOME() + "/" + env.GetBinDir() + "/" + exeName;
+  else
+    program = env.GetKRN_HOME() + "/" + env.GetFamilyDir() + "/" + env.GetKRN_PLATFORM() + "/" + env.GetBinDir() + "/" +
+              exeName;
+
+  std::error_code ec;
+  if (!std::filesystem::exists(program, ec) && env.GetRunArgs() != "TRUE") {
+    std::cerr << program << " not found. \n";
+    std::cerr << "Application not found! \n";
+    exitCode_ = kExitProgramNotFound;
+    return false;
+  }
+
+  // The command text: "launcher" options "program" prefix arguments.
+  program = "\"" + program + "\"";
+  if (!env.GetLauncher().empty()) {
+    if (!env.GetLauncherOptions().empty()) program = env.GetLauncherOptions() + " " + program;
+    program = "\"" + env.GetLauncher() + "\" " + program;
+  }
+  if (!commandLine_.empty() && argText_.empty()) argText_ = commandLine_;
+  if (!env.GetArgPrefix().empty()) argText_ = env.GetArgPrefix() + " " + argText_;
+  if (env.GetRunArgs() == "TRUE") {
+    program = argText_.empty() ? std::string() : argText_.substr(1);
+    argText_.clear();
+  }
+  const std::string command = argText_.empty() ? program : program + " " + argText_;
+
+  unsigned long processId = 0;
+  exitCode_ = env.GetRunMode() == "FALSE" ? KRNEnv::CmdExecRunCmd(command, processId)
+                                           : KRNEnv::CmdExecRunCmdPipes(command, processId);
+  return false;
+}
+
+int RunEnvlaunch(int argc, char** argv) {
+  KRNEnv::SetAppPath(argc > 0 ? argv[0] : "");
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  CEnvlaunch app(port::JoinArguments(arguments));
+  app.InitInstance();
+  return app.ExitInstance();
+}
