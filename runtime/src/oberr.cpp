@@ -45,6 +45,9 @@ std::string RoutineText(const char* name) {
 // The explanation put in front of an error whose catalogue message could
 // not be built, with the failed error chained behind it.
 errorObject* obErrBuildFail(errorObject* failed, int code) {
+  // Looking the explanation up raises when the library's catalogue cannot
+  // be opened; the failed error is not lost then.
+  obErrHolder held(failed);
   errorObject* head;
   if (obStrEqual(failed->facility, kLibFacility) && failed->number >= 1101 && failed->number <= 1110) {
     // The library's own messages about building messages are broken: do
@@ -55,7 +58,7 @@ errorObject* obErrBuildFail(errorObject* failed, int code) {
   } else {
     head = obErrBuild(RoutineText("obErrBuildVa").c_str(), obMsgLibFile(), code);
   }
-  return obErrChain(head, failed);
+  return obErrChain(head, held.release());
 }
 
 // Fills in severity and text from a formatted catalogue message "[X]text".

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kTag = "obMsgCompile";
 constexpr int kMaxPositions = 128;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -241,10 +241,10 @@ int ParseLine(const char* line, PrefLine* out) {
 
 // Raises the pending error again as 1501 naming the file and line.
 [[noreturn]] void RaiseBadValue(const std::string& file, int line) {
-  errorObject* cause = obErrTakePending();
+  obErrHolder cause(obErrTakePending());  // dropped should building 1501 raise
   std::string routine = file + ", line " + std::to_string(line);
   errorObject* error = obErrBuild(routine.c_str(), obMsgLibFile(), 1501);
-  obErrChain(error, cause);
+  obErrChain(error, cause.release());
   obSignal(OB_ERRCLASS_ROUTINE, error);
 }
 

@@ -1,5 +1,6 @@
 // Error objects: references and chains, the two text styles, building from
 // catalogue messages, reading error-log lines back.
+#include "caught_error.h"
 #include "ob/oberr.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "ob/oberrlog.h"
 #include "ob/obmsg.h"
 #include "ob/obmsgcmp.h"
+#include "without_catalogues.h"
 
 namespace fs = std::filesystem;
 
@@ -207,6 +209,20 @@ TEST_F(ObErrBuild, MalformedMessagesGetAnExplanationInFront) {
     EXPECT_EQ(e->next->next, nullptr);
     obErrRelease(e);
   }
+}
+
+// Without the library's catalogue the explanation of a malformed message
+// cannot be looked up: the lookup raises the catalogue's fixed error, and the
+// malformed error built so far must not be left behind.
+TEST_F(ObErrBuild, ExplanationThatCannotBeLookedUpLeavesNothingBehind) {
+  if (!InCopyWithoutCatalogues()) {
+    RunInCopyWithoutCatalogues(dir_.Path());
+    return;
+  }
+  Caught caught = Catch([&] { obErrRelease(obErrBuild("r", catalogue_, 2)); });
+  EXPECT_EQ(caught.errorClass, OB_ERRCLASS_ROUTINE);
+  EXPECT_EQ(caught.facility, "oblib");
+  EXPECT_EQ(caught.number, 1003);
 }
 
 TEST(ObErr, BrokenLibraryBuildMessageDoesNotRecurse) {

@@ -21,6 +21,7 @@
 #include "ob/oberr.h"
 #include "ob/obmsg.h"
 #include "port/process.h"
+#include "without_catalogues.h"
 
 namespace fs = std::filesystem;
 
@@ -154,6 +155,23 @@ TEST_F(Prefs, BrokenFileValuesNameFileAndLine) {
   EXPECT_EQ(r.number, 1501);
   EXPECT_EQ(r.routine, bad + ", line 2");
   // The values read stay until exit; without the database they apply nowhere.
+  obPrefDBRelease(db);
+}
+
+// Without the library's catalogue neither the quote error nor 1501 can be
+// looked up; the fixed error raised in their place must not leave the cause
+// it was to explain behind.
+TEST_F(Prefs, BrokenValueWithoutTheLibraryCatalogueLeavesNothingBehind) {
+  if (!InCopyWithoutCatalogues()) {
+    RunInCopyWithoutCatalogues(dir_);
+    return;
+  }
+  obPrefDB* db = obPrefDBGet("quoted");
+  obPrefAddOnce(db, "x", obStringVT, "", const_cast<char*>(""));
+  std::string open = Write("open.ini", "quoted.x \"no end\n");
+  Caught r = CatchRoutine([&] { obPrefReadFor(db, open.c_str(), nullptr, nullptr); });
+  EXPECT_EQ(r.facility, "oblib");
+  EXPECT_EQ(r.number, 1003);
   obPrefDBRelease(db);
 }
 

@@ -3,9 +3,7 @@
 // name it was given. There is no ftp module in that folder.
 #include "ob/oburl.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "files_fixture.h"
@@ -13,7 +11,7 @@
 #include "ob/obpath.h"
 #include "ob/obsys.h"
 #include "ob/obwdir.h"
-#include "testkit/test_files.h"
+#include "without_catalogues.h"
 
 namespace {
 
@@ -157,34 +155,21 @@ TEST_F(UrlTest, SlashesToForward) {
 // The failed load is reported through the message catalogue, which is looked
 // for along the work folders when it is not beside the program, and so meets
 // the URL again while its module is loading. That URL must count as not
-// found and the search go on. The searches run in a copy of this program in
-// a folder without catalogues (the child below); the parent checks that the
-// copy ends normally.
-constexpr const char* kChildMark = "OBURL_TEST_CHILD";
-
+// found and the search go on.
 TEST_F(UrlTest, WorkFolderUrlWithoutItsModuleIsPassedOver) {
-  if (const char* present = std::getenv(kChildMark)) {
+  if (InCopyWithoutCatalogues()) {
     ovDlcSetLibraryDir(root_.c_str());  // no access module at all
     char out[OB_PATH_BUF];
     EXPECT_EQ(obWdirFindFile("present.ini", out), OB_FOUND);
-    EXPECT_EQ(std::string(out), present);
+    EXPECT_TRUE(std::string(out).ends_with("/w/present.ini")) << out;
     EXPECT_EQ(obWdirFindFile("absent.ini", out), OB_NOT_FOUND);
     EXPECT_EQ(URL_Fopen("ftp://h/f", "r"), nullptr);
     return;
   }
-  const std::string copy = At("urltest");
-  std::filesystem::copy_file("/proc/self/exe", copy);
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
   Touch("w/present.ini");
-  Env(kChildMark, At("w/present.ini").c_str());
   for (const char* url : {"ftp:", "http://h/a", "x;ftp:y"}) {
     Env("WDIR", (std::string(url) + ";" + At("w")).c_str());
-    const testkit::ProgramRun run = testkit::RunProgram(
-        {copy, "--gtest_filter=UrlTest.WorkFolderUrlWithoutItsModuleIsPassedOver"}, root_);
-    EXPECT_EQ(run.signal, 0) << url;
-    EXPECT_EQ(run.exitCode, 0) << url << "\n" << run.out << run.err.substr(0, 2000);
-    EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << url;
+    RunInCopyWithoutCatalogues(root_, url);
   }
 }
 

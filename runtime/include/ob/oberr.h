@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "ob/obdefs.h"
 
@@ -48,6 +49,14 @@ errorObject* obErrBuild(const char* routine, obMsgCatalogue* catalogue, int numb
 
 void obErrRetain(errorObject* chain);
 void obErrRelease(errorObject* chain);
+
+// Holds one reference of a chain while code that may raise runs, and drops
+// it when the holder goes away (a raise unwinding past it included);
+// release() hands the reference on.
+struct obErrReleaser {
+  void operator()(errorObject* chain) const { obErrRelease(chain); }
+};
+using obErrHolder = std::unique_ptr<errorObject, obErrReleaser>;
 // Links b behind the last error of a; returns a (a null: b).
 errorObject* obErrChain(errorObject* a, errorObject* b);
 // Cuts off and releases the errors before `error`; *head becomes error

@@ -1,0 +1,1 @@
+#define A 1 /* "[E]never closed
