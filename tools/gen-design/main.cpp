@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "gendesign/synthetic.h"
 #include "port/textfile.h"
-#include "synthetic.h"
 
 namespace {
 
@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
   if (output.empty() || options.components == 0 || options.depth > 1000) return Usage();
   std::error_code ec;
   if (std::filesystem::is_directory(output, ec)) output += "/design.json";
-  if (!port::WriteFileAtomically(output, gendesign::MakeDesign(options))) {
-    std::fprintf(stderr, "gen-design: cannot write %s\n", output.c_str());
+  port::AtomicFile file(output);
+  if (file.IsOpen()) gendesign::WriteDesign(options, file.Out());
+  if (!file.Commit()) {
+    std::fprintf(stderr, "gen-design: cannot write %s: %s\n", output.c_str(), file.Error().c_str());
     return 1;
   }
   std::printf("gen-design: wrote %s\n", output.c_str());

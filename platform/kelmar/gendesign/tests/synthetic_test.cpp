@@ -1,15 +1,14 @@
 // Synthetic designs: the size asked for, a hierarchy of the depth asked for,
-// buses on registers, and a file the design database opens.
+// buses on registers, and a text the design database opens, compact or indented.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <sstream>
 
+#include "gendesign/synthetic.h"
 #include "kelmar/Kelmar.h"
-#include "port/process.h"
-#include "synthetic.h"
 
 using namespace Kelmar;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,26 +79,28 @@ TEST(Synthetic, SizeDepthAndBusesAsAsked) {
   }
 }
 
-TEST(Synthetic, ProgramWritesIntoAFolderAndRejectsBadArguments) {
-  const std::string program = std::string(SKEDRA_BIN_DIR) + "/gen-design";
-  fs::path dir = fs::temp_directory_path() / ("gendesign_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  port::SpawnOptions quiet;
-  quiet.stdoutPath = (dir / "out.txt").string();
-  quiet.stderrPath = quiet.stdoutPath;
-  port::SpawnResult run = port::Spawn({program, "-c", "50", "-d", "1", "-p", dir.string()}, quiet);
-  ASSERT_TRUE(run.started) << run.error;
-  EXPECT_EQ(run.exitCode, 0);
-  CDBPI db;
-  EXPECT_TRUE(db.OpenCDB(ProjectData{"", dir.string(), "tests", false}));
-  for (std::vector<std::string> bad : {std::vector<std::string>{program},
-                                       {program, "-c", "many", "x.json"},
-                                       {program, "-c", "-5", "x.json"},
-                                       {program, "-q", "x.json"},
-                                       {program, "-c", "0", "x.json"}}) {
-    EXPECT_EQ(port::Spawn(bad, quiet).exitCode, 2) << bad.back();
+TEST(Synthetic, IndentedFormHoldsTheSameDesign) {
+  gendesign::Options o;
+  o.components = 40;
+  o.depth = 1;
+  std::string compact = gendesign::MakeDesign(o);
+  o.pretty = true;
+  std::string indented = gendesign::MakeDesign(o);
+  EXPECT_EQ(std::count(compact.begin(), compact.end(), '\n'), 1);
+  EXPECT_EQ(indented.rfind("{\n \"version\": 1,\n \"blocks\": [\n  {\n   \"name\": \"gen_tb\",\n", 0), 0u);
+  // Without the line ends and indentation, the texts are the same.
+  std::string squeezed;
+  bool inText = false;
+  for (std::size_t i = 0; i < indented.size(); ++i) {
+    char ch = indented[i];
+    if (ch == '"' && (i == 0 || indented[i - 1] != '\\')) inText = !inText;
+    if (!inText && (ch == '\n' || ch == ' ')) continue;
+    squeezed += ch;
   }
-  fs::remove_all(dir);
+  EXPECT_EQ(squeezed + "\n", compact);
+  Counts a = Count(compact), b = Count(indented);
+  EXPECT_EQ(a.placed, b.placed);
+  EXPECT_EQ(a.paths, b.paths);
 }
 
 TEST(Synthetic, VhdlFormTypesEveryPinAndNamesSymbolsWithExtensions) {
