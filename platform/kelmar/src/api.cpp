@@ -1,8 +1,10 @@
 // The handle classes: queries on the records of a loaded design.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "model.h"
 #include "port/path.h"
@@ -19,37 +21,61 @@ Result Invalid() { return Result::Failure(E_KELMAR_INVALID, "object is not valid
 Result NotFound(const std::string& what) { return Result::Failure(E_KELMAR_NOTFOUND, what); }
 Result NotOpen() { return Result::Failure(E_KELMAR_NOTOPEN, "the design database is not open"); }
 
-Result FindAttr(const Attributes& attrs, const String& name, String& value, EAttributeType type, int params) {
+Result FindAttr(const Snap& s, Range attrs, const String& name, String& value, EAttributeType type, int params) {
   value.Empty();
-  const Attribute* best = nullptr;
-  for (const Attribute& a : attrs) {
-    bool match = params == SP_EXACT ? a.GetName() == name : a.GetName().Compare(name, params) == 0;
+  const AttrRec* best = nullptr;
+  for (Id i = attrs.first; i < attrs.end(); ++i) {
+    const AttrRec& a = s.attrs[i];
+    bool match = params == SP_EXACT ? s.Text(a.name) == name.str() : CompareName(s.Text(a.name), name.str(), params) == 0;
     if (!match) continue;
     if (type != AT_ANY) {
-      if (a.GetType() == type) {
+      if (a.kind == type) {
         best = &a;
         break;
       }
       continue;
     }
-    if (!best || a.GetType() > best->GetType()) best = &a;
+    if (!best || a.kind > best->kind) best = &a;
   }
   if (!best) return NotFound("no attribute \"" + name.str() + "\"");
-  value = best->GetValue();
+  value = String(s.Text(best->value));
   return {};
 }
 
-Result ListAttrs(const Attributes& attrs, ListAttribute& list) {
+Result ListAttrs(const Snap& s, Range attrs, ListAttribute& list) {
   list.Clear();
-  for (const Attribute& a : attrs) list.Add(a);
+  for (Id i = attrs.first; i < attrs.end(); ++i) {
+    const AttrRec& a = s.attrs[i];
+    list.Add(Attribute(String(s.Text(a.name)), String(s.Text(a.value)), static_cast<EAttributeType>(a.kind)));
+  }
   return {};
 }
 
+Range AttrsOf(const Snap& s, const TerminalRec& t) {
+  const TermExtra* extra = s.Extra(t);
+  return extra ? extra->attrs : Range{};
+}
+
+Range BusesOf(const Snap& s, const TerminalRec& t) {
+  const TermExtra* extra = s.Extra(t);
+  return extra ? extra->buses : Range{};
+}
+
+// Handles on a run of records of one array.
 template <typename T, typename R>
-IteratorT<T> MakeIter(const SnapPtr& snap, const std::vector<R>& recs) {
+IteratorT<T> Run(const SnapPtr& snap, const PodArray<R>& records, Range range) {
   std::vector<T> items;
-  items.reserve(recs.size());
-  for (const auto& r : recs) items.push_back(Access::Make<T>(snap, &*r));
+  items.reserve(range.count);
+  for (Id i = range.first; i < range.end(); ++i) items.push_back(Access::Make<T>(snap, &records[i]));
+  return IteratorT<T>(std::move(items));
+}
+
+// Handles on the records a run of an id list names.
+template <typename T, typename R>
+IteratorT<T> Listed(const SnapPtr& snap, const PodArray<Id>& refs, Range range, const PodArray<R>& records) {
+  std::vector<T> items;
+  items.reserve(range.count);
+  for (Id i = range.first; i < range.end(); ++i) items.push_back(Access::Make<T>(snap, &records[refs[i]]));
   return IteratorT<T>(std::move(items));
 }
 
@@ -58,20 +84,19 @@ ContainerT<T> MakeOne(const SnapPtr& snap, const R* rec) {
   return ContainerT<T>(Access::Make<T>(snap, rec));
 }
 
-template <typename R>
-Result GroupIndexes(const std::vector<R>& groups, EGroupType type, ListT<Index>& list) {
+Result GroupIndexes(const Snap& s, Range groups, EGroupType type, ListT<Index>& list) {
   list.Clear();
-  for (const auto& g : groups)
-    if (type == GT_ANY || g->type == type) list.Add(g->index);
+  for (Id i = groups.first; i < groups.end(); ++i) {
+    const GroupRec& g = s.groups[s.groupRefs[i]];
+    if (type == GT_ANY || g.type == type) list.Add(g.index);
+  }
   return {};
 }
 
-// Finds an object of a block by Index in one of its lists.
-template <typename R>
-const R* FindIn(const std::vector<std::unique_ptr<R>>& list, const Index& index) {
-  for (const auto& r : list)
-    if (r->index == index) return r.get();
-  return nullptr;
+bool InGroups(const Snap& s, Range groups, Id group) {
+  for (Id i = groups.first; i < groups.end(); ++i)
+    if (s.groupRefs[i] == group) return true;
+  return false;
 }
 
 const PathRec* FirstPathOfBlock(const ConfigRec& config, const BlockRec* block) {
@@ -90,20 +115,22 @@ namespace {
 
 // The number of paths below a block (itself included), saturated at `limit`;
 // counted over the block hierarchy without making the paths.
-std::size_t CountPaths(const BlockRec* top, std::size_t limit) {
+std::size_t CountPaths(const Snap& s, const BlockRec* top, std::size_t limit) {
   std::unordered_map<const BlockRec*, std::size_t> count;
-  std::vector<std::pair<const BlockRec*, std::size_t>> stack{{top, 0}};
+  std::vector<std::pair<const BlockRec*, Id>> stack{{top, top->comps.first}};
+  auto child = [&](Id c) { return s.comps[c].child == kNone ? nullptr : &s.blocks[s.comps[c].child]; };
   while (!stack.empty()) {
     auto& [block, next] = stack.back();
-    const auto& comps = block->comps;
-    while (next < comps.size() && (!comps[next]->child || count.count(comps[next]->child))) ++next;
-    if (next < comps.size()) {
-      stack.emplace_back(comps[next]->child, 0);
+    const Id end = block->comps.end();
+    while (next < end && (!child(next) || count.count(child(next)))) ++next;
+    if (next < end) {
+      const BlockRec* below = child(next);
+      stack.emplace_back(below, below->comps.first);
       continue;
     }
     std::size_t n = 1;
-    for (const auto& c : comps)
-      if (c->child) n = std::min(limit, n + count[c->child]);
+    for (Id c = block->comps.first; c < end; ++c)
+      if (const BlockRec* b = child(c)) n = std::min(limit, n + count[b]);
     count[block] = n;
     stack.pop_back();
   }
@@ -116,7 +143,7 @@ void BuildPaths(const Snap& snap, const ConfigRec& config) {
   if (config.built) return;
   config.built = true;
   constexpr std::size_t kMaxPaths = 1000000;
-  if (CountPaths(config.top, kMaxPaths + 1) > kMaxPaths) {
+  if (CountPaths(snap, config.top, kMaxPaths + 1) > kMaxPaths) {
     config.tooLarge = true;
     return;
   }
@@ -135,25 +162,26 @@ void BuildPaths(const Snap& snap, const ConfigRec& config) {
     return raw;
   };
   // Depth first, a path before the paths below it, children in instance order.
-  std::vector<std::pair<PathRec*, std::size_t>> stack;
-  stack.emplace_back(make(config.top, nullptr, nullptr), 0);
+  std::vector<std::pair<PathRec*, Id>> stack;
+  stack.emplace_back(make(config.top, nullptr, nullptr), config.top->comps.first);
   while (!stack.empty()) {
     auto& [path, next] = stack.back();
-    const auto& comps = path->block->comps;
-    while (next < comps.size() && !comps[next]->child) ++next;
-    if (next == comps.size()) {
+    const Id end = path->block->comps.end();
+    while (next < end && snap.comps[next].child == kNone) ++next;
+    if (next == end) {
       stack.pop_back();
       continue;
     }
-    const CompRec* comp = comps[next++].get();
+    const CompRec* comp = &snap.comps[next++];
     if (config.paths.size() >= kMaxPaths) {
       config.tooLarge = true;
       config.paths.clear();
       config.pathByIndex.clear();
       return;
     }
-    PathRec* child = make(comp->child, comp, path);
-    stack.emplace_back(child, 0);
+    const BlockRec* block = &snap.blocks[comp->child];
+    PathRec* child = make(block, comp, path);
+    stack.emplace_back(child, block->comps.first);
   }
 }
 
@@ -161,10 +189,10 @@ void BuildPaths(const Snap& snap, const ConfigRec& config) {
 
 namespace {
 
-Result ConfigPaths(const SnapPtr& snap, const ConfigRec* config) {
-  BuildPaths(*snap, *config);
+Result ConfigPaths(const Snap& snap, const ConfigRec* config) {
+  BuildPaths(snap, *config);
   if (config->tooLarge)
-    return Result::Failure(E_KELMAR_ACCESS, "configuration \"" + config->name + "\" has too many paths");
+    return Result::Failure(E_KELMAR_ACCESS, "configuration \"" + snap.String(config->name) + "\" has too many paths");
   return {};
 }
 
@@ -193,26 +221,27 @@ const BlockRec* IBlock::Rec() const { return static_cast<const BlockRec*>(m_obj)
 Result IBlock::GetName(String& name) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  name = Rec()->name;
+  name = m_snap->String(Rec()->name);
   return {};
 }
 
 Result IBlock::GetType(BitContainerT<EBlockType>& type) const {
   type.Clear();
   if (!m_obj) return Invalid();
-  type = Rec()->type;
+  type = ToSet<EBlockType>(Rec()->type);
   return {};
 }
 
 Result IBlock::GetIterComps(const BitContainerT<ECompType>& filter, IteratorT<IComp>& iter) const {
   iter = IteratorT<IComp>();
   if (!m_obj) return Invalid();
-  BitContainerT<ECompType> any(CT_ANY);
-  bool all = filter.IsEmpty() || filter.Contains(CT_ANY);
+  const bool all = filter.IsEmpty() || filter.Contains(CT_ANY);
+  const Bits wanted = Bits(filter.GetWord(0)) | (Bits(filter.GetWord(1)) << 32);
+  const Range comps = Rec()->comps;
   std::vector<IComp> items;
-  items.reserve(Rec()->comps.size());
-  for (const auto& c : Rec()->comps)
-    if (all || c->type.Intersects(filter)) items.push_back(Access::Make<IComp>(m_snap, c.get()));
+  items.reserve(comps.count);
+  for (Id c = comps.first; c < comps.end(); ++c)
+    if (all || (m_snap->comps[c].type & wanted)) items.push_back(Access::Make<IComp>(m_snap, &m_snap->comps[c]));
   iter = IteratorT<IComp>(std::move(items));
   return {};
 }
@@ -224,94 +253,104 @@ Result IBlock::GetIterComps(IteratorT<IComp>& iter) const {
 Result IBlock::GetIterNets(IteratorT<INet>& iter) const {
   iter = IteratorT<INet>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<INet>(m_snap, Rec()->nets);
+  iter = Run<INet>(m_snap, m_snap->nets, Rec()->nets);
   return {};
 }
 
 Result IBlock::GetIterBuses(IteratorT<IBus>& iter) const {
   iter = IteratorT<IBus>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<IBus>(m_snap, Rec()->buses);
+  iter = Run<IBus>(m_snap, m_snap->buses, Rec()->buses);
   return {};
 }
 
 Result IBlock::GetIterPorts(IteratorT<IPort>& iter) const {
   iter = IteratorT<IPort>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<IPort>(m_snap, Rec()->ports);
+  iter = Run<IPort>(m_snap, m_snap->ports, Rec()->ports);
   return {};
 }
+
+namespace {
+
+// An object of a block by Index: of the kind asked for, and of that block.
+template <typename R>
+const R* OfBlock(const Snap& s, const Index& index, EObjectType kind, Id block) {
+  const ObjRec* o = s.Find(index);
+  if (!o || o->kind != kind || static_cast<const R*>(o)->block != block) return nullptr;
+  return static_cast<const R*>(o);
+}
+
+}  // namespace
 
 Result IBlock::GetComp(const Index& index, ContainerT<IComp>& comp) const {
   comp = ContainerT<IComp>();
   if (!m_obj) return Invalid();
-  const ObjRec* o = m_snap->Find(index);
-  if (!o || o->kind != OT_COMP || static_cast<const CompRec*>(o)->block != Rec())
-    return NotFound("no component " + index.ToString() + " in block \"" + Rec()->name + "\"");
-  comp = MakeOne<IComp>(m_snap, o);
+  const CompRec* c = OfBlock<CompRec>(*m_snap, index, OT_COMP, Rec()->id);
+  if (!c) return NotFound("no component " + index.ToString() + " in block \"" + m_snap->String(Rec()->name) + "\"");
+  comp = MakeOne<IComp>(m_snap, c);
   return {};
 }
 
 Result IBlock::GetNet(const Index& index, ContainerT<INet>& net) const {
   net = ContainerT<INet>();
   if (!m_obj) return Invalid();
-  const ObjRec* o = m_snap->Find(index);
-  if (!o || o->kind != OT_NET || static_cast<const NetRec*>(o)->block != Rec())
-    return NotFound("no net " + index.ToString() + " in block \"" + Rec()->name + "\"");
-  net = MakeOne<INet>(m_snap, o);
+  const NetRec* n = OfBlock<NetRec>(*m_snap, index, OT_NET, Rec()->id);
+  if (!n) return NotFound("no net " + index.ToString() + " in block \"" + m_snap->String(Rec()->name) + "\"");
+  net = MakeOne<INet>(m_snap, n);
   return {};
 }
 
 Result IBlock::GetBus(const Index& index, ContainerT<IBus>& bus) const {
   bus = ContainerT<IBus>();
   if (!m_obj) return Invalid();
-  const ObjRec* o = m_snap->Find(index);
-  if (!o || o->kind != OT_BUS || static_cast<const BusRec*>(o)->block != Rec())
-    return NotFound("no bus " + index.ToString() + " in block \"" + Rec()->name + "\"");
-  bus = MakeOne<IBus>(m_snap, o);
+  const BusRec* b = OfBlock<BusRec>(*m_snap, index, OT_BUS, Rec()->id);
+  if (!b) return NotFound("no bus " + index.ToString() + " in block \"" + m_snap->String(Rec()->name) + "\"");
+  bus = MakeOne<IBus>(m_snap, b);
   return {};
 }
 
 Result IBlock::GetPort(const Index& index, ContainerT<IPort>& port) const {
   port = ContainerT<IPort>();
   if (!m_obj) return Invalid();
-  const ObjRec* o = m_snap->Find(index);
-  if (!o || o->kind != OT_PORT || static_cast<const PortRec*>(o)->block != Rec())
-    return NotFound("no port " + index.ToString() + " in block \"" + Rec()->name + "\"");
-  port = MakeOne<IPort>(m_snap, o);
+  const PortRec* p = OfBlock<PortRec>(*m_snap, index, OT_PORT, Rec()->id);
+  if (!p) return NotFound("no port " + index.ToString() + " in block \"" + m_snap->String(Rec()->name) + "\"");
+  port = MakeOne<IPort>(m_snap, p);
   return {};
 }
 
 Result IBlock::GetAttribute(const String& name, String& value, EAttributeType type) const {
   value.Empty();
   if (!m_obj) return Invalid();
-  return FindAttr(Rec()->attrs, name, value, type, SP_EXACT);
+  return FindAttr(*m_snap, Rec()->attrs, name, value, type, SP_EXACT);
 }
 
 Result IBlock::GetAttributes(ListAttribute& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
-  return ListAttrs(Rec()->attrs, list);
+  return ListAttrs(*m_snap, Rec()->attrs, list);
 }
 
 Result IBlock::GetDefaultConfigIndex(Index& index) const {
   index = Index();
   if (!m_obj) return Invalid();
-  index = Rec()->config->index;
+  index = Rec()->config.index;
   return {};
 }
 
 Result IBlock::GetParentComp(ContainerT<IComp>& comp) const {
   comp = ContainerT<IComp>();
   if (!m_obj) return Invalid();
-  comp = MakeOne<IComp>(m_snap, Rec()->def.get());
+  comp = MakeOne<IComp>(m_snap, &m_snap->defs[Rec()->def]);
   return {};
 }
 
 Result IBlock::GetListOwnedGroups(EGroupType type, ListT<Index>& groups) const {
   groups.Clear();
   if (!m_obj) return Invalid();
-  return GroupIndexes(Rec()->groups, type, groups);
+  for (Id g = Rec()->groups.first; g < Rec()->groups.end(); ++g)
+    if (type == GT_ANY || m_snap->groups[g].type == type) groups.Add(m_snap->groups[g].index);
+  return {};
 }
 
 // --- IComp -----------------------------------------------------------------
@@ -330,7 +369,7 @@ Result NotOnDefinition() { return Result::Failure(E_KELMAR_INVALID, "not a query
 Result IComp::GetName(String& name) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  name = Rec() ? Rec()->name : Def()->name;
+  name = m_snap->String(Rec() ? Rec()->name : Def()->name);
   return {};
 }
 
@@ -338,7 +377,7 @@ Result IComp::GetLabel(String& label) const {
   label.Empty();
   if (!m_obj) return Invalid();
   if (!Rec()) return NotOnDefinition();
-  label = Rec()->label;
+  label = m_snap->String(Rec()->label);
   return {};
 }
 
@@ -346,9 +385,9 @@ Result IComp::GetType(BitContainerT<ECompType>& type) const {
   type.Clear();
   if (!m_obj) return Invalid();
   if (Rec()) {
-    type = Rec()->type;
+    type = ToSet<ECompType>(Rec()->type);
   } else {
-    type.Add(Def()->block ? CT_BLOCK : CT_LEAF);
+    type.Add(Def()->block != kNone ? CT_BLOCK : CT_LEAF);
   }
   return {};
 }
@@ -357,23 +396,23 @@ Result IComp::GetParentBlock(ContainerT<IBlock>& block) const {
   block = ContainerT<IBlock>();
   if (!m_obj) return Invalid();
   if (!Rec()) return NotOnDefinition();
-  block = MakeOne<IBlock>(m_snap, Rec()->block);
+  block = MakeOne<IBlock>(m_snap, &m_snap->blocks[Rec()->block]);
   return {};
 }
 
 Result IComp::GetChildBlock(ContainerT<IBlock>& block) const {
   block = ContainerT<IBlock>();
   if (!m_obj) return Invalid();
-  const BlockRec* child = Rec() ? Rec()->child : Def()->block;
-  if (!child) return NotFound("component has no child block");
-  block = MakeOne<IBlock>(m_snap, child);
+  const Id child = Rec() ? Rec()->child : Def()->block;
+  if (child == kNone) return NotFound("component has no child block");
+  block = MakeOne<IBlock>(m_snap, &m_snap->blocks[child]);
   return {};
 }
 
 Result IComp::GetPartitionName(String& partition) const {
   partition.Empty();
   if (!m_obj) return Invalid();
-  partition = Rec() ? Rec()->partition : Def()->partition;
+  partition = m_snap->String(Rec() ? Rec()->partition : Def()->partition);
   return {};
 }
 
@@ -385,14 +424,14 @@ Result IComp::GetAttribute(const String& name, String& value, EAttributeType typ
   value.Empty();
   if (!m_obj) return Invalid();
   if (!Rec()) return NotFound("no attribute \"" + name.str() + "\"");
-  return FindAttr(Rec()->attrs, name, value, type, searchParams);
+  return FindAttr(*m_snap, Rec()->attrs, name, value, type, searchParams);
 }
 
 Result IComp::GetAttributes(ListAttribute& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
   if (!Rec()) return {};
-  return ListAttrs(Rec()->attrs, list);
+  return ListAttrs(*m_snap, Rec()->attrs, list);
 }
 
 Result IComp::GetInstanceIndex(Index& index) const {
@@ -416,7 +455,7 @@ Result IComp::GetParentConfig(ContainerT<IConfig>& config) const {
   if (m_path) {
     config = MakeOne<IConfig>(m_snap, m_path->config);
   } else if (Rec()) {
-    config = MakeOne<IConfig>(m_snap, Rec()->block->config.get());
+    config = MakeOne<IConfig>(m_snap, &m_snap->blocks[Rec()->block].config);
   } else {
     return NotOnDefinition();
   }
@@ -427,9 +466,10 @@ Result IComp::GetIterPins(IteratorT<IPin>& iter) const {
   iter = IteratorT<IPin>();
   if (!m_obj) return Invalid();
   if (!Rec()) return NotOnDefinition();
+  const Range pins = Rec()->pins;
   std::vector<IPin> items;
-  items.reserve(Rec()->pins.size());
-  for (const auto& p : Rec()->pins) items.push_back(Access::MakePin(m_snap, p.get(), m_path));
+  items.reserve(pins.count);
+  for (Id p = pins.first; p < pins.end(); ++p) items.push_back(Access::MakePin(m_snap, &m_snap->pins[p], m_path));
   iter = IteratorT<IPin>(std::move(items));
   return {};
 }
@@ -438,7 +478,7 @@ Result IComp::GetPinsCount(int& count) const {
   count = 0;
   if (!m_obj) return Invalid();
   if (!Rec()) return NotOnDefinition();
-  count = static_cast<int>(Rec()->pins.size());
+  count = static_cast<int>(Rec()->pins.count);
   return {};
 }
 
@@ -453,21 +493,21 @@ Result IComp::GetListGroups(EGroupType type, ListT<Index>& groups) const {
   groups.Clear();
   if (!m_obj) return Invalid();
   if (!Rec()) return NotOnDefinition();
-  return GroupIndexes(Rec()->groups, type, groups);
+  return GroupIndexes(*m_snap, Rec()->groups, type, groups);
 }
 
 Result IComp::GetAssociatedPort(ContainerT<IPort>& port) const {
   port = ContainerT<IPort>();
   if (!m_obj) return Invalid();
-  if (!Rec() || !Rec()->port) return NotFound("component does not stand for a port");
-  port = MakeOne<IPort>(m_snap, Rec()->port);
+  if (!Rec() || Rec()->port == kNone) return NotFound("component does not stand for a port");
+  port = MakeOne<IPort>(m_snap, &m_snap->ports[Rec()->port]);
   return {};
 }
 
 Result IComp::GetDefinition(ContainerT<IComp>& definition) const {
   definition = ContainerT<IComp>();
   if (!m_obj) return Invalid();
-  const DefRec* def = Rec() ? Rec()->def : Def();
+  const DefRec* def = Rec() ? &m_snap->defs[Rec()->def] : Def();
   definition = MakeOne<IComp>(m_snap, def);
   return {};
 }
@@ -475,8 +515,9 @@ Result IComp::GetDefinition(ContainerT<IComp>& definition) const {
 Result IComp::GetListInstances(ListT<Index>& instances) const {
   instances.Clear();
   if (!m_obj) return Invalid();
-  const DefRec* def = Rec() ? Rec()->def : Def();
-  for (const CompRec* c : def->instances) instances.Add(c->index);
+  const DefRec* def = Rec() ? &m_snap->defs[Rec()->def] : Def();
+  for (Id i = def->instances.first; i < def->instances.end(); ++i)
+    instances.Add(m_snap->comps[m_snap->compRefs[i]].index);
   return {};
 }
 
@@ -487,14 +528,14 @@ const TerminalRec* ITerminal::Terminal() const { return static_cast<const Termin
 Result ITerminal::GetName(String& name) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  name = Terminal()->name;
+  name = m_snap->String(Terminal()->name);
   return {};
 }
 
 Result ITerminal::GetType(EPinType& type) const {
   type = PT_NONE;
   if (!m_obj) return Invalid();
-  type = Terminal()->type;
+  type = static_cast<EPinType>(Terminal()->type);
   return {};
 }
 
@@ -508,7 +549,7 @@ Result ITerminal::GetType(int& type) const {
 Result ITerminal::GetType(BitContainerT<EPinType>& type) const {
   type.Clear();
   if (!m_obj) return Invalid();
-  type.Add(Terminal()->type);
+  type.Add(static_cast<EPinType>(Terminal()->type));
   return {};
 }
 
@@ -519,7 +560,9 @@ Result ITerminal::GetWidth(int& width) const {
   return {};
 }
 
-bool ITerminal::IsConnected() const { return m_obj && (!Terminal()->nets.empty() || !Terminal()->buses.empty()); }
+bool ITerminal::IsConnected() const {
+  return m_obj && (Terminal()->nets.count > 0 || BusesOf(*m_snap, *Terminal()).count > 0);
+}
 
 Result ITerminal::IsConnected(bool& connected) const {
   connected = IsConnected();
@@ -529,27 +572,27 @@ Result ITerminal::IsConnected(bool& connected) const {
 Result ITerminal::GetIterNetsConnected(IteratorT<INet>& iter) const {
   iter = IteratorT<INet>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<INet>(m_snap, Terminal()->nets);
+  iter = Listed<INet>(m_snap, m_snap->netRefs, Terminal()->nets, m_snap->nets);
   return {};
 }
 
 Result ITerminal::GetIterBusesConnected(IteratorT<IBus>& iter) const {
   iter = IteratorT<IBus>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<IBus>(m_snap, Terminal()->buses);
+  iter = Listed<IBus>(m_snap, m_snap->busRefs, BusesOf(*m_snap, *Terminal()), m_snap->buses);
   return {};
 }
 
 Result ITerminal::GetAttribute(const String& name, String& value, EAttributeType type) const {
   value.Empty();
   if (!m_obj) return Invalid();
-  return FindAttr(Terminal()->attrs, name, value, type, SP_EXACT);
+  return FindAttr(*m_snap, AttrsOf(*m_snap, *Terminal()), name, value, type, SP_EXACT);
 }
 
 Result ITerminal::GetAttributes(ListAttribute& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
-  return ListAttrs(Terminal()->attrs, list);
+  return ListAttrs(*m_snap, AttrsOf(*m_snap, *Terminal()), list);
 }
 
 // --- IPin ------------------------------------------------------------------
@@ -559,7 +602,7 @@ const PinRec* IPin::Rec() const { return static_cast<const PinRec*>(m_obj); }
 Result IPin::GetParent(ContainerT<IComp>& comp) const {
   comp = ContainerT<IComp>();
   if (!m_obj) return Invalid();
-  comp = ContainerT<IComp>(Access::MakeComp(m_snap, Rec()->comp, m_path));
+  comp = ContainerT<IComp>(Access::MakeComp(m_snap, &m_snap->comps[Rec()->comp], m_path));
   return {};
 }
 
@@ -570,15 +613,15 @@ const PortRec* IPort::Rec() const { return static_cast<const PortRec*>(m_obj); }
 Result IPort::GetParentBlock(ContainerT<IBlock>& block) const {
   block = ContainerT<IBlock>();
   if (!m_obj) return Invalid();
-  block = MakeOne<IBlock>(m_snap, Rec()->block);
+  block = MakeOne<IBlock>(m_snap, &m_snap->blocks[Rec()->block]);
   return {};
 }
 
 Result IPort::GetAssociatedComp(ContainerT<IComp>& comp) const {
   comp = ContainerT<IComp>();
   if (!m_obj) return Invalid();
-  if (!Rec()->comp) return NotFound("port has no component");
-  comp = MakeOne<IComp>(m_snap, Rec()->comp);
+  if (Rec()->comp == kNone) return NotFound("port has no component");
+  comp = MakeOne<IComp>(m_snap, &m_snap->comps[Rec()->comp]);
   return {};
 }
 
@@ -591,7 +634,7 @@ Result INet::GetName(String& name) const { return GetLabel(name); }
 Result INet::GetLabel(String& label) const {
   label.Empty();
   if (!m_obj) return Invalid();
-  label = Rec()->label;
+  label = m_snap->String(Rec()->label);
   return {};
 }
 
@@ -605,26 +648,26 @@ Result INet::IsGlobal(bool& global) const {
 Result INet::GetType(BitContainerT<ENetType>& type) const {
   type.Clear();
   if (!m_obj) return Invalid();
-  type = Rec()->type;
+  type = ToSet<ENetType>(Rec()->type);
   return {};
 }
 
 Result INet::GetAttribute(const String& name, String& value, EAttributeType type) const {
   value.Empty();
   if (!m_obj) return Invalid();
-  return FindAttr(Rec()->attrs, name, value, type, SP_EXACT);
+  return FindAttr(*m_snap, Rec()->attrs, name, value, type, SP_EXACT);
 }
 
 Result INet::GetAttributes(ListAttribute& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
-  return ListAttrs(Rec()->attrs, list);
+  return ListAttrs(*m_snap, Rec()->attrs, list);
 }
 
 Result INet::GetParentBlock(ContainerT<IBlock>& block) const {
   block = ContainerT<IBlock>();
   if (!m_obj) return Invalid();
-  block = MakeOne<IBlock>(m_snap, Rec()->block);
+  block = MakeOne<IBlock>(m_snap, &m_snap->blocks[Rec()->block]);
   return {};
 }
 
@@ -638,20 +681,20 @@ Result INet::GetInstanceIndex(Index& index) const {
 Result INet::GetListGroups(EGroupType type, ListT<Index>& groups) const {
   groups.Clear();
   if (!m_obj) return Invalid();
-  return GroupIndexes(Rec()->groups, type, groups);
+  return GroupIndexes(*m_snap, Rec()->groups, type, groups);
 }
 
 Result INet::GetIterBusesConnected(IteratorT<IBus>& iter) const {
   iter = IteratorT<IBus>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<IBus>(m_snap, Rec()->buses);
+  iter = Listed<IBus>(m_snap, m_snap->busRefs, Rec()->buses, m_snap->buses);
   return {};
 }
 
 Result INet::GetIterPinsConnected(IteratorT<IPin>& iter) const {
   iter = IteratorT<IPin>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<IPin>(m_snap, Rec()->pins);
+  iter = Listed<IPin>(m_snap, m_snap->pinRefs, Rec()->pins, m_snap->pins);
   return {};
 }
 
@@ -664,7 +707,7 @@ Result IBus::GetName(String& name) const { return GetLabel(name); }
 Result IBus::GetLabel(String& label) const {
   label.Empty();
   if (!m_obj) return Invalid();
-  label = Rec()->label;
+  label = m_snap->String(Rec()->label);
   return {};
 }
 
@@ -678,26 +721,26 @@ Result IBus::GetWidth(int& width) const {
 Result IBus::GetAttribute(const String& name, String& value, EAttributeType type) const {
   value.Empty();
   if (!m_obj) return Invalid();
-  return FindAttr(Rec()->attrs, name, value, type, SP_EXACT);
+  return FindAttr(*m_snap, Rec()->attrs, name, value, type, SP_EXACT);
 }
 
 Result IBus::GetAttributes(ListAttribute& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
-  return ListAttrs(Rec()->attrs, list);
+  return ListAttrs(*m_snap, Rec()->attrs, list);
 }
 
 Result IBus::GetParentBlock(ContainerT<IBlock>& block) const {
   block = ContainerT<IBlock>();
   if (!m_obj) return Invalid();
-  block = MakeOne<IBlock>(m_snap, Rec()->block);
+  block = MakeOne<IBlock>(m_snap, &m_snap->blocks[Rec()->block]);
   return {};
 }
 
 Result IBus::GetIterNetsConnected(IteratorT<INet>& iter) const {
   iter = IteratorT<INet>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<INet>(m_snap, Rec()->members);
+  iter = Listed<INet>(m_snap, m_snap->netRefs, Rec()->members, m_snap->nets);
   return {};
 }
 
@@ -708,33 +751,33 @@ const GroupRec* IGroup::Rec() const { return static_cast<const GroupRec*>(m_obj)
 Result IGroup::GetName(String& name) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  name = Rec()->name;
+  name = m_snap->String(Rec()->name);
   return {};
 }
 
 Result IGroup::GetType(EGroupType& type) const {
   type = GT_ANY;
   if (!m_obj) return Invalid();
-  type = Rec()->type;
+  type = static_cast<EGroupType>(Rec()->type);
   return {};
 }
 
 Result IGroup::GetAttribute(const String& name, String& value, EAttributeType type) const {
   value.Empty();
   if (!m_obj) return Invalid();
-  return FindAttr(Rec()->attrs, name, value, type, SP_EXACT);
+  return FindAttr(*m_snap, Rec()->attrs, name, value, type, SP_EXACT);
 }
 
 Result IGroup::GetAttributes(ListAttribute& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
-  return ListAttrs(Rec()->attrs, list);
+  return ListAttrs(*m_snap, Rec()->attrs, list);
 }
 
 Result IGroup::GetParentBlock(ContainerT<IBlock>& block) const {
   block = ContainerT<IBlock>();
   if (!m_obj) return Invalid();
-  block = MakeOne<IBlock>(m_snap, Rec()->block);
+  block = MakeOne<IBlock>(m_snap, &m_snap->blocks[Rec()->block]);
   return {};
 }
 
@@ -745,7 +788,7 @@ const ConfigRec* IConfig::Rec() const { return static_cast<const ConfigRec*>(m_o
 Result IConfig::GetName(String& name) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  name = Rec()->name;
+  name = m_snap->String(Rec()->name);
   return {};
 }
 
@@ -759,7 +802,7 @@ Result IConfig::GetTopBlock(ContainerT<IBlock>& block) const {
 Result IConfig::GetRoot(ContainerT<IPath>& path) const {
   path = ContainerT<IPath>();
   if (!m_obj) return Invalid();
-  if (Result r = ConfigPaths(m_snap, Rec()); !r) return r;
+  if (Result r = ConfigPaths(*m_snap, Rec()); !r) return r;
   path = MakeOne<IPath>(m_snap, Rec()->paths.front().get());
   return {};
 }
@@ -767,15 +810,18 @@ Result IConfig::GetRoot(ContainerT<IPath>& path) const {
 Result IConfig::GetIterPaths(IteratorT<IPath>& iter) const {
   iter = IteratorT<IPath>();
   if (!m_obj) return Invalid();
-  if (Result r = ConfigPaths(m_snap, Rec()); !r) return r;
-  iter = MakeIter<IPath>(m_snap, Rec()->paths);
+  if (Result r = ConfigPaths(*m_snap, Rec()); !r) return r;
+  std::vector<IPath> items;
+  items.reserve(Rec()->paths.size());
+  for (const auto& p : Rec()->paths) items.push_back(Access::Make<IPath>(m_snap, p.get()));
+  iter = IteratorT<IPath>(std::move(items));
   return {};
 }
 
 Result IConfig::GetPath(const Index& index, ContainerT<IPath>& path) const {
   path = ContainerT<IPath>();
   if (!m_obj) return Invalid();
-  if (Result r = ConfigPaths(m_snap, Rec()); !r) return r;
+  if (Result r = ConfigPaths(*m_snap, Rec()); !r) return r;
   const PathRec* found = nullptr;
   auto it = Rec()->pathByIndex.find(index.GetValue64());
   if (it != Rec()->pathByIndex.end()) {
@@ -783,7 +829,8 @@ Result IConfig::GetPath(const Index& index, ContainerT<IPath>& path) const {
   } else if (const ObjRec* o = m_snap->Find(index); o && o->kind == OT_BLOCK) {
     found = FirstPathOfBlock(*Rec(), static_cast<const BlockRec*>(o));
   }
-  if (!found) return NotFound("no path " + index.ToString() + " in configuration \"" + Rec()->name + "\"");
+  if (!found)
+    return NotFound("no path " + index.ToString() + " in configuration \"" + m_snap->String(Rec()->name) + "\"");
   path = MakeOne<IPath>(m_snap, found);
   return {};
 }
@@ -791,10 +838,14 @@ Result IConfig::GetPath(const Index& index, ContainerT<IPath>& path) const {
 Result IConfig::GetIterComps(IteratorT<IComp>& iter) const {
   iter = IteratorT<IComp>();
   if (!m_obj) return Invalid();
-  if (Result r = ConfigPaths(m_snap, Rec()); !r) return r;
+  if (Result r = ConfigPaths(*m_snap, Rec()); !r) return r;
+  std::size_t count = 0;
+  for (const auto& p : Rec()->paths) count += p->block->comps.count;
   std::vector<IComp> items;
+  items.reserve(count);
   for (const auto& p : Rec()->paths)
-    for (const auto& c : p->block->comps) items.push_back(Access::MakeComp(m_snap, c.get(), p.get()));
+    for (Id c = p->block->comps.first; c < p->block->comps.end(); ++c)
+      items.push_back(Access::MakeComp(m_snap, &m_snap->comps[c], p.get()));
   iter = IteratorT<IComp>(std::move(items));
   return {};
 }
@@ -806,7 +857,7 @@ const PathRec* IPath::Rec() const { return static_cast<const PathRec*>(m_obj); }
 Result IPath::GetName(String& name) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  name = Rec()->parentComp ? Rec()->parentComp->label : Rec()->block->name;
+  name = m_snap->String(Rec()->parentComp ? Rec()->parentComp->label : Rec()->block->name);
   return {};
 }
 
@@ -836,12 +887,12 @@ Result IPath::GetParentPath(ContainerT<IPath>& path) const {
 Result IPath::GetHierarchicalName(String& name, const String& separator) const {
   name.Empty();
   if (!m_obj) return Invalid();
-  std::vector<const std::string*> labels;
-  for (const PathRec* p = Rec(); p && p->parentComp; p = p->parent) labels.push_back(&p->parentComp->label);
+  std::vector<std::string_view> labels;
+  for (const PathRec* p = Rec(); p && p->parentComp; p = p->parent) labels.push_back(m_snap->Text(p->parentComp->label));
   std::string text;
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-    if (!text.empty() || it != labels.rbegin()) text += separator.str();
-    text += **it;
+    if (it != labels.rbegin()) text += separator.str();
+    text += *it;
   }
   name = std::move(text);
   return {};
@@ -854,9 +905,10 @@ Result IPath::GetHierarchicalName(String& name, char separator) const {
 Result IPath::GetIterComps(IteratorT<IComp>& iter) const {
   iter = IteratorT<IComp>();
   if (!m_obj) return Invalid();
+  const Range comps = Rec()->block->comps;
   std::vector<IComp> items;
-  items.reserve(Rec()->block->comps.size());
-  for (const auto& c : Rec()->block->comps) items.push_back(Access::MakeComp(m_snap, c.get(), Rec()));
+  items.reserve(comps.count);
+  for (Id c = comps.first; c < comps.end(); ++c) items.push_back(Access::MakeComp(m_snap, &m_snap->comps[c], Rec()));
   iter = IteratorT<IComp>(std::move(items));
   return {};
 }
@@ -864,7 +916,10 @@ Result IPath::GetIterComps(IteratorT<IComp>& iter) const {
 Result IPath::GetIterPaths(IteratorT<IPath>& iter) const {
   iter = IteratorT<IPath>();
   if (!m_obj) return Invalid();
-  iter = MakeIter<IPath>(m_snap, Rec()->children);
+  std::vector<IPath> items;
+  items.reserve(Rec()->children.size());
+  for (const PathRec* p : Rec()->children) items.push_back(Access::Make<IPath>(m_snap, p));
+  iter = IteratorT<IPath>(std::move(items));
   return {};
 }
 
@@ -875,16 +930,14 @@ const SkdNetRec* INetSkD::Rec() const { return static_cast<const SkdNetRec*>(m_o
 Result INetSkD::GetData(NetDataSkD& data) const {
   data = NetDataSkD();
   if (!m_obj) return Invalid();
-  const NetRec* net = Rec()->net;
-  data.number = net->view;
-  data.name = net->drawnName;
-  for (const PinRec* pin : net->pins) {
+  const Snap& s = *m_snap;
+  const NetRec& net = s.nets[Rec()->net];
+  data.number = net.view;
+  data.name = s.String(net.drawnName);
+  for (Id i = net.pins.first; i < net.pins.end(); ++i) {
     // Only pins of components drawn in the same view meet the net there.
-    for (const GroupRec* g : pin->comp->groups)
-      if (g == Rec()->group) {
-        data.joints.Add(ListSegmentsSkDJoint{pin->index});
-        break;
-      }
+    const PinRec& pin = s.pins[s.pinRefs[i]];
+    if (InGroups(s, s.comps[pin.comp].groups, Rec()->group)) data.joints.Add(ListSegmentsSkDJoint{pin.index});
   }
   return {};
 }
@@ -892,7 +945,7 @@ Result INetSkD::GetData(NetDataSkD& data) const {
 Result INetSkD::GetNet(ContainerT<INet>& net) const {
   net = ContainerT<INet>();
   if (!m_obj) return Invalid();
-  net = MakeOne<INet>(m_snap, Rec()->net);
+  net = MakeOne<INet>(m_snap, &m_snap->nets[Rec()->net]);
   return {};
 }
 
@@ -901,11 +954,13 @@ Result IBlockViewSkD::Init(const ContainerT<IBlock>& block, const ContainerT<IGr
   m_block = nullptr;
   m_group = nullptr;
   if (!block.IsValid() || !group.IsValid()) return Invalid();
+  const Snap& s = *Access::SnapOf(*block);
   auto* b = static_cast<const BlockRec*>(Access::ObjOf(*block));
   auto* g = static_cast<const GroupRec*>(Access::ObjOf(*group));
-  if (g->block != b)
-    return NotFound("group \"" + g->name + "\" does not belong to block \"" + b->name + "\"");
-  if (g->type != GT_SCHEMATIC) return NotFound("group \"" + g->name + "\" is not a schematic view");
+  if (Access::SnapOf(*group).get() != &s || g->block != b->id)
+    return NotFound("group \"" + Access::SnapOf(*group)->String(g->name) + "\" does not belong to block \"" +
+                    s.String(b->name) + "\"");
+  if (g->type != GT_SCHEMATIC) return NotFound("group \"" + s.String(g->name) + "\" is not a schematic view");
   m_snap = Access::SnapOf(*block);
   m_block = b;
   m_group = g;
@@ -919,15 +974,16 @@ Result IBlockViewSkD::Init(const ContainerT<IGroup>& group, const ContainerT<IBl
 Result IBlockViewSkD::GetCompData(const Index& compIndex, CompDataSkD& data) const {
   data = CompDataSkD();
   if (!m_block) return Invalid();
-  const ObjRec* o = m_snap->Find(compIndex);
+  const Snap& s = *m_snap;
+  const ObjRec* o = s.Find(compIndex);
   if (!o || o->kind != OT_COMP) return NotFound("no component " + compIndex.ToString());
   auto* c = static_cast<const CompRec*>(o);
-  for (const GroupRec* g : c->groups)
-    if (g == m_group && c->block == m_block) {
-      data.number = c->view;
-      return {};
-    }
-  return NotFound("component \"" + c->label + "\" is not drawn in view \"" + m_group->name + "\"");
+  const Id group = static_cast<Id>(m_group - s.groups.data());
+  if (c->block == m_block->id && InGroups(s, c->groups, group)) {
+    data.number = c->view;
+    return {};
+  }
+  return NotFound("component \"" + s.String(c->label) + "\" is not drawn in view \"" + s.String(m_group->name) + "\"");
 }
 
 Result IBlockViewSkD::GetCompData(const ContainerT<IComp>& comp, CompDataSkD& data) const {
@@ -939,14 +995,17 @@ Result IBlockViewSkD::GetCompData(const ContainerT<IComp>& comp, CompDataSkD& da
 Result IBlockViewSkD::GetIterNetsSkD(const Index& netIndex, IteratorT<INetSkD>& iter) const {
   iter = IteratorT<INetSkD>();
   if (!m_block) return Invalid();
-  const ObjRec* o = m_snap->Find(netIndex);
+  const Snap& s = *m_snap;
+  const ObjRec* o = s.Find(netIndex);
   if (!o || o->kind != OT_NET) return NotFound("no net " + netIndex.ToString());
   auto* n = static_cast<const NetRec*>(o);
-  std::vector<const SkdNetRec*> found;
-  for (const SkdNetRec* s : n->skdNets)
-    if (s->group == m_group) found.push_back(s);
-  if (found.empty()) return NotFound("net \"" + n->label + "\" is not drawn in view \"" + m_group->name + "\"");
-  iter = MakeIter<INetSkD>(m_snap, found);
+  const Id group = static_cast<Id>(m_group - s.groups.data());
+  std::vector<INetSkD> found;
+  for (Id k = n->skdNets.first; k < n->skdNets.end(); ++k)
+    if (s.skdNets[k].group == group) found.push_back(Access::Make<INetSkD>(m_snap, &s.skdNets[k]));
+  if (found.empty())
+    return NotFound("net \"" + s.String(n->label) + "\" is not drawn in view \"" + s.String(m_group->name) + "\"");
+  iter = IteratorT<INetSkD>(std::move(found));
   return {};
 }
 
@@ -959,10 +1018,12 @@ Result IBlockViewSkD::GetIterNetsSkD(const ContainerT<INet>& net, IteratorT<INet
 Result IBlockViewSkD::GetIterNetsSkD(IteratorT<INetSkD>& iter) const {
   iter = IteratorT<INetSkD>();
   if (!m_block) return Invalid();
-  std::vector<const SkdNetRec*> found;
-  for (const auto& s : m_block->skdNets)
-    if (s->group == m_group) found.push_back(s.get());
-  iter = MakeIter<INetSkD>(m_snap, found);
+  const Snap& s = *m_snap;
+  const Id group = static_cast<Id>(m_group - s.groups.data());
+  std::vector<INetSkD> found;
+  for (Id k = m_block->skdNets.first; k < m_block->skdNets.end(); ++k)
+    if (s.skdNets[k].group == group) found.push_back(Access::Make<INetSkD>(m_snap, &s.skdNets[k]));
+  iter = IteratorT<INetSkD>(std::move(found));
   return {};
 }
 
@@ -1024,6 +1085,8 @@ void ThrowIfClosed(const SnapPtr& snap) {
     throw ComError(E_KELMAR_NOTOPEN, "the connection to the design database was closed");
 }
 
+BlockInfo InfoOf(const Snap& s, const BlockRec& b) { return BlockInfo{b.index, s.String(b.name)}; }
+
 }  // namespace
 
 Result ISnapshot::GetName(String& name) const {
@@ -1037,12 +1100,14 @@ Result ISnapshot::FindBlock(const String& name, int params, ListT<BlockInfo>& li
   list.Clear();
   if (!m_obj) return Invalid();
   ThrowIfClosed(m_snap);
+  const Snap& s = *m_snap;
   if (params == SP_EXACT) {
-    auto it = m_snap->blockByName.find(name.str());
-    if (it != m_snap->blockByName.end()) list.Add(BlockInfo{it->second->index, it->second->name});
+    const Id id = s.strings.Find(name.str());
+    auto it = id == kNone ? s.blockByName.end() : s.blockByName.find(id);
+    if (it != s.blockByName.end()) list.Add(InfoOf(s, s.blocks[it->second]));
   } else {
-    for (const auto& b : m_snap->blocks)
-      if (String(b->name).Compare(name, params) == 0) list.Add(BlockInfo{b->index, b->name});
+    for (const BlockRec& b : s.blocks)
+      if (CompareName(s.Text(b.name), name.str(), params) == 0) list.Add(InfoOf(s, b));
   }
   if (list.IsEmpty()) return NotFound("no block \"" + name.str() + "\"");
   return {};
@@ -1064,7 +1129,7 @@ Result ISnapshot::GetListBlocks(ListT<BlockInfo>& list) const {
   list.Clear();
   if (!m_obj) return Invalid();
   ThrowIfClosed(m_snap);
-  for (const auto& b : m_snap->blocks) list.Add(BlockInfo{b->index, b->name});
+  for (const BlockRec& b : m_snap->blocks) list.Add(InfoOf(*m_snap, b));
   return {};
 }
 
@@ -1072,9 +1137,11 @@ Result ISnapshot::GetDefaultConfig(const String& blockName, ContainerT<IConfig>&
   config = ContainerT<IConfig>();
   if (!m_obj) return Invalid();
   ThrowIfClosed(m_snap);
-  auto it = m_snap->blockByName.find(blockName.str());
-  if (it == m_snap->blockByName.end()) return NotFound("no block \"" + blockName.str() + "\"");
-  config = MakeOne<IConfig>(m_snap, it->second->config.get());
+  const Snap& s = *m_snap;
+  const Id id = s.strings.Find(blockName.str());
+  auto it = id == kNone ? s.blockByName.end() : s.blockByName.find(id);
+  if (it == s.blockByName.end()) return NotFound("no block \"" + blockName.str() + "\"");
+  config = MakeOne<IConfig>(m_snap, &s.blocks[it->second].config);
   return {};
 }
 
@@ -1118,6 +1185,18 @@ std::string DesignFileOf(const std::string& databasePath) {
   return path;
 }
 
+// Loads a design, turning a fault into a failed result.
+Result Load(std::unique_ptr<Database>& db, const std::string& sourceName, const auto& load) {
+  try {
+    db = load();
+  } catch (const LoadError& e) {
+    return Result::Failure(E_KELMAR_LOAD, e.message);
+  } catch (const std::bad_alloc&) {
+    return Result::Failure(E_KELMAR_LOAD, sourceName + ": not enough memory to load the design");
+  }
+  return {};
+}
+
 }  // namespace
 
 Result CDBPI::OpenCDB(const ProjectData& project) {
@@ -1127,28 +1206,33 @@ Result CDBPI::OpenCDB(const ProjectData& project) {
                                                 "\" can only be read");
   if (project.databasePath.IsEmpty())
     return Result::Failure(E_KELMAR_LOAD, "no design database named");
-  std::string file = DesignFileOf(project.databasePath.str());
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(file, ec))
+  const std::string file = DesignFileOf(project.databasePath.str());
+  // Opened without waiting (a FIFO would wait for a writer) and read only
+  // when it is a regular file: a device or FIFO never ends.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Result::Failure(E_KELMAR_LOAD, file + ": cannot read the design file");
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Result::Failure(E_KELMAR_LOAD, file + " is not a regular file");
+  }
+  std::FILE* in = ::fdopen(fd, "rb");
+  if (!in) {
+    ::close(fd);
     return Result::Failure(E_KELMAR_LOAD, file + ": cannot read the design file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Result::Failure(E_KELMAR_LOAD, file + ": cannot read the design file");
-  Result r = OpenCDBFromText(text.str(), file);
-  if (r) m_impl->db->request = project;
-  return r;
+  }
+  Result r = Load(m_impl->db, file, [&] { return LoadDatabase(in, file); });
+  std::fclose(in);
+  if (!r) return r;
+  m_impl->db->request = project;
+  m_impl->db->request.databasePath = file;
+  return {};
 }
 
 Result CDBPI::OpenCDBFromText(const std::string& text, const std::string& sourceName) {
   CloseCDB();
-  try {
-    m_impl->db = LoadDatabase(text, sourceName);
-  } catch (const LoadError& e) {
-    return Result::Failure(E_KELMAR_LOAD, e.message);
-  } catch (const std::bad_alloc&) {
-    return Result::Failure(E_KELMAR_LOAD, sourceName + ": not enough memory to load the design");
-  }
+  Result r = Load(m_impl->db, sourceName, [&] { return LoadDatabase(std::string_view(text), sourceName); });
+  if (!r) return r;
   m_impl->db->request.databasePath = sourceName;
   return {};
 }

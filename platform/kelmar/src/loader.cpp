@@ -1,32 +1,50 @@
-// Reading the design file (docs/design-database.md). The text is parsed
-// whole, then checked and turned into records; any fault throws a LoadError
-// that names the file and the place, and nothing of the design is kept.
+// Reading the design file (docs/design-database.md) as a stream. The parser
+// delivers the file event by event; the frame of the file (the snapshots, the
+// blocks and their lists) is followed here, and each record in it (a net, a
+// component, a block's name, ...) is collected on a small tape and read from
+// there into the compact records of the snapshot. Names that refer to other
+// objects are resolved when their block (or, for child blocks, their
+// snapshot) is complete, so the keys of an object may come in any order.
+// Any fault throws a LoadError that names the file and the place, and
+// nothing of the design is kept.
+#include "loader.h"
+
 #include <algorithm>
-#include <cstring>
-#include <initializer_list>
-#include <unordered_set>
-
-#include <nlohmann/json.hpp>
-
-#include "model.h"
 
 namespace Kelmar::detail {
 
-namespace {
+namespace load {
 
-using json = nlohmann::ordered_json;
+// Line and column (from 1) of the byte at `offset`: counted again from the
+// start, which only a fault needs.
+std::pair<std::size_t, std::size_t> Source::LineColumn(std::uint64_t offset) {
+  std::size_t line = 1, column = 1;
+  auto count = [&](const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+  };
+  if (!m_file) {
+    count(m_text.data(), static_cast<std::size_t>(std::min<std::uint64_t>(offset, m_text.size())));
+  } else if (std::fseek(m_file, 0, SEEK_SET) == 0) {
+    std::uint64_t left = offset;
+    while (left > 0) {
+      std::size_t n = std::fread(m_buffer.get(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)), m_file);
+      if (n == 0) break;
+      count(m_buffer.get(), n);
+      left -= n;
+    }
+    m_pos = m_end = m_buffer.get();  // nothing more is read after a fault
+  }
+  return {line, column};
+}
 
-// Where a value stands in the file, as a chain of keys and positions; turned
-// into a JSON pointer only when a fault is reported.
-struct Where {
-  const Where* parent = nullptr;
-  std::string_view key;
-  std::size_t pos = 0;
-  bool isPos = false;
-
-  Where Key(std::string_view k) const { return Where{this, k, 0, false}; }
-  Where At(std::size_t i) const { return Where{this, {}, i, true}; }
-};
+// --- places in the file ----------------------------------------------------------
 
 std::string Pointer(const Where& w) {
   std::vector<const Where*> chain;
@@ -49,24 +67,22 @@ std::string Pointer(const Where& w) {
 
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-const char* TypeName(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::string: return "a text";
-    case json::value_t::boolean: return "true or false";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
+const char* TypeName(Tok type) {
+  switch (type) {
+    case Tok::Null: return "null";
+    case Tok::Object: return "an object";
+    case Tok::Array: return "an array";
+    case Tok::Text: return "a text";
+    case Tok::True:
+    case Tok::False: return "true or false";
+    case Tok::Integer:
+    case Tok::Unsigned:
+    case Tok::Real: return "a number";
     default: return "a value";
   }
 }
 
-struct NamedValue {
-  const char* name;
-  int value;
-};
+namespace {
 
 const NamedValue kCompTypes[] = {{"any", CT_ANY},       {"leaf", CT_LEAF},       {"block", CT_BLOCK},
                                  {"global", CT_GLOBAL}, {"graphic", CT_GRAPHIC}, {"connector", CT_CONNECTOR},
@@ -78,782 +94,678 @@ const NamedValue kNetTypes[] = {{"none", NT_NONE},     {"signal", NT_SIGNAL}, {"
 const NamedValue kGroupTypes[] = {{"design", GT_DESIGN}, {"schematic", GT_SCHEMATIC}, {"user", GT_USER}};
 const NamedValue kAttrKinds[] = {{"definition", AT_DEFINITION}, {"instance", AT_INSTANCE}, {"occurrence", AT_OCCURRENCE}};
 
-class Loader {
- public:
-  Loader(const std::string& text, const std::string& file) : m_text(text), m_file(file) {}
+}  // namespace
 
-  std::unique_ptr<Database> Run();
+// --- following the frame of the file -------------------------------------------
 
- private:
-  [[noreturn]] void Fail(const Where& w, const std::string& message) const {
-    throw LoadError{m_file + ": at " + Pointer(w) + ": " + message};
+std::unique_ptr<Database> Loader::Run() {
+  m_db = std::make_unique<Database>();
+  m_db->file = m_file;
+  SourceIterator first(m_source), last;
+  bool ok = json::sax_parse(first, last, this);
+  if (m_source.ReadFailed()) throw LoadError{m_file + ": cannot read the design file"};
+  if (!ok) throw LoadError{m_parseError};
+  return std::move(m_db);
+}
+
+bool Loader::string(std::string& value) {
+  if (m_recording || BeginValue(Tok::Text)) {
+    m_tape.Text(value);
+    if (m_tape.Complete()) EndRecord();
   }
+  return true;
+}
 
-  // --- plain values --------------------------------------------------------
-  void CheckKeys(const json& j, const Where& w, std::initializer_list<const char*> allowed) const {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
-      if (k == "comment") continue;
-      bool ok = false;
-      for (const char* a : allowed)
-        if (k == a) ok = true;
-      if (!ok) Fail(w.Key(k), "unknown key " + Quote(k));
+bool Loader::key(std::string& key) {
+  if (m_recording) {
+    m_tape.Key(key);
+  } else {
+    FrameKey(key);
+  }
+  return true;
+}
+
+bool Loader::parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+  std::uint64_t byte = position ? position - 1 : 0;
+  auto [line, column] = m_source.LineColumn(byte);
+  std::string detail = e.what();
+  if (auto p = detail.find("column "); p != std::string::npos) {
+    if (auto q = detail.find(": ", p); q != std::string::npos) detail = detail.substr(q + 2);
+  }
+  m_parseError = At(line, column) + "not a JSON text: " + detail;
+  return false;
+}
+
+bool Loader::Open(Tok type) {
+  if (++m_depth > kMaxDepth) {
+    auto [line, column] = m_source.LineColumn(m_source.Offset() - 1);
+    throw LoadError{At(line, column) + "nested too deeply (more than " + std::to_string(kMaxDepth) +
+                    " levels of arrays and objects)"};
+  }
+  if (m_recording || BeginValue(type)) m_tape.Open(type);
+  return true;
+}
+
+bool Loader::Close() {
+  --m_depth;
+  if (m_recording) {
+    m_tape.Close();
+    if (m_tape.Complete()) EndRecord();
+  } else {
+    EndFrame();
+  }
+  return true;
+}
+
+Where Loader::NextPlace() {
+  FrameState& f = Top();
+  return f.frame == Frame::Root || f.frame == Frame::Snapshot || f.frame == Frame::Block ? f.where.Key(f.key)
+                                                                                        : f.where.At(f.count);
+}
+
+void Loader::Push(Frame frame, Record list) {
+  Where where = m_top ? NextPlace() : Where{};
+  FrameState& f = m_frames[m_top++];
+  f.frame = frame;
+  f.list = list;
+  f.where = where;
+  f.key.clear();
+  f.count = 0;
+  f.seen = 0;
+}
+
+bool Loader::BeginValue(Tok type) {
+  if (m_top == 0) {
+    if (type != Tok::Object) Fail(Where{}, std::string("expected an object, found ") + TypeName(type));
+    Push(Frame::Root);
+    return false;
+  }
+  FrameState& f = Top();
+  auto expect = [&](Tok wanted) {
+    if (type != wanted)
+      Fail(NextPlace(), std::string(wanted == Tok::Array ? "expected an array, found " : "expected an object, found ") +
+                            TypeName(type));
+  };
+  switch (f.frame) {
+    case Frame::Root:
+      if (f.key == "version") {
+        StartRecord(Record::Version);
+      } else if (f.key == "comment") {
+        StartRecord(Record::Skip);
+      } else {
+        expect(Tok::Array);
+        if (f.key == "blocks") {
+          StartSnapshot("SkD");
+          Push(Frame::Blocks);
+        } else {
+          Push(Frame::Snapshots);
+        }
+        return false;
+      }
+      return true;
+    case Frame::Snapshots:
+      expect(Tok::Object);
+      StartSnapshot("");
+      Push(Frame::Snapshot);
+      return false;
+    case Frame::Snapshot:
+      if (f.key == "blocks") {
+        expect(Tok::Array);
+        Push(Frame::Blocks);
+        return false;
+      }
+      StartRecord(f.key == "name" ? Record::SnapshotName : Record::Skip);
+      return true;
+    case Frame::Blocks:
+      expect(Tok::Object);
+      StartBlock(NextPlace());
+      Push(Frame::Block);
+      return false;
+    case Frame::Block: {
+      static constexpr std::pair<std::string_view, Record> kLists[] = {{"groups", Record::Group},
+                                                              {"nets", Record::Net},
+                                                              {"buses", Record::Bus},
+                                                              {"ports", Record::Port},
+                                                              {"components", Record::Comp}};
+      for (const auto& [name, kind] : kLists) {
+        if (f.key != name) continue;
+        expect(Tok::Array);
+        if (kind == Record::Group) m_blockHasGroups = true;
+        Push(Frame::List, kind);
+        return false;
+      }
+      static constexpr std::pair<std::string_view, Record> kValues[] = {{"name", Record::BlockName},
+                                                               {"type", Record::BlockType},
+                                                               {"index", Record::BlockIndex},
+                                                               {"config_index", Record::ConfigIndex},
+                                                               {"attributes", Record::BlockAttributes}};
+      Record kind = Record::Skip;  // "comment"
+      for (const auto& [name, k] : kValues)
+        if (f.key == name) kind = k;
+      StartRecord(kind);
+      return true;
     }
+    case Frame::List:
+      StartRecord(f.list);
+      return true;
   }
-  const json& Object(const json& j, const Where& w) const {
-    if (!j.is_object()) Fail(w, std::string("expected an object, found ") + TypeName(j));
-    return j;
-  }
-  const json& Array(const json& j, const Where& w) const {
-    if (!j.is_array()) Fail(w, std::string("expected an array, found ") + TypeName(j));
-    return j;
-  }
-  const std::string& Text(const json& j, const Where& w) const {
-    if (!j.is_string()) Fail(w, std::string("expected a text, found ") + TypeName(j));
-    return j.get_ref<const std::string&>();
-  }
-  std::string NonEmptyText(const json& j, const Where& w) const {
-    const std::string& s = Text(j, w);
-    if (s.empty()) Fail(w, "expected a name, found an empty text");
-    return s;
-  }
-  bool Bool(const json& j, const Where& w) const {
-    if (!j.is_boolean()) Fail(w, std::string("expected true or false, found ") + TypeName(j));
-    return j.get<bool>();
-  }
-  long long Integer(const json& j, const Where& w, long long lo, long long hi) const {
-    if (!j.is_number_integer() && !j.is_number_unsigned())
-      Fail(w, std::string("expected a whole number, found ") + TypeName(j));
-    long long v = j.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(j.get<std::uint64_t>(), 1ull << 62))
-                                         : j.get<long long>();
-    if (v < lo || v > hi) Fail(w, "number " + std::to_string(v) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
-    return v;
-  }
-  // A name from a table, or a number.
-  template <std::size_t N>
-  int Enum(const json& j, const Where& w, const NamedValue (&table)[N], const char* what, int maxNumber) const {
-    if (j.is_string()) {
-      const std::string& s = j.get_ref<const std::string&>();
-      for (const NamedValue& nv : table)
-        if (s == nv.name) return nv.value;
-      std::string known;
-      for (const NamedValue& nv : table) known += (known.empty() ? "" : ", ") + std::string(nv.name);
-      Fail(w, "unknown " + std::string(what) + " " + Quote(s) + " (known: " + known + ")");
+  return true;
+}
+
+void Loader::FrameKey(const std::string& key) {
+  static constexpr std::string_view kRootKeys[] = {"version", "snapshots", "blocks", "comment"};
+  static constexpr std::string_view kSnapshotKeys[] = {"name", "blocks", "comment"};
+  static constexpr std::string_view kBlockKeys[] = {"name",   "type",  "index", "config_index", "attributes", "groups",
+                                           "nets",   "buses", "ports", "components",   "comment"};
+  FrameState& f = Top();
+  auto check = [&](const std::string_view* keys, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (key != keys[i]) continue;
+      if (f.seen & (1u << i)) Fail(f.where.Key(key), "key " + Quote(key) + " is given twice");
+      f.seen |= 1u << i;
+      return;
     }
-    if (j.is_number()) return static_cast<int>(Integer(j, w, 0, maxNumber));
-    Fail(w, std::string("expected a ") + what + " name or number, found " + TypeName(j));
+    Fail(f.where.Key(key), "unknown key " + Quote(key));
+  };
+  if (f.frame == Frame::Root) {
+    check(kRootKeys, std::size(kRootKeys));
+    if ((key == "blocks" || key == "snapshots") && (f.seen & 6u) == 6u)
+      Fail(f.where, "give either \"snapshots\" or \"blocks\", not both");
+  } else if (f.frame == Frame::Snapshot) {
+    check(kSnapshotKeys, std::size(kSnapshotKeys));
+  } else {
+    check(kBlockKeys, std::size(kBlockKeys));
   }
-  template <typename E, std::size_t N>
-  BitContainerT<E> EnumSet(const json& j, const Where& w, const NamedValue (&table)[N], const char* what) const {
-    BitContainerT<E> set;
-    if (j.is_array()) {
-      for (std::size_t i = 0; i < j.size(); ++i) set.Add(static_cast<E>(Enum(j[i], w.At(i), table, what, 63)));
-    } else {
-      set.Add(static_cast<E>(Enum(j, w, table, what, 63)));
+  f.key = key;
+}
+
+void Loader::EndFrame() {
+  FrameState& f = Top();
+  switch (f.frame) {
+    case Frame::Root:
+      if ((f.seen & 6u) == 0) Fail(f.where, "the design has neither \"snapshots\" nor \"blocks\"");
+      break;
+    case Frame::Snapshot:
+      if (!(f.seen & 1u)) Fail(f.where, "a snapshot needs a \"name\"");
+      if (!(f.seen & 2u)) Fail(f.where, "a snapshot needs \"blocks\"");
+      break;
+    case Frame::Blocks:
+      FinishSnapshot(f.where);
+      break;
+    case Frame::Block:
+      FinishBlock(f.where);
+      break;
+    default:
+      break;
+  }
+  --m_top;
+  if (m_top && (Top().frame == Frame::Snapshots || Top().frame == Frame::Blocks || Top().frame == Frame::List))
+    ++Top().count;
+}
+
+void Loader::EndRecord() {
+  m_recording = false;
+  FrameState& f = Top();
+  const Where w = NextPlace();
+  const Value v(m_tape, 0);
+  switch (m_record) {
+    case Record::Skip: break;
+    case Record::Version: Integer(v, w, 1, 1); break;
+    case Record::SnapshotName: ReadSnapshotName(v, w); break;
+    case Record::BlockName: ReadBlockName(v, w); break;
+    case Record::BlockType: Block().type = EnumSet(v, w, kBlockTypes, "block type"); m_blockHasType = true; break;
+    case Record::BlockIndex: SetIndex(Block(), OT_BLOCK, m_blockNumber, &v, w, Ref(OT_BLOCK, m_blockId)); break;
+    case Record::ConfigIndex:
+      SetIndex(Block().config, OT_CONFIG, m_blockNumber, &v, w, Ref(OT_CONFIG, m_blockId));
+      break;
+    case Record::BlockAttributes: Block().attrs = ReadAttributes(v, w); break;
+    case Record::Group: ReadGroup(v, w); break;
+    case Record::Net: ReadNet(v, w, f.count + 1); break;
+    case Record::Bus: ReadBus(v, w); break;
+    case Record::Port: ReadPort(v, w); break;
+    case Record::Comp: ReadComp(v, w, f.count + 1); break;
+  }
+  if (f.frame == Frame::List) ++f.count;
+}
+
+template <std::size_t N>
+void Loader::Members(const Value& j, const Where& w, const std::string_view (&keys)[N], std::optional<Value> (&out)[N]) const {
+  j.ForEachMember([&](std::string_view key, const Value& value) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (key != keys[i]) continue;
+      if (out[i]) Fail(w.Key(key), "key " + Quote(key) + " is given twice");
+      out[i] = value;
+      return;
     }
-    return set;
-  }
-  int PinType(const json& j, const Where& w) const {
-    if (j.is_string()) {
-      int t = PinTypeFromText(j.get_ref<const std::string&>());
-      if (t < 0) Fail(w, "unknown pin type " + Quote(j.get_ref<const std::string&>()));
-      return t;
-    }
-    if (j.is_number()) return static_cast<int>(Integer(j, w, 0, 255));
-    Fail(w, std::string("expected a pin type name or number, found ") + TypeName(j));
-  }
+    if (key == "comment") return;
+    Fail(w.Key(key), "unknown key " + Quote(key));
+  });
+}
 
-  // --- records -------------------------------------------------------------
-  void SetIndex(ObjRec& rec, EObjectType kind, std::uint32_t number, const json* j, const Where& w);
-  void ReadAttributes(const json& j, const Where& w, Attributes& attrs) const;
-  void ReadBlock(Snap& snap, BlockRec& block, const json& j, const Where& w);
-  void ReadGroups(BlockRec& block, const json& j, const Where& w);
-  void ReadNet(BlockRec& block, const json& j, const Where& w, std::size_t position);
-  void ReadBus(BlockRec& block, const json& j, const Where& w);
-  void ReadPort(BlockRec& block, const json& j, const Where& w);
-  void ReadComp(Snap& snap, BlockRec& block, const json& j, const Where& w, std::size_t position);
-  void ReadPin(BlockRec& block, CompRec& comp, const std::string& name, const json* conn, const json* whole,
-               const Where& w);
-  template <typename Rec>
-  void ReadConnection(BlockRec& block, const json& j, const Where& w, Rec& rec, bool byName);
-  std::vector<const GroupRec*> ReadGroupRefs(const BlockRec& block, const json& comp, const Where& w) const;
-  void DeriveBlock(Snap& snap, BlockRec& block);
-  void CheckHierarchy(const Snap& snap, const Where& snapWhere) const;
-  void AssignIndexes(Snap& snap);
+long long Loader::Integer(const Value& j, const Where& w, long long lo, long long hi) const {
+  if (!j.IsWhole()) Fail(w, std::string("expected a whole number, found ") + TypeName(j.Type()));
+  long long v = j.Type() == Tok::Unsigned ? static_cast<long long>(std::min<std::uint64_t>(j.Unsigned(), 1ull << 62))
+                                          : static_cast<long long>(j.Integer());
+  if (v < lo || v > hi)
+    Fail(w, "number " + std::to_string(v) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+  return v;
+}
 
-  const NetRec* NetByLabel(const BlockRec& block, const std::string& label) const {
-    (void)block;
-    auto it = m_nets.find(label);
-    return it == m_nets.end() ? nullptr : it->second;
+template <std::size_t N>
+int Loader::Enum(const Value& j, const Where& w, const NamedValue (&table)[N], const char* what, int maxNumber) const {
+  if (j.IsText()) {
+    std::string_view s = j.Text();
+    for (const NamedValue& nv : table)
+      if (s == nv.name) return nv.value;
+    std::string known;
+    for (const NamedValue& nv : table) known += (known.empty() ? "" : ", ") + std::string(nv.name);
+    Fail(w, "unknown " + std::string(what) + " " + Quote(s) + " (known: " + known + ")");
   }
-  const BusRec* BusByLabel(const BlockRec& block, const std::string& label) const {
-    (void)block;
-    auto it = m_buses.find(label);
-    return it == m_buses.end() ? nullptr : it->second;
+  if (j.IsNumber()) return static_cast<int>(Integer(j, w, 0, maxNumber));
+  Fail(w, std::string("expected a ") + what + " name or number, found " + TypeName(j.Type()));
+}
+
+template <std::size_t N>
+Bits Loader::EnumSet(const Value& j, const Where& w, const NamedValue (&table)[N], const char* what) const {
+  Bits set = 0;
+  if (j.IsArray()) {
+    j.ForEachElement([&](std::size_t i, const Value& e) { set |= Bit(Enum(e, w.At(i), table, what, 63)); });
+  } else {
+    set |= Bit(Enum(j, w, table, what, 63));
   }
+  return set;
+}
 
-  const std::string& m_text;
-  std::string m_file;
-  Snap* m_snap = nullptr;
-  std::uint32_t m_blockNumber = 0;
-  std::vector<ObjRec*> m_pending;  // records that get a generated Index, in file order
-  // Look-ups of the block being read.
-  std::unordered_map<std::string, NetRec*> m_nets;
-  std::unordered_map<std::string, BusRec*> m_buses;
-  std::unordered_map<std::string, PortRec*> m_ports;
-  std::unordered_map<std::string, GroupRec*> m_groups;
-  std::unordered_map<std::string, DefRec*> m_defs;  // leaf definitions of the snapshot
-};
+std::uint8_t Loader::PinType(const Value& j, const Where& w) const {
+  if (j.IsText()) {
+    int t = PinTypeFromText(j.Text());
+    if (t < 0) Fail(w, "unknown pin type " + Quote(j.Text()));
+    return static_cast<std::uint8_t>(t);
+  }
+  if (j.IsNumber()) return static_cast<std::uint8_t>(Integer(j, w, 0, 255));
+  Fail(w, std::string("expected a pin type name or number, found ") + TypeName(j.Type()));
+}
 
-void Loader::SetIndex(ObjRec& rec, EObjectType kind, std::uint32_t number, const json* j, const Where& w) {
-  rec.kind = kind;
+void Loader::SetIndex(ObjRec& rec, EObjectType kind, std::uint32_t number, const Value* j, const Where& w,
+                      std::uint32_t ref) {
+  rec.kind = static_cast<std::uint8_t>(kind);
   if (!j) {
     rec.index = Index(0, number, kind);
-    m_pending.push_back(&rec);
     return;
   }
   Index index;
-  if (j->is_string()) {
-    if (!Index::Parse(j->get_ref<const std::string&>(), index))
-      Fail(w, "expected an Index \"first.number.type\", found " + Quote(j->get_ref<const std::string&>()));
-  } else if (j->is_array() && (j->size() == 2 || j->size() == 3)) {
-    auto first = static_cast<std::uint32_t>(Integer((*j)[0], w.At(0), 1, 0xFFFFFFFFll));
-    auto num = static_cast<std::uint32_t>(Integer((*j)[1], w.At(1), 0, 0xFFFFFF));
-    auto type = j->size() == 3 ? static_cast<std::uint32_t>(Integer((*j)[2], w.At(2), 0, 255)) : std::uint32_t(kind);
+  if (j->IsText()) {
+    if (!Index::Parse(j->Text(), index))
+      Fail(w, "expected an Index \"first.number.type\", found " + Quote(j->Text()));
+  } else if (j->IsArray() && (j->Size() == 2 || j->Size() == 3)) {
+    auto first = static_cast<std::uint32_t>(Integer(j->Element(0), w.At(0), 1, 0xFFFFFFFFll));
+    auto num = static_cast<std::uint32_t>(Integer(j->Element(1), w.At(1), 0, 0xFFFFFF));
+    auto type = j->Size() == 3 ? static_cast<std::uint32_t>(Integer(j->Element(2), w.At(2), 0, 255))
+                               : static_cast<std::uint32_t>(kind);
     index = Index(first, num, type);
   } else {
-    Fail(w, std::string("expected an Index \"first.number.type\" or [first, number, type], found ") + TypeName(*j));
+    Fail(w, std::string("expected an Index \"first.number.type\" or [first, number, type], found ") +
+                TypeName(j->Type()));
   }
   if (index.GetFirstWord() == 0) Fail(w, "the first number of an Index must not be 0");
   if (index.GetType() != static_cast<std::uint32_t>(kind))
     Fail(w, "the type number of the Index is " + std::to_string(index.GetType()) + ", this object's type is " +
                 std::to_string(kind));
-  if (!m_snap->byIndex.emplace(index.GetValue64(), &rec).second)
+  if (!m_snap->givenIndexes.emplace(index.GetValue64(), ref).second)
     Fail(w, "Index " + index.ToString() + " is used twice");
   rec.index = index;
   rec.explicitIndex = true;
 }
 
-void Loader::ReadAttributes(const json& j, const Where& w, Attributes& attrs) const {
-  auto kindOf = [&](const json& k, const Where& kw) {
+Range Loader::ReadAttributes(const Value& j, const Where& w) {
+  Range range{static_cast<Id>(m_snap->attrs.size()), 0};
+  auto kindOf = [&](const Value& k, const Where& kw) {
     int v = Enum(k, kw, kAttrKinds, "attribute kind", 3);
     if (v < AT_DEFINITION) Fail(kw, "attribute kind must be 1, 2 or 3");
-    return static_cast<EAttributeType>(v);
+    return static_cast<std::uint8_t>(v);
   };
-  if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      Where aw = w.Key(it.key());
-      if (it.key().empty()) Fail(aw, "an attribute needs a name");
-      const json& v = it.value();
-      if (v.is_object()) {
-        CheckKeys(v, aw, {"value", "kind"});
-        auto val = v.find("value");
-        if (val == v.end()) Fail(aw, "attribute " + Quote(it.key()) + " has no \"value\"");
-        EAttributeType kind = AT_INSTANCE;
-        if (auto k = v.find("kind"); k != v.end()) kind = kindOf(*k, aw.Key("kind"));
-        attrs.emplace_back(it.key(), Text(*val, aw.Key("value")), kind);
+  auto add = [&](Id name, Id value, std::uint8_t kind) {
+    m_snap->attrs.push_back(AttrRec{name, kind, value});
+    ++range.count;
+  };
+  if (j.IsObject()) {
+    ++m_stamp;
+    j.ForEachMember([&](std::string_view key, const Value& v) {
+      Where aw = w.Key(key);
+      if (key.empty()) Fail(aw, "an attribute needs a name");
+      Id name = Intern(key);
+      if (!FirstUse(name)) Fail(aw, "key " + Quote(key) + " is given twice");
+      if (v.IsObject()) {
+        static constexpr std::string_view kKeys[] = {"value", "kind"};
+        std::optional<Value> m[2];
+        Members(v, aw, kKeys, m);
+        if (!m[0]) Fail(aw, "attribute " + Quote(key) + " has no \"value\"");
+        std::uint8_t kind = m[1] ? kindOf(*m[1], aw.Key("kind")) : std::uint8_t(AT_INSTANCE);
+        add(name, TextId(*m[0], aw.Key("value")), kind);
       } else {
-        attrs.emplace_back(it.key(), Text(v, aw), AT_INSTANCE);
+        add(name, TextId(v, aw), AT_INSTANCE);
       }
-    }
-    return;
+    });
+    return range;
   }
   Array(j, w);
-  for (std::size_t i = 0; i < j.size(); ++i) {
+  j.ForEachElement([&](std::size_t i, const Value& e) {
     Where aw = w.At(i);
-    const json& e = j[i];
-    if (e.is_array()) {
-      if (e.size() != 2 && e.size() != 3) Fail(aw, "expected [name, value] or [name, value, kind]");
-      EAttributeType kind = e.size() == 3 ? kindOf(e[2], aw.At(2)) : AT_INSTANCE;
-      attrs.emplace_back(NonEmptyText(e[0], aw.At(0)), Text(e[1], aw.At(1)), kind);
-    } else if (e.is_object()) {
-      CheckKeys(e, aw, {"name", "value", "kind"});
-      auto n = e.find("name");
-      auto v = e.find("value");
-      if (n == e.end()) Fail(aw, "an attribute needs a \"name\"");
-      if (v == e.end()) Fail(aw, "an attribute needs a \"value\"");
-      EAttributeType kind = AT_INSTANCE;
-      if (auto k = e.find("kind"); k != e.end()) kind = kindOf(*k, aw.Key("kind"));
-      attrs.emplace_back(NonEmptyText(*n, aw.Key("name")), Text(*v, aw.Key("value")), kind);
+    if (e.IsArray()) {
+      if (e.Size() != 2 && e.Size() != 3) Fail(aw, "expected [name, value] or [name, value, kind]");
+      std::uint8_t kind = e.Size() == 3 ? kindOf(e.Element(2), aw.At(2)) : std::uint8_t(AT_INSTANCE);
+      Id name = NameId(e.Element(0), aw.At(0));
+      add(name, TextId(e.Element(1), aw.At(1)), kind);
+    } else if (e.IsObject()) {
+      static constexpr std::string_view kKeys[] = {"name", "value", "kind"};
+      std::optional<Value> m[3];
+      Members(e, aw, kKeys, m);
+      if (!m[0]) Fail(aw, "an attribute needs a \"name\"");
+      if (!m[1]) Fail(aw, "an attribute needs a \"value\"");
+      std::uint8_t kind = m[2] ? kindOf(*m[2], aw.Key("kind")) : std::uint8_t(AT_INSTANCE);
+      Id name = NameId(*m[0], aw.Key("name"));
+      add(name, TextId(*m[1], aw.Key("value")), kind);
     } else {
-      Fail(aw, std::string("expected an attribute, found ") + TypeName(e));
+      Fail(aw, std::string("expected an attribute, found ") + TypeName(e.Type()));
     }
-  }
+  });
+  return range;
 }
 
-std::unique_ptr<Database> Loader::Run() {
-  json root;
-  try {
-    root = json::parse(m_text);
-  } catch (const json::parse_error& e) {
-    std::size_t byte = e.byte ? e.byte - 1 : 0;
-    byte = std::min(byte, m_text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte; ++i) {
-      if (m_text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string detail = e.what();
-    if (auto p = detail.find("column "); p != std::string::npos) {
-      if (auto q = detail.find(": ", p); q != std::string::npos) detail = detail.substr(q + 2);
-    }
-    throw LoadError{m_file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not a JSON text: " + detail};
-  }
-
-  auto db = std::make_unique<Database>();
-  db->file = m_file;
-  Where top;
-  Object(root, top);
-  CheckKeys(root, top, {"version", "snapshots", "blocks"});
-  if (auto v = root.find("version"); v != root.end()) Integer(*v, top.Key("version"), 1, 1);
-  auto snaps = root.find("snapshots");
-  auto blocks = root.find("blocks");
-  if (snaps != root.end() && blocks != root.end())
-    Fail(top, "give either \"snapshots\" or \"blocks\", not both");
-  if (snaps == root.end() && blocks == root.end()) Fail(top, "the design has neither \"snapshots\" nor \"blocks\"");
-
-  // Each snapshot: its own object, blocks and names.
-  auto readSnapshot = [&](const json& blockList, const Where& snapWhere, const Where& blocksWhere,
-                          const std::string& name, std::uint32_t ordinal) {
-    auto snap = std::make_shared<Snap>();
-    m_snap = snap.get();
-    m_pending.clear();
-    m_defs.clear();
-    snap->name = name;
-    snap->self.kind = OT_SNAPSHOT;
-    snap->self.index = Index(ordinal, 0, OT_SNAPSHOT);
-    Array(blockList, blocksWhere);
-    // First the names, so that components may name blocks that come later.
-    for (std::size_t i = 0; i < blockList.size(); ++i) {
-      Where bw = blocksWhere.At(i);
-      const json& b = Object(blockList[i], bw);
-      auto n = b.find("name");
-      if (n == b.end()) Fail(bw, "a block needs a \"name\"");
-      auto block = std::make_unique<BlockRec>();
-      block->name = NonEmptyText(*n, bw.Key("name"));
-      if (snap->blocks.size() >= 0xFFFFFF) Fail(bw, "too many blocks");
-      if (!snap->blockByName.emplace(block->name, block.get()).second)
-        Fail(bw.Key("name"), "block " + Quote(block->name) + " is defined twice");
-      block->def = std::make_unique<DefRec>();
-      block->def->name = block->name;
-      block->def->block = block.get();
-      SetIndex(*block->def, OT_DEFINITION, static_cast<std::uint32_t>(i + 1), nullptr, bw);
-      snap->blocks.push_back(std::move(block));
-    }
-    for (std::size_t i = 0; i < blockList.size(); ++i) {
-      m_blockNumber = static_cast<std::uint32_t>(i + 1);
-      ReadBlock(*snap, *snap->blocks[i], blockList[i], blocksWhere.At(i));
-    }
-    CheckHierarchy(*snap, snapWhere);
-    AssignIndexes(*snap);
-    db->snapshots.push_back(std::move(snap));
-  };
-
-  if (blocks != root.end()) {
-    readSnapshot(*blocks, top, top.Key("blocks"), "SkD", 1);
-  } else {
-    Where sw = top.Key("snapshots");
-    Array(*snaps, sw);
-    std::unordered_set<std::string> names;
-    for (std::size_t i = 0; i < snaps->size(); ++i) {
-      Where w = sw.At(i);
-      const json& s = Object((*snaps)[i], w);
-      CheckKeys(s, w, {"name", "blocks"});
-      auto n = s.find("name");
-      if (n == s.end()) Fail(w, "a snapshot needs a \"name\"");
-      std::string name = NonEmptyText(*n, w.Key("name"));
-      if (!names.insert(name).second) Fail(w.Key("name"), "snapshot " + Quote(name) + " is defined twice");
-      auto b = s.find("blocks");
-      if (b == s.end()) Fail(w, "a snapshot needs \"blocks\"");
-      readSnapshot(*b, w, w.Key("blocks"), name, static_cast<std::uint32_t>(i + 1));
-    }
-  }
-  return db;
-}
-
-void Loader::ReadBlock(Snap& snap, BlockRec& block, const json& j, const Where& w) {
-  CheckKeys(j, w, {"name", "type", "index", "config_index", "attributes", "groups", "nets", "buses", "ports",
-                   "components"});
-  m_nets.clear();
-  m_buses.clear();
-  m_ports.clear();
-  m_groups.clear();
-  auto find = [&](const char* key) -> const json* {
-    auto it = j.find(key);
-    return it == j.end() ? nullptr : &*it;
-  };
-  SetIndex(block, OT_BLOCK, m_blockNumber, find("index"), w.Key("index"));
-  if (const json* t = find("type")) {
-    block.type = EnumSet<EBlockType>(*t, w.Key("type"), kBlockTypes, "block type");
-  } else {
-    block.type.Add(BT_SCHEMATIC);
-  }
-  if (const json* a = find("attributes")) ReadAttributes(*a, w.Key("attributes"), block.attrs);
-
-  block.config = std::make_unique<ConfigRec>();
-  block.config->name = block.name;
-  block.config->top = &block;
-  SetIndex(*block.config, OT_CONFIG, m_blockNumber, find("config_index"), w.Key("config_index"));
-
-  if (const json* g = find("groups")) {
-    ReadGroups(block, *g, w.Key("groups"));
-  } else {
-    // A block drawn on one schematic: one view, numbered after the block.
-    auto group = std::make_unique<GroupRec>();
-    group->name = "main";
-    group->type = GT_SCHEMATIC;
-    group->block = &block;
-    group->attrs.emplace_back("$$Internal_ID", std::to_string(m_blockNumber), AT_INSTANCE);
-    SetIndex(*group, OT_GROUP, m_blockNumber, nullptr, w);
-    m_groups[group->name] = group.get();
-    block.groups.push_back(std::move(group));
-  }
-  if (const json* n = find("nets")) {
-    Where nw = w.Key("nets");
-    Array(*n, nw);
-    block.nets.reserve(n->size());
-    for (std::size_t i = 0; i < n->size(); ++i) ReadNet(block, (*n)[i], nw.At(i), i + 1);
-  }
-  if (const json* b = find("buses")) {
-    Where bw = w.Key("buses");
-    Array(*b, bw);
-    for (std::size_t i = 0; i < b->size(); ++i) ReadBus(block, (*b)[i], bw.At(i));
-  }
-  if (const json* p = find("ports")) {
-    Where pw = w.Key("ports");
-    Array(*p, pw);
-    for (std::size_t i = 0; i < p->size(); ++i) ReadPort(block, (*p)[i], pw.At(i));
-  }
-  if (const json* c = find("components")) {
-    Where cw = w.Key("components");
-    Array(*c, cw);
-    block.comps.reserve(c->size() + block.ports.size());
-    for (std::size_t i = 0; i < c->size(); ++i) ReadComp(snap, block, (*c)[i], cw.At(i), i + 1);
-  }
-  DeriveBlock(snap, block);
-}
-
-void Loader::ReadGroups(BlockRec& block, const json& j, const Where& w) {
+// The group names a net or component lists, resolved with the block.
+Range Loader::ReadGroupRefs(const Value& j, const Where& w) {
+  Range range{static_cast<Id>(m_raw.size()), 0};
   Array(j, w);
-  for (std::size_t i = 0; i < j.size(); ++i) {
-    Where gw = w.At(i);
-    const json& g = Object(j[i], gw);
-    CheckKeys(g, gw, {"name", "type", "id", "attributes", "index"});
-    auto group = std::make_unique<GroupRec>();
-    auto n = g.find("name");
-    if (n == g.end()) Fail(gw, "a group needs a \"name\"");
-    group->name = NonEmptyText(*n, gw.Key("name"));
-    if (m_groups.count(group->name)) Fail(gw.Key("name"), "group " + Quote(group->name) + " is defined twice");
-    group->block = &block;
-    if (auto t = g.find("type"); t != g.end())
-      group->type = static_cast<EGroupType>(Enum(*t, gw.Key("type"), kGroupTypes, "group type", 255));
-    if (auto id = g.find("id"); id != g.end())
-      group->attrs.emplace_back("$$Internal_ID", Text(*id, gw.Key("id")), AT_INSTANCE);
-    if (auto a = g.find("attributes"); a != g.end()) ReadAttributes(*a, gw.Key("attributes"), group->attrs);
-    auto idx = g.find("index");
-    SetIndex(*group, OT_GROUP, m_blockNumber, idx == g.end() ? nullptr : &*idx, gw.Key("index"));
-    m_groups[group->name] = group.get();
-    block.groups.push_back(std::move(group));
+  j.ForEachElement([&](std::size_t i, const Value& e) {
+    m_raw.push_back(RawRef{TextId(e, w.At(i)), static_cast<std::uint32_t>(i), RefForm::Group});
+    ++range.count;
+  });
+  return range;
+}
+
+// "net", "nets", "bus", "buses" of a pin or port, kept as names until the
+// block is complete (ResolveTerminal).
+void Loader::ReadConnection(TerminalRec& rec, const std::optional<Value> (&conn)[4], const Where& w) {
+  static constexpr std::string_view kKeys[] = {"net", "nets", "bus", "buses"};
+  static const RefForm kForms[] = {RefForm::Net, RefForm::Nets, RefForm::Bus, RefForm::Buses};
+  rec.nets = Range{static_cast<Id>(m_raw.size()), 0};
+  for (int k = 0; k < 4; ++k) {
+    if (!conn[k]) continue;
+    rec.flags |= kConnectionGiven;
+    auto add = [&](const Value& v, const Where& vw, std::size_t pos) {
+      if (v.IsNull()) return;
+      Id name = TextId(v, vw);
+      if (name == 0) return;
+      m_raw.push_back(RawRef{name, static_cast<std::uint32_t>(pos), kForms[k]});
+      ++rec.nets.count;
+    };
+    Where kw = w.Key(kKeys[k]);
+    if (k == 1 || k == 3) {
+      Array(*conn[k], kw);
+      conn[k]->ForEachElement([&](std::size_t i, const Value& e) { add(e, kw.At(i), i); });
+    } else {
+      add(*conn[k], kw, 0);
+    }
   }
 }
 
-std::vector<const GroupRec*> Loader::ReadGroupRefs(const BlockRec& block, const json& obj, const Where& w) const {
-  std::vector<const GroupRec*> out;
-  auto it = obj.is_object() ? obj.find("groups") : obj.end();
-  if (it == obj.end()) {
-    for (const auto& g : block.groups)
-      if (g->type == GT_SCHEMATIC) out.push_back(g.get());
-    return out;
-  }
-  Where gw = w.Key("groups");
-  Array(*it, gw);
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    const std::string& name = Text((*it)[i], gw.At(i));
-    auto g = m_groups.find(name);
-    if (g == m_groups.end()) Fail(gw.At(i), "no group named " + Quote(name) + " in block " + Quote(block.name));
-    out.push_back(g->second);
-  }
-  return out;
+void Loader::ReadSnapshotName(const Value& j, const Where& w) {
+  std::string name(NonEmptyText(j, w));
+  if (!m_snapshotNames.insert(name).second) Fail(w, "snapshot " + Quote(name) + " is defined twice");
+  m_snap->name = name;
 }
 
-void Loader::ReadNet(BlockRec& block, const json& j, const Where& w, std::size_t position) {
-  auto net = std::make_unique<NetRec>();
-  net->block = &block;
-  net->view = static_cast<int>(position);
-  const json* idx = nullptr;
-  if (j.is_string()) {
-    net->label = NonEmptyText(j, w);
+void Loader::ReadBlockName(const Value& j, const Where& w) {
+  BlockRec& block = Block();
+  block.name = NameId(j, w);
+  if (!m_snap->blockByName.emplace(block.name, m_blockId).second)
+    Fail(w, "block " + Quote(TextOf(block.name)) + " is defined twice");
+  block.config.name = block.name;
+  m_snap->defs[block.def].name = block.name;
+  m_blockHasName = true;
+}
+
+void Loader::ReadGroup(const Value& g, const Where& gw) {
+  Object(g, gw);
+  static constexpr std::string_view kKeys[] = {"name", "type", "id", "attributes", "index"};
+  std::optional<Value> m[5];
+  Members(g, gw, kKeys, m);
+  const Id id = Count(m_snap->groups, gw);
+  if (!m[0]) Fail(gw, "a group needs a \"name\"");
+  Id name = NameId(*m[0], gw.Key("name"));
+  if (!m_groupOf.emplace(name, id).second) Fail(gw.Key("name"), "group " + Quote(TextOf(name)) + " is defined twice");
+  GroupRec group;
+  group.name = name;
+  group.block = m_blockId;
+  if (m[1]) group.type = static_cast<std::uint8_t>(Enum(*m[1], gw.Key("type"), kGroupTypes, "group type", 255));
+  group.attrs = Range{static_cast<Id>(m_snap->attrs.size()), 0};
+  if (m[2]) {
+    const Id idName = Intern("$$Internal_ID");
+    m_snap->attrs.push_back(AttrRec{idName, AT_INSTANCE, TextId(*m[2], gw.Key("id"))});
+    group.attrs.count = 1;
+  }
+  if (m[3]) group.attrs.count += ReadAttributes(*m[3], gw.Key("attributes")).count;
+  SetIndex(group, OT_GROUP, m_blockNumber, m[4] ? &*m[4] : nullptr, gw.Key("index"), Ref(OT_GROUP, id));
+  m_snap->groups.push_back(group);
+}
+
+void Loader::ReadNet(const Value& j, const Where& w, std::size_t position) {
+  const Id id = Count(m_snap->nets, w);
+  NetRec net;
+  net.block = m_blockId;
+  net.view = static_cast<int>(position);
+  const Value* index = nullptr;
+  std::optional<Value> m[8];
+  if (j.IsText()) {
+    net.label = NameId(j, w);
+    net.flags |= kAsText;
   } else {
     Object(j, w);
-    CheckKeys(j, w, {"label", "global", "type", "attributes", "index", "groups", "view", "name"});
-    auto l = j.find("label");
-    if (l == j.end()) Fail(w, "a net needs a \"label\"");
-    net->label = NonEmptyText(*l, w.Key("label"));
-    if (auto t = j.find("type"); t != j.end()) net->type = EnumSet<ENetType>(*t, w.Key("type"), kNetTypes, "net type");
-    if (auto g = j.find("global"); g != j.end()) net->global = Bool(*g, w.Key("global"));
-    if (auto a = j.find("attributes"); a != j.end()) ReadAttributes(*a, w.Key("attributes"), net->attrs);
-    if (auto v = j.find("view"); v != j.end()) net->view = static_cast<int>(Integer(*v, w.Key("view"), 0, 0x7FFFFFFF));
-    if (auto n = j.find("name"); n != j.end()) net->drawnName = Text(*n, w.Key("name"));
-    if (auto i = j.find("index"); i != j.end()) idx = &*i;
+    static constexpr std::string_view kKeys[] = {"label", "global", "type", "attributes", "index", "groups", "view", "name"};
+    Members(j, w, kKeys, m);
+    if (!m[0]) Fail(w, "a net needs a \"label\"");
+    net.label = NameId(*m[0], w.Key("label"));
+    if (m[2]) net.type = EnumSet(*m[2], w.Key("type"), kNetTypes, "net type");
+    if (m[1]) net.global = Bool(*m[1], w.Key("global"));
+    if (m[3]) net.attrs = ReadAttributes(*m[3], w.Key("attributes"));
+    if (m[6]) net.view = static_cast<int>(Integer(*m[6], w.Key("view"), 0, 0x7FFFFFFF));
+    if (m[7]) net.drawnName = TextId(*m[7], w.Key("name"));
+    if (m[4]) index = &*m[4];
+    if (m[5]) {
+      net.groups = ReadGroupRefs(*m[5], w.Key("groups"));
+      net.flags |= kOwnGroups;
+    }
   }
-  if (net->type.Contains(NT_GLOBAL)) net->global = true;
-  if (net->global) net->type.Add(NT_GLOBAL);
-  net->type.Add(NT_SIGNAL);
-  if (net->drawnName.empty()) net->drawnName = net->label;
-  net->groups = ReadGroupRefs(block, j, w);
-  if (!m_nets.emplace(net->label, net.get()).second)
-    Fail(j.is_string() ? w : w.Key("label"), "net " + Quote(net->label) + " is defined twice in block " + Quote(block.name));
-  SetIndex(*net, OT_NET, m_blockNumber, idx, w.Key("index"));
-  for (const GroupRec* g : net->groups) {
-    if (g->type != GT_SCHEMATIC) continue;
-    auto s = std::make_unique<SkdNetRec>();
-    s->net = net.get();
-    s->group = g;
-    SetIndex(*s, OT_NET_SKD, m_blockNumber, nullptr, w);
-    net->skdNets.push_back(s.get());
-    block.skdNets.push_back(std::move(s));
-  }
-  block.nets.push_back(std::move(net));
+  if (net.type & Bit(NT_GLOBAL)) net.global = true;
+  if (net.global) net.type |= Bit(NT_GLOBAL);
+  net.type |= Bit(NT_SIGNAL);
+  if (net.drawnName == 0) net.drawnName = net.label;
+  SetIndex(net, OT_NET, m_blockNumber, index, w.Key("index"), Ref(OT_NET, id));
+  m_snap->nets.push_back(net);
 }
 
-void Loader::ReadBus(BlockRec& block, const json& j, const Where& w) {
+void Loader::ReadBus(const Value& j, const Where& w) {
   Object(j, w);
-  CheckKeys(j, w, {"label", "nets", "width", "attributes", "index"});
-  auto bus = std::make_unique<BusRec>();
-  bus->block = &block;
-  auto l = j.find("label");
-  if (l == j.end()) Fail(w, "a bus needs a \"label\"");
-  bus->label = NonEmptyText(*l, w.Key("label"));
-  auto n = j.find("nets");
-  if (n == j.end()) Fail(w, "bus " + Quote(bus->label) + " needs its member \"nets\"");
+  static constexpr std::string_view kKeys[] = {"label", "nets", "width", "attributes", "index"};
+  std::optional<Value> m[5];
+  Members(j, w, kKeys, m);
+  const Id id = Count(m_snap->buses, w);
+  BusRec bus;
+  bus.block = m_blockId;
+  if (!m[0]) Fail(w, "a bus needs a \"label\"");
+  bus.label = NameId(*m[0], w.Key("label"));
+  if (!m[1]) Fail(w, "bus " + Quote(TextOf(bus.label)) + " needs its member \"nets\"");
   Where nw = w.Key("nets");
-  Array(*n, nw);
-  for (std::size_t i = 0; i < n->size(); ++i) {
-    const std::string& label = Text((*n)[i], nw.At(i));
-    NetRec* net = const_cast<NetRec*>(NetByLabel(block, label));
-    if (!net) Fail(nw.At(i), "no net named " + Quote(label) + " in block " + Quote(block.name));
-    bus->members.push_back(net);
-    if (std::find(net->buses.begin(), net->buses.end(), bus.get()) == net->buses.end()) net->buses.push_back(bus.get());
+  Array(*m[1], nw);
+  bus.members = Range{static_cast<Id>(m_raw.size()), 0};
+  m[1]->ForEachElement([&](std::size_t i, const Value& e) {
+    m_raw.push_back(RawRef{TextId(e, nw.At(i)), static_cast<std::uint32_t>(i), RefForm::Member});
+    ++bus.members.count;
+  });
+  if (m[2]) {
+    bus.width = static_cast<int>(Integer(*m[2], w.Key("width"), 1, 1 << 20));
+    bus.flags |= kWidthGiven;
   }
-  bus->width = static_cast<int>(bus->members.size());
-  if (auto wd = j.find("width"); wd != j.end()) bus->width = static_cast<int>(Integer(*wd, w.Key("width"), 1, 1 << 20));
-  if (auto a = j.find("attributes"); a != j.end()) ReadAttributes(*a, w.Key("attributes"), bus->attrs);
-  auto idx = j.find("index");
-  SetIndex(*bus, OT_BUS, m_blockNumber, idx == j.end() ? nullptr : &*idx, w.Key("index"));
-  if (!m_buses.emplace(bus->label, bus.get()).second)
-    Fail(w.Key("label"), "bus " + Quote(bus->label) + " is defined twice in block " + Quote(block.name));
-  block.buses.push_back(std::move(bus));
+  if (m[3]) bus.attrs = ReadAttributes(*m[3], w.Key("attributes"));
+  SetIndex(bus, OT_BUS, m_blockNumber, m[4] ? &*m[4] : nullptr, w.Key("index"), Ref(OT_BUS, id));
+  m_snap->buses.push_back(bus);
 }
 
-// "net", "nets", "bus", "buses" of a pin or port. Without any of them, a port
-// (byName) connects to the net, or else the bus, of its own name.
-template <typename Rec>
-void Loader::ReadConnection(BlockRec& block, const json& j, const Where& w, Rec& rec, bool byName) {
-  bool given = false;
-  auto addNet = [&](const json& v, const Where& vw) {
-    if (v.is_null()) return;
-    const std::string& label = Text(v, vw);
-    if (label.empty()) return;
-    const NetRec* net = NetByLabel(block, label);
-    if (!net) Fail(vw, "no net named " + Quote(label) + " in block " + Quote(block.name));
-    rec.nets.push_back(net);
-  };
-  auto addBus = [&](const json& v, const Where& vw) {
-    if (v.is_null()) return;
-    const std::string& label = Text(v, vw);
-    if (label.empty()) return;
-    const BusRec* bus = BusByLabel(block, label);
-    if (!bus) Fail(vw, "no bus named " + Quote(label) + " in block " + Quote(block.name));
-    rec.buses.push_back(bus);
-  };
-  if (j.is_object()) {
-    if (auto n = j.find("net"); n != j.end()) {
-      given = true;
-      addNet(*n, w.Key("net"));
-    }
-    if (auto n = j.find("nets"); n != j.end()) {
-      given = true;
-      Where nw = w.Key("nets");
-      Array(*n, nw);
-      for (std::size_t i = 0; i < n->size(); ++i) addNet((*n)[i], nw.At(i));
-    }
-    bool netsGiven = !rec.nets.empty();
-    if (auto b = j.find("bus"); b != j.end()) {
-      given = true;
-      addBus(*b, w.Key("bus"));
-    }
-    if (auto b = j.find("buses"); b != j.end()) {
-      given = true;
-      Where bw = w.Key("buses");
-      Array(*b, bw);
-      for (std::size_t i = 0; i < b->size(); ++i) addBus((*b)[i], bw.At(i));
-    }
-    if (!netsGiven)
-      for (const BusRec* bus : rec.buses) rec.nets.insert(rec.nets.end(), bus->members.begin(), bus->members.end());
-  }
-  if (!given && byName) {
-    if (const NetRec* net = NetByLabel(block, rec.name)) {
-      rec.nets.push_back(net);
-    } else if (const BusRec* bus = BusByLabel(block, rec.name)) {
-      rec.buses.push_back(bus);
-      rec.nets = bus->members;
-    }
-  }
-  rec.width = 1;
-  if (!rec.buses.empty()) {
-    int width = 0;
-    for (const BusRec* bus : rec.buses) width += bus->width;
-    rec.width = std::max(width, 1);
-  }
-  if (j.is_object())
-    if (auto wd = j.find("width"); wd != j.end()) rec.width = static_cast<int>(Integer(*wd, w.Key("width"), 1, 1 << 20));
-}
-
-void Loader::ReadPort(BlockRec& block, const json& j, const Where& w) {
-  auto port = std::make_unique<PortRec>();
-  port->block = &block;
-  const json* idx = nullptr;
-  if (j.is_string()) {
-    port->name = NonEmptyText(j, w);
+void Loader::ReadPort(const Value& j, const Where& w) {
+  const Id id = Count(m_snap->ports, w);
+  PortRec port;
+  port.block = m_blockId;
+  const Value* index = nullptr;
+  if (j.IsText()) {
+    port.name = NameId(j, w);
+    port.flags |= kAsText;
+    port.nets = Range{static_cast<Id>(m_raw.size()), 0};
   } else {
     Object(j, w);
-    CheckKeys(j, w, {"name", "type", "width", "net", "nets", "bus", "buses", "attributes", "index"});
-    auto n = j.find("name");
-    if (n == j.end()) Fail(w, "a port needs a \"name\"");
-    port->name = NonEmptyText(*n, w.Key("name"));
-    if (auto t = j.find("type"); t != j.end()) port->type = static_cast<EPinType>(PinType(*t, w.Key("type")));
-    if (auto a = j.find("attributes"); a != j.end()) ReadAttributes(*a, w.Key("attributes"), port->attrs);
-    if (auto i = j.find("index"); i != j.end()) idx = &*i;
+    static constexpr std::string_view kKeys[] = {"name", "type",  "width",      "net",  "nets",
+                                        "bus",  "buses", "attributes", "index"};
+    std::optional<Value> m[9];
+    Members(j, w, kKeys, m);
+    if (!m[0]) Fail(w, "a port needs a \"name\"");
+    port.name = NameId(*m[0], w.Key("name"));
+    if (m[1]) port.type = PinType(*m[1], w.Key("type"));
+    if (m[7]) {
+      Range attrs = ReadAttributes(*m[7], w.Key("attributes"));
+      port.extra = static_cast<Id>(m_snap->termExtras.size());
+      m_snap->termExtras.push_back(TermExtra{Range{}, attrs});
+    }
+    if (m[8]) index = &*m[8];
+    const std::optional<Value> conn[4] = {m[3], m[4], m[5], m[6]};
+    ReadConnection(port, conn, w);
+    if (m[2]) {
+      port.width = static_cast<int>(Integer(*m[2], w.Key("width"), 1, 1 << 20));
+      port.flags |= kWidthGiven;
+    }
   }
-  ReadConnection(block, j, w, *port, true);
-  if (!m_ports.emplace(port->name, port.get()).second)
-    Fail(j.is_string() ? w : w.Key("name"), "port " + Quote(port->name) + " is defined twice in block " + Quote(block.name));
-  SetIndex(*port, OT_PORT, m_blockNumber, idx, w.Key("index"));
-  block.ports.push_back(std::move(port));
+  SetIndex(port, OT_PORT, m_blockNumber, index, w.Key("index"), Ref(OT_PORT, id));
+  m_snap->ports.push_back(port);
 }
 
-void Loader::ReadPin(BlockRec& block, CompRec& comp, const std::string& name, const json* conn, const json* whole,
-                     const Where& w) {
-  auto pin = std::make_unique<PinRec>();
-  pin->name = name;
-  pin->comp = &comp;
-  const json* idx = nullptr;
-  if (whole) {
-    if (auto t = whole->find("type"); t != whole->end()) pin->type = static_cast<EPinType>(PinType(*t, w.Key("type")));
-    if (auto a = whole->find("attributes"); a != whole->end()) ReadAttributes(*a, w.Key("attributes"), pin->attrs);
-    if (auto i = whole->find("index"); i != whole->end()) idx = &*i;
-    ReadConnection(block, *whole, w, *pin, false);
-  } else if (conn && !conn->is_null()) {
+// A pin: a name alone, the short form (a net or bus name, or null), or the
+// members of the list form in the order of kPinKeys.
+constexpr std::string_view kPinKeys[] = {"name", "type", "width", "net", "nets", "bus", "buses", "attributes", "index"};
+
+void Loader::ReadPin(CompRec& comp, Id name, const Value* shortForm, const std::optional<Value>* m, const Where& w) {
+  const Id id = Count(m_snap->pins, w);
+  PinRec pin;
+  pin.name = name;
+  pin.comp = static_cast<Id>(m_snap->comps.size());
+  pin.nets = Range{static_cast<Id>(m_raw.size()), 0};
+  const Value* index = nullptr;
+  if (m) {
+    if (m[1]) pin.type = PinType(*m[1], w.Key("type"));
+    if (m[7]) {
+      Range attrs = ReadAttributes(*m[7], w.Key("attributes"));
+      pin.extra = static_cast<Id>(m_snap->termExtras.size());
+      m_snap->termExtras.push_back(TermExtra{Range{}, attrs});
+    }
+    if (m[8]) index = &*m[8];
+    const std::optional<Value> conn[4] = {m[3], m[4], m[5], m[6]};
+    ReadConnection(pin, conn, w);
+    if (m[2]) {
+      pin.width = static_cast<int>(Integer(*m[2], w.Key("width"), 1, 1 << 20));
+      pin.flags |= kWidthGiven;
+    }
+  } else if (shortForm && !shortForm->IsNull()) {
     // The short form: the text names a net, or else a bus.
-    const std::string& label = Text(*conn, w);
-    if (!label.empty()) {
-      if (const NetRec* net = NetByLabel(block, label)) {
-        pin->nets.push_back(net);
-      } else if (const BusRec* bus = BusByLabel(block, label)) {
-        pin->buses.push_back(bus);
-        pin->nets = bus->members;
-        pin->width = std::max(bus->width, 1);
-      } else {
-        Fail(w, "no net or bus named " + Quote(label) + " in block " + Quote(block.name));
-      }
+    Id label = TextId(*shortForm, w);
+    if (label != 0) {
+      m_raw.push_back(RawRef{label, 0, RefForm::Short});
+      pin.nets.count = 1;
     }
   }
-  SetIndex(*pin, OT_PIN, m_blockNumber, idx, w.Key("index"));
-  comp.pins.push_back(std::move(pin));
+  SetIndex(pin, OT_PIN, m_blockNumber, index, w.Key("index"), Ref(OT_PIN, id));
+  m_snap->pins.push_back(pin);
+  ++comp.pins.count;
 }
 
-void Loader::ReadComp(Snap& snap, BlockRec& block, const json& j, const Where& w, std::size_t position) {
+void Loader::ReadComp(const Value& j, const Where& w, std::size_t position) {
   Object(j, w);
-  CheckKeys(j, w, {"label", "name", "type", "block", "partition", "attributes", "pins", "groups", "view", "port",
-                   "index"});
-  auto comp = std::make_unique<CompRec>();
-  comp->block = &block;
-  comp->view = static_cast<int>(position);
-  auto l = j.find("label");
-  if (l == j.end()) Fail(w, "a component needs a \"label\"");
-  comp->label = NonEmptyText(*l, w.Key("label"));
-  if (auto b = j.find("block"); b != j.end()) {
-    std::string name = NonEmptyText(*b, w.Key("block"));
-    auto it = snap.blockByName.find(name);
-    if (it == snap.blockByName.end()) Fail(w.Key("block"), "no block named " + Quote(name));
-    comp->child = it->second;
+  static constexpr std::string_view kKeys[] = {"label",  "name", "type", "block", "partition", "attributes",
+                                      "pins",   "groups", "view", "port", "index"};
+  std::optional<Value> m[11];
+  Members(j, w, kKeys, m);
+  const Id id = Count(m_snap->comps, w);
+  CompRec comp;
+  comp.block = m_blockId;
+  comp.view = static_cast<int>(position);
+  if (!m[0]) Fail(w, "a component needs a \"label\"");
+  comp.label = NameId(*m[0], w.Key("label"));
+  if (m[3]) {
+    comp.child = NameId(*m[3], w.Key("block"));  // the block's name until the snapshot is complete
+    comp.flags |= kHasChild;
   }
-  if (auto t = j.find("type"); t != j.end()) {
-    comp->type = EnumSet<ECompType>(*t, w.Key("type"), kCompTypes, "component type");
-    if (comp->type.Contains(CT_BLOCK) && !comp->child)
-      Fail(w, "component " + Quote(comp->label) + " is a block instance without a \"block\"");
+  if (m[2]) {
+    comp.type = EnumSet(*m[2], w.Key("type"), kCompTypes, "component type");
+    if ((comp.type & Bit(CT_BLOCK)) && !(comp.flags & kHasChild))
+      Fail(w, "component " + Quote(TextOf(comp.label)) + " is a block instance without a \"block\"");
   } else {
-    comp->type.Add(comp->child ? CT_BLOCK : CT_LEAF);
+    comp.type = Bit((comp.flags & kHasChild) ? CT_BLOCK : CT_LEAF);
   }
-  if (auto n = j.find("name"); n != j.end()) {
-    comp->name = Text(*n, w.Key("name"));
+  if (m[1]) {
+    comp.name = TextId(*m[1], w.Key("name"));
   } else {
-    comp->name = comp->child ? comp->child->name : comp->label;
+    comp.name = (comp.flags & kHasChild) ? comp.child : comp.label;
   }
-  if (auto p = j.find("partition"); p != j.end()) comp->partition = Text(*p, w.Key("partition"));
-  if (auto a = j.find("attributes"); a != j.end()) ReadAttributes(*a, w.Key("attributes"), comp->attrs);
-  if (auto v = j.find("view"); v != j.end()) comp->view = static_cast<int>(Integer(*v, w.Key("view"), 0, 0x7FFFFFFF));
-  comp->groups = ReadGroupRefs(block, j, w);
-  auto idx = j.find("index");
-  SetIndex(*comp, OT_COMP, m_blockNumber, idx == j.end() ? nullptr : &*idx, w.Key("index"));
-  if (auto p = j.find("port"); p != j.end()) {
-    const std::string& name = Text(*p, w.Key("port"));
-    auto it = m_ports.find(name);
-    if (it == m_ports.end()) Fail(w.Key("port"), "no port named " + Quote(name) + " in block " + Quote(block.name));
-    if (it->second->comp) Fail(w.Key("port"), "port " + Quote(name) + " already has a component");
-    it->second->comp = comp.get();
-    comp->port = it->second;
-    comp->type.Add(CT_PORT);
+  if (m[4]) comp.partition = TextId(*m[4], w.Key("partition"));
+  if (m[5]) comp.attrs = ReadAttributes(*m[5], w.Key("attributes"));
+  if (m[8]) comp.view = static_cast<int>(Integer(*m[8], w.Key("view"), 0, 0x7FFFFFFF));
+  if (m[7]) {
+    comp.groups = ReadGroupRefs(*m[7], w.Key("groups"));
+    comp.flags |= kOwnGroups;
   }
-  if (auto p = j.find("pins"); p != j.end()) {
+  SetIndex(comp, OT_COMP, m_blockNumber, m[10] ? &*m[10] : nullptr, w.Key("index"), Ref(OT_COMP, id));
+  if (m[9]) {
+    comp.port = TextId(*m[9], w.Key("port"));  // the port's name until the block is complete
+    comp.flags |= kClaimsPort;
+  }
+  comp.pins = Range{static_cast<Id>(m_snap->pins.size()), 0};
+  if (m[6]) {
     Where pw = w.Key("pins");
-    if (p->is_object()) {
-      comp->pins.reserve(p->size());
-      for (auto it = p->begin(); it != p->end(); ++it) {
-        if (it.key().empty()) Fail(pw.Key(it.key()), "a pin needs a name");
-        ReadPin(block, *comp, it.key(), &it.value(), nullptr, pw.Key(it.key()));
-      }
+    const Value& pins = *m[6];
+    if (pins.IsObject()) {
+      comp.flags |= kPinsAsObject;
+      ++m_stamp;
+      pins.ForEachMember([&](std::string_view key, const Value& value) {
+        if (key.empty()) Fail(pw.Key(key), "a pin needs a name");
+        Id name = Intern(key);
+        if (!FirstUse(name)) Fail(pw.Key(key), "key " + Quote(key) + " is given twice");
+        ReadPin(comp, name, &value, nullptr, pw.Key(key));
+      });
     } else {
-      Array(*p, pw);
-      comp->pins.reserve(p->size());
-      for (std::size_t i = 0; i < p->size(); ++i) {
+      Array(pins, pw);
+      pins.ForEachElement([&](std::size_t i, const Value& e) {
         Where iw = pw.At(i);
-        const json& e = (*p)[i];
-        if (e.is_string()) {
-          ReadPin(block, *comp, NonEmptyText(e, iw), nullptr, nullptr, iw);
-        } else {
-          Object(e, iw);
-          CheckKeys(e, iw, {"name", "type", "width", "net", "nets", "bus", "buses", "attributes", "index"});
-          auto n = e.find("name");
-          if (n == e.end()) Fail(iw, "a pin needs a \"name\"");
-          ReadPin(block, *comp, NonEmptyText(*n, iw.Key("name")), nullptr, &e, iw);
+        if (e.IsText()) {
+          ReadPin(comp, NameId(e, iw), nullptr, nullptr, iw);
+          return;
         }
-      }
+        Object(e, iw);
+        std::optional<Value> members[std::size(kPinKeys)];
+        Members(e, iw, kPinKeys, members);
+        if (!members[0]) Fail(iw, "a pin needs a \"name\"");
+        ReadPin(comp, NameId(*members[0], iw.Key("name")), nullptr, members, iw);
+      });
     }
   }
-  block.comps.push_back(std::move(comp));
+  m_snap->comps.push_back(comp);
 }
 
-// What the file may leave out: a component for each port that has none, the
-// pins on each net, the definitions.
-void Loader::DeriveBlock(Snap& snap, BlockRec& block) {
-  Where none;
-  std::vector<const GroupRec*> schematic;
-  for (const auto& g : block.groups)
-    if (g->type == GT_SCHEMATIC) schematic.push_back(g.get());
-  for (const auto& port : block.ports) {
-    if (port->comp) continue;
-    auto comp = std::make_unique<CompRec>();
-    comp->block = &block;
-    comp->label = port->name;
-    comp->name = "port";
-    comp->type.Add(CT_PORT);
-    comp->view = static_cast<int>(block.comps.size() + 1);
-    comp->groups = schematic;
-    comp->port = port.get();
-    SetIndex(*comp, OT_COMP, m_blockNumber, nullptr, none);
-    auto pin = std::make_unique<PinRec>();
-    pin->name = port->name;
-    pin->type = port->type;
-    pin->width = port->width;
-    pin->nets = port->nets;
-    pin->buses = port->buses;
-    pin->comp = comp.get();
-    SetIndex(*pin, OT_PIN, m_blockNumber, nullptr, none);
-    comp->pins.push_back(std::move(pin));
-    port->comp = comp.get();
-    block.comps.push_back(std::move(comp));
-  }
-  for (const auto& comp : block.comps) {
-    for (const auto& pin : comp->pins) {
-      for (std::size_t i = 0; i < pin->nets.size(); ++i) {
-        const NetRec* net = pin->nets[i];
-        if (std::find(pin->nets.begin(), pin->nets.begin() + static_cast<std::ptrdiff_t>(i), net) !=
-            pin->nets.begin() + static_cast<std::ptrdiff_t>(i))
-          continue;
-        const_cast<NetRec*>(net)->pins.push_back(pin.get());
-      }
-    }
-    DefRec* def;
-    if (comp->child) {
-      def = comp->child->def.get();
-    } else {
-      std::string key = comp->partition + '\n' + comp->name;
-      auto it = m_defs.find(key);
-      if (it == m_defs.end()) {
-        auto d = std::make_unique<DefRec>();
-        d->name = comp->name;
-        d->partition = comp->partition;
-        SetIndex(*d, OT_DEFINITION, 0, nullptr, none);
-        it = m_defs.emplace(key, d.get()).first;
-        snap.defs.push_back(std::move(d));
-      }
-      def = it->second;
-    }
-    def->instances.push_back(comp.get());
-    comp->def = def;
-  }
+}  // namespace load
+
+std::unique_ptr<Database> LoadDatabase(std::string_view text, const std::string& sourceName) {
+  load::Source source(text);
+  return load::Loader(source, sourceName).Run();
 }
 
-// A block must not contain itself, directly or through other blocks.
-void Loader::CheckHierarchy(const Snap& snap, const Where& snapWhere) const {
-  std::unordered_map<const BlockRec*, std::size_t> position;
-  for (std::size_t i = 0; i < snap.blocks.size(); ++i) position[snap.blocks[i].get()] = i;
-  std::vector<int> state(snap.blocks.size(), 0);  // 0 new, 1 on the walk, 2 done
-  for (std::size_t start = 0; start < snap.blocks.size(); ++start) {
-    if (state[start]) continue;
-    std::vector<std::pair<std::size_t, std::size_t>> stack{{start, 0}};
-    state[start] = 1;
-    while (!stack.empty()) {
-      auto& [b, next] = stack.back();
-      const auto& comps = snap.blocks[b]->comps;
-      while (next < comps.size() && !comps[next]->child) ++next;
-      if (next == comps.size()) {
-        state[b] = 2;
-        stack.pop_back();
-        continue;
-      }
-      std::size_t compPos = next++;
-      std::size_t child = position[comps[compPos]->child];
-      if (state[child] == 1) {
-        Where blocksW = snapWhere.Key("blocks");
-        Where blockW = blocksW.At(b);
-        Where compsW = blockW.Key("components");
-        Where compW = compsW.At(compPos);
-        Fail(compW.Key("block"), "block " + Quote(snap.blocks[child]->name) + " contains itself through component " +
-                    Quote(comps[compPos]->label) + " of block " + Quote(snap.blocks[b]->name));
-      }
-      if (state[child] == 0) {
-        state[child] = 1;
-        stack.emplace_back(child, 0);
-      }
-    }
-  }
-}
-
-void Loader::AssignIndexes(Snap& snap) {
-  std::uint32_t serial = 0;
-  for (ObjRec* rec : m_pending) {
-    Index index;
-    do {
-      if (serial == 0xFFFFFFFFu) throw LoadError{m_file + ": too many objects"};
-      index = Index(++serial, rec->index.GetNumber(), rec->kind);
-    } while (snap.byIndex.count(index.GetValue64()));
-    rec->index = index;
-    snap.byIndex.emplace(index.GetValue64(), rec);
-  }
-  m_pending.clear();
-}
-
-}  // namespace
-
-std::unique_ptr<Database> LoadDatabase(const std::string& text, const std::string& sourceName) {
-  Loader loader(text, sourceName);
-  return loader.Run();
+std::unique_ptr<Database> LoadDatabase(std::FILE* file, const std::string& sourceName) {
+  load::Source source(file);
+  return load::Loader(source, sourceName).Run();
 }
 
 }  // namespace Kelmar::detail

@@ -1,108 +1,136 @@
 #pragma once
-// The loaded design: one record per object, owned by its snapshot. Handles
-// point into these records and keep the snapshot alive.
+// The loaded design, kept compact. Each snapshot holds one array per kind of
+// object; records name each other by their position in those arrays (ids);
+// texts are ids into the snapshot's string pool; the lists a record has (the
+// nets on a pin, the pins on a net, ...) are runs of one shared id array.
+// Handles point into the arrays, which do not change once the design is
+// loaded, and keep the snapshot alive.
+#include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "kelmar/Kelmar.h"
+#include "store.h"
 
 namespace Kelmar::detail {
 
-struct ObjRec {
-  Index index;
-  EObjectType kind = OT_NONE;
-  bool explicitIndex = false;
+// A run of entries of one array: [first, first + count).
+struct Range {
+  Id first = 0;
+  Id count = 0;
+  Id end() const { return first + count; }
 };
 
-struct BlockRec;
-struct CompRec;
-struct NetRec;
-struct BusRec;
-struct PinRec;
-struct PortRec;
-struct GroupRec;
-struct DefRec;
-struct SkdNetRec;
+// A set of enumerator values 0..63: bit k for the value k.
+using Bits = std::uint64_t;
 
-using Attributes = std::vector<Attribute>;
+template <typename E>
+BitContainerT<E> ToSet(Bits bits) {
+  BitContainerT<E> set;
+  for (unsigned k = 0; bits; ++k, bits >>= 1)
+    if (bits & 1) set.Add(static_cast<E>(k));
+  return set;
+}
+
+struct ObjRec {
+  Index index;
+  std::uint8_t kind = OT_NONE;
+  bool explicitIndex = false;  // given in the file
+};
+
+struct AttrRec {
+  Id name : 28;
+  Id kind : 4;  // EAttributeType
+  Id value;
+};
 
 struct GroupRec : ObjRec {
-  std::string name;
-  EGroupType type = GT_SCHEMATIC;
-  Attributes attrs;
-  const BlockRec* block = nullptr;
+  Id name = 0;
+  Id block = 0;
+  Range attrs;
+  std::uint8_t type = GT_SCHEMATIC;
 };
 
 struct NetRec : ObjRec {
-  std::string label;
-  std::string drawnName;  // name in the schematic view
-  bool global = false;
-  BitContainerT<ENetType> type;
-  Attributes attrs;
-  const BlockRec* block = nullptr;
-  std::vector<const BusRec*> buses;  // buses the net is a member of
-  std::vector<const PinRec*> pins;   // component pins on the net
-  std::vector<const GroupRec*> groups;
-  std::vector<const SkdNetRec*> skdNets;  // one per group, same order
+  Id label = 0;
+  Id drawnName = 0;  // name in the schematic view
+  Id block = 0;
   int view = 0;
+  Bits type = 0;
+  Range attrs;
+  Range buses;    // busRefs: the buses the net is a member of
+  Range pins;     // pinRefs: the component pins on the net
+  Range groups;   // groupRefs
+  Range skdNets;  // one per schematic group of the net, in the same order
+  bool global = false;
+  std::uint8_t flags = 0;  // used while loading
 };
 
 struct BusRec : ObjRec {
-  std::string label;
+  Id label = 0;
+  Id block = 0;
   int width = 0;
-  std::vector<const NetRec*> members;
-  Attributes attrs;
-  const BlockRec* block = nullptr;
+  Range members;  // netRefs
+  Range attrs;
+  std::uint8_t flags = 0;  // used while loading
 };
 
 // What component pins and block ports have alike: a name, a type, a width
 // and the nets and buses on them.
 struct TerminalRec : ObjRec {
-  std::string name;
-  EPinType type = PT_NONE;
+  Id name = 0;
+  Id comp = kNone;  // a pin's component; for a port, the CT_PORT component standing for it
   int width = 1;
-  std::vector<const NetRec*> nets;
-  std::vector<const BusRec*> buses;
-  Attributes attrs;
-  // A pin's component; for a port, the CT_PORT component standing for it.
-  const CompRec* comp = nullptr;
+  std::uint8_t type = PT_NONE;
+  std::uint8_t flags = 0;  // used while loading
+  Range nets;              // netRefs
+  Id extra = kNone;        // termExtras, for the few terminals with buses or attributes
+};
+
+struct TermExtra {
+  Range buses;  // busRefs
+  Range attrs;
 };
 
 struct PinRec : TerminalRec {};
 
 struct PortRec : TerminalRec {
-  const BlockRec* block = nullptr;
-};
-
-struct DefRec : ObjRec {
-  std::string name;
-  std::string partition;
-  const BlockRec* block = nullptr;  // for the definition of a block
-  std::vector<const CompRec*> instances;
+  Id block = 0;
 };
 
 struct CompRec : ObjRec {
-  std::string label;
-  std::string name;
-  std::string partition;
-  BitContainerT<ECompType> type;
-  const BlockRec* block = nullptr;  // parent
-  const BlockRec* child = nullptr;
-  Attributes attrs;
-  std::vector<std::unique_ptr<PinRec>> pins;
-  std::vector<const GroupRec*> groups;
+  Id label = 0;
+  Id name = 0;
+  Id partition = 0;
+  Id block = 0;       // parent
+  Id child = kNone;   // the block a block instance instantiates
+  Id port = kNone;    // the port a CT_PORT component stands for
+  Id def = kNone;
   int view = 0;
-  const PortRec* port = nullptr;
-  const DefRec* def = nullptr;
+  Range pins;         // pins, in order
+  Range attrs;
+  Range groups;       // groupRefs
+  Bits type = 0;
+  std::uint8_t flags = 0;  // used while loading
+};
+
+struct DefRec : ObjRec {
+  Id name = 0;
+  Id partition = 0;
+  Id block = kNone;  // for the definition of a block
+  Range instances;   // compRefs, in file order
 };
 
 struct SkdNetRec : ObjRec {
-  const NetRec* net = nullptr;
-  const GroupRec* group = nullptr;
+  Id net = 0;
+  Id group = 0;
 };
 
+struct BlockRec;
 struct ConfigRec;
 
 struct PathRec : ObjRec {
@@ -114,7 +142,7 @@ struct PathRec : ObjRec {
 };
 
 struct ConfigRec : ObjRec {
-  std::string name;
+  Id name = 0;
   const BlockRec* top = nullptr;
   // Paths are made on first use: a deep hierarchy can have many of them.
   mutable bool built = false;
@@ -124,37 +152,64 @@ struct ConfigRec : ObjRec {
 };
 
 struct BlockRec : ObjRec {
-  std::string name;
-  BitContainerT<EBlockType> type;
-  Attributes attrs;
-  std::vector<std::unique_ptr<GroupRec>> groups;
-  std::vector<std::unique_ptr<PortRec>> ports;
-  std::vector<std::unique_ptr<NetRec>> nets;
-  std::vector<std::unique_ptr<BusRec>> buses;
-  std::vector<std::unique_ptr<CompRec>> comps;
-  std::vector<std::unique_ptr<SkdNetRec>> skdNets;
-  std::unique_ptr<ConfigRec> config;  // the default configuration
-  std::unique_ptr<DefRec> def;        // the definition its instances share
+  Id id = 0;  // position in the snapshot
+  Id name = 0;
+  Bits type = 0;
+  Range attrs;
+  Range groups;     // groups, in order
+  Range schematic;  // groupRefs: its groups of type GT_SCHEMATIC
+  Range ports;
+  Range nets;
+  Range buses;
+  Range comps;      // the file's components, then one for each port that has none
+  Range skdNets;
+  Range leafDefs;   // the definitions of leaf symbols first met in this block
+  Id def = kNone;   // the definition its instances share
+  ConfigRec config; // the default configuration
 };
+
+// An object in one word: its kind in the top four bits, its id below.
+constexpr Id kMaxObjects = kMaxTexts;
+constexpr std::uint32_t Ref(int kind, Id id) { return (static_cast<std::uint32_t>(kind) << 28) | id; }
 
 struct Snap {
   ObjRec self;
   std::string name;
-  std::vector<std::unique_ptr<BlockRec>> blocks;
-  std::vector<std::unique_ptr<DefRec>> defs;  // definitions of leaf symbols
-  std::unordered_map<std::string, const BlockRec*> blockByName;
-  std::unordered_map<std::uint64_t, const ObjRec*> byIndex;
-  mutable std::uint32_t nextPathSerial = 0;  // serials of paths, counted down from the top
+  StringPool strings;
+  std::deque<BlockRec> blocks;
+  PodArray<GroupRec> groups;
+  PodArray<NetRec> nets;
+  PodArray<BusRec> buses;
+  PodArray<PortRec> ports;
+  PodArray<CompRec> comps;
+  PodArray<PinRec> pins;
+  PodArray<DefRec> defs;
+  PodArray<SkdNetRec> skdNets;
+  PodArray<AttrRec> attrs;
+  PodArray<TermExtra> termExtras;
+  PodArray<Id> netRefs, busRefs, pinRefs, groupRefs, compRefs;
+  std::unordered_map<Id, Id> blockByName;  // name (text id) -> block
+  // Objects by Index: those the file gives, and the generated ones by serial.
+  std::unordered_map<std::uint64_t, std::uint32_t> givenIndexes;  // Index -> Ref
+  PodArray<std::uint32_t> serials;                                 // serial - 1 -> Ref, 0 for none
+  mutable std::uint32_t nextPathSerial = 0;
   mutable bool closed = false;
 
-  const ObjRec* Find(const Index& index) const {
-    auto it = byIndex.find(index.GetValue64());
-    return it == byIndex.end() ? nullptr : it->second;
-  }
+  std::string_view Text(Id id) const { return strings.View(id); }
+  std::string String(Id id) const { return std::string(strings.View(id)); }
+  const ObjRec* Object(std::uint32_t ref) const;
+  const ObjRec* Find(const Index& index) const;
+  const TermExtra* Extra(const TerminalRec& t) const { return t.extra == kNone ? nullptr : &termExtras[t.extra]; }
+  Id IdOf(const CompRec* c) const { return static_cast<Id>(c - comps.data()); }
+  Id IdOf(const PinRec* p) const { return static_cast<Id>(p - pins.data()); }
 };
 
 // Builds the paths of a configuration when first asked for.
 void BuildPaths(const Snap& snap, const ConfigRec& config);
+
+// Compares a name with a searched text or pattern under search parameters
+// (String::Compare).
+int CompareName(std::string_view name, std::string_view other, int searchParams);
 
 struct Database {
   std::string file;
@@ -162,8 +217,10 @@ struct Database {
   std::vector<std::shared_ptr<Snap>> snapshots;
 };
 
-// Reads a design text; throws LoadError naming the place of the fault.
-std::unique_ptr<Database> LoadDatabase(const std::string& text, const std::string& sourceName);
+// Reads a design text, or an open design file; throws LoadError naming the
+// place of the fault.
+std::unique_ptr<Database> LoadDatabase(std::string_view text, const std::string& sourceName);
+std::unique_ptr<Database> LoadDatabase(std::FILE* file, const std::string& sourceName);
 
 struct LoadError {
   std::string message;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kelmar/Kelmar.h"
+#include "model.h"
 
 namespace Kelmar {
 
@@ -66,13 +67,21 @@ const char* const kPinTypeNames[] = {
 
 }  // namespace
 
-int String::Compare(const String& other, int searchParams) const {
-  int r = CompareOne(m_text, other.m_text, searchParams);
+namespace detail {
+
+int CompareName(std::string_view name, std::string_view other, int searchParams) {
+  int r = CompareOne(name, other, searchParams);
   if (r != 0 && (searchParams & SP_IGNORE_LIBRARY)) {
-    std::string_view plain = WithoutLibrary(m_text);
-    if (plain.size() != m_text.size() && CompareOne(plain, other.m_text, searchParams) == 0) return 0;
+    std::string_view plain = WithoutLibrary(name);
+    if (plain.size() != name.size() && CompareOne(plain, other, searchParams) == 0) return 0;
   }
   return r;
+}
+
+}  // namespace detail
+
+int String::Compare(const String& other, int searchParams) const {
+  return detail::CompareName(m_text, other.m_text, searchParams);
 }
 
 std::string Index::ToString() const {

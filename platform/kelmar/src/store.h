@@ -1,0 +1,160 @@
+#pragma once
+// Storage of a loaded design: growing arrays of plain records, and a pool that
+// keeps every distinct text once and names it by a number.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Kelmar::detail {
+
+// The position of a record in its array, of a text in the pool, ...
+using Id = std::uint32_t;
+constexpr Id kNone = 0xFFFFFFFFu;
+// Texts and objects of each kind are numbered below this (so that an id fits
+// in 28 bits beside a 4-bit kind).
+constexpr Id kMaxTexts = (1u << 28) - 1;
+
+// Memory of the large arrays below: a mapping of its own that the kernel may
+// back with huge pages (fewer page faults and address-translation misses on
+// designs of millions of objects), grown by moving its pages, never by
+// copying them. Small arrays use the heap.
+namespace memory {
+constexpr std::size_t kLarge = std::size_t(8) << 20;
+// Grows `data` (`bytes` long, from the heap when `mapped` is false) to at
+// least `wanted` bytes; gives the new size in `bytes`. Null when out of memory.
+void* Grow(void* data, std::size_t& bytes, bool& mapped, std::size_t wanted);
+void Free(void* data, std::size_t bytes, bool mapped);
+}  // namespace memory
+
+// An array of plain records. Growing never holds two copies of a large
+// array; records stay where they are once loading is over.
+template <typename T>
+class PodArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  PodArray() = default;
+  ~PodArray() { memory::Free(m_data, m_capacity * sizeof(T), m_mapped); }
+  PodArray(const PodArray&) = delete;
+  PodArray& operator=(const PodArray&) = delete;
+  PodArray(PodArray&& other) noexcept
+      : m_data(std::exchange(other.m_data, nullptr)),
+        m_size(std::exchange(other.m_size, 0)),
+        m_capacity(std::exchange(other.m_capacity, 0)),
+        m_mapped(std::exchange(other.m_mapped, false)) {}
+  PodArray& operator=(PodArray&& other) noexcept {
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
+    std::swap(m_mapped, other.m_mapped);
+    return *this;
+  }
+
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  T* data() { return m_data; }
+  const T* data() const { return m_data; }
+  T& operator[](std::size_t i) { return m_data[i]; }
+  const T& operator[](std::size_t i) const { return m_data[i]; }
+  T& back() { return m_data[m_size - 1]; }
+  const T* begin() const { return m_data; }
+  const T* end() const { return m_data + m_size; }
+
+  // A new record at the end, value-initialised.
+  T& Add() {
+    if (m_size == m_capacity) Grow(m_size + 1);
+    return *new (m_data + m_size++) T{};
+  }
+  void push_back(T value) {  // by value: it may be one of this array's records
+    if (m_size == m_capacity) Grow(m_size + 1);
+    m_data[m_size++] = value;
+  }
+  void Append(const T* values, std::size_t n) {
+    if (m_size + n > m_capacity) Grow(m_size + n);
+    if (n) std::memcpy(static_cast<void*>(m_data + m_size), values, n * sizeof(T));
+    m_size += n;
+  }
+  // Grows to `n` value-initialised records, or drops the records from `n` on.
+  void resize(std::size_t n) {
+    if (n > m_capacity) Grow(n);
+    for (std::size_t i = m_size; i < n; ++i) new (m_data + i) T{};
+    m_size = n;
+  }
+  void clear() { m_size = 0; }
+  void reserve(std::size_t n) {
+    if (n > m_capacity) Grow(n);
+  }
+
+ private:
+  void Grow(std::size_t needed) {
+    std::size_t capacity = m_capacity < 16 ? 16 : m_capacity * 2;
+    if (capacity < needed) capacity = needed;
+    std::size_t bytes = m_capacity * sizeof(T);
+    void* data = memory::Grow(m_data, bytes, m_mapped, capacity * sizeof(T));
+    if (!data) throw std::bad_alloc();
+    m_data = static_cast<T*>(data);
+    m_capacity = bytes / sizeof(T);
+  }
+
+  T* m_data = nullptr;
+  std::size_t m_size = 0;
+  std::size_t m_capacity = 0;
+  bool m_mapped = false;
+};
+
+// Every distinct text once. Id 0 is the empty text. Texts never move, so a
+// view of one stays valid while the pool lives.
+class StringPool {
+ public:
+  StringPool();
+  StringPool(const StringPool&) = delete;
+  StringPool& operator=(const StringPool&) = delete;
+
+  Id Intern(std::string_view text);
+  // The id of a text already in the pool; kNone when it is not.
+  Id Find(std::string_view text) const;
+  // The text of an id. Short texts live in the pool's table, so a view of
+  // one stays valid only until the next Intern (for good once loading ends).
+  std::string_view View(Id id) const {
+    const Entry& e = m_entries[id];
+    return {e.size <= sizeof e.text ? e.text.inside : e.text.outside, e.size};
+  }
+  std::size_t Size() const { return m_entries.size(); }
+
+ private:
+  struct Entry {
+    union {
+      char inside[8];       // texts of up to 8 bytes
+      const char* outside;  // longer ones
+    } text;
+    std::uint32_t size;
+    std::uint32_t hash;
+  };
+  static std::uint32_t Hash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+  bool Equal(const Entry& e, std::string_view text, std::uint32_t hash) const {
+    return e.hash == hash && e.size == text.size() &&
+           std::memcmp(e.size <= sizeof e.text ? e.text.inside : e.text.outside, text.data(), text.size()) == 0;
+  }
+  std::size_t Slot(std::string_view text, std::uint32_t hash) const;
+  const char* Store(std::string_view text);
+  void Rehash();
+
+  PodArray<Entry> m_entries;
+  PodArray<Id> m_slots;  // open addressing: id + 1, 0 when free
+  std::vector<std::unique_ptr<char[]>> m_chunks;
+  char* m_free = nullptr;
+  std::size_t m_left = 0;
+};
+
+}  // namespace Kelmar::detail
