@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "model.h"
 #include "port/path.h"
@@ -518,6 +519,75 @@ Result IComp::GetListInstances(ListT<Index>& instances) const {
   const DefRec* def = Rec() ? &m_snap->defs[Rec()->def] : Def();
   for (Id i = def->instances.first; i < def->instances.end(); ++i)
     instances.Add(m_snap->comps[m_snap->compRefs[i]].index);
+  return {};
+}
+
+namespace {
+
+// Below this many, names are looked up by a scan of their ids.
+constexpr Id kScanned = 16;
+
+// The first pin of that name (text id) of a component.
+Id FindPin(const Snap& s, const CompRec& comp, Id name) {
+  if (comp.pins.count <= kScanned) {
+    for (Id p = comp.pins.first; p < comp.pins.end(); ++p)
+      if (s.pins[p].name == name) return p;
+    return kNone;
+  }
+  // A component with many pins gets an index of them on first use.
+  const std::uint64_t id = s.IdOf(&comp);
+  if (s.pinsIndexed.size() < s.comps.size()) s.pinsIndexed.resize(s.comps.size(), false);
+  if (!s.pinsIndexed[id]) {
+    s.pinsIndexed[id] = true;
+    for (Id p = comp.pins.first; p < comp.pins.end(); ++p) s.pinByName.emplace((id << 32) | s.pins[p].name, p);
+  }
+  auto it = s.pinByName.find((id << 32) | name);
+  return it == s.pinByName.end() ? kNone : it->second;
+}
+
+}  // namespace
+
+Result IComp::GetPin(const String& name, ContainerT<IPin>& pin) const {
+  pin = ContainerT<IPin>();
+  if (!m_obj) return Invalid();
+  if (!Rec()) return NotOnDefinition();
+  const Id text = m_snap->strings.Find(name.str());
+  const Id found = text == kNone ? kNone : FindPin(*m_snap, *Rec(), text);
+  if (found == kNone)
+    return NotFound("component \"" + m_snap->String(Rec()->label) + "\" has no pin \"" + name.str() + "\"");
+  pin = ContainerT<IPin>(Access::MakePin(m_snap, &m_snap->pins[found], m_path));
+  return {};
+}
+
+Result IComp::GetPortPins(ListT<PortPin>& ports, IteratorT<IPin>& unmatched) const {
+  ports.Clear();
+  unmatched = IteratorT<IPin>();
+  if (!m_obj) return Invalid();
+  if (!Rec()) return NotOnDefinition();
+  const Snap& s = *m_snap;
+  const CompRec& comp = *Rec();
+  if (comp.child == kNone)
+    return NotFound("component \"" + s.String(comp.label) + "\" is not a block instance");
+  const Range portRange = s.blocks[comp.child].ports;
+  for (Id p = portRange.first; p < portRange.end(); ++p) {
+    const Id pin = FindPin(s, comp, s.ports[p].name);
+    ports.Add(PortPin{MakeOne<IPort>(m_snap, &s.ports[p]),
+                      pin == kNone ? ContainerT<IPin>() : ContainerT<IPin>(Access::MakePin(m_snap, &s.pins[pin], m_path))});
+  }
+  // The pins no port names.
+  std::unordered_set<Id> portNames;
+  if (portRange.count > kScanned)
+    for (Id p = portRange.first; p < portRange.end(); ++p) portNames.insert(s.ports[p].name);
+  auto isPort = [&](Id name) {
+    if (portRange.count > kScanned) return portNames.count(name) > 0;
+    for (Id p = portRange.first; p < portRange.end(); ++p)
+      if (s.ports[p].name == name) return true;
+    return false;
+  };
+  std::vector<IPin> rest;
+  for (Id p = comp.pins.first; p < comp.pins.end(); ++p)
+    if (!isPort(s.pins[p].name)) rest.push_back(Access::MakePin(m_snap, &s.pins[p], m_path));
+  unmatched = IteratorT<IPin>(std::move(rest));
   return {};
 }
 

@@ -194,6 +194,9 @@ struct Snap {
   PodArray<std::uint32_t> serials;                                 // serial - 1 -> Ref, 0 for none
   mutable std::uint32_t nextPathSerial = 0;
   mutable bool closed = false;
+  // Pins of large components by name, made on first use.
+  mutable std::unordered_map<std::uint64_t, Id> pinByName;
+  mutable std::vector<bool> pinsIndexed;
 
   std::string_view Text(Id id) const { return strings.View(id); }
   std::string String(Id id) const { return std::string(strings.View(id)); }

@@ -668,3 +668,106 @@ TEST(Configurations, TooManyPathsFailInsteadOfExhaustingMemory) {
   ASSERT_TRUE(small->GetIterPaths(paths));
   EXPECT_EQ(paths.GetRemaining(), 31u);  // L25 to L29: 1 + 2 + 4 + 8 + 16
 }
+
+// --- block instances are wired by pin name ------------------------------------
+
+namespace {
+
+// "port=net" for each port of a block instance, in port order ("-": no pin).
+std::vector<std::string> Wiring(const IComp& instance, std::vector<std::string>* unmatchedNames = nullptr) {
+  ListT<PortPin> ports;
+  IteratorT<IPin> unmatched;
+  EXPECT_TRUE(instance.GetPortPins(ports, unmatched));
+  std::vector<std::string> out;
+  for (const PortPin& pp : ports) {
+    std::string net = "-";
+    if (pp.pin) {
+      EXPECT_EQ(NameOf(*pp.pin), NameOf(*pp.port));
+      IteratorT<INet> nets;
+      pp.pin->GetIterNetsConnected(nets);
+      net = NameOf(*nets.operator->());
+    }
+    out.push_back(NameOf(*pp.port) + "=" + net);
+  }
+  if (unmatchedNames) *unmatchedNames = Names(unmatched);
+  return out;
+}
+
+}  // namespace
+
+TEST(InstancePins, InPortOrderWhateverTheOrderOfThePins) {
+  Design d;
+  d.OpenText(R"({"blocks": [
+    {"name": "top", "nets": ["N1", "N2", "N3", "N4"], "components": [
+      {"label": "X1", "block": "cab", "pins": {"A": "N1", "B": "N2", "C": "N3"}},
+      {"label": "X2", "block": "cab", "pins": {"C": "N3", "A": "N1", "B": "N2"}},
+      {"label": "X3", "block": "cab", "pins": [{"name": "B", "net": "N2"}, {"name": "C", "net": "N3"}, {"name": "A", "net": "N1"}]},
+      {"label": "X4", "block": "cab", "pins": {"EXTRA": "N4", "B": "N2", "A": "N1"}},
+      {"label": "R1", "name": "resistor", "pins": {"2": "N1", "1": "N2"}}]},
+    {"name": "cab", "nets": ["A", "B", "C"], "ports": ["C", "A", "B"]}]})");
+  IteratorT<IComp> comps;
+  d.Block("top")->GetIterComps(CT_BLOCK, comps);
+  std::vector<std::string> extra;
+  for (int i = 0; i < 3; ++i, comps++) {
+    String label;
+    comps->GetLabel(label);
+    EXPECT_EQ(Wiring(*comps, &extra), (Names_{"C=N3", "A=N1", "B=N2"})) << label;
+    EXPECT_TRUE(extra.empty()) << label;
+  }
+  // A port without a pin of its name, a pin that names no port.
+  EXPECT_EQ(Wiring(*comps, &extra), (Names_{"C=-", "A=N1", "B=N2"}));
+  EXPECT_EQ(extra, (Names_{"EXTRA"}));
+
+  // By name, on any component; names compare exactly.
+  ContainerT<IPin> pin;
+  ASSERT_TRUE(comps->GetPin("B", pin));
+  IteratorT<INet> nets;
+  pin->GetIterNetsConnected(nets);
+  EXPECT_EQ(Names(nets), (Names_{"N2"}));
+  EXPECT_FALSE(comps->GetPin("b", pin));
+  EXPECT_FALSE(pin.IsValid());
+  IteratorT<IComp> leaves;
+  d.Block("top")->GetIterComps(CT_LEAF, leaves);
+  ASSERT_TRUE(leaves->GetPin("1", pin));
+  pin->GetIterNetsConnected(nets);
+  EXPECT_EQ(Names(nets), (Names_{"N2"}));
+  ListT<PortPin> ports;
+  IteratorT<IPin> unmatched;
+  EXPECT_FALSE(leaves->GetPortPins(ports, unmatched));
+  EXPECT_TRUE(ports.IsEmpty());
+
+  // Reached through a configuration, the pins keep the instance's path.
+  ContainerT<IConfig> cfg;
+  ASSERT_TRUE(d.snap->GetDefaultConfig("top", cfg));
+  IteratorT<IComp> placed;
+  cfg->GetIterComps(placed);
+  ASSERT_TRUE(placed->GetPortPins(ports, unmatched));
+  ContainerT<IComp> owner;
+  ASSERT_TRUE(ports[1].pin->GetParent(owner));
+  ContainerT<IPath> path;
+  EXPECT_TRUE(owner->GetPath(path));
+}
+
+TEST(InstancePins, ManyPinsMeetTheirPortsByName) {
+  // 3000 ports; the instance lists its pins in the opposite order.
+  constexpr int kPorts = 3000;
+  DesignBuilder b;
+  auto top = b.AddBlock("top");
+  auto wide = b.AddBlock("wide");
+  for (int i = 0; i < kPorts; ++i) {
+    top.Net("N" + std::to_string(i));
+    wide.Net("P" + std::to_string(i)).Port("P" + std::to_string(i), PT_ANALOG);
+  }
+  auto x = top.AddInstance("X1", "wide");
+  for (int i = kPorts - 1; i >= 0; --i) x.Pin("P" + std::to_string(i), "N" + std::to_string(i));
+  Design d;
+  d.OpenText(b.ToJson(false));
+  IteratorT<IComp> comps;
+  d.Block("top")->GetIterComps(CT_BLOCK, comps);
+  std::vector<std::string> wiring = Wiring(*comps);
+  ASSERT_EQ(wiring.size(), static_cast<std::size_t>(kPorts));
+  for (int i = 0; i < kPorts; i += 499) EXPECT_EQ(wiring[i], "P" + std::to_string(i) + "=N" + std::to_string(i));
+  ContainerT<IPin> pin;
+  EXPECT_TRUE(comps->GetPin("P1234", pin));
+  EXPECT_FALSE(comps->GetPin("P3000", pin));
+}

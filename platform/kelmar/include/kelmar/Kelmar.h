@@ -538,6 +538,7 @@ class IConfig;
 class IPath;
 class INetSkD;
 class ISnapshot;
+struct PortPin;
 
 // ---------------------------------------------------------------------------
 // Base of every handle.
@@ -630,6 +631,17 @@ class IComp : public IObject {
   // On a definition: the Indexes of its instances, in file order. On a
   // component: those of the instances of its definition.
   Result GetListInstances(ListT<Index>& instances) const;
+  // The pin of that name (names compare exactly); the first one when the
+  // component has two pins of the name. Fails with E_KELMAR_NOTFOUND when
+  // it has none.
+  Result GetPin(const String& name, ContainerT<IPin>& pin) const;
+  // A block instance is wired by pin name: the order of its pins in the
+  // design file carries no meaning. For a block instance, one entry per port
+  // of its child block in port order, each with the instance's pin of the
+  // port's name (GetPin; an invalid handle when it has none); `unmatched`
+  // gives the pins whose names match no port, in file order. Fails for a
+  // component that is not a block instance.
+  Result GetPortPins(ListT<PortPin>& ports, IteratorT<IPin>& unmatched) const;
 
  private:
   const detail::CompRec* Rec() const;
@@ -682,6 +694,14 @@ class IPort : public ITerminal {
  private:
   const detail::PortRec* Rec() const;
   friend class Access;
+};
+
+// A port of a block instance's child block and the instance's pin of the
+// port's name (IComp::GetPortPins); `pin` is invalid when the instance has
+// no pin of that name.
+struct PortPin {
+  ContainerT<IPort> port;
+  ContainerT<IPin> pin;
 };
 
 class INet : public IObject {
