@@ -181,22 +181,10 @@ struct Engine {
   Slot slots[kMaxPosition + 1];
 };
 
-void obSprintfAppend(Engine& e, const char* text, std::size_t length) {
-  e.count += length;
-  if (e.out == nullptr) {
-    if (length > 0) e.overflow = true;
-    return;
-  }
-  std::size_t room = e.capacity - e.position;
-  std::size_t n = length < room ? length : room;
-  std::memcpy(e.out + e.position, text, n);
-  e.position += n;
-  if (n < length) e.overflow = true;
-  e.out[e.position] = '\0';
-}
-
-// n copies of c: counted in full, stored as far as the buffer allows.
-void AppendFill(Engine& e, std::size_t n, char c = ' ') {
+// Counts n characters of output and lets store(to, k) write the k of them
+// that fit; the output stays terminated.
+template <class Store>
+void Put(Engine& e, std::size_t n, Store store) {
   e.count += n;
   if (e.out == nullptr) {
     if (n > 0) e.overflow = true;
@@ -204,10 +192,19 @@ void AppendFill(Engine& e, std::size_t n, char c = ' ') {
   }
   std::size_t room = e.capacity - e.position;
   std::size_t k = n < room ? n : room;
-  std::memset(e.out + e.position, c, k);
+  store(e.out + e.position, k);
   e.position += k;
   if (k < n) e.overflow = true;
   e.out[e.position] = '\0';
+}
+
+void obSprintfAppend(Engine& e, const char* text, std::size_t length) {
+  Put(e, length, [text](char* to, std::size_t k) { std::memcpy(to, text, k); });
+}
+
+// n copies of c.
+void AppendFill(Engine& e, std::size_t n, char c = ' ') {
+  Put(e, n, [c](char* to, std::size_t k) { std::memset(to, c, k); });
 }
 
 // ---------------------------------------------------------------- numeric fields
