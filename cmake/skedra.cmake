@@ -16,10 +16,12 @@ function(skedra_tests prefix)
       SKEDRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       SKEDRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
+    # One CTest entry per test program: it runs all its cases in one process
+    # (a process per case costs more than the cases themselves under the
+    # sanitizers); a failure's output names the case.
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
   endforeach()
 endfunction()
 
