@@ -115,11 +115,12 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
     componentPath->GetIterComps(compIter);
   else
     block->GetIterComps(CT_ANY, compIter);
+  NetNameCache netNames;
   for (; compIter.IsValid(); compIter++) {
     if (!HasLeafOrBlockType(compIter)) continue;
     CSpiceComp comp;
     comp.uidManager = uidManager;
-    comp.FillFromComp(compIter, settings, names, hierPath);
+    comp.FillFromComp(compIter, settings, names, hierPath, &netNames);
     visit(comp);
   }
 }

@@ -40,7 +40,7 @@ std::string StripLibraryPrefix(const std::string& name) {
 // ---- filling ----------------------------------------------------------------
 
 void CSpiceComp::FillFromComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
-                              const std::string& blockHierPath) {
+                              const std::string& blockHierPath, NetNameCache* netNames) {
   const ContainerT<IComp> self = comp;
   attributes.clear();
   connectionList.clear();
@@ -55,7 +55,7 @@ void CSpiceComp::FillFromComp(const IteratorT<IComp>& comp, const SpiceSettings&
     ReadSimulationMapping();
     ReadInstancesInfo();
   }
-  CollectPins(self);
+  CollectPins(self, netNames);
   ReadKind(self, settings, true);
   MakeInstanceName(settings, names);
 }
@@ -198,9 +198,13 @@ namespace {
 
 // The names of the net under the cursor and of every net after it, each
 // after one blank (the pins of an HDL model name all their nets).
-std::string JoinedNetNames(IteratorT<INet> nets) {
-  std::string names = CSpiceNet::ResolveNetName(nets);
-  for (nets++; nets.IsValid(); nets++) names += " " + CSpiceNet::ResolveNetName(nets);
+std::string ResolvedName(const IteratorT<INet>& net, NetNameCache* netNames) {
+  return netNames ? netNames->Resolve(net) : CSpiceNet::ResolveNetName(net);
+}
+
+std::string JoinedNetNames(IteratorT<INet> nets, NetNameCache* netNames) {
+  std::string names = ResolvedName(nets, netNames);
+  for (nets++; nets.IsValid(); nets++) names += " " + ResolvedName(nets, netNames);
   return names;
 }
 
@@ -212,7 +216,7 @@ std::string BusLabel(const IteratorT<IBus>& bus) {
 
 }  // namespace
 
-void CSpiceComp::CollectPins(const ContainerT<IComp>& comp) {
+void CSpiceComp::CollectPins(const ContainerT<IComp>& comp, NetNameCache* netNames) {
   comp->GetPinsCount(pinCount);
   connectionList.reserve(static_cast<std::size_t>(std::max(pinCount, 0)));
   const bool hdlModel = IsHdlModel();
@@ -236,17 +240,17 @@ void CSpiceComp::CollectPins(const ContainerT<IComp>& comp) {
     IteratorT<IBus> buses;
     pin->GetIterBusesConnected(buses);
     if (unassignedBus)
-      ExpandBusPin(pinName, nets);
+      ExpandBusPin(pinName, nets, netNames);
     else if (hdlModel)
-      AddPin(pinName, JoinedNetNames(nets), true);
+      AddPin(pinName, JoinedNetNames(nets, netNames), true);
     else if (width > 1 && buses.IsValid())
       AddPin(pinName, BusLabel(buses), true);
     else
-      AddPin(pinName, CSpiceNet::ResolveNetName(nets), true);
+      AddPin(pinName, ResolvedName(nets, netNames), true);
   }
 }
 
-bool CSpiceComp::ExpandBusPin(const std::string& pinName, IteratorT<INet> nets) {
+bool CSpiceComp::ExpandBusPin(const std::string& pinName, IteratorT<INet> nets, NetNameCache* netNames) {
   const std::size_t open = pinName.find('[');
   const std::size_t close = pinName.find(']');
   const std::size_t colon = pinName.find(':');
@@ -261,7 +265,7 @@ bool CSpiceComp::ExpandBusPin(const std::string& pinName, IteratorT<INet> nets) 
   for (long bit = first; nets.IsValid(); bit += step) {
     PinConnection& pin = connectionList.emplace_back();
     pin.pin = base + "[" + std::to_string(bit) + "]";
-    pin.name = CSpiceNet::ResolveNetName(nets);
+    pin.name = ResolvedName(nets, netNames);
     pin.busBit = true;
     pin.busFirst = bit == first;
     pin.busLast = bit == last && last != first;
@@ -343,7 +347,9 @@ const std::string& CSpiceComp::Attribute(const std::string& upperName) const {
 }
 
 const std::string& CSpiceComp::GetAttribute(const std::string& attributeName) const {
-  return Attribute(Upper(attributeName));
+  const bool upper = std::none_of(attributeName.begin(), attributeName.end(),
+                                  [](char c) { return c >= 'a' && c <= 'z'; });
+  return upper ? Attribute(attributeName) : Attribute(Upper(attributeName));
 }
 
 std::string CSpiceComp::GetQualifiedName() const {

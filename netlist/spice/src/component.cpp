@@ -147,7 +147,14 @@ void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
   for (const std::string& warning : comp->mappingWarnings) AddNote(warning);
 
   netlist << instance;
-  uniqueNameByInstance[Lower(instance)] = comp->GetUniqueName();
+  // Only subcircuit calls look their unique names up (parameter files); an
+  // instance without one is the same as an instance not listed.
+  if (instance[0] == 'X' || instance[0] == 'x') {
+    if (comp->GetUniqueName().empty())
+      uniqueNameByInstance.erase(Lower(instance));
+    else
+      uniqueNameByInstance[Lower(instance)] = comp->GetUniqueName();
+  }
   WritePinNodes(*comp, false);
 
   const std::string order = comp->GetAttribute("ORDER");

@@ -163,7 +163,6 @@ void CSpiceGen::BuildElementText(const CSpiceComp& comp) {
     DefaultFromEmptyAttributes(elementText, comp);
     if (elementText.empty()) DefaultElementValue(elementText, comp);
   }
-  elementTexts[instance] = elementText;
 }
 
 void CSpiceGen::DefaultFromEmptyAttributes(std::string& text, const CSpiceComp& comp) {

@@ -67,6 +67,14 @@ CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets) {
   connected = true;
 }
 
+const std::string& NetNameCache::Resolve(const IteratorT<INet>& net) {
+  Index index;
+  net->GetIndex(index);
+  auto [entry, added] = names_.try_emplace(index.GetValue64());
+  if (added) entry->second = CSpiceNet::ResolveNetName(net);
+  return entry->second;
+}
+
 std::string CSpiceNet::ResolveNetName(const IteratorT<INet>& net) {
   String netLabel;
   net->GetLabel(netLabel);

@@ -168,6 +168,21 @@ void CSpiceGen::RewriteElementLine(std::string& line, std::string letter) {
     line.clear();
     return;
   }
+  if (!settings.dracula && line.find_first_of("=\t") == std::string::npos) {
+    // No token holds a parameter and the blanks are single already: the
+    // words joined again are the line without its outer blanks.
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) {
+      line.clear();
+      return;
+    }
+    if (!settings.voltraSubcktsLast && settings.simulator == kPspice) {
+      quoteOpen = "{";
+      quoteClose = "}";
+    }
+    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    return;
+  }
   std::vector<std::string> tokens = SplitWords(line);
   for (std::string& token : tokens) {
     if (settings.dracula) CleanDraculaToken(token);

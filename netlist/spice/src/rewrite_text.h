@@ -84,8 +84,11 @@ inline std::vector<std::string> SplitWords(std::string_view line) {
 }
 
 inline std::string FirstWord(std::string_view line) {
-  std::vector<std::string> words = SplitWords(line);
-  return words.empty() ? std::string() : words.front();
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  std::size_t end = i;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  return std::string(line.substr(i, end - i));
 }
 
 inline std::string Join(const std::vector<std::string>& words) {

@@ -144,8 +144,22 @@ TEST_F(WriteComponent, ElementLineWithNotesAfterIt) {
             "C1 2 0 0\n"
             "*Warning: No value for C1. Defaulting to 0\n");
   EXPECT_EQ(console_, "*Warning: No value for C1. Defaulting to 0\n");
-  EXPECT_EQ(gen_.uniqueNameByInstance["r1"], "$3I7");
   EXPECT_TRUE(gen_.groundWritten);
+}
+
+TEST_F(WriteComponent, SubcircuitCallsRecordTheirUniqueNames) {
+  // Only calls (X...) are looked up again, by the parameter files of the
+  // post-processing pass; a call without a unique name leaves no entry.
+  CSpiceComp r = Comp("R1", {{"ORDER", "VALUE$"}, {"VALUE", "1"}}, {{"1", Net("IN")}, {"2", Net("OUT")}});
+  r.uniqueName = "$3I7";
+  CSpiceComp x = Comp("X1", {{"ORDER", "VALUE$"}, {"VALUE", "1"}}, {{"1", Net("IN")}});
+  x.uniqueName = "$3I8";
+  Write(r);
+  Write(x);
+  EXPECT_EQ(gen_.uniqueNameByInstance, (CSpiceGen::StringMap{{"x1", "$3I8"}}));
+  x.uniqueName.clear();
+  Write(x);
+  EXPECT_TRUE(gen_.uniqueNameByInstance.empty());
 }
 
 TEST_F(WriteComponent, SubcircuitCallsNameTheirSubcircuit) {

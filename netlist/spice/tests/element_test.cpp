@@ -51,7 +51,6 @@ TEST(BuildElementText, TemplatesAndTerms) {
     CSpiceComp comp = c.comp;
     gen.BuildElementText(comp);
     EXPECT_EQ(gen.elementText, c.text) << c.what;
-    EXPECT_EQ(gen.elementTexts[comp.instanceName], c.text) << c.what;
     EXPECT_EQ(gen.pendingNotes, c.notes) << c.what;
   }
 }

@@ -76,8 +76,9 @@ class CSpiceComp {
   // Hierarchical walk: names, unique name, attributes, exclusion, model
   // mapping (mixed-signal dialect), pins, kind and element name, made unique
   // in `names`.
+  // `netNames`, when given, resolves the names of the block's nets once each.
   void FillFromComp(const Kelmar::IteratorT<Kelmar::IComp>& comp, const SpiceSettings& settings,
-                    NameRegister& names, const std::string& blockHierPath);
+                    NameRegister& names, const std::string& blockHierPath, NetNameCache* netNames = nullptr);
   // Flat walk: the path names, attributes, pins named as seen from the top
   // (through `netNames`), kind and element name.
   void FillFromPathComp(const Kelmar::IteratorT<Kelmar::IComp>& comp, const SpiceSettings& settings,
@@ -98,11 +99,12 @@ class CSpiceComp {
   // The EXCLUDE attribute (or "Exclude").
   std::string ExcludeValue() const;
   void ReadChildBlock(const Kelmar::ContainerT<Kelmar::IComp>& comp);
-  void CollectPins(const Kelmar::ContainerT<Kelmar::IComp>& comp);
+  void CollectPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, NetNameCache* netNames = nullptr);
   void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const PathNetNames& netNames);
   // Records the bits of a bus pin "base[first:last]" one net each, in range
   // order, for as long as the pin has nets; false when the name holds no range.
-  bool ExpandBusPin(const std::string& pinName, Kelmar::IteratorT<Kelmar::INet> nets);
+  bool ExpandBusPin(const std::string& pinName, Kelmar::IteratorT<Kelmar::INet> nets,
+                    NetNameCache* netNames = nullptr);
   // Adds a pin in pin order; the net record gives its name, connection and bus flags.
   void AddPinConnection(const std::string& pinName, const CSpiceNet& net);
   void AddPin(const std::string& pinName, std::string netName, bool connected);

@@ -75,8 +75,7 @@ class CSpiceGen {
   StringList analyses;
   std::vector<std::string> usedModels;     // model names used by the elements written
   std::unordered_set<std::string> usedModelKeys;  // their lower-case forms
-  StringMap elementTexts;                  // instance name -> element text
-  StringMap uniqueNameByInstance;          // lower-case instance name -> unique name
+  StringMap uniqueNameByInstance;          // lower-case subcircuit-call name -> unique name
   StringMap netUidMap;                     // names -> unique database names (mixed-signal writer)
   NameRegister instanceNames;              // instance names given out in the block being walked
   std::string currentElementName;          // first word of the element line being rewritten
@@ -200,8 +199,7 @@ class CSpiceGen {
   bool elementContinues = false;
   unsigned geometryKeysSeen = 0;
 
-  // Element text of a component (element.cpp): builds elementText and stores
-  // it in elementTexts under the instance name.
+  // Element text of a component (element.cpp): builds elementText.
   void BuildElementText(const CSpiceComp& comp);
 
   // Parameter files (param_files.cpp): the lines to insert behind a subcircuit

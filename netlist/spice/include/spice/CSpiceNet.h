@@ -10,8 +10,10 @@
 // nets and "$<id>I<number>" for component instances, from the "$$Internal_ID"
 // of the object's schematic group and the object's number in that view.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <kelmar/Kelmar.h>
@@ -74,6 +76,17 @@ class CSpiceNet {
   bool busFirst = false;
   bool busLast = false;
   bool busBit = false;
+};
+
+// The resolved names (CSpiceNet::ResolveNetName) of the nets of one block,
+// each read once however many pins reach the net. Valid while the block's
+// shunt merges are the ones in force.
+class NetNameCache {
+ public:
+  const std::string& Resolve(const Kelmar::IteratorT<Kelmar::INet>& net);
+
+ private:
+  std::unordered_map<std::uint64_t, std::string> names_;  // net Index -> name
 };
 
 // The unique internal name of a component instance, "$%sI%d" from its
