@@ -208,8 +208,30 @@ TEST_F(DesignWalk, FlatWalkPutsEveryComponentInTheTopRecord) {
   EXPECT_EQ(byName.at("QX11")->GetKind(), CSpiceComp::kLeaf);
 }
 
-TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
-  ClearNetlisterTables();
+// A design of a testbench "top" with an instance X1 of a block "sub" that
+// holds one resistor R1, walked flat.
+class FlatPinNames : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearNetlisterTables(); }
+  void TearDown() override { ClearNetlisterTables(); }
+
+  // The one component of the flat walk of the design `b` describes.
+  const CSpiceComp* OnlyComponent(const DesignBuilder& b) {
+    if (!design.OpenFromText("database", b.ToJson())) return nullptr;
+    design.SetSettings(settings);
+    ContainerT<IBlock> block;
+    std::string path;
+    design.FindTestbench("top", block, path);
+    design.CollectFlat(block, "top", "", {});
+    const auto& comps = design.GetTopBlock().components;
+    return comps.size() == 1 ? &comps[0] : nullptr;
+  }
+
+  SpiceSettings settings;
+  CSpiceDesign design;
+};
+
+TEST_F(FlatPinNames, NetLabelsMatchWholePinNames) {
   DesignBuilder b;
   auto top = b.AddBlock("top");
   top.Net("N1").Net("N2");
@@ -217,16 +239,9 @@ TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
   auto sub = b.AddBlock("sub");
   sub.Net("DATA").Net("A").Port("DATA", PT_INPUT, "DATA").Port("A", PT_INPUT, "A");
   sub.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "A").Pin("2", "DATA");
-  CSpiceDesign design;
-  ASSERT_TRUE(design.OpenFromText("database", b.ToJson()));
-  SpiceSettings settings;
-  design.SetSettings(settings);
-  ContainerT<IBlock> block;
-  std::string path;
-  design.FindTestbench("top", block, path);
-  design.CollectFlat(block, "top", "", {});
-  ASSERT_EQ(design.GetTopBlock().GetComponents().size(), 1u);
-  const CSpiceComp& r1 = design.GetTopBlock().GetComponents()[0];
+  const CSpiceComp* only = OnlyComponent(b);
+  ASSERT_NE(only, nullptr);
+  const CSpiceComp& r1 = *only;
   // "A," also occurs inside "DATA,N1;": the net A must still reach N2.
   EXPECT_EQ(r1.FindPin("1")->GetName(), "N2");
   EXPECT_EQ(r1.FindPin("2")->GetName(), "N1");
@@ -254,10 +269,9 @@ TEST(FlatPinNames, NetLabelsMatchWholePinNames) {
   EXPECT_EQ(CSpiceGen::GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "X1\\A");
 }
 
-TEST(FlatPinNames, PinNamesWithSeparatorsAreFoundAsInThePinListText) {
+TEST_F(FlatPinNames, PinNamesWithSeparatorsAreFoundAsInThePinListText) {
   // The instance's pins read "A,B,N1;A,N2;": the label A finds the first
   // entry that begins with "A,", whose net reads "B,N1".
-  ClearNetlisterTables();
   DesignBuilder b;
   auto top = b.AddBlock("top");
   top.Net("N1").Net("N2");
@@ -265,16 +279,9 @@ TEST(FlatPinNames, PinNamesWithSeparatorsAreFoundAsInThePinListText) {
   auto sub = b.AddBlock("sub");
   sub.Net("A").Net("B").Port("A,B", PT_INPUT, "B").Port("A", PT_INPUT, "A");
   sub.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "A").Pin("2", "B");
-  CSpiceDesign design;
-  ASSERT_TRUE(design.OpenFromText("database", b.ToJson()));
-  SpiceSettings settings;
-  design.SetSettings(settings);
-  ContainerT<IBlock> block;
-  std::string path;
-  design.FindTestbench("top", block, path);
-  design.CollectFlat(block, "top", "", {});
-  ASSERT_EQ(design.GetTopBlock().GetComponents().size(), 1u);
-  const CSpiceComp& r1 = design.GetTopBlock().GetComponents()[0];
+  const CSpiceComp* only = OnlyComponent(b);
+  ASSERT_NE(only, nullptr);
+  const CSpiceComp& r1 = *only;
   EXPECT_EQ(r1.FindPin("1")->GetName(), "B,N1");
   EXPECT_EQ(r1.FindPin("2")->GetName(), "X1\\B");
 }

@@ -7,43 +7,49 @@
 // walk and the record fillers read it, none of them copies it or keeps a copy
 // in a record. Run state (streams, node maps, counters, registers) belongs to
 // the generator, never to this object.
+#include <algorithm>
+#include <deque>
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 // A list of texts in the order they were added, with an index so that asking
 // whether a text is in it does not walk the whole list (level names,
-// dictionary lines).
+// dictionary lines). Each text is stored once: the index refers to it.
 class IndexedStringList {
  public:
   using value_type = std::string;
-  using const_iterator = std::list<std::string>::const_iterator;
+  using const_iterator = std::deque<std::string>::const_iterator;
   using iterator = const_iterator;
 
-  bool Contains(const std::string& name) const { return index_.count(name) != 0; }
+  bool Contains(std::string_view name) const { return index_.count(name) != 0; }
   void push_front(const std::string& name) {
     names_.push_front(name);
-    index_.insert(name);
+    index_.insert(names_.front());
   }
   void push_back(const std::string& name) {
     names_.push_back(name);
-    index_.insert(name);
+    index_.insert(names_.back());
   }
   void clear() {
-    names_.clear();
     index_.clear();
+    names_.clear();
   }
   const std::string& front() const { return names_.front(); }
   const_iterator begin() const { return names_.begin(); }
   const_iterator end() const { return names_.end(); }
   std::size_t size() const { return names_.size(); }
   bool empty() const { return names_.empty(); }
-  bool operator==(const std::list<std::string>& other) const { return names_ == other; }
+  bool operator==(const std::list<std::string>& other) const {
+    return std::equal(names_.begin(), names_.end(), other.begin(), other.end());
+  }
 
  private:
-  std::list<std::string> names_;
-  std::unordered_multiset<std::string> index_;
+  // A deque keeps its elements in place as it grows at either end.
+  std::deque<std::string> names_;
+  std::unordered_multiset<std::string_view> index_;
 };
 
 struct SpiceSettings {
