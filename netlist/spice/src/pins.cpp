@@ -18,18 +18,18 @@ namespace {
 
 using spicetext::Lower;
 
-bool HasNode(const CSpiceGen::StringMap& map, const std::string& key) {
+bool HasNode(const NodeMap& map, const std::string& key) {
   auto it = map.find(key);
   return it != map.end() && !it->second.empty();
 }
 
 }  // namespace
 
-std::string CSpiceGen::GetNodeName(const std::string& netName, StringMap& map) {
+std::string CSpiceGen::GetNodeName(const std::string& netName, NodeMap& map) {
   return NodeName(settings, netName, map, nodeCounter);
 }
 
-std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string& netName, StringMap& map,
+std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string& netName, NodeMap& map,
                                 int& counter) {
   if (netName.empty()) {
     // A fresh name for an unnamed net, clear of every node of the block.

@@ -39,7 +39,7 @@ void CSpiceGen::RecordAnalysis(const std::string& name) {
   if (std::find(analyses.begin(), analyses.end(), name) == analyses.end()) analyses.push_front(name);
 }
 
-void CSpiceGen::ProbeAllNodes(const StringMap& nodes) {
+void CSpiceGen::ProbeAllNodes(const NodeMap& nodes) {
   for (const auto& [net, node] : nodes) {
     // An empty node is a net that was looked up but never given a node.
     if (node == "0" || node.empty()) continue;

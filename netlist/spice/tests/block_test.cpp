@@ -193,7 +193,7 @@ TEST_F(BlockCollect, PortsTakeTheFirstNodeNumbers) {
   snapshot->GetBlock(found.GetFirst().GetIndex(), block);
 
   record.Collect(block, ContainerT<IPath>(), SpiceSettings(), "", false);
-  EXPECT_EQ(record.GetNodeMap(), (CSpiceBlock::StringMap{
+  EXPECT_EQ(record.GetNodeMap(), (NodeMap{
                                      {"A", "1"}, {"B", "2"}, {"DB", "3"}, {"1", "4"}, {"VSS", "5"}, {"3", "6"}, {"C", ""}}));
   EXPECT_EQ(record.GetNodeCounter(), 6);
   EXPECT_TRUE(record.GetPortNets().empty());

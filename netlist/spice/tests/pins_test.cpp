@@ -16,7 +16,7 @@ class NodeNames : public ::testing::Test {
  protected:
   void SetUp() override { CSpiceGen::unnamedNetCounter = 0; }
   TestGen<> gen;
-  CSpiceGen::StringMap map;
+  NodeMap map;
 };
 
 TEST_F(NodeNames, GroundNamesMapToZero) {

@@ -52,7 +52,7 @@ class CSpiceBlock {
   const std::vector<CSpiceNet>& GetPortNets() const { return portNets; }
   std::vector<CSpiceNet>& GetPortNets() { return portNets; }
   const Kelmar::ContainerT<Kelmar::IBlock>& GetBlock() const { return block; }
-  const StringMap& GetNodeMap() const { return nodeMap; }
+  const NodeMap& GetNodeMap() const { return nodeMap; }
   const StringMap& GetNodeSets() const { return nodeSets; }
   const StringMap& GetInitialConditions() const { return initialConditions; }
   const StringMap& GetGuesses() const { return guesses; }
@@ -65,7 +65,7 @@ class CSpiceBlock {
   std::vector<CSpiceNet> portNets;
   std::vector<CSpiceComp> components;
   Kelmar::ContainerT<Kelmar::IBlock> block;
-  StringMap nodeMap;
+  NodeMap nodeMap;
   StringMap nodeSets;
   StringMap initialConditions;
   StringMap guesses;

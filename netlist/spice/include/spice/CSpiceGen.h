@@ -63,7 +63,7 @@ class CSpiceGen {
   virtual void WriteSubckt(CSpiceBlock* block);
 
   // ---- run-time state of the writers ---------------------------------------
-  StringMap nodeMap;                       // net name -> node name of the block being written
+  NodeMap nodeMap;                         // net name -> node name of the block being written
   std::ofstream netlist;                   // the netlist file being written
   std::vector<std::string> pendingNotes;   // notes waiting for FlushNotes
   IndexedStringList dictionaryEntries;     // lines of the dictionary comment block
@@ -154,7 +154,7 @@ class CSpiceGen {
   void RegisterGenerator(const std::string& name, const CSpiceComp& comp);
   std::map<std::string, std::shared_ptr<CSpiceComp>> generatorRecords;
   void WriteAnalysisOutputs();
-  void ProbeAllNodes(const StringMap& nodes);
+  void ProbeAllNodes(const NodeMap& nodes);
   // A new, empty node of the probe tree, owned by the caller.
   static std::unique_ptr<ProbeTreeNode> NewProbeTreeNode();
 
@@ -279,9 +279,9 @@ class CSpiceGen {
   // Node names (pins.cpp). The node of a net in `map`: "0" for GND..., the
   // mapped node, the legalised name (node names) or the next number. An empty
   // name gets a fresh "N<k>" from unnamedNetCounter, which is not stored.
-  std::string GetNodeName(const std::string& netName, StringMap& map);
+  std::string GetNodeName(const std::string& netName, NodeMap& map);
   // As GetNodeName, for the block readers: node numbers come from `counter`.
-  static std::string NodeName(const SpiceSettings& settings, const std::string& netName, StringMap& map,
+  static std::string NodeName(const SpiceSettings& settings, const std::string& netName, NodeMap& map,
                               int& counter);
   // True when every character is a decimal digit (also for an empty text).
   static bool IsAllDigits(const std::string& text);

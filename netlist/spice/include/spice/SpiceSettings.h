@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 // A list of texts in the order they were added, with an index so that asking
@@ -51,6 +52,10 @@ class IndexedStringList {
   std::deque<std::string> names_;
   std::unordered_multiset<std::string_view> index_;
 };
+
+// Net name -> node name. Looked up once for every pin written: hashed, as
+// the nodes of a flat netlist number as many as the nets of the design.
+using NodeMap = std::unordered_map<std::string, std::string>;
 
 struct SpiceSettings {
   using StringMap = std::map<std::string, std::string>;
