@@ -71,10 +71,10 @@ void CSpiceGen::RewriteNetlist() {
   std::string raw;
   while (port::ReadLine(in, raw)) {
     pass();
-    const std::string line = Trim(raw);
+    std::string line = Trim(raw);
     if (line.empty()) {
-      AppendNetlistLine(output, previous, true);
-      previous = line;
+      AppendNetlistLine(output, std::move(previous), true);
+      previous = std::move(line);
       continue;
     }
     ReplaceAllRepeatedly(previous, " =", "=");
@@ -90,16 +90,19 @@ void CSpiceGen::RewriteNetlist() {
       currentElementName.clear();
     }
     if (head == settings.stripComments) {
-      if (!dropCommentLines) AppendNetlistLine(output, previous, true);
-      previous = line;
+      if (!dropCommentLines) AppendNetlistLine(output, std::move(previous), true);
+      previous = std::move(line);
       continue;
     }
     extra.clear();
     letter = Upper(letter);
-    if (!StartsWith(previous, "*")) previous = CompactQuotedValues(previous);
+    // Only a line with a quoted or braced value has blanks to compact.
+    if (!StartsWith(previous, "*") &&
+        (previous.find("='") != std::string::npos || previous.find("={") != std::string::npos))
+      previous = CompactQuotedValues(std::move(previous));
 
     if (letter == "." && !StartsWith(settings.commands, "ALL") && settings.commands.find(head) == std::string::npos) {
-      previous = line;
+      previous = std::move(line);
       continue;
     }
     if (letter == "M" || letter == "B" || (letter == "Q" && settings.dracula)) {
@@ -111,19 +114,20 @@ void CSpiceGen::RewriteNetlist() {
     if (StartsWith(head, ".SUBCKT")) RewriteSubcircuitLine(previous, parametersPending);
     if (StartsWith(head, ".EOM")) AppendNetlistLine(output, "", true);
     if (StartsWith(head, ".ENDS")) {
-      output += previous + "\n\n";
-      previous = line;
+      output += previous;
+      output += "\n\n";
+      previous = std::move(line);
       continue;
     }
     if (!previous.empty()) {
       RewriteElementLine(previous, letter);
       EraseAll(previous, settings.stripChars);
-      AppendNetlistLine(output, previous, true);
+      AppendNetlistLine(output, std::move(previous), true);
     } else {
       AppendNetlistLine(output, "", true);
     }
     output += extra;
-    previous = line;
+    previous = std::move(line);
   }
   AppendNetlistLine(output, previous, true);
   in.close();
@@ -134,10 +138,11 @@ void CSpiceGen::RewriteNetlist() {
 }
 
 void CSpiceGen::AppendNetlistLine(std::string& output, std::string line, bool firstPiece) {
-  line = TrimRight(line);
+  line.erase(line.find_last_not_of(" \t\r\n") + 1);
   const char* lead = firstPiece ? "" : "+";
   if (!settings.voltraSubcktsLast) {
-    output += line + "\n";
+    output += line;
+    output += '\n';
     return;
   }
   if (line.size() < kWrapWidth || StartsWith(line, "*")) {
