@@ -616,6 +616,7 @@ void Loader::ReadPort(const Value& j, const Where& w) {
   PortRec port;
   port.block = m_blockId;
   const Value* index = nullptr;
+  std::optional<Value> m[9];
   if (j.IsText()) {
     port.name = NameId(j, w);
     port.flags |= kAsText;
@@ -624,7 +625,6 @@ void Loader::ReadPort(const Value& j, const Where& w) {
     Object(j, w);
     static constexpr std::string_view kKeys[] = {"name", "type",  "width",      "net",  "nets",
                                         "bus",  "buses", "attributes", "index"};
-    std::optional<Value> m[9];
     Members(j, w, kKeys, m);
     if (!m[0]) Fail(w, "a port needs a \"name\"");
     port.name = NameId(*m[0], w.Key("name"));

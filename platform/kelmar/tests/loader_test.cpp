@@ -441,7 +441,7 @@ const char* const kEveryPart = R"({
                 {"label": "C", "groups": ["page2"], "view": 9, "name": "c_drawn", "attributes": [["IC", "1", 2], ["IC", "2", "occurrence"]]},
                 {"label": "D", "index": [41, 1, 5]}],
        "buses": [{"label": "AB[1:0]", "nets": ["A", "B"], "attributes": {"K": "v"}}, {"label": "W", "nets": ["C", "D", "C"], "width": 8}],
-       "ports": ["A", {"name": "P", "type": "in", "bus": "AB[1:0]"}, {"name": "Q", "nets": ["C", null, "", "D"], "width": 2}, "NOWHERE"],
+       "ports": ["A", {"name": "P", "type": "in", "bus": "AB[1:0]", "index": "43.1.4"}, {"name": "Q", "nets": ["C", null, "", "D"], "width": 2}, "NOWHERE"],
        "components": [
          {"label": "X2", "block": "half", "pins": {"IN": "A", "OUT": "AB[1:0]", "NC": null}},
          {"label": "R1", "name": "res", "partition": "lib", "view": 3, "groups": ["page1", "mine"],
@@ -469,6 +469,7 @@ TEST(KeyOrder, AnyOrderOfKeysLoadsTheSameDesign) {
   EXPECT_NE(original.find(" net  D@41.1.5"), std::string::npos) << original;
   EXPECT_NE(original.find("pin 1@42.1.10 type 9 width 1 nets A@"), std::string::npos) << original;
   EXPECT_NE(original.find(" comp PC "), std::string::npos) << original;
+  EXPECT_NE(original.find(" port P@43.1.4 type 1 width 2 nets A@"), std::string::npos) << original;
 
   const auto parsed = nlohmann::ordered_json::parse(kEveryPart);
   EXPECT_EQ(Describe(Reversed(parsed).dump()), original);
