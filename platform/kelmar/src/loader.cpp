@@ -15,6 +15,17 @@ namespace Kelmar::detail {
 
 namespace load {
 
+// The next piece of a file; false at its end or when reading fails.
+bool Source::Refill() {
+  if (!m_file || m_failed) return false;
+  m_before += static_cast<std::uint64_t>(m_end - m_buffer.get());
+  std::size_t n = std::fread(m_buffer.get(), 1, kPiece, m_file);
+  if (n == 0 && std::ferror(m_file)) m_failed = true;
+  m_pos = m_buffer.get();
+  m_end = m_pos + n;
+  return n > 0;
+}
+
 // Line and column (from 1) of the byte at `offset`: counted again from the
 // start, which only a fault needs.
 std::pair<std::size_t, std::size_t> Source::LineColumn(std::uint64_t offset) {

@@ -47,15 +47,7 @@ class Source {
   static constexpr std::size_t kPiece = 1 << 16;
 
   const char* PieceStart() const { return m_file ? m_buffer.get() : m_text.data(); }
-  bool Refill() {
-    if (!m_file || m_failed) return false;
-    m_before += static_cast<std::uint64_t>(m_end - m_buffer.get());
-    std::size_t n = std::fread(m_buffer.get(), 1, kPiece, m_file);
-    if (n == 0 && std::ferror(m_file)) m_failed = true;
-    m_pos = m_buffer.get();
-    m_end = m_pos + n;
-    return n > 0;
-  }
+  [[gnu::noinline]] bool Refill();
 
   const char* m_pos = nullptr;
   const char* m_end = nullptr;
@@ -83,11 +75,10 @@ class SourceIterator {
     return *this;
   }
   // Only "at the end or not" is ever asked, against the end iterator.
-  friend bool operator==(const SourceIterator& a, const SourceIterator& b) {
-    return (a.m_source ? a.m_source->AtEnd() : true) == (b.m_source ? b.m_source->AtEnd() : true);
-  }
+  friend bool operator==(const SourceIterator& a, const SourceIterator& b) { return a.Done() == b.Done(); }
 
  private:
+  bool Done() const { return !m_source || m_source->AtEnd(); }
   Source* m_source = nullptr;
 };
 
