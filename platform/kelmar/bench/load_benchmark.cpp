@@ -1,11 +1,13 @@
 // Loading generated designs from their files, as the netlisters open them,
-// and walking one. Each load reports its time and its peak of resident
-// memory per component; every load starts with the memory of the one before
-// given back to the system, as a fresh process would.
+// and walking one. Each load reports per component its time (elapsed, and
+// processor time, which a busy machine disturbs less) and its peak of
+// resident memory; every load starts with the memory of the one before given
+// back to the system, as a fresh process would.
 //   kelmar_load_benchmark [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -65,6 +67,13 @@ double StatusBytes(const char* name) {
   return 0;
 }
 
+// Processor time of this process, in seconds.
+double CpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Gives freed memory back and starts a new peak of resident memory here.
 double StartPeak() {
   ::malloc_trim(0);
@@ -78,15 +87,18 @@ void BM_LoadDesign(benchmark::State& state) {
   const Kelmar::ProjectData request{"", path, "benchmark", false};
   double peak = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const double before = StartPeak();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     {
       Kelmar::CDBPI db;
       Kelmar::Result r = db.OpenCDB(request);
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      cpuSeconds += CpuSeconds() - cpuStart;
       if (!r) state.SkipWithError(r.GetDescription(false).c_str());
       state.PauseTiming();
       peak = std::max(peak, StatusBytes("VmHWM") - before);
@@ -95,6 +107,7 @@ void BM_LoadDesign(benchmark::State& state) {
   }
   const double n = static_cast<double>(components);
   state.counters["us_per_comp"] = seconds * 1e6 / (n * static_cast<double>(state.iterations()));
+  state.counters["cpu_us_per_comp"] = cpuSeconds * 1e6 / (n * static_cast<double>(state.iterations()));
   state.counters["peak_bytes_per_comp"] = peak / n;
 }
 BENCHMARK(BM_LoadDesign)->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
