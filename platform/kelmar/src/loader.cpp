@@ -494,6 +494,24 @@ Range Loader::ReadGroupRefs(const Value& j, const Where& w) {
   return range;
 }
 
+// The members of a port or list-form pin object besides its name (in the
+// order of kTerminalKeys); gives its "index", if any.
+const Value* Loader::ReadTerminal(TerminalRec& rec, const std::optional<Value>* m, const Where& w) {
+  if (m[1]) rec.type = PinType(*m[1], w.Key("type"));
+  if (m[7]) {
+    const Range attrs = ReadAttributes(*m[7], w.Key("attributes"));
+    rec.extra = static_cast<Id>(m_snap->termExtras.size());
+    m_snap->termExtras.push_back(TermExtra{Range{}, attrs});
+  }
+  const std::optional<Value> conn[4] = {m[3], m[4], m[5], m[6]};
+  ReadConnection(rec, conn, w);
+  if (m[2]) {
+    rec.width = static_cast<int>(Integer(*m[2], w.Key("width"), 1, 1 << 20));
+    rec.flags |= kWidthGiven;
+  }
+  return m[8] ? &*m[8] : nullptr;
+}
+
 // "net", "nets", "bus", "buses" of a pin or port, kept as names until the
 // block is complete (ResolveTerminal).
 void Loader::ReadConnection(TerminalRec& rec, const std::optional<Value> (&conn)[4], const Where& w) {
@@ -627,40 +645,24 @@ void Loader::ReadPort(const Value& j, const Where& w) {
   PortRec port;
   port.block = m_blockId;
   const Value* index = nullptr;
-  std::optional<Value> m[9];
+  std::optional<Value> m[std::size(kTerminalKeys)];
   if (j.IsText()) {
     port.name = NameId(j, w);
     port.flags |= kAsText;
     port.nets = Range{static_cast<Id>(m_raw.size()), 0};
   } else {
     Object(j, w);
-    static constexpr std::string_view kKeys[] = {"name", "type",  "width",      "net",  "nets",
-                                        "bus",  "buses", "attributes", "index"};
-    Members(j, w, kKeys, m);
+    Members(j, w, kTerminalKeys, m);
     if (!m[0]) Fail(w, "a port needs a \"name\"");
     port.name = NameId(*m[0], w.Key("name"));
-    if (m[1]) port.type = PinType(*m[1], w.Key("type"));
-    if (m[7]) {
-      Range attrs = ReadAttributes(*m[7], w.Key("attributes"));
-      port.extra = static_cast<Id>(m_snap->termExtras.size());
-      m_snap->termExtras.push_back(TermExtra{Range{}, attrs});
-    }
-    if (m[8]) index = &*m[8];
-    const std::optional<Value> conn[4] = {m[3], m[4], m[5], m[6]};
-    ReadConnection(port, conn, w);
-    if (m[2]) {
-      port.width = static_cast<int>(Integer(*m[2], w.Key("width"), 1, 1 << 20));
-      port.flags |= kWidthGiven;
-    }
+    index = ReadTerminal(port, m, w);
   }
   SetIndex(port, OT_PORT, m_blockNumber, index, w.Key("index"), Ref(OT_PORT, id));
   m_snap->ports.push_back(port);
 }
 
 // A pin: a name alone, the short form (a net or bus name, or null), or the
-// members of the list form in the order of kPinKeys.
-constexpr std::string_view kPinKeys[] = {"name", "type", "width", "net", "nets", "bus", "buses", "attributes", "index"};
-
+// members of the list form (`m`, in the order of kTerminalKeys).
 void Loader::ReadPin(CompRec& comp, Id name, const Value* shortForm, const std::optional<Value>* m, const Where& w) {
   const Id id = Count(m_snap->pins, w);
   PinRec pin;
@@ -669,19 +671,7 @@ void Loader::ReadPin(CompRec& comp, Id name, const Value* shortForm, const std::
   pin.nets = Range{static_cast<Id>(m_raw.size()), 0};
   const Value* index = nullptr;
   if (m) {
-    if (m[1]) pin.type = PinType(*m[1], w.Key("type"));
-    if (m[7]) {
-      Range attrs = ReadAttributes(*m[7], w.Key("attributes"));
-      pin.extra = static_cast<Id>(m_snap->termExtras.size());
-      m_snap->termExtras.push_back(TermExtra{Range{}, attrs});
-    }
-    if (m[8]) index = &*m[8];
-    const std::optional<Value> conn[4] = {m[3], m[4], m[5], m[6]};
-    ReadConnection(pin, conn, w);
-    if (m[2]) {
-      pin.width = static_cast<int>(Integer(*m[2], w.Key("width"), 1, 1 << 20));
-      pin.flags |= kWidthGiven;
-    }
+    index = ReadTerminal(pin, m, w);
   } else if (shortForm && !shortForm->IsNull()) {
     // The short form: the text names a net, or else a bus.
     Id label = TextId(*shortForm, w);
@@ -757,8 +747,8 @@ void Loader::ReadComp(const Value& j, const Where& w, std::size_t position) {
           return;
         }
         Object(e, iw);
-        std::optional<Value> members[std::size(kPinKeys)];
-        Members(e, iw, kPinKeys, members);
+        std::optional<Value> members[std::size(kTerminalKeys)];
+        Members(e, iw, kTerminalKeys, members);
         if (!members[0]) Fail(iw, "a pin needs a \"name\"");
         ReadPin(comp, NameId(*members[0], iw.Key("name")), nullptr, members, iw);
       });

@@ -127,6 +127,10 @@ struct RawRef {
   RefForm form = RefForm::Short;
 };
 
+// The keys of a port or of a pin in the list form.
+constexpr std::string_view kTerminalKeys[] = {"name",  "type",  "width",      "net",  "nets",
+                                              "bus",   "buses", "attributes", "index"};
+
 // What a value at a place of the frame turns out to be.
 enum class Frame : std::uint8_t { Root, Snapshots, Snapshot, Blocks, Block, List };
 enum class Record : std::uint8_t {
@@ -253,6 +257,7 @@ class Loader {
   Range ReadAttributes(const Value& j, const Where& w);
   Range ReadGroupRefs(const Value& j, const Where& w);
   void ReadConnection(TerminalRec& rec, const std::optional<Value> (&conn)[4], const Where& w);
+  const Value* ReadTerminal(TerminalRec& rec, const std::optional<Value>* members, const Where& w);
   void ReadSnapshotName(const Value& j, const Where& w);
   void ReadBlockName(const Value& j, const Where& w);
   void ReadGroup(const Value& j, const Where& w);
@@ -272,6 +277,7 @@ class Loader {
   void ResolvePorts(const Where& w);
   void ResolveComps(const Where& w);
   void ResolveTerminal(TerminalRec& t, const Where& w, bool byName);
+  Range ResolveGroups(Range names, const Where& w);
   void AddPortComps();
   void LinkNetsToPins();
   void AddLeafDefinitions();

@@ -97,6 +97,19 @@ void Loader::FinishBlock(const Where& w) {
   m_raw.clear();
 }
 
+// The groups a net or component lists (`w` its place), read as names.
+Range Loader::ResolveGroups(Range names, const Where& w) {
+  Range groups{static_cast<Id>(m_snap->groupRefs.size()), 0};
+  const Where gw = w.Key("groups");
+  for (Id r = names.first; r < names.end(); ++r) {
+    const Id g = FindIn(m_groupOf, m_raw[r].name);
+    if (g == kNone) Fail(gw.At(m_raw[r].pos), "no group named " + Quote(TextOf(m_raw[r].name)) + InBlock());
+    m_snap->groupRefs.push_back(g);
+    ++groups.count;
+  }
+  return groups;
+}
+
 // Group references of the nets, one label per net, a schematic net for each
 // schematic group of a net.
 void Loader::ResolveNets(const Where& w) {
@@ -108,19 +121,7 @@ void Loader::ResolveNets(const Where& w) {
   for (Id n = block.nets.first; n < block.nets.end(); ++n) {
     NetRec& net = s.nets[n];
     Where iw = nw.At(n - block.nets.first);
-    if (net.flags & kOwnGroups) {
-      Range raw = net.groups;
-      net.groups = Range{static_cast<Id>(s.groupRefs.size()), 0};
-      Where gw = iw.Key("groups");
-      for (Id r = raw.first; r < raw.end(); ++r) {
-        Id g = FindIn(m_groupOf, m_raw[r].name);
-        if (g == kNone) Fail(gw.At(m_raw[r].pos), "no group named " + Quote(TextOf(m_raw[r].name)) + InBlock());
-        s.groupRefs.push_back(g);
-        ++net.groups.count;
-      }
-    } else {
-      net.groups = block.schematic;
-    }
+    net.groups = (net.flags & kOwnGroups) ? ResolveGroups(net.groups, iw) : block.schematic;
     if (m_netOf[net.label] != 0)
       Fail((net.flags & kAsText) ? iw : iw.Key("label"), "net " + Quote(TextOf(net.label)) + " is defined twice" + InBlock());
     m_netOf[net.label] = n + 1;
@@ -271,19 +272,7 @@ void Loader::ResolveComps(const Where& w) {
   for (Id c = m_firstComp; c < end; ++c) {
     CompRec& comp = s.comps[c];
     Where iw = cw.At(c - m_firstComp);
-    if (comp.flags & kOwnGroups) {
-      Range raw = comp.groups;
-      comp.groups = Range{static_cast<Id>(s.groupRefs.size()), 0};
-      Where gw = iw.Key("groups");
-      for (Id r = raw.first; r < raw.end(); ++r) {
-        Id g = FindIn(m_groupOf, m_raw[r].name);
-        if (g == kNone) Fail(gw.At(m_raw[r].pos), "no group named " + Quote(TextOf(m_raw[r].name)) + InBlock());
-        s.groupRefs.push_back(g);
-        ++comp.groups.count;
-      }
-    } else {
-      comp.groups = block.schematic;
-    }
+    comp.groups = (comp.flags & kOwnGroups) ? ResolveGroups(comp.groups, iw) : block.schematic;
     if (comp.flags & kClaimsPort) {
       Id p = FindIn(m_portOf, comp.port);
       if (p == kNone) Fail(iw.Key("port"), "no port named " + Quote(TextOf(comp.port)) + InBlock());

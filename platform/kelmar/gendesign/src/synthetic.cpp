@@ -138,7 +138,8 @@ class JsonWriter {
   std::string m_buffer;
 };
 
-// A pin {"name": ..., "type": ..., "net"/"bus": ...}; no type for "".
+// A pin {"name": ..., "type": ..., "net"/"bus": ...} (no type for ""), on
+// a net or bus named by a prefix and a number ("N12", "B0[3:0]").
 void WritePin(JsonWriter& w, std::string_view name, std::string_view type, std::string_view connectionKey,
               std::string_view prefix, std::size_t number, std::string_view suffix = {}) {
   w.BeginObject();
@@ -148,11 +149,26 @@ void WritePin(JsonWriter& w, std::string_view name, std::string_view type, std::
   w.EndObject();
 }
 
+// A pin on the net of that name.
+void WritePin(JsonWriter& w, std::string_view name, std::string_view type, std::string_view net) {
+  w.BeginObject();
+  w.Member("name", name);
+  if (!type.empty()) w.Member("type", type);
+  w.Member("net", net);
+  w.EndObject();
+}
+
 void WriteAttribute(JsonWriter& w, std::string_view name, std::string_view value) {
   w.BeginArray();
   w.Text(name);
   w.Text(value);
   w.EndArray();
+}
+
+// The attributes that make a leaf part a VHDL model.
+void WriteVhdlModel(JsonWriter& w, std::string_view model) {
+  WriteAttribute(w, "Simulation Model", "VHDL");
+  WriteAttribute(w, "VHDL Model", model);
 }
 
 }  // namespace
@@ -242,10 +258,7 @@ void WriteDesign(const Options& o, std::ostream& out) {
       w.Key("attributes");
       w.BeginArray();
       WriteAttribute(w, "Verilog Model", "reg4");
-      if (o.vhdl) {
-        WriteAttribute(w, "Simulation Model", "VHDL");
-        WriteAttribute(w, "VHDL Model", "work.reg4(rtl)");
-      }
+      if (o.vhdl) WriteVhdlModel(w, "work.reg4(rtl)");
       w.EndArray();
       w.Key("pins");
       w.BeginArray();
@@ -266,20 +279,13 @@ void WriteDesign(const Options& o, std::ostream& out) {
       auto end = std::to_chars(value, value + sizeof value - 1, 1 + i % 100).ptr;
       *end++ = 'k';
       WriteAttribute(w, "VALUE", std::string_view(value, static_cast<std::size_t>(end - value)));
-      if (o.vhdl) {
-        WriteAttribute(w, "Simulation Model", "VHDL");
-        WriteAttribute(w, "VHDL Model", "work.resistor(behav)");
-      }
+      if (o.vhdl) WriteVhdlModel(w, "work.resistor(behav)");
       w.EndArray();
       w.Key("pins");
       w.BeginArray();
       WritePin(w, "1", passive, "net", "N", i % nets);
       if (i % 10 == 9) {
-        w.BeginObject();
-        w.Member("name", "2");
-        if (!passive.empty()) w.Member("type", passive);
-        w.Member("net", "GND");
-        w.EndObject();
+        WritePin(w, "2", passive, "GND");
       } else {
         WritePin(w, "2", passive, "net", "N", (i + 1) % nets);
       }
