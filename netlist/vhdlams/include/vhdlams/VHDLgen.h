@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kelmar/Kelmar.h"
+#include "modelmap/model_lookup.h"
 #include "port/text.h"
 #include "vhdlams/netdata.h"
 #include "vhdlams/output_files.h"
@@ -32,6 +33,16 @@ class IniFile;
 namespace vhdlams {
 
 using StringMap = std::map<std::string, std::string, std::less<>>;
+
+// One port, bus or pin entry of a component's model (the model-mapping file).
+struct ModelPortInfo {
+  std::string name;   // port name (or bus name), brackets read as parentheses
+  std::string type;   // DataType, "_vector" appended for a bus
+  std::string mode;   // Mode as written
+  bool isGenericBus = false;
+  std::string pinName;  // the entry's text: a symbol pin or a tie-off word; empty in port and bus records
+  bool isBusMember = false;
+};
 
 class VHDLgen {
  public:
@@ -124,6 +135,38 @@ class VHDLgen {
   // One declaration line of a signal, terminal, quantity or alias.
   void WriteObjectDeclaration(netdata& record);
 
+  // --- Model mapping ---------------------------------------------------------------
+  // Reads the component's model from its Models file into modelPorts,
+  // pinPorts, pinPortInfos and the generic fields; returns assignedPins.
+  std::string ReadSimulationMapping(const Comp& comp);
+  // Replaces the generics with those of the Instances file (of the instance,
+  // or with `symbolLevel` of the symbol); true when a model was found.
+  bool ReadInstancesInfo(const Comp& comp, bool symbolLevel);
+
+  // --- Component operations ------------------------------------------------------
+  int GetExcludeAttributes(const Comp& comp, Kelmar::ListAttribute& list);
+  bool IsExcluded(const Comp& comp);
+  std::string ModelIdentity(const Comp& comp) const;
+  std::string ComponentIdentity(const Comp& comp) const;
+  std::string SubstituteGenericValues(const Comp& comp, const std::string& expression) const;
+  int EvaluateGenericInt(const Comp& comp, const std::string& expression) const;
+  std::string ResolveSymbolicRange(const std::string& text, const Comp& comp) const;
+  std::string MappedPinRange(const std::string& pinName, const Comp& comp) const;
+  static std::string FitStringValue(std::string value, std::string upperType);
+  std::string AddSpareSignal(const std::string& base, const std::string& type, const std::string& value);
+  void AddOpenPinAssociation(const ModelPortInfo& port);
+  void WriteOpenPinAssociations();
+  bool IsStdLogicVectorPin(const std::string& pinName) const;
+  std::string PinVhdlType(const Pin& pin) const;
+  static std::string PadIndex4(std::string text);
+
+  // --- Bus members and generic maps ------------------------------------------------
+  // The member name of a net on its first bus (D3 on D[7:0] gives D[3]); empty off a bracketed bus.
+  std::string BusMemberName(const Net& net, const std::string& label);
+  std::string MappedAttributeValue(const Comp& comp, const std::string& generic) const;
+  // The generic map of an instance from its VHDL_GENERIC attributes.
+  void WriteGenericMap(const Comp& comp);
+
   // --- Entities and configurations ------------------------------------------
   bool WriteEntity(const Block& block);
   bool WriteEmptyArchitecture(const Block& block);
@@ -146,7 +189,11 @@ class VHDLgen {
   StringMap pinPorts;              // symbol pin to model port
   StringMap instanceNames;         // instance labels of the block (a set)
   StringMap adjustedLabels;        // labels given out by AdjustInstanceLabel in the block
-  std::vector<std::string> mappingWarnings;  // model-mapping warnings printed so far
+  modelmap::WarningSet mappingWarnings;  // model-mapping warnings printed so far
+  std::vector<GenericInfo> modelGenerics;  // generics of the model read last, in file order
+  std::map<std::string, std::size_t> modelGenericsByName;  // lower-case name to its place in modelGenerics
+  std::vector<ModelPortInfo> modelPorts;   // ports of the model read last, in file order
+  std::map<std::string, ModelPortInfo> pinPortInfos;  // lower-case pin to its model port record
 
   std::ostream* out = &std::cout;     // entity and architecture text
   std::ostream* cfgOut = &std::cout;  // configuration text
@@ -194,6 +241,7 @@ class VHDLgen {
   bool setUpDone_ = false;     // DOMAIN and the reference terminals made
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
   std::map<std::uint64_t, std::unordered_map<std::string, int, port::IHash, port::IEqual>> busMembers_;
+  modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
 };
 
 }  // namespace vhdlams

@@ -1,0 +1,107 @@
+// Bus member names, generic values supplied through the model mapping, and
+// the generic map of an instance without one.
+#include <set>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "modelmap/digits.h"
+#include "port/text.h"
+#include "vhdlams/VHDLgen.h"
+
+namespace vhdlams {
+namespace {
+
+constexpr std::string_view kGenericPrefix = "VHDL_GENERIC";
+constexpr std::string_view kNotCommonGenericPrefix = "$$NotCommonProperty_VHDL_GENERIC";
+constexpr int kGenericMapWidth = 14;  // "generic map ( "
+
+}  // namespace
+
+std::string VHDLgen::BusMemberName(const Net& net, const std::string& label) {
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  net->GetIterBusesConnected(buses);
+  if (!buses.IsValid()) return {};
+  // Only the last member with this label counts.
+  const auto& positions = BusMemberPositions(*buses);
+  const auto member = positions.find(label);
+  if (member == positions.end()) return {};
+  Kelmar::String busLabel;
+  buses->GetLabel(busLabel);
+  const std::string& bus = busLabel.str();
+  const bool square = bus.find('[') != std::string::npos;
+  if (!square && bus.find('(') == std::string::npos) return {};
+  const std::string base = bus.substr(0, bus.find(square ? '[' : '('));
+  const std::size_t at = label.find(base);
+  std::string index = at != std::string::npos ? label.substr(at + base.size())
+                      : base.empty()         ? label
+                                             : label.substr(std::min(label.size(), base.size() - 1));
+  index = index.substr(0, index.find(','));
+  std::erase_if(index, [](char c) { return c == '[' || c == ']' || c == '(' || c == ')'; });
+  if (index.empty() || !IsAllDigits(index)) index = std::to_string(member->second);
+  return base + (square ? "[" : "(") + index + (square ? "]" : ")");
+}
+
+std::string VHDLgen::MappedAttributeValue(const Comp& comp, const std::string& generic) const {
+  const auto found = genericPropertyNames.find(port::Lower(generic));
+  if (found == genericPropertyNames.end()) return {};
+  const std::string& attribute = found->second;
+  std::string value = port::Trim(FirstAttribute(*comp, {attribute.c_str()}));
+  if (value.empty()) value = port::Trim(FirstAttribute(*comp, {("$$NotCommonProperty_" + attribute).c_str()}));
+  if (const std::size_t at = attribute.find(kGenericPrefix); at != std::string::npos && at > 0) {
+    const std::size_t assignment = value.find(":=");
+    value = assignment == std::string::npos ? std::string() : value.substr(assignment + 2);
+  }
+  return value;
+}
+
+void VHDLgen::WriteGenericMap(const Comp& comp) {
+  Kelmar::ListAttribute attributes;
+  comp->GetAttributes(attributes);
+  std::set<std::string> handled;
+  bool written = false;
+  for (const Kelmar::Attribute& attribute : attributes) {
+    const std::string& name = attribute.GetName().str();
+    std::string generic;
+    if (Kelmar::Query::AttributeNameMatches(attribute.GetName(), std::string(kGenericPrefix) + "*")) {
+      generic = name.size() > 13 ? name.substr(13) : std::string();
+    } else if (Kelmar::Query::AttributeNameMatches(attribute.GetName(), std::string(kNotCommonGenericPrefix) + "*")) {
+      generic = name.size() > 33 ? name.substr(33) : std::string();
+    } else {
+      continue;
+    }
+    const std::string mapped = MappedAttributeValue(comp, generic);
+    if (mapped.empty() && attribute.GetType() != Kelmar::Query::kInstanceAttribute) continue;
+    if (!handled.insert(generic).second) continue;
+    const std::string& raw = attribute.GetValue().str();
+    const std::size_t assignment = raw.find(":=");
+    const std::string type = assignment == 0                   ? std::string()
+                             : assignment == std::string::npos ? port::Trim(raw)
+                                                               : port::Trim(raw.substr(0, assignment));
+    if (mapped.empty() && assignment == std::string::npos) continue;
+
+    if (!written) {
+      Out() << "\n" << indent << "generic map ( ";
+      indent += kGenericMapWidth;
+      written = true;
+    } else {
+      Out() << ",\n" << indent;
+    }
+    std::string actual = !mapped.empty() ? mapped : std::string(port::TrimLeftView(raw.substr(assignment + 2)));
+    const std::string upper = port::Upper(type);
+    const bool isString = upper.find("STRING") != std::string::npos;
+    if (const std::size_t open = upper.find('('); isString && open != std::string::npos && open > 0)
+      actual = FitStringValue(actual, upper);
+    Out() << LegalizeVhdlName(generic).identifier << " => ";
+    if (isString && actual.find('"') == std::string::npos) {
+      Out() << '"' << actual << '"';
+    } else {
+      Out() << actual;
+    }
+  }
+  if (written) {
+    Out() << " )";
+    indent -= kGenericMapWidth;
+  }
+}
+
+}  // namespace vhdlams
