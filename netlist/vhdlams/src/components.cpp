@@ -31,6 +31,9 @@ int VHDLgen::GetExcludeAttributes(const Comp& comp, Kelmar::ListAttribute& list)
 bool VHDLgen::IsExcluded(const Comp& comp) {
   Kelmar::ListAttribute list;
   if (GetExcludeAttributes(comp, list) == 0) return false;
+  Kelmar::Index index;
+  comp->GetIndex(index);
+  if (keptShunts_.count(index.GetValue64())) return false;  // its short could not be made
   const std::string& value = list.GetFirst().GetValue().str();
   if (port::IEquals(value, "YES")) return true;
   if (!port::IEquals(value, "SHUNT")) return false;

@@ -164,8 +164,8 @@ bool NetTable::Lookup(std::string_view name, netdata*& record) {
   return record != nullptr;
 }
 
-bool NetTable::Contains(std::string_view name) const {
-  return !CheckIndexedNames(name) && Match(name, false) != nullptr;
+netdata* NetTable::Find(std::string_view name) const {
+  return CheckIndexedNames(name) ? nullptr : Match(name, false);
 }
 
 }  // namespace vhdlams

@@ -13,7 +13,8 @@ const char kMappingDesign[] = R"json({"blocks": [{"name": "top",
   "nets": ["N1"],
   "components": [
     {"label": "U1", "name": "amp.1", "partition": "lib",
-     "attributes": {"Part Number": "P1", "VHDL Model": "work.amp(rtl)", "VHDL File": "amp.vhd"}},
+     "attributes": {"Part Number": "P1", "VHDL Model": "work.amp(rtl)", "VHDL File": "amp.vhd"},
+     "pins": ["p1", "q0", "q1"]},
     {"label": "U2", "name": "x.1", "attributes": {"Simulation Mapping": "sym/missing.xml"}},
     {"label": "U3", "name": "y.1", "attributes": {"$$NotCommonProperty_Simulation Mapping": "sym/missing.xml"}},
     {"label": "U4", "name": "amp.1", "partition": "lib",
@@ -22,7 +23,8 @@ const char kMappingDesign[] = R"json({"blocks": [{"name": "top",
     {"label": "G2", "name": "gate.1", "attributes": {"Part Number": "P3", "VHDL Model": "nand2", "VHDL File": "x.vhd"}},
     {"label": "G3", "name": "gate.1", "attributes": {"Part Number": "P3", "VHDL Model": "work.empty"}},
     {"label": "G4", "name": "gate.1", "attributes": {"Part Number": "P3", "VHDL Model": "buses", "VHDL File": "buses.vhd"}},
-    {"label": "G5", "name": "gate.1", "attributes": {"Part Number": "P3", "VHDL Model": "ranged", "VHDL File": "ranged.vhd"}},
+    {"label": "G5", "name": "gate.1", "attributes": {"Part Number": "P3", "VHDL Model": "ranged", "VHDL File": "ranged.vhd"},
+     "pins": ["d"]},
     {"label": "O1", "name": "only.1", "attributes": {"Part Number": "P2", "VHDL Model": "only"}}
   ]}]})json";
 
@@ -135,6 +137,20 @@ TEST_F(ModelMapping, BusRecordsAndRangedPorts) {
   EXPECT_EQ(gen.MappedPinRange("d", Comp("top", "G5")), "D(7:0)");
   EXPECT_EQ(gen.MappedPinRange("nothing", Comp("top", "G5")), "");
   EXPECT_EQ(gen.pinPorts.count("nothing"), 0u);
+}
+
+TEST_F(ModelMapping, PortClauseOfAMappedComponent) {
+  gen.WritePortClause(Comp("top", "U1"), false, false);
+  EXPECT_EQ(text.str(),
+            "port( signal A : IN std_logic;\n"
+            "      signal B : IN std_logic_vector;\n"
+            "      signal C : IN std_logic;\n"
+            "      signal E : IN std_logic;\n"
+            "      signal F : IN std_logic );\n");
+  text.str("");
+  gen.WritePortClause(Comp("top", "G5"), false, false);
+  EXPECT_EQ(text.str(), "port( signal D : IN std_logic_vector(WIDTH-1 downto 0) );\n");
+  EXPECT_EQ(gen.blockNets.Count(), 1u);  // the spare signal of U1's tie-offs; the ports stay out
 }
 
 }  // namespace

@@ -63,12 +63,25 @@ TEST_F(NetlisterRun, ExampleDesignOnTheFirstRun) {
     testkit::ExpectMatchesGolden(Written(std::string("genhdl/counter4_tb/") + name), Golden(name));
 }
 
-TEST_F(NetlisterRun, GhdlAnalysesTheGlobalSignalsPackage) {
+TEST_F(NetlisterRun, GhdlAnalysesThePackageAndTheEntities) {
   if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
   CopyExample("counter_vhdl");
   ASSERT_EQ(Run({"counter4_tb"}).exitCode, 0);
-  const testkit::ProgramRun ghdl =
-      testkit::RunProgram({"ghdl", "-a", "--workdir=.", "gsigdecl.vhd"}, folder / "genhdl" / "counter4_tb");
+  const testkit::ProgramRun ghdl = testkit::RunProgram(
+      {"ghdl", "-a", "--workdir=.", "gsigdecl.vhd", "reg4.vhd", "counter4_tb.vhd"}, folder / "genhdl" / "counter4_tb");
+  EXPECT_EQ(ghdl.exitCode, 0) << ghdl.out << ghdl.err;
+}
+
+TEST_F(NetlisterRun, SymbolEntityWithItsEmptyArchitecture) {
+  fs::copy(fs::path(SKEDRA_TEST_DATA) / "gensym", folder, fs::copy_options::recursive);
+  const testkit::ProgramRun run = Run({"-gensym", "lib:and2.1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Files(folder / "hdl"), std::vector<std::string>{"and2.vhd"});
+  EXPECT_FALSE(fs::exists(folder / "genhdl"));
+  testkit::ExpectMatchesGolden(Written("hdl/and2.vhd"), Golden("and2.vhd"));
+  if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  const testkit::ProgramRun ghdl = testkit::RunProgram({"ghdl", "-a", "--workdir=.", "and2.vhd"}, folder / "hdl");
   EXPECT_EQ(ghdl.exitCode, 0) << ghdl.out << ghdl.err;
 }
 

@@ -167,9 +167,29 @@ class VHDLgen {
   // The generic map of an instance from its VHDL_GENERIC attributes.
   void WriteGenericMap(const Comp& comp);
 
-  // --- Entities and configurations ------------------------------------------
+  // --- Entities and port clauses ------------------------------------------------
+  // The entity of a block: comments, generics, ports (which enter blockNets
+  // with their net and buffer maps), constants.
   bool WriteEntity(const Block& block);
+  // The empty architecture after a symbol's entity, named from "VHDL Model" (else ARCH1).
   bool WriteEmptyArchitecture(const Block& block);
+  void WriteGenericClause(const Kelmar::ListAttribute& attributes);
+  void WriteConstantDeclarations(const Kelmar::ListAttribute& attributes);
+  void WriteCommentLines(const Kelmar::ListAttribute& attributes);
+  // The port clause of a block's entity (its port components) or of a
+  // component declaration (its pins, or the ports of its model).
+  void WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets);
+  void WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets);
+
+  // --- Block instances and shunts ----------------------------------------------------
+  // The instance labels and cell names of a block, and the shorts of its
+  // two-pin components marked EXCLUDE=SHUNT (one net becomes an alias).
+  void CollectInstancesAndShunts(const Block& block);
+  // The copies an Array Component stands for; 0 when it is no array (a value
+  // that is not a positive number is reported, once, and counts as no array).
+  int ArrayCopies(const Comp& comp);
+
+  // --- Configurations -----------------------------------------------------------------
   bool WriteArchitecture(const Block& block);
   void WriteConfigurationHeader();
   bool WriteBlockConfiguration(const Block& block);
@@ -189,7 +209,7 @@ class VHDLgen {
   StringMap pinPorts;              // symbol pin to model port
   StringMap instanceNames;         // instance labels of the block (a set)
   StringMap adjustedLabels;        // labels given out by AdjustInstanceLabel in the block
-  modelmap::WarningSet mappingWarnings;  // model-mapping warnings printed so far
+  modelmap::WarningSet mappingWarnings;  // warnings printed so far (model mapping, array counts)
   std::vector<GenericInfo> modelGenerics;  // generics of the model read last, in file order
   std::map<std::string, std::size_t> modelGenericsByName;  // lower-case name to its place in modelGenerics
   std::vector<ModelPortInfo> modelPorts;   // ports of the model read last, in file order
@@ -224,6 +244,14 @@ class VHDLgen {
   StringMap portMapLines;       // sort key of a formal to its association text
 
  private:
+  struct PortSource;
+  void WritePortClause(const std::vector<PortSource>& sources, bool writeAttributes, bool addToBlockNets,
+                       bool isBlock);
+  void WritePortDeclaration(const netdata& record, const std::string& mode);
+  // Makes a shunt's net an alias of the other; false when the short cannot be made (reported).
+  bool MakeShunt(const Comp& comp);
+  std::string ElementName(const Net& net, const std::string& label);
+
   // Where a bus member's label stands among the nets of its bus: the member
   // label (any case) to its last position, built once per bus and block.
   const std::unordered_map<std::string, int, port::IHash, port::IEqual>& BusMemberPositions(
@@ -242,6 +270,7 @@ class VHDLgen {
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
   std::map<std::uint64_t, std::unordered_map<std::string, int, port::IHash, port::IEqual>> busMembers_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
+  std::unordered_set<std::uint64_t> keptShunts_;  // components whose short could not be made: not excluded
 };
 
 }  // namespace vhdlams

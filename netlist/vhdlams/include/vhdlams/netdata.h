@@ -90,8 +90,10 @@ class NetTable {
   // Unless the record is a port, its range is widened to take the name in.
   // A name whose index is malformed is reported and not found.
   bool Lookup(std::string_view name, netdata*& record);
-  // The same matching, silent and without changing anything: whether the name is taken.
-  bool Contains(std::string_view name) const;
+  // The same matching, silent and without changing anything: the record, or null.
+  netdata* Find(std::string_view name) const;
+  // Whether the name is taken.
+  bool Contains(std::string_view name) const { return Find(name) != nullptr; }
 
  private:
   netdata* Match(std::string_view name, bool widen) const;

@@ -7,3 +7,7 @@ USE work.gsigdecl.all;
 library ieee;
 use ieee.std_logic_1164.all;
 
+entity counter4_tb is
+   port( signal CLK : IN std_logic );
+end entity counter4_tb;
+

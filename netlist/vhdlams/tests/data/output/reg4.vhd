@@ -7,3 +7,10 @@ USE work.gsigdecl.all;
 library ieee;
 use ieee.std_logic_1164.all;
 
+entity reg4 is
+   port( signal CLK : IN std_logic;
+         signal D : IN std_logic_vector(3 downto 0);
+         signal Q : OUT std_logic_vector(3 downto 0);
+         signal NQ3 : OUT std_logic );
+end entity reg4;
+

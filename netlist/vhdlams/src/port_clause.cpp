@@ -1,0 +1,227 @@
+// Port clauses: of an entity (the block's port components, which also become
+// the block's port records, with the VHDL attributes they carry) and of a
+// component declaration (the component's pins, or the ports of its model).
+#include <map>
+#include <sstream>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "port/text.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
+#include "vhdlams/vector_values.h"
+
+namespace vhdlams {
+namespace {
+
+constexpr int kPortClauseWidth = 6;  // "port( "
+
+}  // namespace
+
+// One port of the clause as the database gives it: a port component of a
+// block, or a pin of a component.
+struct VHDLgen::PortSource {
+  VHDLgen::Comp portComp;
+  VHDLgen::Pin pin;
+
+  template <typename Visit>
+  auto With(Visit visit) const {
+    return portComp.IsValid() ? visit(*portComp) : visit(*pin);
+  }
+  std::string Name() const {
+    Kelmar::String name;
+    if (portComp.IsValid()) {
+      portComp->GetLabel(name);
+    } else {
+      pin->GetName(name);
+    }
+    return name.str();
+  }
+  Kelmar::ListAttribute Attributes() const {
+    Kelmar::ListAttribute list;
+    With([&](const auto& object) { return object.GetAttributes(list); });
+    return list;
+  }
+};
+
+namespace {
+
+// The value after " := ": as written when quoted, else in the quotes of its shape.
+std::string QuotedValue(const netdata& record) {
+  const std::string& value = record.value;
+  if (!value.empty() && (value[0] == '"' || value[0] == '\'')) return value;
+  const char quote = record.IsArray() ? '"' : '\'';
+  return quote + value + quote;
+}
+
+}  // namespace
+
+void VHDLgen::WritePortDeclaration(const netdata& record, const std::string& mode) {
+  std::ostream& stream = Out();
+  WriteObjectKeyword(stream, record);
+  stream << record.vhdlName << " : " << mode;
+  if (!record.resolution.empty()) stream << record.resolution << " ";
+  stream << (!record.type.empty() ? record.type : record.IsArray() ? defaultTypes.array : defaultTypes.scalar);
+  if (record.IsArray()) stream << record.rangeText;
+  if (!record.value.empty()) stream << " := " << QuotedValue(record);
+}
+
+void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets) {
+  pinPorts.clear();
+  std::vector<PortSource> sources;
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  block->GetIterComps(Kelmar::Query::kPortComponents, comps);
+  for (; comps.IsValid(); ++comps) sources.push_back({*comps, {}});
+  WritePortClause(sources, writeAttributes, addToBlockNets, true);
+}
+
+void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets) {
+  ReadSimulationMapping(comp);
+  std::vector<PortSource> sources;
+  Kelmar::IteratorT<Kelmar::IPin> pins;
+  comp->GetIterPins(pins);
+  for (; pins.IsValid(); ++pins) sources.push_back({{}, *pins});
+  WritePortClause(sources, writeAttributes, addToBlockNets, false);
+}
+
+void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool writeAttributes, bool addToBlockNets,
+                              bool isBlock) {
+  if (sources.empty()) return;
+  Out() << indent << "port( ";
+  indent += kPortClauseWidth;
+  // Attribute declarations once per name, in the order the names are first met.
+  std::vector<std::string> declarationNames;
+  std::map<std::string, std::string> declarations;
+  std::string specifications;
+
+  if (pinPorts.empty()) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const PortSource& source = sources[i];
+      const std::string portName = source.Name();
+      Kelmar::ContainerT<Kelmar::IPort> dbPort;
+      if (isBlock) {
+        source.portComp->GetAssociatedPort(dbPort);
+        Kelmar::String portLabel;
+        dbPort->GetName(portLabel);
+        const std::string p = portLabel.str();
+        Kelmar::IteratorT<Kelmar::INet> nets;
+        Kelmar::IteratorT<Kelmar::IBus> buses;
+        dbPort->GetIterNetsConnected(nets);
+        dbPort->GetIterBusesConnected(buses);
+        std::string connected;
+        if (VectorValueCount(p) > 1 && buses.IsValid()) {
+          Kelmar::String busLabel;
+          buses->GetLabel(busLabel);
+          connected = busLabel.str();
+        } else if (nets.IsValid()) {
+          Kelmar::String netLabel;
+          nets->GetLabel(netLabel);
+          connected = netLabel.str();
+          if (std::string member = BusMemberName(*nets, connected); !member.empty()) connected = member;
+        }
+        portNets[p] = connected;
+        if (Kelmar::String(p).Compare(connected, Kelmar::Query::kNameIgnoringCase) != 0) {
+          portBuffers[p] = connected;
+          portBuffersLegal[LegalizeVhdlName(p).identifier] = LegalizeVhdlName(connected).identifier;
+        }
+      }
+
+      netdata record(portName);
+      if (isBlock) {
+        SetTypeFromComponent(source.portComp, record);
+        SetDefaultFromComponent(source.portComp, record);
+      } else {
+        SetTypeFromPin(source.pin, record);
+        SetDefaultFromPin(source.pin, record);
+      }
+      record.isPort = true;
+      record.isArrayElement = false;
+
+      std::string pinType = source.With([](const auto& object) { return FirstAttribute(object, kPinTypeAttributes); });
+      if (pinType.empty()) {
+        if (!isBlock) {
+          PinTypeText(*source.pin, pinType);
+        } else if (dbPort.IsValid()) {
+          PortTypeText(*dbPort, pinType);
+        }
+      }
+      std::string mode;
+      if (pinType.empty()) {
+        PrintMessage(kMsgNoSymbolPinType, {portName});
+      } else {
+        PinTypeToMode(pinType, record.kind, mode);
+      }
+      record.mode = mode;
+
+      const Kelmar::ListAttribute attributes = source.Attributes();
+      if (!isBlock || !attributes.IsEmpty())
+        record.resolution = source.With([](const auto& object) {
+          return FirstAttribute(object, {"$$NotCommonProperty_VHDL Resolution Function"});
+        });
+      WriteCommentLines(attributes);
+      WritePortDeclaration(record, mode);
+
+      if (writeAttributes) {
+        indent -= kPortClauseWidth;
+        std::ostringstream indentation;
+        indentation << indent;
+        for (const Kelmar::Attribute& attribute : attributes) {
+          if (!Kelmar::Query::AttributeNameMatches(attribute.GetName(), "$$NotCommonProperty_VHDL_ATTRIBUTE_*"))
+            continue;
+          const std::string name = attribute.GetName().str().substr(35);
+          const std::string& value = attribute.GetValue().str();
+          const std::size_t colon = value.find(':');
+          const std::string type = value.substr(0, colon);
+          const std::string assigned = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+          if (declarations.try_emplace(name, indentation.str() + "attribute " + name + " : " + type + ";\n").second)
+            declarationNames.push_back(name);
+          std::ostringstream specification;
+          specification << indentation.str() << "attribute " << name << " of " << record.vhdlName << " : ";
+          WriteObjectKeyword(specification, record);
+          specification << "is " << assigned << ";\n";
+          specifications += specification.str();
+        }
+        indent += kPortClauseWidth;
+      }
+      if (addToBlockNets) blockNets.Add(std::move(record));
+      if (i + 1 < sources.size()) Out() << ";\n" << indent;
+    }
+  } else {
+    for (std::size_t i = 0; i < modelPorts.size(); ++i) {
+      const ModelPortInfo& port = modelPorts[i];
+      netdata record(port.name);
+      if (port.isGenericBus) {
+        record.direction = kDownto;
+        if (const std::size_t open = port.name.find_first_of("([");
+            open != std::string::npos && open > 0)
+          record.SetRangeFromIndex(port.name.substr(open));
+      }
+      record.type = !port.type.empty() ? port.type : record.IsArray() ? defaultTypes.array : defaultTypes.scalar;
+      record.isPort = true;
+      record.isArrayElement = false;
+      std::string mode;
+      if (const std::string pinType = port::Upper(port.mode); pinType.empty()) {
+        PrintMessage(kMsgNoSymbolPinType, {port.name});
+      } else {
+        PinTypeToMode(pinType, record.kind, mode);
+      }
+      record.mode = mode;
+      WritePortDeclaration(record, mode);
+      if (addToBlockNets) blockNets.Add(std::move(record));
+      if (i + 1 < modelPorts.size()) Out() << ";\n" << indent;
+    }
+  }
+
+  indent -= kPortClauseWidth;
+  Out() << " );\n";
+  if (writeAttributes) {
+    if (!declarationNames.empty()) {
+      Out() << "\n";
+      for (const std::string& name : declarationNames) Out() << declarations.at(name);
+      Out() << "\n";
+    }
+    Out() << specifications;
+  }
+}
+
+}  // namespace vhdlams

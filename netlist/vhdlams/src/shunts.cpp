@@ -1,0 +1,183 @@
+// Block instances and shunts: the instance labels and cell names of a block,
+// and the shorts that replace two-pin components marked EXCLUDE=SHUNT.
+#include <cstdio>
+#include <cstdlib>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "port/text.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
+#include "vhdlams/vector_values.h"
+
+namespace vhdlams {
+namespace {
+
+bool HasBracket(const std::string& text) { return text.find_first_of("[]()") != std::string::npos; }
+
+std::uint64_t IndexOf(const Kelmar::IObject& object) {
+  Kelmar::Index index;
+  object.GetIndex(index);
+  return index.GetValue64();
+}
+
+}  // namespace
+
+int VHDLgen::ArrayCopies(const Comp& comp) {
+  const std::string value = FirstAttribute(*comp, {"Array Component", "$$NotCommonProperty_Array Component"});
+  if (value.empty()) return 0;
+  const char* text = value.c_str();
+  char* end = nullptr;
+  const long copies = value[0] >= '0' && value[0] <= '9' ? std::strtol(text, &end, 10) : 0;
+  if (copies > 0 && copies <= 1000000) return static_cast<int>(copies);
+  Kelmar::String label;
+  comp->GetLabel(label);
+  const std::string warning = FormatText(
+      "Warning: Array Component value '%s' of component %s is not a positive number; the component is no array\n",
+      {value, label.str()});
+  if (mappingWarnings.FirstTime(warning)) std::fputs(warning.c_str(), stderr);
+  return 0;
+}
+
+void VHDLgen::CollectInstancesAndShunts(const Block& block) {
+  suffixedDeclNames.clear();
+  componentDecls.clear();
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
+  for (; comps.IsValid(); ++comps) {
+    const Comp comp = *comps;
+    Kelmar::BitContainerT<Kelmar::ECompType> types;
+    comp->GetType(types);
+    if (!types.Contains(Kelmar::Query::kBlockInstance) && !types.Contains(Kelmar::Query::kLeafPart)) continue;
+    Kelmar::String name, label;
+    comp->GetName(name);
+    comp->GetLabel(label);
+    const std::size_t dot = name.str().find('.');
+    const std::string cell = dot == std::string::npos ? std::string() : name.str().substr(0, dot);
+    suffixedDeclNames[cell] = cell;
+    if (const int copies = ArrayCopies(comp); copies > 0) {
+      for (int copy = 0; copy < copies; ++copy) {
+        const std::string instance = label.str() + "_" + std::to_string(copy);
+        instanceNames[instance] = instance;
+      }
+    } else {
+      instanceNames[label.str()] = label.str();
+    }
+    Kelmar::ListAttribute exclude;
+    if (GetExcludeAttributes(comp, exclude) > 0 && port::IEquals(exclude.GetFirst().GetValue().str(), "SHUNT") &&
+        !MakeShunt(comp))
+      keptShunts_.insert(IndexOf(*comp));
+  }
+}
+
+// The element name of a bus member net, such as D(3) for D3 on D[7:0]; its
+// record is made when the block has none.
+std::string VHDLgen::ElementName(const Net& net, const std::string& label) {
+  VectorValueState vector(BusMemberName(net, label));
+  std::string value;
+  std::string base;
+  long long index = -1;
+  if (NextVectorValue(vector, value)) {
+    base = vector.FirstSegmentText();
+    index = vector.FirstSegmentStart();
+  }
+  return LegalizeVhdlName(base).identifier + "(" + std::to_string(index) + ")";
+}
+
+bool VHDLgen::MakeShunt(const Comp& comp) {
+  struct Side {
+    Net net;
+    std::string label;
+    bool onBus = false;
+    bool global = false;
+    int width = 0;
+  } sides[2];
+  int pinCount = 0;
+  comp->GetPinsCount(pinCount);
+  Kelmar::IteratorT<Kelmar::IPin> pins;
+  comp->GetIterPins(pins);
+  for (Side& side : sides) {
+    if (!pins.IsValid()) break;
+    pins->GetWidth(side.width);
+    Kelmar::IteratorT<Kelmar::INet> nets;
+    pins->GetIterNetsConnected(nets);
+    side.net = *nets;
+    if (side.net.IsValid()) {
+      Kelmar::String label;
+      side.net->GetLabel(label);
+      side.label = label.str();
+      side.global = side.net->IsGlobal();
+      Kelmar::IteratorT<Kelmar::IBus> buses;
+      side.net->GetIterBusesConnected(buses);
+      side.onBus = buses.IsValid();
+    }
+    ++pins;
+  }
+  if (pinCount != 2) {
+    Kelmar::String label;
+    comp->GetLabel(label);
+    PrintMessage(kMsgShuntPinCount, {label.str()});
+    return false;
+  }
+  Side& one = sides[0];
+  Side& two = sides[1];
+  if (!one.net.IsValid() || !two.net.IsValid()) {
+    PrintMessage(kMsgShuntNoNets);
+    return false;
+  }
+  if (one.width > 1 || two.width > 1) {
+    PrintMessage(kMsgShuntBusPins);
+    return false;
+  }
+  if (one.global && two.global) {
+    PrintMessage(kMsgShuntTwoGlobals);
+    return false;
+  }
+  if ((one.global && HasBracket(two.label)) || (two.global && HasBracket(one.label)) || (two.global && one.onBus) ||
+      (one.global && two.onBus)) {
+    PrintMessage(kMsgShuntGlobalToElement);
+    return false;
+  }
+
+  // A net becomes an alias of a global net, a plain net of a bus member, otherwise net 2 of net 1.
+  const bool firstIsAlias = two.global || (!one.onBus && two.onBus);
+  Side& alias = firstIsAlias ? one : two;
+  Side& aliased = firstIsAlias ? two : one;
+  std::string aliasedName = aliased.label;
+  std::string aliasName = alias.label;
+  if (aliased.onBus) {
+    aliasedName = ElementName(aliased.net, aliased.label);
+    if (!blockNets.Contains(aliasedName)) {
+      netdata element(aliasedName);
+      element.type = NetVhdlType(aliased.net);
+      element.isArrayElement = true;
+      element.SetVhdlName(aliasedName);
+      blockNets.Add(std::move(element));
+    }
+  }
+  if (alias.onBus) {
+    aliasName = ElementName(alias.net, alias.label);
+    if (!blockNets.Contains(aliasName)) {
+      netdata element(aliasName);
+      element.type = NetVhdlType(alias.net);
+      element.isArrayElement = true;
+      element.SetVhdlName(aliasName);
+      element.value = aliasedName;
+      blockNets.Add(std::move(element));
+    }
+  }
+  netdata* aliasRecord = blockNets.Find(aliasName);
+  if (aliasRecord == nullptr) {
+    PrintMessage(kMsgNetNotInLocalTable, {aliasName});
+    return false;
+  }
+  aliasRecord->kind = kAlias;
+  // A global net is not a net of the block: it is looked for among the global nets too.
+  const netdata* aliasedRecord = blockNets.Find(aliasedName);
+  if (aliasedRecord == nullptr) aliasedRecord = globalNets.Find(aliasedName);
+  if (aliasedRecord == nullptr) PrintMessage(kMsgNetNotInLocalTable, {aliasedName});
+  aliasRecord->value = aliasedRecord != nullptr && aliasedRecord->kind == kAlias ? aliasedRecord->value : aliasedName;
+  return true;
+}
+
+}  // namespace vhdlams
