@@ -12,10 +12,16 @@ namespace {
 
 constexpr const char* kInternalIdAttribute = "$$Internal_ID";
 
-// The schematic view of `block` through the first schematic group of the
-// object's list, and that group's internal id.
-bool OpenView(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ListT<Kelmar::Index>& groups,
-              const Kelmar::IUIDManager& uids, Kelmar::IBlockViewSkD& view, Kelmar::String& groupId) {
+// The schematic view an object (component or net) is drawn in: its parent
+// block, its own Index there, the view through the first schematic group of
+// the object and that group's internal id. False when it is drawn in none.
+template <typename Object>
+bool OpenView(const Object& object, const Kelmar::IUIDManager& uids, Kelmar::ContainerT<Kelmar::IBlock>& block,
+              Kelmar::Index& instance, Kelmar::IBlockViewSkD& view, Kelmar::String& groupId) {
+  Kelmar::ListT<Kelmar::Index> groups;
+  object.GetParentBlock(block);
+  object.GetInstanceIndex(instance);
+  object.GetListGroups(Kelmar::Query::kSchematicView, groups);
   if (groups.IsEmpty()) return false;
   Kelmar::ContainerT<Kelmar::IGroup> group;
   if (!uids.GetGroup(groups.GetFirst(), group)) return false;
@@ -29,13 +35,9 @@ bool OpenView(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::Lis
 std::string ComponentInternalId(const Kelmar::ContainerT<Kelmar::IComp>& comp, const Kelmar::IUIDManager& uids) {
   Kelmar::ContainerT<Kelmar::IBlock> block;
   Kelmar::Index instance;
-  Kelmar::ListT<Kelmar::Index> groups;
-  comp->GetParentBlock(block);
-  comp->GetInstanceIndex(instance);
-  comp->GetListGroups(Kelmar::Query::kSchematicView, groups);
   Kelmar::IBlockViewSkD view;
   Kelmar::String groupId;
-  if (!OpenView(block, groups, uids, view, groupId)) return {};
+  if (!OpenView(*comp, uids, block, instance, view, groupId)) return {};
   Kelmar::ContainerT<Kelmar::IComp> placed;
   block->GetComp(instance, placed);
   Kelmar::CompDataSkD data;
@@ -46,13 +48,9 @@ std::string ComponentInternalId(const Kelmar::ContainerT<Kelmar::IComp>& comp, c
 std::string NetInternalId(const Kelmar::ContainerT<Kelmar::INet>& net, const Kelmar::IUIDManager& uids) {
   Kelmar::ContainerT<Kelmar::IBlock> block;
   Kelmar::Index instance;
-  Kelmar::ListT<Kelmar::Index> groups;
-  net->GetParentBlock(block);
-  net->GetInstanceIndex(instance);
-  net->GetListGroups(Kelmar::Query::kSchematicView, groups);
   Kelmar::IBlockViewSkD view;
   Kelmar::String groupId;
-  if (!OpenView(block, groups, uids, view, groupId)) return {};
+  if (!OpenView(*net, uids, block, instance, view, groupId)) return {};
   Kelmar::ContainerT<Kelmar::INet> placed;
   block->GetNet(instance, placed);
   Kelmar::NetDataSkD data;

@@ -20,6 +20,19 @@ std::string FirstAttribute(const Object& object, std::initializer_list<const cha
   return {};
 }
 
+// Calls visit(component) for every leaf part and block instance of the block,
+// in the database's order (graphics, ports, global symbols are passed over).
+template <typename Visit>
+void ForEachPartOrInstance(const Kelmar::ContainerT<Kelmar::IBlock>& block, Visit visit) {
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
+  for (; comps.IsValid(); ++comps) {
+    Kelmar::BitContainerT<Kelmar::ECompType> types;
+    comps->GetType(types);
+    if (types.Contains(Kelmar::Query::kBlockInstance) || types.Contains(Kelmar::Query::kLeafPart)) visit(*comps);
+  }
+}
+
 // The names of the attributes that carry a pin's type, in the order they are asked.
 inline constexpr std::initializer_list<const char*> kPinTypeAttributes = {
     "Pin Type", "$$NotCommonProperty_Pin Type", "PINTYPE", "$$NotCommonProperty_PINTYPE"};

@@ -120,13 +120,7 @@ const std::unordered_map<std::string, int, port::IHash, port::IEqual>& VHDLgen::
 
 bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
   bool complete = true;
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
-  for (; comps.IsValid(); ++comps) {
-    const Comp comp = *comps;
-    Kelmar::BitContainerT<Kelmar::ECompType> types;
-    comp->GetType(types);
-    if (!types.Contains(Kelmar::Query::kBlockInstance) && !types.Contains(Kelmar::Query::kLeafPart)) continue;
+  ForEachPartOrInstance(block, [&](const Comp& comp) {
     Kelmar::IteratorT<Kelmar::IPin> pins;
     comp->GetIterPins(pins);
     for (; pins.IsValid(); ++pins) {
@@ -218,7 +212,7 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
         }
       }
     }
-  }
+  });
   return complete;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "attributes.h"
-#include "kelmar/Queries.h"
 #include "port/text.h"
 #include "vhdlams/VHDLgen.h"
 #include "vhdlams/messages.h"
@@ -42,13 +41,7 @@ int VHDLgen::ArrayCopies(const Comp& comp) {
 void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   suffixedDeclNames.clear();
   componentDecls.clear();
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
-  for (; comps.IsValid(); ++comps) {
-    const Comp comp = *comps;
-    Kelmar::BitContainerT<Kelmar::ECompType> types;
-    comp->GetType(types);
-    if (!types.Contains(Kelmar::Query::kBlockInstance) && !types.Contains(Kelmar::Query::kLeafPart)) continue;
+  ForEachPartOrInstance(block, [this](const Comp& comp) {
     Kelmar::String name, label;
     comp->GetName(name);
     comp->GetLabel(label);
@@ -67,7 +60,7 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
     if (GetExcludeAttributes(comp, exclude) > 0 && port::IEquals(exclude.GetFirst().GetValue().str(), "SHUNT") &&
         !MakeShunt(comp))
       keptShunts_.insert(IndexOf(*comp));
-  }
+  });
 }
 
 // The element name of a bus member net, such as D(3) for D3 on D[7:0]; its
@@ -143,29 +136,21 @@ bool VHDLgen::MakeShunt(const Comp& comp) {
   const bool firstIsAlias = two.global || (!one.onBus && two.onBus);
   Side& alias = firstIsAlias ? one : two;
   Side& aliased = firstIsAlias ? two : one;
-  std::string aliasedName = aliased.label;
-  std::string aliasName = alias.label;
-  if (aliased.onBus) {
-    aliasedName = ElementName(aliased.net, aliased.label);
-    if (!blockNets.Contains(aliasedName)) {
-      netdata element(aliasedName);
-      element.type = NetVhdlType(aliased.net);
+  // A bus member is named as an element of its bus, D(3), with a record of its own.
+  const auto elementName = [this](const Side& side, const std::string& value) {
+    const std::string name = ElementName(side.net, side.label);
+    if (!blockNets.Contains(name)) {
+      netdata element(name);
+      element.type = NetVhdlType(side.net);
       element.isArrayElement = true;
-      element.SetVhdlName(aliasedName);
+      element.SetVhdlName(name);
+      element.value = value;
       blockNets.Add(std::move(element));
     }
-  }
-  if (alias.onBus) {
-    aliasName = ElementName(alias.net, alias.label);
-    if (!blockNets.Contains(aliasName)) {
-      netdata element(aliasName);
-      element.type = NetVhdlType(alias.net);
-      element.isArrayElement = true;
-      element.SetVhdlName(aliasName);
-      element.value = aliasedName;
-      blockNets.Add(std::move(element));
-    }
-  }
+    return name;
+  };
+  const std::string aliasedName = aliased.onBus ? elementName(aliased, "") : aliased.label;
+  const std::string aliasName = alias.onBus ? elementName(alias, aliasedName) : alias.label;
   netdata* aliasRecord = blockNets.Find(aliasName);
   if (aliasRecord == nullptr) {
     PrintMessage(kMsgNetNotInLocalTable, {aliasName});

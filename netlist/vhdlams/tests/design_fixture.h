@@ -37,34 +37,26 @@ class DesignFixture : public ::testing::Test {
   Kelmar::ContainerT<Kelmar::IComp> Comp(const std::string& block, const std::string& label) {
     Kelmar::IteratorT<Kelmar::IComp> comps;
     Block(block)->GetIterComps(comps);
-    for (; comps.IsValid(); ++comps) {
-      Kelmar::String found;
-      comps->GetLabel(found);
-      if (found == label) return *comps;
-    }
-    ADD_FAILURE() << "no component " << label;
-    return {};
+    return Named(comps, label, [](const Kelmar::IComp& comp, Kelmar::String& name) { comp.GetLabel(name); });
   }
   Kelmar::ContainerT<Kelmar::INet> Net(const std::string& block, const std::string& label) {
     Kelmar::IteratorT<Kelmar::INet> nets;
     Block(block)->GetIterNets(nets);
-    for (; nets.IsValid(); ++nets) {
-      Kelmar::String found;
-      nets->GetLabel(found);
-      if (found == label) return *nets;
-    }
-    ADD_FAILURE() << "no net " << label;
-    return {};
+    return Named(nets, label, [](const Kelmar::INet& net, Kelmar::String& name) { net.GetLabel(name); });
   }
   Kelmar::ContainerT<Kelmar::IPin> Pin(const std::string& block, const std::string& comp, const std::string& name) {
     Kelmar::IteratorT<Kelmar::IPin> pins;
     Comp(block, comp)->GetIterPins(pins);
-    for (; pins.IsValid(); ++pins) {
-      Kelmar::String found;
-      pins->GetName(found);
-      if (found == name) return *pins;
+    return Named(pins, name, [](const Kelmar::IPin& pin, Kelmar::String& found) { pin.GetName(found); });
+  }
+  template <typename T, typename NameOf>
+  static Kelmar::ContainerT<T> Named(Kelmar::IteratorT<T> it, const std::string& wanted, NameOf nameOf) {
+    for (; it.IsValid(); ++it) {
+      Kelmar::String name;
+      nameOf(**it, name);
+      if (name == wanted) return *it;
     }
-    ADD_FAILURE() << "no pin " << name;
+    ADD_FAILURE() << "nothing named " << wanted;
     return {};
   }
 
