@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "design_fixture.h"
+#include "port/process.h"
+#include "testkit/test_files.h"
 
 namespace vhdlams {
 namespace {
@@ -137,6 +139,15 @@ TEST_F(ModelMapping, BusRecordsAndRangedPorts) {
   EXPECT_EQ(gen.MappedPinRange("d", Comp("top", "G5")), "D(7:0)");
   EXPECT_EQ(gen.MappedPinRange("nothing", Comp("top", "G5")), "");
   EXPECT_EQ(gen.pinPorts.count("nothing"), 0u);
+}
+
+TEST(MappingFixtures, AreWellFormedXml) {
+  if (!port::FindProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  for (const char* file : {"Models_Info.xml", "Instances_Info.xml"}) {
+    const testkit::ProgramRun run =
+        testkit::RunProgram({"xmllint", "--noout", file}, std::string(SKEDRA_TEST_DATA) + "/mapping/sym");
+    EXPECT_EQ(run.exitCode, 0) << file << ": " << run.err;
+  }
 }
 
 TEST_F(ModelMapping, PortClauseOfAMappedComponent) {
