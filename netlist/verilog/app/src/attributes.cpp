@@ -2,6 +2,9 @@
 #include "verinet/attributes.h"
 
 #include <map>
+#include <unordered_map>
+
+#include <port/text.h>
 
 #include "verinet/run_context.h"
 
@@ -49,6 +52,57 @@ const std::string& GetMappedString(const std::string& name) {
 bool ComponentHasAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name,
                            Kelmar::String& value) {
   return component->GetAttribute(name, value, Kelmar::AT_ANY).Succeeded();
+}
+
+std::string GetCompAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name) {
+  Kelmar::String value;
+  if (component->GetAttribute(name, value, Kelmar::AT_ANY)) return value.str();
+  if (component->GetAttribute("$$NotCommonProperty_" + name.str(), value, Kelmar::AT_ANY)) return value.str();
+  return std::string();
+}
+
+std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name) {
+  std::string value = GetCompAttribute(component, name);
+  if (value.empty()) value = GetCompAttribute(component, port::Upper(name.str()));
+  return value;
+}
+
+namespace {
+
+std::vector<Kelmar::Attribute> OfGreatestKind(const Kelmar::ListAttribute& list) {
+  std::unordered_map<std::string, int> greatest;
+  for (const Kelmar::Attribute& attribute : list) {
+    const auto [at, added] = greatest.emplace(NormalizeAttributeName(attribute.GetName().str()), attribute.GetType());
+    if (!added && attribute.GetType() > at->second) at->second = attribute.GetType();
+  }
+  std::vector<Kelmar::Attribute> kept;
+  for (const Kelmar::Attribute& attribute : list)
+    if (greatest[NormalizeAttributeName(attribute.GetName().str())] == attribute.GetType()) kept.push_back(attribute);
+  return kept;
+}
+
+}  // namespace
+
+std::vector<Kelmar::Attribute> GetCompAttributes(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  Kelmar::ListAttribute list;
+  component->GetAttributes(list);
+  return OfGreatestKind(list);
+}
+
+std::vector<Kelmar::Attribute> GetBlockAttributes(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+  Kelmar::ListAttribute list;
+  block->GetAttributes(list);
+  return OfGreatestKind(list);
+}
+
+bool IsInternalAttribute(std::string_view name) {
+  return StartsWith(name, "$$Internal___") || StartsWith(name, "$$Internal_702 ");
+}
+
+std::string NormalizeAttributeName(const std::string& name) {
+  if (!StartsWith(name, "$$")) return name;
+  const std::size_t underscore = name.find('_');
+  return underscore == std::string::npos ? name : name.substr(underscore + 1);
 }
 
 // --- Shared utilities ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <hdl/config_file.h>
 #include <hdl/names.h>
+#include <hdl/settings_file.h>
 #include <kelmar/Kelmar.h>
 #include <kelmar/Queries.h>
 #include <port/path.h>
@@ -120,6 +121,8 @@ int NetlisterRun::Execute() {
   Echo(&CNetlistLog::AppendCallback);
   if (!projectRead) return StopEarly(false);
   PrintBanner(log_, parser_, options_);
+  CGenaratedFilesContainer::Instance().SetLanguage("Verilog");
+  if (Given(kOptBoardLibrary)) CGenaratedFilesContainer::Instance().SetLibrary(Value(kOptBoardLibrary));
 
   if (const int code = OpenDatabase(); code != kExitDone) return code;
   InitUIDManager(snapshot_);
@@ -136,6 +139,14 @@ int NetlisterRun::Execute() {
     if (const int code = BuildAndWrite(); code != kExitDone) return code;
   } catch (const kelmar2hdl::CPortException&) {
     return kExitFailed;
+  }
+  if (Given(kOptSavefiles)) {
+    std::string error;
+    const std::string path = port::ToSlashes(Value(kOptSavefiles));
+    if (!CGenaratedFilesContainer::Instance().WriteSettingsFile(path, error)) {
+      log_.Print(MakeErrorMessage("cannot write the settings file " + path + ": " + error));
+      return kExitFailed;
+    }
   }
   PrintSummary();
   return kExitDone;

@@ -242,6 +242,23 @@ TEST_F(Verinet, ConfigurationFileErrorsAreCountedInTheSummary) {
             std::string::npos);
 }
 
+TEST_F(Verinet, SettingsFileOfTheRun) {
+  fs::create_directory("out");
+  const auto again = Run(kDesign + std::vector<std::string>{"-savefiles=out\\settings.xml", "-board_library=brd"});
+  EXPECT_EQ(again.exitCode, 0) << again.out;
+  const std::string settings = testkit::ReadWholeFile("out/settings.xml");
+  EXPECT_NE(settings.find("<language value = \"Verilog\" />\n        <library  value = \"brd\" />"), std::string::npos)
+      << settings;
+}
+
+TEST_F(Verinet, ASettingsFileThatCannotBeWrittenFailsTheRun) {
+  const auto run = Run(kDesign + std::vector<std::string>{"-savefiles=no/such/folder/s.xml"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("verinet: ERROR: cannot write the settings file no/such/folder/s.xml: "), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("complete"), std::string::npos);
+}
+
 // A log that cannot be written (the disk full) leaves the previous log and
 // ends the run with exit code 1 and a message.
 TEST_F(Verinet, AFailedLogWriteKeepsTheOldLog) {

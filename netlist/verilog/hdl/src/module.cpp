@@ -45,15 +45,7 @@ void CHDLModule::SetModelPorts(const std::vector<ModelPortRecord>& records) { m_
 std::vector<ModelPortRecord>& CHDLModule::GetModelPorts() { return m_impl->modelPorts; }
 
 void CHDLModule::AddGenericsFromRecords(const std::vector<ModelGenericRecord>& records) {
-  const CHDLObjectFactoryPtr factory = GetObjectFactory();
-  for (const ModelGenericRecord& record : records) {
-    auto generic = std::make_shared<CHDLGeneric>();
-    generic->SetName(factory->CreateName(record.name));
-    generic->SetValue(record.value);
-    generic->SetType(record.type);
-    generic->SetDefaultValue(record.defaultValue);
-    m_impl->generics.push_back(std::move(generic));
-  }
+  for (const ModelGenericRecord& record : records) m_impl->generics.push_back(MakeGenericFromRecord(record));
 }
 
 void CHDLModule::AddAuxiliary(const std::shared_ptr<void>& object) { m_impl->auxiliaries.push_back(object); }
@@ -126,6 +118,15 @@ bool CHDLModule::HasGeneric(const std::string& name) const {
 }
 
 }  // namespace kelmar2hdl
+
+kelmar2hdl::CHDLGenericPtr MakeGenericFromRecord(const ModelGenericRecord& record) {
+  auto generic = std::make_shared<kelmar2hdl::CHDLGeneric>();
+  generic->SetName(kelmar2hdl::GetObjectFactory()->CreateName(record.name));
+  generic->SetValue(record.value);
+  generic->SetType(record.type);
+  generic->SetDefaultValue(record.defaultValue);
+  return generic;
+}
 
 bool IsGenericAbsent(const kelmar2hdl::CHDLModulePtr& module, const std::string& name) {
   return module && !module->HasGeneric(name);

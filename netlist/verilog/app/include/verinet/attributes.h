@@ -28,12 +28,29 @@ bool IsSpecialProperty(const std::string& name);
 // RANGE gives DefaultRange, the three file keys NONE; any other name "".
 const std::string& GetMappedString(const std::string& name);
 
-// --- Components -----------------------------------------------------------------
+// --- Components and blocks ---------------------------------------------------------
 
 // The attribute `name` of any kind: true when the database has it, `value`
 // then holding its text.
 bool ComponentHasAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name,
                            Kelmar::String& value);
+
+// The value of the attribute, else of "$$NotCommonProperty_" + name, else "".
+// An attribute that exists with an empty value gives "".
+std::string GetCompAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name);
+// GetCompAttribute, and when that is empty, of the name in upper case.
+std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name);
+
+// The attribute lists in database order, keeping of each name (names
+// starting with "$$" taken after their first '_') only the attributes of
+// the greatest kind.
+std::vector<Kelmar::Attribute> GetCompAttributes(const Kelmar::ContainerT<Kelmar::IComp>& component);
+std::vector<Kelmar::Attribute> GetBlockAttributes(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+
+// "$$Internal___..." and "$$Internal_702 ...": never generics.
+bool IsInternalAttribute(std::string_view name);
+// A name starting with "$$" that holds a '_': the text after that '_'.
+std::string NormalizeAttributeName(const std::string& name);
 
 // --- Shared utilities -------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // What the model lookup gives for a component's simulation model: the pins
 // it maps to model ports, and its generics.
 #include <string>
+#include <vector>
 
 // One assigned pin of the model.
 struct ModelPortRecord {
@@ -17,4 +18,15 @@ struct ModelGenericRecord {
   std::string defaultValue;
   std::string value;
   std::string type;
+};
+
+// What the model-mapping files say of one component: the Models file's port
+// records, model name and generics, and the Instances file's model name and
+// generics.
+struct ComponentModel {
+  std::vector<ModelPortRecord> ports;
+  std::string modelName;
+  std::vector<ModelGenericRecord> generics;
+  std::string instanceModelName;
+  std::vector<ModelGenericRecord> instanceGenerics;
 };

@@ -88,6 +88,10 @@ class CHDLModule {
 
 }  // namespace kelmar2hdl
 
+// A generic of a model record: named by the run's factory, with the
+// record's value, type and default.
+kelmar2hdl::CHDLGenericPtr MakeGenericFromRecord(const ModelGenericRecord& record);
+
 // False for no module; otherwise whether the module lacks the generic.
 bool IsGenericAbsent(const kelmar2hdl::CHDLModulePtr& module, const std::string& name);
 

@@ -1,0 +1,65 @@
+#pragma once
+// Generics (Verilog parameters) of components and blocks: from their
+// attribute lists (filtered by -generics_filter), from the model-mapping
+// files, and completed with the names every component of one kind carries;
+// and the run's component registry that collects those names.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <hdl/model_records.h>
+#include <hdl/objects.h>
+#include <kelmar/Kelmar.h>
+
+using GenericList = std::vector<kelmar2hdl::CHDLGenericPtr>;
+
+// A generic of an attribute: none for an internal attribute or one the filter
+// rejects; else named by the normalised name, the value with its line feeds
+// written as "\n".
+kelmar2hdl::CHDLGenericPtr AttributeToGeneric(const Kelmar::Attribute& attribute);
+// With `typeOnly`, only attributes of kind 3 (occurrence).
+GenericList AttributesToGenerics(const std::vector<Kelmar::Attribute>& attributes, bool typeOnly);
+// One generic per record: name, value, type and default from the record.
+void AppendModelGenerics(GenericList& generics, const std::vector<ModelGenericRecord>& records);
+// Adds, unnamed by the factory and without value, every name registered for
+// the component's kind that `generics` lacks.
+void AddRegisteredGenerics(GenericList& generics, const Kelmar::ContainerT<Kelmar::IComp>& component);
+
+// With a Models file: the model's generics (the Instances file's when it has
+// any). Without: the attribute generics, completed with the registered names.
+GenericList GetCompGenerics(const Kelmar::ContainerT<Kelmar::IComp>& component, bool typeOnly);
+// Without a Models file: the block's attribute generics; with one, none.
+GenericList GetBlockGenerics(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+
+namespace kelmar2hdl {
+
+// The run's component registry: per kind of component (its legal name and
+// the Index of the child block the hierarchy descends into, or an empty
+// Index) the names of the generics its components carry; per component its
+// model from the mapping files.
+class CCompManager {
+ public:
+  static CCompManager& Instance();
+
+  // Registers a component met by the hierarchy build. A component met again
+  // (another occurrence of its block) is known already and adds nothing.
+  void AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block);
+  // The generic names of the kind (an empty entry is made when it is new).
+  std::set<std::string>& GetAttributeNames(const std::string& name, const Kelmar::Index& block);
+  // The registered model of a component, or none.
+  const ComponentModel* GetModel(const Kelmar::Index& component) const;
+
+ private:
+  struct Names {
+    std::set<std::string> generics;
+    std::set<std::string> second;
+  };
+  std::map<std::pair<std::string, Kelmar::Index>, Names> m_names;
+  std::unordered_map<std::uint64_t, ComponentModel> m_models;
+};
+
+}  // namespace kelmar2hdl

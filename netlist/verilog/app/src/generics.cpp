@@ -1,0 +1,102 @@
+// Generics of components and blocks, and the run's component registry.
+#include "verinet/generics.h"
+
+#include <hdl/model_lookup.h>
+#include <hdl/module.h>
+#include <hdl/names.h>
+
+#include "verinet/attributes.h"
+#include "verinet/options.h"
+#include "verinet/run_context.h"
+
+kelmar2hdl::CHDLGenericPtr AttributeToGeneric(const Kelmar::Attribute& attribute) {
+  const std::string& name = attribute.GetName().str();
+  if (IsInternalAttribute(name)) return nullptr;
+  const std::string key = NormalizeAttributeName(name);
+  if (!CGenericsSettings::Instance().Accepts(key)) return nullptr;
+  const kelmar2hdl::CHDLObjectFactoryPtr factory = kelmar2hdl::GetObjectFactory();
+  auto generic = std::make_shared<kelmar2hdl::CHDLGeneric>();
+  generic->SetName(factory->CreateName(key));
+  generic->SetValue(factory->EscapeString(attribute.GetValue().str()));
+  return generic;
+}
+
+GenericList AttributesToGenerics(const std::vector<Kelmar::Attribute>& attributes, bool typeOnly) {
+  GenericList generics;
+  for (const Kelmar::Attribute& attribute : attributes) {
+    if (typeOnly && attribute.GetType() != Kelmar::AT_OCCURRENCE) continue;
+    if (kelmar2hdl::CHDLGenericPtr generic = AttributeToGeneric(attribute)) generics.push_back(std::move(generic));
+  }
+  return generics;
+}
+
+void AppendModelGenerics(GenericList& generics, const std::vector<ModelGenericRecord>& records) {
+  for (const ModelGenericRecord& record : records) generics.push_back(MakeGenericFromRecord(record));
+}
+
+void AddRegisteredGenerics(GenericList& generics, const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  Kelmar::String raw;
+  component->GetName(raw);
+  const std::string name = LegalizeName(raw.str());
+  Kelmar::Index index;
+  Kelmar::ContainerT<Kelmar::IBlock> child;
+  if (component->GetChildBlock(child)) child->GetIndex(index);
+  const std::set<std::string>& names = kelmar2hdl::CCompManager::Instance().GetAttributeNames(name, index);
+  if (names.empty()) return;
+  std::set<std::string> present;
+  for (const kelmar2hdl::CHDLGenericPtr& generic : generics)
+    if (generic && generic->GetNameObject()) present.insert(generic->GetNameObject()->GetName());
+  const kelmar2hdl::CHDLObjectFactoryPtr factory = kelmar2hdl::GetObjectFactory();
+  for (const std::string& registered : names) {
+    if (present.count(registered) != 0) continue;
+    auto generic = std::make_shared<kelmar2hdl::CHDLGeneric>();
+    generic->SetName(factory->CreateVerbatimName(registered));
+    generics.push_back(std::move(generic));
+  }
+}
+
+GenericList GetCompGenerics(const Kelmar::ContainerT<Kelmar::IComp>& component, bool typeOnly) {
+  GenericList generics;
+  if (ModelsInfoFileExists()) {
+    std::vector<ModelPortRecord> ports;
+    std::string modelName;
+    const std::vector<ModelGenericRecord> models = ReadSimulationMapping(component, ports, modelName);
+    const std::vector<ModelGenericRecord> instances = ReadInstancesInfo(component, false, std::string(), modelName);
+    AppendModelGenerics(generics, !models.empty() && instances.empty() ? models : instances);
+    return generics;
+  }
+  generics = AttributesToGenerics(GetCompAttributes(component), typeOnly);
+  AddRegisteredGenerics(generics, component);
+  return generics;
+}
+
+GenericList GetBlockGenerics(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+  if (ModelsInfoFileExists()) return GenericList();
+  return AttributesToGenerics(GetBlockAttributes(block), false);
+}
+
+namespace kelmar2hdl {
+
+CCompManager& CCompManager::Instance() { return verinet::CurrentRunContext().Get<CCompManager>(); }
+
+void CCompManager::AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block) {
+  if (m_models.count(component.GetValue64()) != 0) return;
+  Kelmar::ContainerT<Kelmar::IComp> comp;
+  if (!GetUIDManager().GetComp(component, comp)) return;
+  ComponentModel model = GetComponentModel(comp);
+  Names& entry = m_names[{name, block}];
+  m_models[component.GetValue64()] = std::move(model);
+  for (const CHDLGenericPtr& generic : GetCompGenerics(comp, false))
+    if (generic && generic->GetNameObject()) entry.generics.insert(generic->GetNameObject()->GetName());
+}
+
+std::set<std::string>& CCompManager::GetAttributeNames(const std::string& name, const Kelmar::Index& block) {
+  return m_names[{name, block}].generics;
+}
+
+const ComponentModel* CCompManager::GetModel(const Kelmar::Index& component) const {
+  const auto found = m_models.find(component.GetValue64());
+  return found == m_models.end() ? nullptr : &found->second;
+}
+
+}  // namespace kelmar2hdl

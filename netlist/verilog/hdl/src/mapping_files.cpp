@@ -1,0 +1,100 @@
+// Keys of a component and the run's model-mapping documents.
+#include "mapping_files.h"
+
+#include <port/path.h>
+#include <port/text.h>
+#include <verinet/attributes.h>
+#include <verinet/run_context.h>
+
+namespace mapping {
+
+namespace {
+
+std::string Attribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const char* name) {
+  Kelmar::String value;
+  component->GetAttribute(name, value, Kelmar::AT_ANY);
+  return value.str();
+}
+
+}  // namespace
+
+ComponentKeys KeysOf(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  ComponentKeys keys;
+  keys.partNumber = Attribute(component, "Part Number");
+  const std::string model = Attribute(component, "VHDL Model");
+  const std::size_t dot = model.find('.');
+  if (dot != std::string::npos) keys.library = model.substr(0, dot);
+  keys.entity = dot == std::string::npos ? model : model.substr(dot + 1);
+  keys.entity = keys.entity.substr(0, keys.entity.find('('));
+  if (keys.library.empty()) keys.library = "work";
+  keys.modelFile = Attribute(component, "VHDL File");
+  Kelmar::String name;
+  Kelmar::String partition;
+  component->GetName(name);
+  component->GetPartitionName(partition);
+  keys.plainName = name.str();
+  keys.symbolKey = partition.IsEmpty() ? keys.plainName : partition.str() + ":" + keys.plainName;
+  return keys;
+}
+
+std::string NamedModelsFile(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  std::string file = Attribute(component, "Simulation Mapping");
+  if (file.empty()) file = Attribute(component, "$$NotCommonProperty_Simulation Mapping");
+  return ExpandEnvReferences(file);
+}
+
+Documents::File& Documents::Of(const std::string& path) {
+  const auto [at, added] = m_files.try_emplace(path);
+  if (added) at->second.exists = port::FindCaseInsensitive(path).has_value();
+  return at->second;
+}
+
+bool Documents::Exists(const std::string& path) { return Of(path).exists; }
+
+xmlNode* Documents::Root(const std::string& path) {
+  File& file = Of(path);
+  if (!file.exists) return nullptr;
+  if (!file.parsed) {
+    file.parsed = true;
+    file.document = LoadXmlFile(port::ResolvePath(path));
+  }
+  return XmlRootElement(file.document);
+}
+
+xmlNode* Documents::FindByName(xmlNode* first, const std::string& name) {
+  if (first == nullptr) return nullptr;
+  auto [at, added] = m_indexes.try_emplace(first);
+  if (added) {
+    for (xmlNode* node = first; node != nullptr; node = XmlNextSibling(node)) {
+      if (IsXmlTextNode(node)) continue;
+      at->second.emplace(port::Lower(XmlAttribute(node, "Name")), node);
+    }
+  }
+  const auto found = at->second.find(port::Lower(name));
+  return found == at->second.end() ? nullptr : found->second;
+}
+
+Documents& RunDocuments() { return verinet::CurrentRunContext().Get<Documents>(); }
+
+std::string ComponentInternalId(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  const Kelmar::IUIDManager manager = GetUIDManager();
+  Kelmar::ContainerT<Kelmar::IBlock> block;
+  Kelmar::Index instance;
+  Kelmar::ListT<Kelmar::Index> groups;
+  component->GetParentBlock(block);
+  component->GetInstanceIndex(instance);
+  if (!component->GetListGroups(Kelmar::GT_SCHEMATIC, groups) || groups.IsEmpty()) return std::string();
+  Kelmar::ContainerT<Kelmar::IGroup> group;
+  manager.GetGroup(groups.GetFirst(), group);
+  Kelmar::IBlockViewSkD view;
+  view.Init(block, group);
+  Kelmar::ContainerT<Kelmar::IComp> inBlock;
+  block->GetComp(instance, inBlock);
+  Kelmar::CompDataSkD data;
+  view.GetCompData(inBlock, data);
+  Kelmar::String id;
+  group->GetAttribute("$$Internal_ID", id);
+  return "$" + id.str() + "I" + std::to_string(data.number);
+}
+
+}  // namespace mapping
