@@ -76,25 +76,4 @@ xmlNode* Documents::FindByName(xmlNode* first, const std::string& name) {
 
 Documents& RunDocuments() { return verinet::CurrentRunContext().Get<Documents>(); }
 
-std::string ComponentInternalId(const Kelmar::ContainerT<Kelmar::IComp>& component) {
-  const Kelmar::IUIDManager manager = GetUIDManager();
-  Kelmar::ContainerT<Kelmar::IBlock> block;
-  Kelmar::Index instance;
-  Kelmar::ListT<Kelmar::Index> groups;
-  component->GetParentBlock(block);
-  component->GetInstanceIndex(instance);
-  if (!component->GetListGroups(Kelmar::GT_SCHEMATIC, groups) || groups.IsEmpty()) return std::string();
-  Kelmar::ContainerT<Kelmar::IGroup> group;
-  manager.GetGroup(groups.GetFirst(), group);
-  Kelmar::IBlockViewSkD view;
-  view.Init(block, group);
-  Kelmar::ContainerT<Kelmar::IComp> inBlock;
-  block->GetComp(instance, inBlock);
-  Kelmar::CompDataSkD data;
-  view.GetCompData(inBlock, data);
-  Kelmar::String id;
-  group->GetAttribute("$$Internal_ID", id);
-  return "$" + id.str() + "I" + std::to_string(data.number);
-}
-
 }  // namespace mapping

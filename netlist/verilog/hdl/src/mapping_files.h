@@ -3,7 +3,8 @@
 // keys of a component, the choice of its Models file, and per run one
 // document cache (each file parsed once, whether a file exists asked once
 // per path), one index per searched sibling list (lower-cased Name to the
-// first element) and the set of warnings printed.
+// first element) and the set of warnings printed. Internal ids of components
+// come from the shared `modellookup` (modelmap/model_lookup.h).
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -65,9 +66,5 @@ class Documents {
 
 // The run's documents.
 Documents& RunDocuments();
-
-// "$<group $$Internal_ID>I<number in the schematic view>", or "" for a
-// component drawn in no schematic view.
-std::string ComponentInternalId(const Kelmar::ContainerT<Kelmar::IComp>& component);
 
 }  // namespace mapping

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include <modelmap/model_lookup.h>
 #include <port/text.h>
 #include <verinet/attributes.h>
 #include <verinet/run_context.h>
@@ -163,13 +164,14 @@ bool RegisterCompiledLibrary(const xmlNode* model) {
 std::string ComponentInstancePath(const Kelmar::ContainerT<Kelmar::IComp>& component) {
   // The chain of block instances above the component, walked upwards
   // without recursion, then joined from the top.
-  std::vector<std::string> ids{mapping::ComponentInternalId(component)};
+  const Kelmar::IUIDManager uids = GetUIDManager();
+  std::vector<std::string> ids{modelmap::ComponentInternalId(component, uids)};
   Kelmar::ContainerT<Kelmar::IComp> current = component;
   for (;;) {
     Kelmar::ContainerT<Kelmar::IPath> path;
     Kelmar::ContainerT<Kelmar::IComp> parent;
     if (!current->GetPath(path) || !path->GetParentComp(parent)) break;
-    ids.push_back(mapping::ComponentInternalId(parent));
+    ids.push_back(modelmap::ComponentInternalId(parent, uids));
     current = parent;
   }
   std::string joined;

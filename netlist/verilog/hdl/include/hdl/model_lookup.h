@@ -3,9 +3,9 @@
 // ("sym/Models_Info.xml", or the file its "Simulation Mapping" names, and
 // "sym/Instances_Info.xml"): its pin-to-port map, its generics and its model
 // name, as plain records; precompiled HDL libraries are recorded for the
-// settings file. The format, the keys of a component and the search down
-// the levels are the shared model-mapping reader's (library `modelmap`);
-// this module keeps one document cache and one warning set per run.
+// settings file. The files are read through the shared model-mapping reader
+// (library `modelmap`) and the internal ids of `modellookup`; this module
+// keeps one document cache, one sibling index and one warning set per run.
 //
 // Also: the classification of a component's HDL attributes and the split of
 // a "library.entity(architecture)" model name.
