@@ -1,6 +1,7 @@
 // Generics of components and blocks, and the run's component registry.
 #include "verinet/generics.h"
 
+#include <hdl/hierarchy.h>
 #include <hdl/model_lookup.h>
 #include <hdl/module.h>
 #include <hdl/names.h>
@@ -73,6 +74,14 @@ GenericList GetCompGenerics(const Kelmar::ContainerT<Kelmar::IComp>& component, 
 GenericList GetBlockGenerics(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
   if (ModelsInfoFileExists()) return GenericList();
   return AttributesToGenerics(GetBlockAttributes(block), false);
+}
+
+void CollectNodeComponentAttributes(GenericList& generics, const kelmar2hdl::CBlockHierarchyNode& node) {
+  const Kelmar::Index index = node.GetCompIndex();
+  if (index.IsEmpty()) return;
+  Kelmar::ContainerT<Kelmar::IComp> comp;
+  if (!GetUIDManager().GetComp(index, comp) || !node.HasOATs()) return;
+  for (kelmar2hdl::CHDLGenericPtr& generic : GetCompGenerics(comp, true)) generics.push_back(std::move(generic));
 }
 
 namespace kelmar2hdl {

@@ -11,13 +11,16 @@
 #include <vector>
 
 #include <hdl/config_file.h>
+#include <hdl/hierarchy.h>
 #include <hdl/names.h>
+#include <hdl/output_writer.h>
 #include <hdl/settings_file.h>
 #include <kelmar/Kelmar.h>
 #include <kelmar/Queries.h>
 #include <port/path.h>
 
 #include "verinet/attributes.h"
+#include "verinet/blocks.h"
 #include "verinet/log.h"
 #include "verinet/options.h"
 #include "verinet/program.h"
@@ -70,6 +73,7 @@ class NetlisterRun {
   void ReadProjectKeys();
   void InstallObjectFactory();
   int SelectBlocks();
+  void BuildHierarchyRoots();
   int BuildAndWrite();
   void PrintSummary();
 
@@ -89,6 +93,8 @@ class NetlisterRun {
   Kelmar::ListT<Kelmar::BlockInfo> blocks_;
   std::set<std::string> levels_;
   std::set<std::string> blockNames_;
+  std::vector<std::unique_ptr<kelmar2hdl::CBlockHierarchyNode>> roots_;
+  std::unique_ptr<CVerilogOutputWriter> writer_;
   std::unique_ptr<CVeriogQRTVConfigFileParser> configFile_;
   std::shared_ptr<PortTypeMap> portTypes_ = std::make_shared<PortTypeMap>();
   std::string timescale_;
@@ -242,11 +248,31 @@ int NetlisterRun::SelectBlocks() {
   return kExitDone;
 }
 
+// The hierarchy of every listed block: the roots of the run.
+void NetlisterRun::BuildHierarchyRoots() {
+  for (const Kelmar::BlockInfo& info : blocks_) {
+    Kelmar::ContainerT<Kelmar::IBlock> block;
+    snapshot_->GetBlock(info.GetIndex(), block);
+    Kelmar::ContainerT<Kelmar::IPath> path;
+    GetBlockPath(path, snapshot_, block, config_);
+    auto root = std::make_unique<kelmar2hdl::CBlockHierarchyNode>();
+    kelmar2hdl::BuildBlockHierarchy(block, path, blockNames_, root.get(), levels_);
+    roots_.push_back(std::move(root));
+  }
+}
+
 int NetlisterRun::BuildAndWrite() {
+  BuildHierarchyRoots();
+  blocks_.Clear();
+  snapshot_->GetListBlocks(blocks_);
   timescale_ = "1ns/1ns";
   if (Given(kOptTs)) timescale_ = Value(kOptTs);
   configFile_->ApplyTimescale(timescale_);
   multiFile_ = Given(kOptSephdl) || Given(kOptMf);
+  writer_ = std::make_unique<CVerilogOutputWriter>(Value(kOptOut), multiFile_, Value(kOptKelmarPath), MakeErrorMessage,
+                                                   log_, timescale_);
+  if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(port::SafeFileName(Value(kOptGlobalSignalsUnit)), "");
+  if (!writer_->WriteOutputFiles()) return kExitFailed;
   return kExitDone;
 }
 

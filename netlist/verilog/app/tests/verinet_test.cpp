@@ -188,7 +188,8 @@ TEST_F(Verinet, ADesignWithoutBlocks) {
 }
 
 TEST_F(Verinet, UIDOfABlockInstanceWinsOverBlock) {
-  const auto run = Run(kDesign + std::vector<std::string>{"-block=nosuch", "-kelmarUID=" + ComponentUID("counter4_tb", "XREG")});
+  const auto run = Run(kDesign + std::vector<std::string>{"-block=nosuch", "-out=net.v",
+                                                          "-kelmarUID=" + ComponentUID("counter4_tb", "XREG")});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   const std::string leaf = ComponentUID("counter4_tb", "U1");
   const auto bad = Run(kDesign + std::vector<std::string>{"-kelmarUID=" + leaf});
@@ -259,33 +260,118 @@ TEST_F(Verinet, ASettingsFileThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(run.out.find("complete"), std::string::npos);
 }
 
+struct InProcessRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs verinet in this process with a limit on the size of the files it
+// writes (as a full disk would stop them), the output sent into pipes.
+InProcessRun RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t limit) {
+  std::vector<std::string> all = {"verinet"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<const char*> argv;
+  for (const std::string& a : all) argv.push_back(a.c_str());
+  struct rlimit old;
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = limit;
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  PipeCapture out(STDOUT_FILENO);
+  PipeCapture errors(STDERR_FILENO);
+  InProcessRun run;
+  CNetlisterApp app;
+  run.code = app.Run(static_cast<int>(argv.size()), argv.data());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  run.out = out.Finish();
+  run.err = errors.Finish();
+  verinet::ResetRunContext();
+  return run;
+}
+
+bool LeftoverTemporaryFiles(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".tmp") return true;
+  return false;
+}
+
 // A log that cannot be written (the disk full) leaves the previous log and
 // ends the run with exit code 1 and a message.
 TEST_F(Verinet, AFailedLogWriteKeepsTheOldLog) {
   testkit::WriteWholeFile("run.log", "previous\n");
-  std::vector<std::string> args = {"verinet"};
-  args = args + kDesign + std::vector<std::string>{"-log=run.log"};
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  struct rlimit old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  // The output goes into pipes, which the size limit leaves alone.
-  PipeCapture out(STDOUT_FILENO);
-  PipeCapture errors(STDERR_FILENO);
-  CNetlisterApp app;
-  const int code = app.Run(static_cast<int>(argv.size()), argv.data());
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  out.Finish();
-  const std::string err = errors.Finish();
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(err.find("verinet: ERROR: cannot write the log file run.log: File too large"), std::string::npos) << err;
+  const auto run = RunWithFileSizeLimit(kDesign + std::vector<std::string>{"-log=run.log"}, 4);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("verinet: ERROR: cannot write the log file run.log: File too large"), std::string::npos)
+      << run.err;
   EXPECT_EQ(testkit::ReadWholeFile("run.log"), "previous\n");
-  for (const auto& entry : fs::directory_iterator(".")) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  EXPECT_FALSE(LeftoverTemporaryFiles(folder_));
 }
+
+TEST_F(Verinet, AFailedNetlistWriteKeepsTheOldNetlist) {
+  testkit::WriteWholeFile("genhdl/database.v", "previous netlist\n");
+  const auto run = RunWithFileSizeLimit(kDesign, 64);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find(MakeErrorMessage("cannot write genhdl/database.v: File too large")), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("complete"), std::string::npos);
+  EXPECT_EQ(testkit::ReadWholeFile("genhdl/database.v"), "previous netlist\n");
+  EXPECT_FALSE(LeftoverTemporaryFiles(folder_));
+}
+
+TEST_F(Verinet, WritesTheNetlistFileWithItsHeader) {
+  const auto run = Run(kDesign);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(testkit::ReadWholeFile("genhdl/database.v"),
+            "// File : genhdl/database.v\n// Kelmar : database\n"
+            "// By   : Kelmar to Verilog Netlister. Version 1.281_$Revision: 41193 $ build 697990\n"
+            "// Verilog Netlist file\n\n");
+  EXPECT_NE(run.out.find("Writing genhdl/database.v\n"), std::string::npos) << run.out;
+}
+
+TEST_F(Verinet, OneFilePerModuleInTheFolderItMakes) {
+  testkit::WriteWholeFile("map.cfg", "timescale : 10ns/1ns\n");
+  const auto run = Run(kDesign + std::vector<std::string>{"-mf", "-out=netlists", "-global_signals_unit=../glob",
+                                                          "-ts=1ps/1ps", "-cfg=map.cfg"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(fs::is_directory("genhdl/netlists"));
+  EXPECT_EQ(testkit::ReadWholeFile("genhdl/netlists/.._glob.v").substr(0, 28), "// File : genhdl/netlists\n//");
+  EXPECT_NE(testkit::ReadWholeFile("genhdl/netlists/.._glob.v").find("`timescale 10ns/1ns\n\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("genhdl/glob.v"));
+}
+
+struct ConflictRow {
+  const char* label;
+  std::vector<std::string> args;
+  std::string error;
+};
+
+class VerinetOutputConflict : public Verinet, public ::testing::WithParamInterface<ConflictRow> {};
+
+TEST_P(VerinetOutputConflict, EndsWithExitCode1) {
+  testkit::WriteWholeFile("genhdl/afile", "keep");
+  fs::create_directories("genhdl/afolder");
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args)
+    if (const std::size_t at = arg.find("@XREG@"); at != std::string::npos)
+      arg.replace(at, 6, ComponentUID("counter4_tb", "XREG"));
+  const auto run = Run(kDesign + args);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find(MakeErrorMessage(GetParam().error)), std::string::npos) << run.out;
+  EXPECT_EQ(testkit::ReadWholeFile("genhdl/afile"), "keep");
+}
+
+const ConflictRow kConflictRows[] = {
+    {"MultiFileOntoAFile", {"-mf", "-out=afile"},
+     "cannot create output folder genhdl/afile because a file with the same name already exists"},
+    {"OneFileOntoAFolder", {"-out=afolder"},
+     "cannot create output file genhdl/afolder because a folder with the same name already exists"},
+    {"UIDWithoutOut", {"-kelmarUID=@XREG@"}, "cannot create output file because no output path is given (-out)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, VerinetOutputConflict, ::testing::ValuesIn(kConflictRows),
+                         [](const ::testing::TestParamInfo<ConflictRow>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -36,6 +36,14 @@ GenericList GetCompGenerics(const Kelmar::ContainerT<Kelmar::IComp>& component, 
 GenericList GetBlockGenerics(const Kelmar::ContainerT<Kelmar::IBlock>& block);
 
 namespace kelmar2hdl {
+class CBlockHierarchyNode;
+}
+
+// The OAT generics of the node's component (kind-3 attributes), appended to
+// `generics`, when the node stands for a component that has OATs.
+void CollectNodeComponentAttributes(GenericList& generics, const kelmar2hdl::CBlockHierarchyNode& node);
+
+namespace kelmar2hdl {
 
 // The run's component registry: per kind of component (its legal name and
 // the Index of the child block the hierarchy descends into, or an empty

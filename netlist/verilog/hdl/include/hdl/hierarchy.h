@@ -1,0 +1,139 @@
+#pragma once
+// The block hierarchy of a run: from each start block down through its
+// components, one node per component occurrence, the child block of a
+// hierarchical component expanded below it (unless -level stops there).
+// The tree tells which blocks occur, where each module is used and which
+// instances carry OATs (component attributes of kind 3 that are not
+// internal), directly or below them.
+//
+// A tree belongs to its start node, which owns every node of it; nodes are
+// handed out as plain pointers. The lookups by block Index, component Index
+// and name go through indexes of the start node, built the first time they
+// are asked for after the tree changed, so a query costs no walk of the tree.
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <kelmar/Kelmar.h>
+
+#include "hdl/module.h"
+
+namespace kelmar2hdl {
+
+class IBlockHierarchyNode {
+ public:
+  virtual void SetName(const std::string& name) = 0;
+  virtual std::string GetName() const = 0;
+  virtual void SetRawName(const std::string& name) = 0;
+  virtual void SetThirdName(const std::string& name) = 0;
+  virtual std::string GetThirdName() const = 0;
+  virtual IBlockHierarchyNode* AddChild() = 0;
+  virtual ~IBlockHierarchyNode() = default;
+  virtual void SetBlockIndex(const Kelmar::Index& index) = 0;
+  virtual void SetCompIndex(const Kelmar::Index& index) = 0;
+  virtual Kelmar::Index GetBlockIndex() const = 0;
+  virtual void SetEmptyBlock() = 0;
+  virtual void SetLabel(const std::string& label) = 0;
+  virtual void SetHasOATs() = 0;
+  virtual void SetInheritsOATs() = 0;
+  virtual bool InheritsOATs() const = 0;
+  virtual IBlockHierarchyNode* FindByCompIndex(const Kelmar::Index& index) = 0;
+};
+
+class CBlockHierarchyNode : public IBlockHierarchyNode {
+ public:
+  // A start node (the root of a tree).
+  CBlockHierarchyNode();
+  ~CBlockHierarchyNode() override;
+  CBlockHierarchyNode(const CBlockHierarchyNode&) = delete;
+  CBlockHierarchyNode& operator=(const CBlockHierarchyNode&) = delete;
+
+  void SetName(const std::string& name) override;
+  std::string GetName() const override { return d_name; }
+  void SetRawName(const std::string& name) override { d_rawName = name; }
+  void SetThirdName(const std::string& name) override { d_thirdName = name; }
+  std::string GetThirdName() const override { return d_thirdName; }
+  CBlockHierarchyNode* AddChild() override;
+  void SetBlockIndex(const Kelmar::Index& index) override;
+  void SetCompIndex(const Kelmar::Index& index) override;
+  Kelmar::Index GetBlockIndex() const override { return d_blockIndex; }
+  void SetEmptyBlock() override { d_emptyBlock = true; }
+  void SetLabel(const std::string& label) override;
+  void SetHasOATs() override { d_hasOATs = true; }
+  void SetInheritsOATs() override { d_inheritsOATs = true; }
+  bool InheritsOATs() const override { return d_inheritsOATs; }
+  // The first node of this subtree in pre-order with the component Index.
+  CBlockHierarchyNode* FindByCompIndex(const Kelmar::Index& index) override;
+
+  Kelmar::Index GetCompIndex() const { return d_compIndex; }
+  bool HasOATs() const { return d_hasOATs; }
+  std::string GetLabel() const { return d_label; }
+  bool IsEmptyBlock() const { return d_emptyBlock; }
+  std::string GetRawName() const { return d_rawName; }
+  const CHDLModulePtr& GetModule() const { return d_module; }
+  void SetModule(const CHDLModulePtr& module) { d_module = module; }
+  const std::vector<CBlockHierarchyNode*>& GetChildren() const { return d_children; }
+  CBlockHierarchyNode* GetParent() const { return m_parent; }
+  // The first direct child with exactly that label.
+  CBlockHierarchyNode* FindChildByLabel(const std::string& label);
+  // The listing of the subtree; also appended to "hier.txt" in the current folder.
+  std::string WriteHierarchyFile();
+
+ private:
+  friend CBlockHierarchyNode* FindByBlockIndex(CBlockHierarchyNode* node, const Kelmar::Index& index);
+  friend void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName,
+                                  const CHDLModulePtr& module);
+  friend void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module);
+  struct Tree;
+  struct Labels;
+  explicit CBlockHierarchyNode(CBlockHierarchyNode* parent);
+  CBlockHierarchyNode* Root();
+  Tree& TreeIndex();
+  void TreeChanged();
+
+  bool d_emptyBlock = false;
+  bool d_hasOATs = false;
+  bool d_inheritsOATs = false;
+  std::string d_label;
+  std::string d_name;
+  std::string d_rawName;
+  std::string d_thirdName;
+  Kelmar::Index d_blockIndex;
+  Kelmar::Index d_compIndex;
+  std::vector<CBlockHierarchyNode*> d_children;
+  CHDLModulePtr d_module;
+
+  CBlockHierarchyNode* m_parent = nullptr;
+  std::unique_ptr<Tree> m_tree;      // start node only: every node and the indexes
+  std::unique_ptr<Labels> m_labels;  // the children by label
+};
+
+// Fills `node` from the block (its name is added to `blockNames` unless the
+// block is excluded), registers every component with the component registry
+// and adds a child node per component, expanding the child block of every
+// component whose "Level" names none of `levels` (case ignored).
+void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
+                         std::set<std::string>& blockNames, CBlockHierarchyNode* node,
+                         const std::set<std::string>& levels);
+bool DescendsIntoComponent(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::set<std::string>& levels);
+bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component);
+
+// Gives the module to every node of the subtree named `blockName`, and
+// relabels their children as the module's renamed labels say.
+void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName, const CHDLModulePtr& module);
+void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module);
+// The first node of the subtree in pre-order with the block Index, or null.
+CBlockHierarchyNode* FindByBlockIndex(CBlockHierarchyNode* node, const Kelmar::Index& index);
+
+// The Index of the block holding the component, and of the block it
+// instantiates (an empty Index when a lookup fails).
+Kelmar::Index GetParentBlockIndex(const Kelmar::Index& component);
+Kelmar::Index GetChildBlockIndex(const Kelmar::Index& component);
+
+// The listing of a subtree: a line per node, children indented by two blanks,
+// "End" after each node's children.
+std::string DumpHierarchyNode(const CBlockHierarchyNode* node, const std::string& indent);
+
+}  // namespace kelmar2hdl

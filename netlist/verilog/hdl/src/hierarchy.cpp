@@ -1,0 +1,383 @@
+// The block hierarchy: building the tree, its indexes and its listing.
+#include "hdl/hierarchy.h"
+
+#include <utility>
+
+#include <port/textfile.h>
+#include <verinet/attributes.h>
+#include <verinet/blocks.h>
+#include <verinet/generics.h>
+#include <verinet/text_utils.h>
+
+#include "hdl/model_lookup.h"
+
+namespace kelmar2hdl {
+
+// Every node of a tree (owned by its start node, so that no destructor
+// recurses through a deep tree) and the indexes over it.
+struct CBlockHierarchyNode::Tree {
+  std::vector<std::unique_ptr<CBlockHierarchyNode>> nodes;
+  bool stale = true;
+  std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byBlock;  // first in pre-order
+  std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
+  std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
+};
+
+// The children of one node by label: label to their positions.
+struct CBlockHierarchyNode::Labels {
+  bool stale = true;
+  std::unordered_map<std::string, std::set<std::size_t>> positions;
+};
+
+namespace {
+
+// Calls visit(node) for the subtree in pre-order, without recursion.
+template <typename Visit>
+void PreOrder(CBlockHierarchyNode* top, Visit visit) {
+  std::vector<CBlockHierarchyNode*> pending{top};
+  while (!pending.empty()) {
+    CBlockHierarchyNode* node = pending.back();
+    pending.pop_back();
+    if (!visit(node)) return;
+    const auto& children = node->GetChildren();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
+  }
+}
+
+}  // namespace
+
+CBlockHierarchyNode::CBlockHierarchyNode() : m_tree(std::make_unique<Tree>()) {}
+CBlockHierarchyNode::CBlockHierarchyNode(CBlockHierarchyNode* parent) : m_parent(parent) {}
+CBlockHierarchyNode::~CBlockHierarchyNode() = default;
+
+CBlockHierarchyNode* CBlockHierarchyNode::Root() {
+  CBlockHierarchyNode* node = this;
+  while (node->m_parent != nullptr) node = node->m_parent;
+  return node;
+}
+
+CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
+  CBlockHierarchyNode* root = Root();
+  Tree& tree = *root->m_tree;
+  if (tree.stale) {
+    tree.byBlock.clear();
+    tree.byComp.clear();
+    tree.byName.clear();
+    PreOrder(root, [&](CBlockHierarchyNode* node) {
+      tree.byBlock.emplace(node->d_blockIndex.GetValue64(), node);
+      tree.byComp.emplace(node->d_compIndex.GetValue64(), node);
+      tree.byName[node->d_name].push_back(node);
+      return true;
+    });
+    tree.stale = false;
+  }
+  return tree;
+}
+
+void CBlockHierarchyNode::TreeChanged() {
+  CBlockHierarchyNode* node = this;
+  while (node->m_parent != nullptr) node = node->m_parent;
+  node->m_tree->stale = true;
+}
+
+void CBlockHierarchyNode::SetName(const std::string& name) {
+  d_name = name;
+  TreeChanged();
+}
+
+void CBlockHierarchyNode::SetBlockIndex(const Kelmar::Index& index) {
+  d_blockIndex = index;
+  TreeChanged();
+}
+
+void CBlockHierarchyNode::SetCompIndex(const Kelmar::Index& index) {
+  d_compIndex = index;
+  TreeChanged();
+}
+
+void CBlockHierarchyNode::SetLabel(const std::string& label) {
+  d_label = label;
+  if (m_parent != nullptr && m_parent->m_labels) m_parent->m_labels->stale = true;
+}
+
+CBlockHierarchyNode* CBlockHierarchyNode::AddChild() {
+  CBlockHierarchyNode* root = Root();
+  root->m_tree->nodes.push_back(std::unique_ptr<CBlockHierarchyNode>(new CBlockHierarchyNode(this)));
+  CBlockHierarchyNode* child = root->m_tree->nodes.back().get();
+  d_children.push_back(child);
+  root->m_tree->stale = true;
+  if (m_labels) m_labels->stale = true;
+  return child;
+}
+
+CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& index) {
+  if (m_parent == nullptr) {
+    const auto& byComp = TreeIndex().byComp;
+    const auto found = byComp.find(index.GetValue64());
+    return found == byComp.end() ? nullptr : found->second;
+  }
+  CBlockHierarchyNode* hit = nullptr;
+  PreOrder(this, [&](CBlockHierarchyNode* node) {
+    if (node->d_compIndex == index) hit = node;
+    return hit == nullptr;
+  });
+  return hit;
+}
+
+CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& label) {
+  if (!m_labels) m_labels = std::make_unique<Labels>();
+  if (m_labels->stale) {
+    m_labels->positions.clear();
+    for (std::size_t i = 0; i < d_children.size(); ++i) m_labels->positions[d_children[i]->d_label].insert(i);
+    m_labels->stale = false;
+  }
+  const auto found = m_labels->positions.find(label);
+  if (found == m_labels->positions.end() || found->second.empty()) return nullptr;
+  return d_children[*found->second.begin()];
+}
+
+std::string CBlockHierarchyNode::WriteHierarchyFile() {
+  const std::string listing = DumpHierarchyNode(this, "");
+  std::string content;
+  if (std::vector<std::string> lines; port::ReadLines("hier.txt", lines))
+    for (const std::string& line : lines) content += line + "\n";
+  port::WriteFileAtomically("hier.txt", content + listing);
+  return listing;
+}
+
+CBlockHierarchyNode* FindByBlockIndex(CBlockHierarchyNode* node, const Kelmar::Index& index) {
+  if (node == nullptr) return nullptr;
+  if (node->m_parent == nullptr) {
+    const auto& byBlock = node->TreeIndex().byBlock;
+    const auto found = byBlock.find(index.GetValue64());
+    return found == byBlock.end() ? nullptr : found->second;
+  }
+  CBlockHierarchyNode* hit = nullptr;
+  PreOrder(node, [&](CBlockHierarchyNode* candidate) {
+    if (candidate->d_blockIndex == index) hit = candidate;
+    return hit == nullptr;
+  });
+  return hit;
+}
+
+void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName, const CHDLModulePtr& module) {
+  if (node == nullptr) return;
+  const auto assign = [&](CBlockHierarchyNode* target) {
+    target->d_module = module;
+    if (module) ApplyRenamedLabels(target, *module);
+  };
+  if (node->m_parent == nullptr) {
+    const auto& byName = node->TreeIndex().byName;
+    const auto found = byName.find(blockName);
+    if (found != byName.end())
+      for (CBlockHierarchyNode* target : found->second) assign(target);
+    return;
+  }
+  PreOrder(node, [&](CBlockHierarchyNode* target) {
+    if (target->d_name == blockName) assign(target);
+    return true;
+  });
+}
+
+void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
+  const std::vector<RenamedLabel>& renamed = module.GetRenamedLabels();
+  if (renamed.empty() || node->d_children.empty()) return;
+  node->FindChildByLabel(std::string());  // makes the label index current
+  auto& positions = node->m_labels->positions;
+  for (const RenamedLabel& record : renamed) {
+    if (record.oldLabel == record.newLabel) continue;
+    const auto found = positions.find(record.oldLabel);
+    if (found == positions.end()) continue;
+    std::set<std::size_t> moved = std::move(found->second);
+    positions.erase(found);
+    for (std::size_t position : moved) node->d_children[position]->d_label = record.newLabel;
+    positions[record.newLabel].merge(moved);
+  }
+}
+
+// --- Building the tree ----------------------------------------------------------
+
+bool DescendsIntoComponent(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::set<std::string>& levels) {
+  Kelmar::String level;
+  if (!component->GetAttribute("Level", level, Kelmar::AT_ANY)) return true;
+  for (const std::string& name : levels)
+    if (EqualsNoCase(level.str(), name)) return false;
+  return true;
+}
+
+bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  if (ModelsInfoFileExists()) {
+    std::vector<ModelPortRecord> ports;
+    std::string ignored;
+    const bool models = !ReadSimulationMapping(component, ports, ignored).empty();
+    std::string instanceModel;
+    const bool instances = !ReadInstancesInfo(component, false, std::string(), instanceModel).empty();
+    return models || instances || !instanceModel.empty();
+  }
+  Kelmar::ListAttribute attributes;
+  component->GetAttributes(attributes);
+  for (const Kelmar::Attribute& attribute : attributes)
+    if (attribute.GetType() == Kelmar::AT_OCCURRENCE && !IsInternalAttribute(attribute.GetName().str())) return true;
+  return false;
+}
+
+namespace {
+
+// One block of the walk: its components, and the child paths of its path by
+// the Index of the component that makes them.
+struct Frame {
+  Kelmar::ContainerT<Kelmar::IPath> path;
+  CBlockHierarchyNode* node = nullptr;
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  bool subPathsRead = false;
+  std::unordered_map<std::uint64_t, Kelmar::ContainerT<Kelmar::IPath>> subPaths;
+  CBlockHierarchyNode* expanding = nullptr;  // the child whose block is being walked
+};
+
+// Steps 1 to 3 of a block: its name, its node, its components. False when
+// the components cannot be read.
+bool StartBlock(Frame& frame, const Kelmar::ContainerT<Kelmar::IBlock>& block, std::set<std::string>& blockNames) {
+  Kelmar::String name;
+  block->GetName(name);
+  if (!IsBlockExcluded(block)) blockNames.insert(name.str());
+  Kelmar::Index index;
+  block->GetIndex(index);
+  frame.node->SetName(LegalizeName(name.str()));
+  frame.node->SetRawName(name.str());
+  frame.node->SetBlockIndex(index);
+  const Kelmar::Result listed = frame.path.IsValid() ? frame.path->GetIterComps(frame.comps)
+                                                     : block->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(),
+                                                                           frame.comps);
+  return listed.Succeeded();
+}
+
+Kelmar::ContainerT<Kelmar::IPath> SubPathOf(Frame& frame, const Kelmar::Index& component) {
+  if (!frame.path.IsValid()) return {};
+  if (!frame.subPathsRead) {
+    frame.subPathsRead = true;
+    Kelmar::IteratorT<Kelmar::IPath> paths;
+    frame.path->GetIterPaths(paths);
+    for (; paths.IsValid(); ++paths) {
+      Kelmar::ContainerT<Kelmar::IComp> parent;
+      Kelmar::Index index;
+      if (paths->GetParentComp(parent) && parent->GetIndex(index)) frame.subPaths.emplace(index.GetValue64(), *paths);
+    }
+  }
+  const auto found = frame.subPaths.find(component.GetValue64());
+  return found == frame.subPaths.end() ? frame.path : found->second;
+}
+
+// The child node of a component: its Index, label and name, registered, OATs.
+CBlockHierarchyNode* AddComponentNode(CBlockHierarchyNode* node, const Kelmar::ContainerT<Kelmar::IComp>& component,
+                                      const Kelmar::Index& index, const Kelmar::Index& childBlock) {
+  CBlockHierarchyNode* child = node->AddChild();
+  Kelmar::String label;
+  Kelmar::String name;
+  component->GetLabel(label);
+  component->GetName(name);
+  child->SetCompIndex(index);
+  child->SetLabel(LegalizeName(label.str()));
+  child->SetName(LegalizeName(name.str()));
+  CCompManager::Instance().AddComp(index, child->GetName(), childBlock);
+  if (ComponentHasOATs(component)) {
+    child->SetHasOATs();
+    node->SetInheritsOATs();
+  }
+  return child;
+}
+
+}  // namespace
+
+void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
+                         std::set<std::string>& blockNames, CBlockHierarchyNode* node,
+                         const std::set<std::string>& levels) {
+  // Depth first on an explicit stack, so that no hierarchy is too deep.
+  std::vector<Frame> stack;
+  stack.push_back(Frame{path, node});
+  if (!StartBlock(stack.back(), block, blockNames)) return;
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.expanding != nullptr) {
+      if (frame.expanding->InheritsOATs()) frame.node->SetInheritsOATs();
+      frame.expanding = nullptr;
+      ++frame.comps;
+    }
+    if (!frame.comps.IsValid()) {
+      stack.pop_back();
+      continue;
+    }
+    const Kelmar::ContainerT<Kelmar::IComp> component = *frame.comps;
+    Kelmar::Index index;
+    component->GetIndex(index);
+    Kelmar::ContainerT<Kelmar::IBlock> childBlock;
+    if (DescendsIntoComponent(component, levels) && component->GetChildBlock(childBlock)) {
+      Kelmar::Index childIndex;
+      childBlock->GetIndex(childIndex);
+      Kelmar::ContainerT<Kelmar::IPath> subPath = SubPathOf(frame, index);
+      CBlockHierarchyNode* child = AddComponentNode(frame.node, component, index, childIndex);
+      frame.expanding = child;
+      Frame next{std::move(subPath), child};
+      if (StartBlock(next, childBlock, blockNames)) {
+        stack.push_back(std::move(next));
+      }
+      continue;  // `frame` may have moved; the next round takes up the child's end
+    }
+    AddComponentNode(frame.node, component, index, Kelmar::Index())->SetEmptyBlock();
+    ++frame.comps;
+  }
+}
+
+// --- Indexes of components and the listing ------------------------------------------
+
+namespace {
+
+Kelmar::Index BlockIndexOf(const Kelmar::Index& component, bool parent) {
+  Kelmar::ContainerT<Kelmar::IComp> comp;
+  if (!GetUIDManager().GetComp(component, comp)) return {};
+  Kelmar::ContainerT<Kelmar::IBlock> block;
+  if (!(parent ? comp->GetParentBlock(block) : comp->GetChildBlock(block))) return {};
+  Kelmar::Index index;
+  if (!block->GetIndex(index)) return {};
+  return index;
+}
+
+}  // namespace
+
+Kelmar::Index GetParentBlockIndex(const Kelmar::Index& component) { return BlockIndexOf(component, true); }
+Kelmar::Index GetChildBlockIndex(const Kelmar::Index& component) { return BlockIndexOf(component, false); }
+
+std::string DumpHierarchyNode(const CBlockHierarchyNode* node, const std::string& indent) {
+  std::string listing;
+  struct Step {
+    const CBlockHierarchyNode* node;
+    std::string indent;
+    std::size_t next;  // the next child to list
+  };
+  std::vector<Step> stack;
+  const auto open = [&](const CBlockHierarchyNode* current, const std::string& at) {
+    const Kelmar::Index comp = current->GetCompIndex();
+    listing += at + "Bloc " + FormatIndex(current->GetBlockIndex()) + " Pare " + FormatIndex(GetParentBlockIndex(comp)) +
+               " Chil " + FormatIndex(GetChildBlockIndex(comp)) + " Comp " + FormatIndex(comp) + " " +
+               current->GetName() + " " + current->GetLabel();
+    if (current->IsEmptyBlock()) listing += " d_emptyBlock";
+    if (current->HasOATs()) listing += " d_hasOATs";
+    if (current->InheritsOATs()) listing += " d_inheritsOATs";
+    listing += "\n";
+    stack.push_back(Step{current, at, 0});
+  };
+  open(node, indent);
+  while (!stack.empty()) {
+    Step& step = stack.back();
+    const auto& children = step.node->GetChildren();
+    if (step.next < children.size()) {
+      const CBlockHierarchyNode* child = children[step.next++];
+      open(child, step.indent + "  ");
+      continue;
+    }
+    listing += step.indent + "End\n";
+    stack.pop_back();
+  }
+  return listing;
+}
+
+}  // namespace kelmar2hdl

@@ -1,0 +1,82 @@
+// Pin connection lists of the module writer.
+#include "hdl/pin_connections.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kelmar2hdl {
+
+DeclaredWires::DeclaredWires(const std::vector<CHDLWirePtr>& wires) {
+  m_wires.reserve(wires.size());
+  for (const CHDLWirePtr& wire : wires) m_wires.insert(wire.get());
+}
+
+std::vector<CHDLWirePtr> BuildPinConnections(const CHDLPortPtr& pin, const DeclaredWires& declared) {
+  const auto& own = pin->GetConnectionRecords();
+  ConnectionRecords records = CollapseToBus(pin, ConnectionRecords(own.begin(), own.end()), declared);
+  SubstituteUndeclaredNets(records, declared);
+  std::vector<CHDLWirePtr> wires;
+  ListConnectionWires(records, wires);
+  return wires;
+}
+
+ConnectionRecords CollapseToBus(const CHDLPortPtr& pin, const ConnectionRecords& records, const DeclaredWires& declared) {
+  const std::size_t n = records.size();
+  if (static_cast<long long>(n) != PinWidth(pin) || n == 1) return records;
+  for (const ConnectionRecord& record : records)
+    if (!record.wire) return records;
+  std::vector<CHDLWirePtr> common = records[0].wire->GetConnections();
+  for (std::size_t i = 1; i < n && !common.empty(); ++i)
+    common = IntersectWireLists(common, records[i].wire->GetConnections());
+  const auto bus = std::find_if(common.begin(), common.end(),
+                                [&](const CHDLWirePtr& candidate) { return declared.Contains(candidate); });
+  if (bus == common.end()) return records;
+  if (static_cast<long long>((*bus)->GetSignalName().d_width) != static_cast<long long>(n)) return records;
+  for (std::size_t i = 0; i < n; ++i)
+    if ((*bus)->IndexOfBusMember(records[i].wire) != static_cast<int>(i)) return records;
+  return ConnectionRecords{ConnectionRecord{*bus, 0}};
+}
+
+void SubstituteUndeclaredNets(ConnectionRecords& records, const DeclaredWires& declared) {
+  for (ConnectionRecord& record : records) {
+    if (!record.wire || declared.Contains(record.wire)) continue;
+    // A net on no declared bus keeps its own wire, so that no bit of the
+    // connection goes missing.
+    if (CHDLWirePtr bit = MakeBusBitWire(record.wire, declared)) record.wire = std::move(bit);
+  }
+}
+
+CHDLWirePtr MakeBusBitWire(const CHDLWirePtr& net, const DeclaredWires& declared) {
+  for (const CHDLWirePtr& bus : net->GetConnections()) {
+    if (!declared.Contains(bus)) continue;
+    const int position = BusBitOfMember(bus, net);
+    constexpr std::uint32_t kAllOnes = std::numeric_limits<std::uint32_t>::max();
+    auto wire = std::make_shared<CHDLWire>(Kelmar::Index(kAllOnes, kAllOnes, kAllOnes));
+    const HDLNamePtr name = bus->GetNameObject();
+    wire->SetSignalName(SSignalName(name ? name->GetName() : std::string(), position));
+    wire->SetName(name);
+    if (bus->IsMarked()) wire->Mark();
+    return wire;
+  }
+  return nullptr;
+}
+
+void ListConnectionWires(const ConnectionRecords& records, std::vector<CHDLWirePtr>& wires) {
+  for (const ConnectionRecord& record : records) wires.push_back(record.wire);
+}
+
+int PinWidth(const CHDLPortPtr& pin) { return pin->GetSignalName().d_width; }
+
+bool ContainsWire(const std::vector<CHDLWirePtr>& list, const CHDLWirePtr& wire) {
+  return std::find(list.begin(), list.end(), wire) != list.end();
+}
+
+std::vector<CHDLWirePtr> IntersectWireLists(const std::vector<CHDLWirePtr>& first,
+                                            const std::vector<CHDLWirePtr>& second) {
+  std::vector<CHDLWirePtr> common;
+  for (const CHDLWirePtr& wire : first)
+    if (ContainsWire(second, wire)) common.push_back(wire);
+  return common;
+}
+
+}  // namespace kelmar2hdl

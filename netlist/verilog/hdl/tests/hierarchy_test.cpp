@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <verinet/attributes.h>
+#include <verinet/generics.h>
+
+#include "hdl/hierarchy.h"
+#include "model_fixture.h"
+#include "testkit/test_files.h"
+
+namespace {
+
+using namespace kelmar2hdl;
+using Kelmar::AT_DEFINITION;
+using Kelmar::AT_INSTANCE;
+using Kelmar::AT_OCCURRENCE;
+
+// A design opened in a fresh folder (no mapping files) with the run's
+// factory and UID manager.
+class Hierarchy : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    testkit::InWorkFolder::SetUp();
+    verinet::ResetRunContext();
+    SetObjectFactory(std::make_shared<verinet::CVerilogObjectFactory>());
+  }
+  void TearDown() override {
+    verinet::ResetRunContext();
+    testkit::InWorkFolder::TearDown();
+  }
+
+  void Open(const Kelmar::DesignBuilder& design) {
+    ASSERT_TRUE(db_.OpenCDBFromText(design.ToJson(), "design.json"));
+    ASSERT_TRUE(db_.GetSnapshotByName("SkD", snapshot_));
+    InitUIDManager(snapshot_);
+  }
+
+  Kelmar::ContainerT<Kelmar::IBlock> Block(const std::string& name) {
+    Kelmar::ListT<Kelmar::BlockInfo> blocks;
+    snapshot_->FindBlock(name.c_str(), Kelmar::SP_EXACT, blocks);
+    Kelmar::ContainerT<Kelmar::IBlock> block;
+    snapshot_->GetBlock(blocks[0].GetIndex(), block);
+    return block;
+  }
+
+  // The hierarchy of a block, walked through its default configuration.
+  std::unique_ptr<CBlockHierarchyNode> Build(const std::string& name, const std::set<std::string>& levels = {}) {
+    auto root = std::make_unique<CBlockHierarchyNode>();
+    Kelmar::ContainerT<Kelmar::IConfig> config;
+    Kelmar::ContainerT<Kelmar::IPath> path;
+    if (snapshot_->GetDefaultConfig(name.c_str(), config)) config->GetRoot(path);
+    BuildBlockHierarchy(Block(name), path, names_, root.get(), levels);
+    return root;
+  }
+
+  Kelmar::CDBPI db_;
+  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
+  std::set<std::string> names_;
+};
+
+TEST_F(Hierarchy, ALevelStopsTheWalk) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.AddInstance("X1", "mid").Attr("Level", "Top", AT_DEFINITION);
+  top.AddInstance("X2", "other");
+  design.AddBlock("mid").AddComp("R1", "res");
+  design.AddBlock("other").AddComp("R2", "res");
+  Open(design);
+  const auto root = Build("top", {"TOP"});
+  ASSERT_EQ(root->GetChildren().size(), 2u);
+  const CBlockHierarchyNode* x1 = root->GetChildren()[0];
+  EXPECT_TRUE(x1->IsEmptyBlock());
+  EXPECT_TRUE(x1->GetChildren().empty());
+  EXPECT_TRUE(x1->GetBlockIndex().IsEmpty());
+  EXPECT_EQ(x1->GetName(), "mid");
+  EXPECT_EQ(x1->GetLabel(), "X1");
+  EXPECT_FALSE(root->GetChildren()[1]->IsEmptyBlock());
+  EXPECT_EQ(names_, (std::set<std::string>{"top", "other"}));
+  // Without the level the block is walked.
+  names_.clear();
+  EXPECT_EQ(Build("top")->GetChildren()[0]->GetChildren().size(), 1u);
+  EXPECT_EQ(names_, (std::set<std::string>{"top", "mid", "other"}));
+}
+
+TEST_F(Hierarchy, OATsDeepDownAreInheritedByEveryAncestor) {
+  Kelmar::DesignBuilder design;
+  design.AddBlock("top").AddInstance("A", "a");
+  auto blockA = design.AddBlock("a");
+  blockA.AddInstance("B", "b");
+  blockA.AddComp("Q", "q").Attr("$$Internal___hidden", "1", AT_OCCURRENCE).Attr("PLAIN", "2", AT_INSTANCE);
+  design.AddBlock("b").AddComp("R", "res").Attr("DELAY", "3", AT_OCCURRENCE);
+  Open(design);
+  const auto root = Build("top");
+  const CBlockHierarchyNode* a = root->GetChildren()[0];
+  const CBlockHierarchyNode* b = a->GetChildren()[0];
+  const CBlockHierarchyNode* q = a->GetChildren()[1];
+  const CBlockHierarchyNode* r = b->GetChildren()[0];
+  EXPECT_TRUE(r->HasOATs());
+  EXPECT_TRUE(b->InheritsOATs());
+  EXPECT_FALSE(b->HasOATs());
+  EXPECT_TRUE(a->InheritsOATs());
+  EXPECT_TRUE(root->InheritsOATs());
+  EXPECT_FALSE(q->HasOATs());  // internal kind 3 and kind 2 are no OATs
+  // The node's OAT generics.
+  GenericList generics;
+  CollectNodeComponentAttributes(generics, *r);
+  ASSERT_EQ(generics.size(), 1u);
+  EXPECT_EQ(generics[0]->GetNameObject()->GetName(), "DELAY");
+  generics.clear();
+  CollectNodeComponentAttributes(generics, *q);
+  CollectNodeComponentAttributes(generics, *root);
+  EXPECT_TRUE(generics.empty());
+}
+
+TEST_F(Hierarchy, ModulesGoToEveryNodeOfTheirNameAndRelabelChildren) {
+  Kelmar::DesignBuilder design;
+  auto top1 = design.AddBlock("top1");
+  top1.AddInstance("U1", "gate");
+  top1.AddInstance("U2", "gate");
+  design.AddBlock("top2").AddInstance("V1", "gate");
+  auto cell = design.AddBlock("gate");
+  cell.AddComp("R1", "res");
+  cell.AddComp("R2", "res");
+  Open(design);
+  const auto first = Build("top1");
+  const auto second = Build("top2");
+  auto module = std::make_shared<CHDLModule>();
+  // Two renamings in a row follow each other; a label no child has changes nothing.
+  module->GetRenamedLabels().push_back({"R1", "vR1", Kelmar::Index()});
+  module->GetRenamedLabels().push_back({"vR1", "vvR1", Kelmar::Index()});
+  module->GetRenamedLabels().push_back({"none", "x", Kelmar::Index()});
+  for (CBlockHierarchyNode* root : {first.get(), second.get()}) AssignModuleToNodes(root, "gate", module);
+  for (const CBlockHierarchyNode* node : {first->GetChildren()[0], first->GetChildren()[1], second->GetChildren()[0]}) {
+    EXPECT_EQ(node->GetModule(), module);
+    EXPECT_EQ(node->GetChildren()[0]->GetLabel(), "vvR1");
+    EXPECT_EQ(node->GetChildren()[1]->GetLabel(), "R2");
+  }
+  EXPECT_FALSE(first->GetModule());
+  EXPECT_EQ(first->GetChildren()[0]->FindChildByLabel("vvR1"), first->GetChildren()[0]->GetChildren()[0]);
+  EXPECT_EQ(first->GetChildren()[0]->FindChildByLabel("R1"), nullptr);
+}
+
+TEST_F(Hierarchy, TwoChildrenOfOneLabelAreBothRelabelled) {
+  auto root = std::make_unique<CBlockHierarchyNode>();
+  root->SetName("top");
+  for (const char* label : {"U1", "U2", "U1"}) root->AddChild()->SetLabel(label);
+  auto module = std::make_shared<CHDLModule>();
+  module->GetRenamedLabels().push_back({"U1", "vU1", Kelmar::Index()});
+  EXPECT_EQ(root->FindChildByLabel("U1"), root->GetChildren()[0]);
+  AssignModuleToNodes(root.get(), "top", module);
+  EXPECT_EQ(root->GetChildren()[0]->GetLabel(), "vU1");
+  EXPECT_EQ(root->GetChildren()[2]->GetLabel(), "vU1");
+  EXPECT_EQ(root->FindChildByLabel("vU1"), root->GetChildren()[0]);
+  EXPECT_EQ(root->FindChildByLabel("U2"), root->GetChildren()[1]);
+  // A label set afterwards is found as well.
+  root->GetChildren()[1]->SetLabel("W");
+  EXPECT_EQ(root->FindChildByLabel("W"), root->GetChildren()[1]);
+  EXPECT_EQ(root->FindChildByLabel("U2"), nullptr);
+}
+
+TEST_F(Hierarchy, AnExcludedBlockKeepsItsNodeButIsNotNamed) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.AddInstance("X1", "ex").Attr("Exclude", "Yes");
+  top.AddInstance("X2", "ex").Attr("EXCLUDE", "Shunt");
+  top.AddInstance("Y1", "half").Attr("Exclude", "Yes");
+  top.AddInstance("Y2", "half");
+  top.AddInstance("Z1", "lower").Attr("Exclude", "yes");
+  design.AddBlock("ex").AddComp("R1", "res");
+  design.AddBlock("half").AddComp("R2", "res");
+  design.AddBlock("lower").AddComp("R3", "res");
+  Open(design);
+  const auto root = Build("top");
+  EXPECT_EQ(root->GetChildren()[0]->GetChildren().size(), 1u);
+  EXPECT_EQ(names_, (std::set<std::string>{"top", "half", "lower"}));
+}
+
+TEST_F(Hierarchy, LookupsFindTheFirstNodeInPreOrder) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.AddInstance("A", "a");
+  top.AddInstance("B", "b");
+  design.AddBlock("a").AddInstance("C", "b");
+  design.AddBlock("b").AddComp("R", "res");
+  Open(design);
+  const auto root = Build("top");
+  Kelmar::Index bIndex;
+  Block("b")->GetIndex(bIndex);
+  CBlockHierarchyNode* a = root->GetChildren()[0];
+  CBlockHierarchyNode* c = a->GetChildren()[0];
+  EXPECT_EQ(FindByBlockIndex(root.get(), bIndex), c);  // pre-order: A, C before B
+  EXPECT_EQ(FindByBlockIndex(root->GetChildren()[1], bIndex), root->GetChildren()[1]);
+  EXPECT_EQ(FindByBlockIndex(root.get(), Kelmar::Index(99, 9, 2)), nullptr);
+  const Kelmar::Index cIndex = c->GetCompIndex();
+  EXPECT_EQ(root->FindByCompIndex(cIndex), c);
+  EXPECT_EQ(a->FindByCompIndex(cIndex), c);
+  EXPECT_EQ(root->GetChildren()[1]->FindByCompIndex(cIndex), nullptr);
+  EXPECT_EQ(GetParentBlockIndex(cIndex), a->GetBlockIndex());
+  EXPECT_EQ(GetChildBlockIndex(cIndex), bIndex);
+  EXPECT_TRUE(GetChildBlockIndex(Kelmar::Index(99, 9, 3)).IsEmpty());
+  // A tree changed after a lookup answers from its new state.
+  CBlockHierarchyNode* extra = root->AddChild();
+  extra->SetBlockIndex(Kelmar::Index(99, 9, 2));
+  EXPECT_EQ(FindByBlockIndex(root.get(), Kelmar::Index(99, 9, 2)), extra);
+}
+
+TEST_F(Hierarchy, TheComponentsOfAPathAndOfABlockAlike) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.AddInstance("A", "a");
+  top.AddComp("U", "and2");
+  design.AddBlock("a").AddComp("R", "res");
+  Open(design);
+  auto viaBlock = std::make_unique<CBlockHierarchyNode>();
+  BuildBlockHierarchy(Block("top"), Kelmar::ContainerT<Kelmar::IPath>(), names_, viaBlock.get(), {});
+  const std::string listing = DumpHierarchyNode(viaBlock.get(), "");
+  EXPECT_EQ(DumpHierarchyNode(Build("top").get(), ""), listing);
+}
+
+TEST_F(Hierarchy, ListingInHierTxtAppended) {
+  Kelmar::DesignBuilder design;
+  design.AddBlock("TOP").AddComp("U1", "AND2");
+  Open(design);
+  const auto root = Build("TOP");
+  Kelmar::Index top;
+  Block("TOP")->GetIndex(top);
+  const Kelmar::Index u1 = root->GetChildren()[0]->GetCompIndex();
+  const std::string expected = "Bloc " + FormatIndex(top) + " Pare 0-0-0 Chil 0-0-0 Comp 0-0-0 TOP \n  Bloc 0-0-0 Pare " +
+                               FormatIndex(top) + " Chil 0-0-0 Comp " + FormatIndex(u1) +
+                               " AND2 U1 d_emptyBlock\n  End\nEnd\n";
+  EXPECT_EQ(root->WriteHierarchyFile(), expected);
+  root->WriteHierarchyFile();
+  EXPECT_EQ(testkit::ReadWholeFile("hier.txt"), expected + expected);
+  EXPECT_EQ(DumpHierarchyNode(root.get(), "    ").substr(0, 9), "    Bloc ");
+}
+
+TEST_F(Hierarchy, EveryComponentIsRegisteredOnce) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.AddInstance("A1", "a");
+  top.AddInstance("A2", "a");
+  design.AddBlock("a").AddComp("R", "res").Attr("VALUE", "1k");
+  Open(design);
+  const auto root = Build("top");
+  EXPECT_EQ(CCompManager::Instance().GetAttributeNames("res", Kelmar::Index()), (std::set<std::string>{"VALUE"}));
+  Kelmar::Index aIndex;
+  Block("a")->GetIndex(aIndex);
+  EXPECT_TRUE(CCompManager::Instance().GetAttributeNames("a", aIndex).empty());
+  EXPECT_NE(CCompManager::Instance().GetModel(root->GetChildren()[0]->GetCompIndex()), nullptr);
+}
+
+TEST_F(Hierarchy, AVeryDeepHierarchyNeedsNoDeepStack) {
+  Kelmar::DesignBuilder design;
+  const int depth = 3000;
+  for (int i = 0; i < depth; ++i) {
+    auto block = design.AddBlock("b" + std::to_string(i));
+    if (i + 1 < depth) block.AddInstance("X", "b" + std::to_string(i + 1));
+    else block.AddComp("R", "res").Attr("DELAY", "1", AT_OCCURRENCE);
+  }
+  Open(design);
+  auto root = std::make_unique<CBlockHierarchyNode>();
+  BuildBlockHierarchy(Block("b0"), Kelmar::ContainerT<Kelmar::IPath>(), names_, root.get(), {});
+  EXPECT_EQ(names_.size(), static_cast<std::size_t>(depth));
+  EXPECT_TRUE(root->InheritsOATs());
+  const std::string listing = DumpHierarchyNode(root.get(), "");
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2 * (depth + 1));
+}
+
+}  // namespace

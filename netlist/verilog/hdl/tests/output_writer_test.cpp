@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <verinet/log.h>
+#include <verinet/program.h>
+
+#include "hdl/names.h"
+#include "hdl/output_writer.h"
+#include "hdl/settings_file.h"
+#include "model_fixture.h"
+#include "testkit/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using verinet::CVerilogOutputWriter;
+
+const std::string kHeaderTail =
+    "\n// Kelmar : db\n// By   : Kelmar to Verilog Netlister. Version 1.281_$Revision: 41193 $ build 697990\n"
+    "// Verilog Netlist file\n\n";
+
+class OutputWriter : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    testkit::InWorkFolder::SetUp();
+    verinet::ResetRunContext();
+  }
+  void TearDown() override {
+    verinet::ResetRunContext();
+    testkit::InWorkFolder::TearDown();
+  }
+
+  CVerilogOutputWriter Writer(const std::string& path, bool multiFile) {
+    return CVerilogOutputWriter(path, multiFile, "db", MakeErrorMessage, CNetlistLog::Instance(), "1ns/10ps");
+  }
+
+  // Writes and returns what went to the console.
+  std::string Write(CVerilogOutputWriter& writer, bool expected) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(writer.WriteOutputFiles(), expected);
+    return ::testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(OutputWriter, OneFileHoldsTheHeaderOnceAndEveryModuleAfterItsTimescale) {
+  auto writer = Writer("out/net.v", false);
+  writer.AddModuleFile("a", "module a;\nendmodule\n");
+  writer.AddModuleFile("b", "module b;\nendmodule\n");
+  writer.AddModuleFile("c", "module c;\nendmodule\n");
+  fs::create_directory("out");
+  EXPECT_EQ(Write(writer, true), "Writing out/net.v\n");
+  const std::string preamble = "`timescale 1ns/10ps\n\n";
+  EXPECT_EQ(testkit::ReadWholeFile("out/net.v"),
+            "// File : out/net.v" + kHeaderTail + preamble + "module a;\nendmodule\n" + preamble +
+                "module b;\nendmodule\n" + preamble + "module c;\nendmodule\n");
+  const auto lint = testkit::RunProgram({"iverilog", "-g2005", "-o", "net.vvp", "out/net.v"}, folder_);
+  EXPECT_EQ(lint.exitCode, 0) << lint.err;
+  EXPECT_EQ(CGenaratedFilesContainer::Instance().GetFiles().count("out/net.v"), 1u);
+}
+
+TEST_F(OutputWriter, AnAnnotateEntryGoesToItsOwnFileBesideTheNetlist) {
+  auto writer = Writer("out/net.v", false);
+  writer.AddModuleFile("top", "module top;\nendmodule\n");
+  writer.AddSeparateModuleFile("top_annotate", "module top_annotate;\nendmodule\n");
+  fs::create_directory("out");
+  EXPECT_EQ(Write(writer, true), "Writing out/top_annotate.v\nWriting out/net.v\n");
+  EXPECT_EQ(testkit::ReadWholeFile("out/top_annotate.v"),
+            "// File : out/net.v" + kHeaderTail + "`timescale 1ns/10ps\n\nmodule top_annotate;\nendmodule\n");
+  EXPECT_EQ(testkit::ReadWholeFile("out/net.v").find("top_annotate"), std::string::npos);
+}
+
+TEST_F(OutputWriter, OneFilePerModuleInAFolderItCreates) {
+  auto writer = Writer("a/b/c", true);
+  writer.AddModuleFile("top", "module top;\nendmodule\n");
+  writer.AddModuleFile("sub", "module sub;\nendmodule\n");
+  EXPECT_EQ(Write(writer, true), "Writing a/b/c/top.v\nWriting a/b/c/sub.v\n");
+  EXPECT_EQ(testkit::ReadWholeFile("a/b/c/sub.v"),
+            "// File : a/b/c" + kHeaderTail + "`timescale 1ns/10ps\n\nmodule sub;\nendmodule\n");
+  EXPECT_FALSE(fs::exists("a/b/c.v"));
+}
+
+TEST_F(OutputWriter, EntryNamesAreSafeAndUnique) {
+  auto writer = Writer("out", true);
+  for (const std::string module : {"U1", "U1", "U1", "../x", "a/b", "\\esc\\ "})
+    writer.AddModuleFile(writer.EntryName(UnescapeName(module)), "// " + module + "\n");
+  std::vector<std::string> names;
+  for (const auto& entry : writer.GetEntries()) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"U1", "vU1", "vvU1", ".._x", "a_b", "esc_"}));
+  Write(writer, true);
+  for (const char* file : {"U1.v", "vU1.v", "vvU1.v", ".._x.v", "a_b.v", "esc_.v"}) EXPECT_TRUE(fs::is_regular_file(fs::path("out") / file)) << file;
+  EXPECT_FALSE(fs::exists("x.v"));
+  EXPECT_FALSE(fs::exists("out/a"));
+}
+
+TEST_F(OutputWriter, TheReservedEntryComesFirst) {
+  auto writer = Writer("net.v", false);
+  writer.AddModuleFile("globals", "");
+  writer.AddModuleFile("top", "module top;\nendmodule\n");
+  writer.SetModuleFile("globals", "module globals;\nendmodule\n");
+  writer.SetModuleFile("missing", "x");
+  Write(writer, true);
+  const std::string text = testkit::ReadWholeFile("net.v");
+  EXPECT_LT(text.find("module globals"), text.find("module top"));
+}
+
+TEST_F(OutputWriter, AnEmptyListGivesTheHeaderOnly) {
+  auto writer = Writer("net.v", false);
+  Write(writer, true);
+  EXPECT_EQ(testkit::ReadWholeFile("net.v"), "// File : net.v" + kHeaderTail);
+}
+
+struct ConflictRow {
+  const char* label;
+  std::string path;
+  bool multiFile;
+  std::string message;
+};
+
+class OutputConflicts : public OutputWriter, public ::testing::WithParamInterface<ConflictRow> {};
+
+TEST_P(OutputConflicts, NothingIsWritten) {
+  testkit::WriteWholeFile("file", "keep");
+  fs::create_directory("folder");
+  auto writer = Writer(GetParam().path, GetParam().multiFile);
+  writer.AddModuleFile("top", "module top;\nendmodule\n");
+  writer.AddSeparateModuleFile("top_annotate", "x");
+  EXPECT_EQ(Write(writer, false), MakeErrorMessage(GetParam().message));
+  EXPECT_EQ(testkit::ReadWholeFile("file"), "keep");
+  EXPECT_TRUE(fs::is_empty("folder"));
+  EXPECT_FALSE(fs::exists("top.v"));
+  EXPECT_FALSE(fs::exists("top_annotate.v"));
+}
+
+const ConflictRow kConflictRows[] = {
+    {"FolderOntoAFile", "file", true, "cannot create output folder file because a file with the same name already exists"},
+    {"FileOntoAFolder", "folder", false,
+     "cannot create output file folder because a folder with the same name already exists"},
+    {"FolderBelowAFile", "file/sub", true, "cannot create output folder file/sub"},
+    {"NoOutputPath", "", false, "cannot create output file because no output path is given (-out)"},
+    {"NoOutputFolder", "", true, "cannot create output folder "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, OutputConflicts, ::testing::ValuesIn(kConflictRows),
+                         [](const ::testing::TestParamInfo<ConflictRow>& info) { return std::string(info.param.label); });
+
+TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
+  auto writer = Writer("out", true);
+  writer.AddModuleFile("good", "module good;\nendmodule\n");
+  writer.AddModuleFile("bad", "x");
+  writer.AddModuleFile("later", "module later;\nendmodule\n");
+  fs::create_directories("out/bad.v/inside");  // a folder in the way of bad.v
+  const std::string console = Write(writer, false);
+  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/bad.v: Is a directory")), std::string::npos) << console;
+  EXPECT_TRUE(fs::is_regular_file("out/good.v"));
+  EXPECT_TRUE(fs::is_regular_file("out/later.v"));
+}
+
+TEST_F(OutputWriter, ANetlistThatCannotBeCreatedIsReported) {
+  testkit::WriteWholeFile("plain", "x");
+  auto writer = Writer("plain/net.v", false);
+  writer.AddModuleFile("top", "module top;\nendmodule\n");
+  EXPECT_EQ(Write(writer, false), "Cannot open plain/net.v\n");
+}
+
+}  // namespace
