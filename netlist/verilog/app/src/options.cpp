@@ -231,7 +231,9 @@ std::set<std::string> TokenizeQuoted(std::string_view text, std::string_view sep
         }
         break;
       case kPlain:
-        if (separators.find(c) != std::string_view::npos) {
+      case kQuoted: {
+        const bool ends = state == kPlain ? separators.find(c) != std::string_view::npos : c == quote;
+        if (ends) {
           tokens.insert(std::move(token));
           token.clear();
           state = kBetween;
@@ -239,15 +241,7 @@ std::set<std::string> TokenizeQuoted(std::string_view text, std::string_view sep
           token += c;
         }
         break;
-      case kQuoted:
-        if (c == quote) {
-          tokens.insert(std::move(token));
-          token.clear();
-          state = kBetween;
-        } else {
-          token += c;
-        }
-        break;
+      }
     }
   }
   if (state != kBetween && !token.empty()) tokens.insert(std::move(token));

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "run_fixture.h"
+#include "verinet_fixture.h"
 #include "verinet/attributes.h"
 
 namespace {
@@ -67,31 +67,17 @@ TEST(SpecialProperties, ListAndMap) {
   EXPECT_FALSE(IsSpecialProperty("pldfile"));
 }
 
-class Database : public FreshRun {
- protected:
-  void SetUp() override {
-    FreshRun::SetUp();
-    Kelmar::DesignBuilder builder;
-    builder.AddBlock("top").Net("N").AddComp("U1", "and2").Attr("DELAY", "2").Attr("EMPTY", "").Pin("A", "N");
-    ASSERT_TRUE(db_.OpenCDBFromText(builder.ToJson(), "design.json"));
-    ASSERT_TRUE(db_.GetSnapshotByName("SkD", snapshot_));
-  }
-  Kelmar::CDBPI db_;
-  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
-};
-
-TEST_F(Database, UIDManagerOfTheRunAndComponentAttributes) {
+TEST_F(FreshRun, UIDManagerOfTheRunAndComponentAttributes) {
+  Kelmar::DesignBuilder builder;
+  builder.AddBlock("top").Net("N").AddComp("U1", "and2").Attr("DELAY", "2").Attr("EMPTY", "").Pin("A", "N");
+  TestDesign design;
+  ASSERT_TRUE(design.Open(builder));
+  verinet::ResetRunContext();
   EXPECT_FALSE(GetUIDManager().IsValid());
-  InitUIDManager(snapshot_);
+  InitUIDManager(design.Snapshot());
   ASSERT_TRUE(GetUIDManager().IsValid());
-  Kelmar::ListT<Kelmar::BlockInfo> blocks;
-  snapshot_->GetListBlocks(blocks);
-  Kelmar::ContainerT<Kelmar::IBlock> block;
-  snapshot_->GetBlock(blocks[0].GetIndex(), block);
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(comps);
   Kelmar::Index index;
-  (*comps)->GetIndex(index);
+  design.Comp("top", "U1")->GetIndex(index);
   Kelmar::ContainerT<Kelmar::IComp> comp;
   ASSERT_TRUE(GetUIDManager().GetComp(index, comp));
 

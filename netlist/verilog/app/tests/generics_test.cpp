@@ -8,7 +8,7 @@
 #include <hdl/module.h>
 #include <hdl/names.h>
 
-#include "run_fixture.h"
+#include "verinet_fixture.h"
 #include "verinet/attributes.h"
 #include "verinet/generics.h"
 #include "verinet/options.h"
@@ -31,7 +31,7 @@ class Generics : public FreshRunInFolder {
  protected:
   void SetUp() override {
     FreshRunInFolder::SetUp();
-    kelmar2hdl::SetObjectFactory(std::make_shared<verinet::CVerilogObjectFactory>());
+    InstallVerilogFactory();
     Kelmar::DesignBuilder design;
     auto top = design.AddBlock("top").Attr("CLOCK", "10").Attr("$$Internal___x", "no");
     top.AddComp("A", "a").Attr("$$NotCommonProperty_RANGE", "8");
@@ -46,23 +46,12 @@ class Generics : public FreshRunInFolder {
     top.AddComp("E", "e").Attr("Exclude", "").Attr("EXCLUDE", "Shunt");
     top.AddComp("R1", "res").Attr("VALUE", "1k").Attr("TOL", "5%");
     top.AddComp("R2", "res").Attr("VALUE", "2k");
-    ASSERT_TRUE(db_.OpenCDBFromText(design.ToJson(), "design.json"));
-    ASSERT_TRUE(db_.GetSnapshotByName("SkD", snapshot_));
-    InitUIDManager(snapshot_);
-    Kelmar::ListT<Kelmar::BlockInfo> blocks;
-    snapshot_->GetListBlocks(blocks);
-    snapshot_->GetBlock(blocks[0].GetIndex(), block_);
-    Kelmar::IteratorT<Kelmar::IComp> comps;
-    block_->GetIterComps(comps);
-    for (; comps.IsValid(); ++comps) {
-      Kelmar::String label;
-      comps->GetLabel(label);
-      comps_[label.str()] = *comps;
-    }
+    ASSERT_TRUE(design_.Open(design));
+    block_ = design_.Block("top");
+    comps_ = design_.Comps("top");
   }
 
-  Kelmar::CDBPI db_;
-  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
+  TestDesign design_;
   Kelmar::ContainerT<Kelmar::IBlock> block_;
   std::map<std::string, Kelmar::ContainerT<Kelmar::IComp>> comps_;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run_fixture.h"
+#include "verinet_fixture.h"
 #include "testkit/test_files.h"
 #include "verinet/options.h"
 #include "verinet/program.h"

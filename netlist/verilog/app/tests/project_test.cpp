@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run_fixture.h"
+#include "verinet_fixture.h"
 #include "verinet/log.h"
 #include "verinet/options.h"
 #include "verinet/project.h"

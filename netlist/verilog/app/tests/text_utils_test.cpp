@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_fixture.h"
+#include "verinet_fixture.h"
 #include "verinet/options.h"
 #include "verinet/signal_name.h"
 #include "verinet/text_utils.h"

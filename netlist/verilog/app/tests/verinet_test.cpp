@@ -12,7 +12,7 @@
 
 #include <kelmar/Kelmar.h>
 
-#include "run_fixture.h"
+#include "verinet_fixture.h"
 #include "testkit/test_files.h"
 #include "verinet/log.h"
 #include "verinet/options.h"

@@ -226,6 +226,8 @@ namespace {
 // One block of the walk: its components, and the child paths of its path by
 // the Index of the component that makes them.
 struct Frame {
+  Frame(Kelmar::ContainerT<Kelmar::IPath> blockPath, CBlockHierarchyNode* blockNode)
+      : path(std::move(blockPath)), node(blockNode) {}
   Kelmar::ContainerT<Kelmar::IPath> path;
   CBlockHierarchyNode* node = nullptr;
   Kelmar::IteratorT<Kelmar::IComp> comps;
@@ -293,7 +295,7 @@ void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, const 
                          const std::set<std::string>& levels) {
   // Depth first on an explicit stack, so that no hierarchy is too deep.
   std::vector<Frame> stack;
-  stack.push_back(Frame{path, node});
+  stack.emplace_back(path, node);
   if (!StartBlock(stack.back(), block, blockNames)) return;
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -316,7 +318,7 @@ void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, const 
       Kelmar::ContainerT<Kelmar::IPath> subPath = SubPathOf(frame, index);
       CBlockHierarchyNode* child = AddComponentNode(frame.node, component, index, childIndex);
       frame.expanding = child;
-      Frame next{std::move(subPath), child};
+      Frame next(std::move(subPath), child);
       if (StartBlock(next, childBlock, blockNames)) {
         stack.push_back(std::move(next));
       }

@@ -23,44 +23,22 @@ using Kelmar::AT_OCCURRENCE;
 
 // A design opened in a fresh folder (no mapping files) with the run's
 // factory and UID manager.
-class Hierarchy : public testkit::InWorkFolder {
+class Hierarchy : public WithFactoryInFolder {
  protected:
-  void SetUp() override {
-    testkit::InWorkFolder::SetUp();
-    verinet::ResetRunContext();
-    SetObjectFactory(std::make_shared<verinet::CVerilogObjectFactory>());
-  }
-  void TearDown() override {
-    verinet::ResetRunContext();
-    testkit::InWorkFolder::TearDown();
-  }
-
-  void Open(const Kelmar::DesignBuilder& design) {
-    ASSERT_TRUE(db_.OpenCDBFromText(design.ToJson(), "design.json"));
-    ASSERT_TRUE(db_.GetSnapshotByName("SkD", snapshot_));
-    InitUIDManager(snapshot_);
-  }
-
-  Kelmar::ContainerT<Kelmar::IBlock> Block(const std::string& name) {
-    Kelmar::ListT<Kelmar::BlockInfo> blocks;
-    snapshot_->FindBlock(name.c_str(), Kelmar::SP_EXACT, blocks);
-    Kelmar::ContainerT<Kelmar::IBlock> block;
-    snapshot_->GetBlock(blocks[0].GetIndex(), block);
-    return block;
-  }
+  void Open(const Kelmar::DesignBuilder& design) { ASSERT_TRUE(design_.Open(design)); }
+  Kelmar::ContainerT<Kelmar::IBlock> Block(const std::string& name) { return design_.Block(name); }
 
   // The hierarchy of a block, walked through its default configuration.
   std::unique_ptr<CBlockHierarchyNode> Build(const std::string& name, const std::set<std::string>& levels = {}) {
     auto root = std::make_unique<CBlockHierarchyNode>();
     Kelmar::ContainerT<Kelmar::IConfig> config;
     Kelmar::ContainerT<Kelmar::IPath> path;
-    if (snapshot_->GetDefaultConfig(name.c_str(), config)) config->GetRoot(path);
+    if (design_.Snapshot()->GetDefaultConfig(name.c_str(), config)) config->GetRoot(path);
     BuildBlockHierarchy(Block(name), path, names_, root.get(), levels);
     return root;
   }
 
-  Kelmar::CDBPI db_;
-  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
+  TestDesign design_;
   std::set<std::string> names_;
 };
 

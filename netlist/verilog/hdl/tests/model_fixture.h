@@ -1,18 +1,21 @@
 #pragma once
-// A fresh run context with the Verilog object factory installed.
-#include <gtest/gtest.h>
+// A fresh run context with the Verilog object factory installed (the
+// fixtures are verinet's, shared with the application's tests).
+#include "../../app/tests/verinet_fixture.h"
 
-#include <memory>
-
-#include "hdl/names.h"
-#include "testkit/test_files.h"
-#include "verinet/run_context.h"
-
-class WithFactory : public ::testing::Test {
+class WithFactory : public FreshRun {
  protected:
   void SetUp() override {
-    verinet::ResetRunContext();
-    kelmar2hdl::SetObjectFactory(std::make_shared<verinet::CVerilogObjectFactory>());
+    FreshRun::SetUp();
+    InstallVerilogFactory();
   }
-  void TearDown() override { verinet::ResetRunContext(); }
+};
+
+// The same in a fresh current folder.
+class WithFactoryInFolder : public FreshRunInFolder {
+ protected:
+  void SetUp() override {
+    FreshRunInFolder::SetUp();
+    InstallVerilogFactory();
+  }
 };

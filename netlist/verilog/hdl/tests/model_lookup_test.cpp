@@ -22,12 +22,10 @@ using Kelmar::AT_OCCURRENCE;
 
 // A design whose components name the models of tests/data/mapping, opened
 // in a work folder that holds the mapping files.
-class ModelLookup : public testkit::InWorkFolder {
+class ModelLookup : public WithFactoryInFolder {
  protected:
   void SetUp() override {
-    testkit::InWorkFolder::SetUp();
-    verinet::ResetRunContext();
-    kelmar2hdl::SetObjectFactory(std::make_shared<verinet::CVerilogObjectFactory>());
+    WithFactoryInFolder::SetUp();
     fs::copy(std::string(SKEDRA_TEST_DATA) + "/mapping/sym", "sym", fs::copy_options::recursive);
     Kelmar::DesignBuilder design;
     auto top = design.AddBlock("top");
@@ -41,33 +39,14 @@ class ModelLookup : public testkit::InWorkFolder {
     top.AddComp("U6", "dff").Attr("Simulation Mapping", "missing/${VERINET_TEST_NONE}map.xml");
     auto other = design.AddBlock("other");
     other.AddComp("U5", "dff").Attr("$$NotCommonProperty_Simulation Mapping", "missing/${VERINET_TEST_NONE}map.xml");
-    ASSERT_TRUE(db_.OpenCDBFromText(design.ToJson(), "design.json"));
-    ASSERT_TRUE(db_.GetSnapshotByName("SkD", snapshot_));
-    InitUIDManager(snapshot_);
-  }
-  void TearDown() override {
-    verinet::ResetRunContext();
-    testkit::InWorkFolder::TearDown();
+    ASSERT_TRUE(design_.Open(design));
   }
 
   Kelmar::ContainerT<Kelmar::IComp> Comp(const std::string& block, const std::string& label) {
-    Kelmar::ListT<Kelmar::BlockInfo> blocks;
-    snapshot_->FindBlock(block.c_str(), Kelmar::SP_EXACT, blocks);
-    Kelmar::ContainerT<Kelmar::IBlock> found;
-    snapshot_->GetBlock(blocks[0].GetIndex(), found);
-    Kelmar::IteratorT<Kelmar::IComp> comps;
-    found->GetIterComps(comps);
-    for (; comps.IsValid(); ++comps) {
-      Kelmar::String name;
-      comps->GetLabel(name);
-      if (name == label) return *comps;
-    }
-    ADD_FAILURE() << "no component " << label;
-    return {};
+    return design_.Comp(block, label);
   }
 
-  Kelmar::CDBPI db_;
-  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
+  TestDesign design_;
 };
 
 TEST_F(ModelLookup, PortsAndGenericsOfTheModelsFile) {
@@ -126,8 +105,8 @@ TEST_F(ModelLookup, CompiledLibrariesAreRecordedAndOnlyOneMatchesWithoutItsFile)
             "            <physicalName value = \"c:/libs/dsp\" />\n        </vmap>\n");
   // Without a VHDL File only the model with isSimwellCompiled exactly 1 matches.
   verinet::ResetRunContext();
-  kelmar2hdl::SetObjectFactory(std::make_shared<verinet::CVerilogObjectFactory>());
-  InitUIDManager(snapshot_);
+  InstallVerilogFactory();
+  InitUIDManager(design_.Snapshot());
   ReadSimulationMapping(Comp("top", "U4"), ports, model);
   std::ostringstream second;
   kelmar2hdl::CSMPvmapsContainer::Instance().Write(second);
@@ -205,20 +184,12 @@ struct ClassRow {
 class HdlComponents : public WithFactory, public ::testing::WithParamInterface<ClassRow> {};
 
 TEST_P(HdlComponents, Classify) {
-  Kelmar::DesignBuilder design;
-  auto comp = design.AddBlock("top").AddComp("U1", "x");
+  Kelmar::DesignBuilder builder;
+  auto comp = builder.AddBlock("top").AddComp("U1", "x");
   for (const auto& [name, type] : GetParam().attributes) comp.Attr(name, "v", type);
-  Kelmar::CDBPI db;
-  ASSERT_TRUE(db.OpenCDBFromText(design.ToJson(), "design.json"));
-  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot;
-  db.GetSnapshotByName("SkD", snapshot);
-  Kelmar::ListT<Kelmar::BlockInfo> blocks;
-  snapshot->GetListBlocks(blocks);
-  Kelmar::ContainerT<Kelmar::IBlock> block;
-  snapshot->GetBlock(blocks[0].GetIndex(), block);
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(comps);
-  EXPECT_EQ(ClassifyHdlComponent(*comps), GetParam().expected);
+  TestDesign design;
+  ASSERT_TRUE(design.Open(builder));
+  EXPECT_EQ(ClassifyHdlComponent(design.Comp("top", "U1")), GetParam().expected);
 }
 
 const std::string kTop = "$$Internal_702 HDL Top Level";

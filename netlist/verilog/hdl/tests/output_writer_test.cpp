@@ -22,17 +22,8 @@ const std::string kHeaderTail =
     "\n// Kelmar : db\n// By   : Kelmar to Verilog Netlister. Version 1.281_$Revision: 41193 $ build 697990\n"
     "// Verilog Netlist file\n\n";
 
-class OutputWriter : public testkit::InWorkFolder {
+class OutputWriter : public FreshRunInFolder {
  protected:
-  void SetUp() override {
-    testkit::InWorkFolder::SetUp();
-    verinet::ResetRunContext();
-  }
-  void TearDown() override {
-    verinet::ResetRunContext();
-    testkit::InWorkFolder::TearDown();
-  }
-
   CVerilogOutputWriter Writer(const std::string& path, bool multiFile) {
     return CVerilogOutputWriter(path, multiFile, "db", MakeErrorMessage, CNetlistLog::Instance(), "1ns/10ps");
   }

@@ -13,17 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsFile : public testkit::InWorkFolder {
+class SettingsFile : public FreshRunInFolder {
  protected:
-  void SetUp() override {
-    testkit::InWorkFolder::SetUp();
-    verinet::ResetRunContext();
-  }
-  void TearDown() override {
-    verinet::ResetRunContext();
-    testkit::InWorkFolder::TearDown();
-  }
-
   std::string Write(const std::string& path) {
     std::string error;
     EXPECT_TRUE(CGenaratedFilesContainer::Instance().WriteSettingsFile(path, error)) << error;
@@ -32,21 +23,12 @@ class SettingsFile : public testkit::InWorkFolder {
 };
 
 TEST_F(SettingsFile, EverySection) {
-  Kelmar::DesignBuilder design;
-  design.AddBlock("top").AddComp("U1", "and2");
-  Kelmar::CDBPI db;
-  ASSERT_TRUE(db.OpenCDBFromText(design.ToJson(), "design.json"));
-  Kelmar::ContainerT<Kelmar::ISnapshot> snapshot;
-  db.GetSnapshotByName("SkD", snapshot);
-  InitUIDManager(snapshot);
-  Kelmar::ListT<Kelmar::BlockInfo> blocks;
-  snapshot->GetListBlocks(blocks);
-  Kelmar::ContainerT<Kelmar::IBlock> block;
-  snapshot->GetBlock(blocks[0].GetIndex(), block);
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(comps);
+  Kelmar::DesignBuilder builder;
+  builder.AddBlock("top").AddComp("U1", "and2");
+  TestDesign design;
+  ASSERT_TRUE(design.Open(builder));
   Kelmar::Index u1;
-  comps->GetIndex(u1);
+  design.Comp("top", "U1")->GetIndex(u1);
 
   CGenaratedFilesContainer& files = CGenaratedFilesContainer::Instance();
   files.SetLanguage("Verilog");

@@ -45,7 +45,7 @@ bool HasModelAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, Kelma
 // 1: the top-level attribute decides; 2: a model attribute decides.
 int ClassifyHdlComponent(const Kelmar::ContainerT<Kelmar::IComp>& component);
 
-// Splits [library.]entity[(architecture)] (names are words or \extended\
-// identifiers, blanks allowed around them); false, outputs unchanged, when
-// the text holds no name.
+// Splits [library.]entity[(architecture)], each name a word or an extended
+// identifier between backslashes, blanks allowed around them; false, the
+// outputs unchanged, when the text holds no name.
 bool ParseModelName(const std::string& text, std::string& library, std::string& entity, std::string& architecture);
