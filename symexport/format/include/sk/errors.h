@@ -1,15 +1,16 @@
 #pragma once
-// Errors of the ASCII format's reader. They hold only their message, do not
-// derive from std::exception, are thrown by value and caught by reference,
-// and write their message when they are made: CError (reader level: unknown
-// or unmergeable lines, a missing "E" record) to standard error with a line
-// end, CParseError (a bad field, with file, line number and line) to standard
-// output without one.
+// Errors of the ASCII format's reader and loaders. They hold only their
+// message, do not derive from std::exception, are thrown by value and caught
+// by reference, and write their message when they are made: CError (reader
+// level: unknown or unmergeable lines, a missing "E" record) to standard error
+// with a line end; CParseError (a bad field, with file, line number and line)
+// and CLoadError (a line that fits no place) to standard output without one.
 #include <string>
 
 namespace sk {
 
 class CParseBuffer;
+class CLineParser;
 
 class CError {
  public:
@@ -24,6 +25,17 @@ class CParseError {
  public:
   // "syntax error in file <file>\n<message> at line <n>\nwhile parsing <line>"
   CParseError(const CParseBuffer& buffer, const std::string& message);
+  const std::string& GetMessage() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// "logic error in file <file>\n<message> at line <n>\n<line>", naming the
+// look-ahead line that did not fit.
+class CLoadError {
+ public:
+  CLoadError(const CLineParser& parser, const std::string& message);
   const std::string& GetMessage() const { return message_; }
 
  private:

@@ -15,6 +15,54 @@ namespace sk {
 
 using VariantList = std::vector<std::shared_ptr<TVRNT_line>>;
 
+// --- Styles
+
+// A style with its palette record (Q).
+class IStyle {
+ public:
+  virtual ~IStyle() = default;
+  virtual void SetGraphAttr(std::shared_ptr<Q_line> record) = 0;
+  virtual Q_line* GetGraphAttr() const = 0;
+};
+
+// The style of a graphic item or pin: |GRPHSTL and Q.
+class CGraphStyle : public IStyle {
+ public:
+  CGraphStyle();
+  ~CGraphStyle() override;
+  CGraphStyle(const CGraphStyle&) = delete;
+  CGraphStyle& operator=(const CGraphStyle&) = delete;
+
+  void SetGraphAttr(std::shared_ptr<Q_line> record) override;
+  Q_line* GetGraphAttr() const override;
+  void SetStyleLine(std::shared_ptr<GRPHSTL_line> record);
+  GRPHSTL_line* GetStyleLine() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The style of a text, attribute or label: |FNTSTL and Q.
+class CFontStyle : public IStyle {
+ public:
+  CFontStyle();
+  ~CFontStyle() override;
+  CFontStyle(const CFontStyle&) = delete;
+  CFontStyle& operator=(const CFontStyle&) = delete;
+
+  void SetGraphAttr(std::shared_ptr<Q_line> record) override;
+  Q_line* GetGraphAttr() const override;
+  void SetStyleLine(std::shared_ptr<FNTSTL_line> record);
+  FNTSTL_line* GetStyleLine() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// --- Text variants
+
 // The |TVRNT records of a text, attribute or label, in insertion order.
 class CVariants {
  public:
@@ -33,6 +81,8 @@ class CVariants {
   std::unique_ptr<Impl> impl_;
 };
 
+// --- Items
+
 // A free text (T record) as a graphic item; its style is held by its figure.
 class CText : public IGraph, public CVariants {
  public:
@@ -45,6 +95,55 @@ class CText : public IGraph, public CVariants {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// A graphic item (a, b, c, l record or text) with its style: a CGraphStyle
+// for the records, a CFontStyle for texts, or none.
+class CFigure {
+ public:
+  explicit CFigure(std::shared_ptr<IGraph> graph);
+  ~CFigure();
+  CFigure(const CFigure&) = delete;
+  CFigure& operator=(const CFigure&) = delete;
+
+  IGraph* GetGraph() const;
+  void SetStyle(std::shared_ptr<IStyle> style);  // an empty pointer removes it
+  IStyle* GetStyle() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// An attribute (A or U record) with its variants and font style.
+class CAttribute : public CVariants {
+ public:
+  explicit CAttribute(std::shared_ptr<Attr> line);
+  ~CAttribute();
+  Attr* GetLine() const;
+  void SetFontStyle(std::shared_ptr<CFontStyle> style);  // an empty pointer removes it
+  CFontStyle* GetFontStyle() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A label (L record) with its variants and font style.
+class CLabel : public CVariants {
+ public:
+  explicit CLabel(std::shared_ptr<L_line> line);
+  ~CLabel();
+  L_line* GetLine() const;
+  void SetFontStyle(std::shared_ptr<CFontStyle> style);
+  CFontStyle* GetFontStyle() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+using AttributeList = std::vector<std::shared_ptr<CAttribute>>;
+using FigureList = std::vector<std::shared_ptr<CFigure>>;
 
 // Each |TVRNT record of the list, in order.
 std::ostream& operator<<(std::ostream& out, const VariantList& variants);

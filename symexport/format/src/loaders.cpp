@@ -1,0 +1,399 @@
+#include "loaders.h"
+
+#include <iostream>
+
+#include "cpp/numbers.h"
+
+namespace sk {
+
+CLoadError::CLoadError(const CLineParser& parser, const std::string& message) {
+  const CParseBuffer& buffer = parser.GetBuffer();
+  message_ = "logic error in file " + buffer.GetFileName() + "\n" + message + " at line " +
+             cpp::ToString(buffer.GetLookaheadLineNumber()) + "\n" + buffer.GetLookahead();
+  std::cout << message_;
+}
+
+namespace detail {
+
+bool IsEndKind(int kind) { return kind == kEnd; }
+
+bool IsHeaderRecordKind(int kind) {
+  return kind == kBoundingBox || kind == kSheetSize || kind == kLastId || kind == kBlockType || kind == kTimestamp;
+}
+
+bool IsFigureKind(int kind) {
+  return kind == kArc || kind == kBox || kind == kCircle || kind == kPolyline || kind == kText;
+}
+
+bool IsSymbolItemKind(int kind) { return kind == kPin || kind == kUAttribute || IsFigureKind(kind); }
+
+bool IsSheetItemKind(int kind) {
+  return kind == kUAttribute || kind == kInstance || kind == kNet || IsFigureKind(kind);
+}
+
+// --- CBasicLoader
+
+CBasicLoader::CBasicLoader(std::istream& in, const std::string& filePath, int options)
+    : skipFigures_((options & kSkipFigures) != 0),
+      skipAttributes_((options & kSkipAttributes) != 0),
+      skipStyles_((options & kSkipStyles) != 0),
+      parser_(in, filePath) {}
+
+CBasicLoader::~CBasicLoader() = default;
+
+void CBasicLoader::Fail(const char* message) const { throw CLoadError(parser_, message); }
+
+std::shared_ptr<CHeader> CBasicLoader::ReadHeader() {
+  auto header = std::make_shared<CHeader>();
+  for (;;) {
+    switch (parser_.GetKind()) {
+      case kVersion: header->SetVersion(parser_.Parse<V_line>()); break;
+      case kDatastamp: header->SetDatastamp(parser_.Parse<K_line>()); break;
+      case kCaseSensitive: header->SetCaseSensitive(parser_.Parse<F_line>()); break;
+      case kTimestamp: header->SetTimestamp(parser_.Parse<R_line>()); break;
+      default: return header;
+    }
+  }
+}
+
+VariantList CBasicLoader::ReadVariants() {
+  VariantList variants;
+  while (parser_.GetKind() == kVariant) variants.push_back(parser_.Parse<TVRNT_line>());
+  return variants;
+}
+
+std::shared_ptr<CGraphStyle> CBasicLoader::ReadGraphStyle() {
+  auto style = std::make_shared<CGraphStyle>();
+  bool taken = false;
+  for (int kind = parser_.GetKind(); kind == kGraphAttr || kind == kGraphStyle; kind = parser_.GetKind()) {
+    taken = true;
+    if (skipStyles_)
+      parser_.Skip();
+    else if (kind == kGraphAttr)
+      style->SetGraphAttr(parser_.Parse<Q_line>());
+    else
+      style->SetStyleLine(parser_.Parse<GRPHSTL_line>());
+  }
+  return taken ? style : nullptr;
+}
+
+std::shared_ptr<CFontStyle> CBasicLoader::ReadFontStyle() {
+  auto style = std::make_shared<CFontStyle>();
+  bool taken = false;
+  for (int kind = parser_.GetKind(); kind == kGraphAttr || kind == kFontStyle; kind = parser_.GetKind()) {
+    taken = true;
+    if (skipStyles_)
+      parser_.Skip();
+    else if (kind == kGraphAttr)
+      style->SetGraphAttr(parser_.Parse<Q_line>());
+    else
+      style->SetStyleLine(parser_.Parse<FNTSTL_line>());
+  }
+  return taken ? style : nullptr;
+}
+
+std::shared_ptr<CAttribute> CBasicLoader::ReadAttribute() {
+  auto attribute = std::make_shared<CAttribute>(parser_.Parse<A_line>());
+  attribute->SetVariants(ReadVariants());
+  attribute->SetFontStyle(ReadFontStyle());
+  return attribute;
+}
+
+std::shared_ptr<CAttribute> CBasicLoader::ReadUAttribute() {
+  auto attribute = std::make_shared<CAttribute>(parser_.Parse<U_line>());
+  attribute->SetVariants(ReadVariants());
+  attribute->SetFontStyle(ReadFontStyle());
+  return attribute;
+}
+
+std::shared_ptr<CLabel> CBasicLoader::ReadLabel() {
+  auto label = std::make_shared<CLabel>(parser_.Parse<L_line>());
+  label->SetVariants(ReadVariants());
+  label->SetFontStyle(ReadFontStyle());
+  return label;
+}
+
+std::shared_ptr<IGraph> CBasicLoader::ReadText() {
+  auto text = std::make_shared<CText>(parser_.Parse<T_line>());
+  text->SetVariants(ReadVariants());
+  return text;
+}
+
+std::shared_ptr<IGraph> CBasicLoader::ReadGraphic() {
+  switch (parser_.GetKind()) {
+    case kArc: return parser_.Parse<a_line>();
+    case kBox: return parser_.Parse<b_line>();
+    case kCircle: return parser_.Parse<c_line>();
+    case kPolyline: return parser_.Parse<l_line>();
+    case kText: return ReadText();
+    default: Fail("unrecognized graphics");
+  }
+}
+
+std::shared_ptr<CFigure> CBasicLoader::ReadFigure() {
+  std::shared_ptr<IGraph> graphic = ReadGraphic();
+  auto figure = std::make_shared<CFigure>(graphic);
+  CFigureStyleLoader styles(figure.get(), this);
+  graphic->Accept(styles);
+  return figure;
+}
+
+void CBasicLoader::SkipVariants() {
+  while (parser_.GetKind() == kVariant) parser_.Skip();
+}
+
+void CBasicLoader::SkipStyles() {
+  for (int kind = parser_.GetKind(); kind == kGraphAttr || kind == kGraphStyle || kind == kFontStyle;
+       kind = parser_.GetKind())
+    parser_.Skip();
+}
+
+void CBasicLoader::SkipItem() {
+  parser_.Skip();
+  SkipVariants();
+  SkipStyles();
+}
+
+// --- CFigureStyleLoader
+
+void CFigureStyleLoader::Visit(CText&) { figure_->SetStyle(loader_->ReadFontStyle()); }
+void CFigureStyleLoader::VisitGraph(IGraph&) { figure_->SetStyle(loader_->ReadGraphStyle()); }
+
+// --- CSymbolStreamLoader
+
+CSymbolStreamLoader::CSymbolStreamLoader(std::istream& in, std::string symbolName, const std::string& filePath,
+                                         int options)
+    : CBasicLoader(in, filePath, options), symbolName_(std::move(symbolName)) {}
+
+void CSymbolStreamLoader::Load(CSymbol& symbol) {
+  symbol.SetName(symbolName_);
+  symbol.SetHeader(ReadHeader());
+  ReadSymbolBody(symbol);
+}
+
+std::shared_ptr<CPort> CSymbolStreamLoader::ReadPort() {
+  auto port = std::make_shared<CPort>(parser_.Parse<P_line>());
+  auto style = std::make_shared<CGraphStyle>();
+  bool styled = false;
+  for (;;) {
+    switch (parser_.GetKind()) {
+      case kGraphAttr:
+        if (skipStyles_) {
+          parser_.Skip();
+        } else {
+          style->SetGraphAttr(parser_.Parse<Q_line>());
+          styled = true;
+        }
+        break;
+      case kGraphStyle:
+        if (skipStyles_) {
+          parser_.Skip();
+        } else {
+          style->SetStyleLine(parser_.Parse<GRPHSTL_line>());
+          styled = true;
+        }
+        break;
+      case kAttribute:
+        if (skipAttributes_)
+          SkipItem();
+        else
+          port->AddAttribute(ReadAttribute());
+        break;
+      case kLabel:
+        port->SetLabel(ReadLabel());
+        break;
+      default:
+        if (styled) port->SetGraphStyle(style);
+        return port;
+    }
+  }
+}
+
+void CSymbolStreamLoader::ReadSymbolHeaderRecord(CSymbol& symbol) {
+  CHeader& header = *symbol.GetHeader();
+  switch (parser_.GetKind()) {
+    case kBoundingBox: header.SetBoundingBox(parser_.Parse<D_line>()); break;
+    case kSheetSize: header.SetSheetSize(parser_.Parse<Z_line>()); break;
+    case kLastId: header.SetLastUsedId(parser_.Parse<i_line>()); break;
+    case kBlockType: header.SetBlockType(parser_.Parse<Y_line>()); break;
+    case kTimestamp: header.SetTimestamp(parser_.Parse<R_line>()); break;
+    default: Fail("unrecognized construction");
+  }
+}
+
+void CSymbolStreamLoader::ReadSymbolItem(CSymbol& symbol) {
+  const int kind = parser_.GetKind();
+  if (kind == kPin) {
+    symbol.AddPort(ReadPort());
+  } else if (kind == kUAttribute) {
+    if (skipAttributes_)
+      SkipItem();
+    else
+      symbol.AddAttribute(ReadUAttribute());
+  } else if (IsFigureKind(kind)) {
+    if (skipFigures_)
+      SkipItem();
+    else
+      symbol.AddFigure(ReadFigure());
+  } else {
+    Fail("unrecognized construction");
+  }
+}
+
+void CSymbolStreamLoader::ReadSymbolBody(CSymbol& symbol) {
+  for (;;) {
+    const int kind = parser_.GetKind();
+    if (IsEndKind(kind)) {
+      parser_.Parse<E_line>();
+      return;
+    }
+    if (IsHeaderRecordKind(kind))
+      ReadSymbolHeaderRecord(symbol);
+    else if (IsSymbolItemKind(kind))
+      ReadSymbolItem(symbol);
+    else
+      Fail("unrecognized construction");
+  }
+}
+
+// --- CPageLoader
+
+CPageLoader::CPageLoader(std::istream& in, const std::string& filePath, CPage* page, int options)
+    : CBasicLoader(in, filePath, options), page_(page) {}
+
+void CPageLoader::Load() {
+  page_->SetHeader(ReadHeader());
+  ReadSheetBody();
+}
+
+void CPageLoader::ReadSheetHeaderRecord() {
+  CHeader& header = *page_->GetHeader();
+  switch (parser_.GetKind()) {
+    case kBoundingBox: header.SetBoundingBox(parser_.Parse<D_line>()); break;
+    case kSheetSize: header.SetSheetSize(parser_.Parse<Z_line>()); break;
+    case kLastId: header.SetLastUsedId(parser_.Parse<i_line>()); break;
+    case kBlockType: header.SetBlockType(parser_.Parse<Y_line>()); break;
+    case kTimestamp: parser_.Parse<R_line>(); break;  // the header block's stamp stays
+    default: Fail("unrecognized construction");
+  }
+}
+
+std::shared_ptr<CInstance> CPageLoader::ReadInstance() {
+  auto instance = std::make_shared<CInstance>(parser_.Parse<I_line>());
+  for (;;) {
+    switch (parser_.GetKind()) {
+      case kUnconnectedPin: instance->AddUnconnectedPin(ReadUnconnectedPin()); break;
+      case kConnectedPin: instance->AddConnectedPin(ReadConnectedPin()); break;
+      case kAttribute:
+        if (skipAttributes_)
+          SkipItem();
+        else
+          instance->AddAttribute(ReadAttribute());
+        break;
+      case kLabel: instance->SetLabel(ReadLabel()); break;
+      case kGraphAttr:
+      case kTimestamp: parser_.Skip(); break;  // no place for them in an instance
+      default: return instance;
+    }
+  }
+}
+
+std::shared_ptr<CUnconnectedPin> CPageLoader::ReadUnconnectedPin() {
+  auto pin = std::make_shared<CUnconnectedPin>(parser_.Parse<X_line>());
+  while (parser_.GetKind() == kAttribute) {
+    if (skipAttributes_)
+      SkipItem();
+    else
+      pin->AddAttribute(ReadAttribute());
+  }
+  return pin;
+}
+
+std::shared_ptr<CConnectedPin> CPageLoader::ReadConnectedPin() {
+  auto pin = std::make_shared<CConnectedPin>(parser_.Parse<C_line>());
+  while (parser_.GetKind() == kAttribute) {
+    if (skipAttributes_)
+      SkipItem();
+    else
+      pin->AddAttribute(ReadAttribute());
+  }
+  return pin;
+}
+
+std::shared_ptr<CNet> CPageLoader::ReadNet() {
+  auto net = std::make_shared<CNet>(parser_.Parse<N_line>());
+  for (;;) {
+    switch (parser_.GetKind()) {
+      case kGraphAttr:
+        if (skipStyles_)
+          parser_.Skip();
+        else
+          net->SetGraphAttr(parser_.Parse<Q_line>());
+        break;
+      case kSegment: net->AddSegment(ReadSegment<S_line>()); break;
+      case kBus: net->AddSegment(ReadSegment<B_line>()); break;
+      case kJoint: net->AddJoint(parser_.Parse<J_line>()); break;
+      default: return net;
+    }
+  }
+}
+
+template <typename Record>
+std::shared_ptr<CSegment> CPageLoader::ReadSegment() {
+  auto segment = std::make_shared<CSegment>(parser_.Parse<Record>());
+  for (;;) {
+    switch (parser_.GetKind()) {
+      case kLabel: segment->SetLabel(ReadLabel()); break;
+      case kAttribute:
+        if (skipAttributes_)
+          SkipItem();
+        else
+          segment->AddAttribute(ReadAttribute());
+        break;
+      default: return segment;
+    }
+  }
+}
+
+template std::shared_ptr<CSegment> CPageLoader::ReadSegment<B_line>();
+template std::shared_ptr<CSegment> CPageLoader::ReadSegment<S_line>();
+
+void CPageLoader::ReadSheetItem() {
+  const int kind = parser_.GetKind();
+  if (kind == kInstance) {
+    page_->AddInstance(ReadInstance());
+  } else if (kind == kNet) {
+    page_->AddNet(ReadNet());
+  } else if (kind == kUAttribute) {
+    if (skipAttributes_)
+      SkipItem();
+    else
+      page_->AddAttribute(ReadUAttribute());
+  } else if (IsFigureKind(kind)) {
+    if (skipFigures_)
+      SkipItem();
+    else
+      page_->AddFigure(ReadFigure());
+  } else {
+    Fail("unrecognized construction");
+  }
+}
+
+void CPageLoader::ReadSheetBody() {
+  for (;;) {
+    const int kind = parser_.GetKind();
+    if (IsEndKind(kind)) {
+      parser_.Parse<E_line>();
+      return;
+    }
+    if (IsHeaderRecordKind(kind))
+      ReadSheetHeaderRecord();
+    else if (IsSheetItemKind(kind))
+      ReadSheetItem();
+    else
+      Fail("unrecognized construction");
+  }
+}
+
+}  // namespace detail
+}  // namespace sk

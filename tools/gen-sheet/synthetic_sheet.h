@@ -1,0 +1,25 @@
+#pragma once
+// Synthetic schematic projects in the ASCII format, for tests and benchmarks:
+// one sheet of a given number of objects and the symbols it places, every
+// record in the form and order the saver writes.
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gensheet {
+
+// The sheet: a cycle of instances (label, attribute, unconnected and
+// connected pins), nets (Q line, joints, a labelled bus and net segment
+// with an attribute), boxes with a graph style and texts with two variants
+// and a font style; `objects` of them in all.
+std::string MakeSheet(std::size_t objects);
+
+// The symbols the sheet places, as (file name, text): "gen_and2.1", "gen_buf.1".
+std::vector<std::pair<std::string, std::string>> MakeSymbols();
+
+// Writes <folder>/sch/gen.1 and the symbols to <folder>/sym; false with the
+// reason in `error` when a file cannot be written.
+bool WriteProject(const std::string& folder, std::size_t objects, std::string& error);
+
+}  // namespace gensheet
