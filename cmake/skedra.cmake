@@ -1,9 +1,10 @@
-# skedra_tests(<prefix> LIBS <libs...>)
+# skedra_tests(<prefix> LIBS <libs...> [ENV <NAME=value>...])
 # Every tests/*_test.cpp in the calling folder becomes its own test program
 # <prefix>_<name>, linked with GoogleTest and the given libraries, so that one
-# module's tests build and run on their own.
+# module's tests build and run on their own. ENV adds variables to the
+# environment every test of the folder runs in.
 function(skedra_tests prefix)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   foreach(src IN LISTS test_sources)
     get_filename_component(name ${src} NAME_WE)
@@ -21,7 +22,8 @@ function(skedra_tests prefix)
     # sanitizers); a failure's output names the case.
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
+    set(environment "SOURCE_DATE_EPOCH=1700000000" ${ARG_ENV})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()
 endfunction()
 
