@@ -103,4 +103,20 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   return Find(section, key).value_or(std::string(fallback));
 }
 
+std::vector<std::string> IniFile::SectionNames() const {
+  std::vector<std::string> names;
+  names.reserve(sections_.size());
+  for (const Section& section : sections_) names.push_back(section.name);
+  return names;
+}
+
+std::vector<IniFile::RawEntry> IniFile::ReadRawEntries(std::string_view section) const {
+  std::vector<RawEntry> entries;
+  if (const Section* found = FindSection(section))
+    for (const Entry& entry : found->entries)
+      if (entry.hasKey)
+        entries.push_back(RawEntry{entry.key, std::string(TrimBlanks(std::string_view(entry.line).substr(entry.line.find('=') + 1)))});
+  return entries;
+}
+
 }  // namespace profile

@@ -44,6 +44,16 @@ class IniFile {
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
 
+  // For writers that rewrite the file: the section names in file order (as
+  // first spelt), and a section's keyed entries in file order with their
+  // values as written (trimmed, quotes kept).
+  struct RawEntry {
+    std::string key;
+    std::string value;
+  };
+  std::vector<std::string> SectionNames() const;
+  std::vector<RawEntry> ReadRawEntries(std::string_view section) const;
+
  private:
   struct Entry {
     std::string line;   // the whole trimmed line
