@@ -1,0 +1,83 @@
+#pragma once
+// Attributes of items, symbols and documents: an ordered list in which an
+// attribute is known by its name and its owner together (the same name may
+// stand once per owner). Names compare exactly. Inserting a name and owner
+// that the list holds replaces that attribute, so a look-up is never ambiguous.
+#include <string>
+#include <vector>
+
+namespace edif {
+
+class CAttribute {
+ public:
+  // Who an attribute belongs to; a look-up names the owner it wants.
+  enum EOwner : int {
+    kOwnerSystem = 0,    // flags the programs set (PFD_GENERATED)
+    kOwnerInternal = 1,  // internal data of a symbol (PFD_PINNUMBERS)
+    kOwnerFormat = 2,    // attributes of the schematic format ("#")
+    kOwnerUser = 3,      // properties the user edits ("Pin Number")
+  };
+  enum EVisibility : int {
+    kVisibilityNone = 0,
+    kVisibilityValue = 1,
+    kVisibilityName = 2,
+    kVisibilityBoth = 3,
+  };
+
+  CAttribute() = default;
+  CAttribute(std::string name, std::string value, int owner, int type, bool visible, int visibility)
+      : name_(std::move(name)), value_(std::move(value)), owner_(owner), type_(type), visible_(visible),
+        visibility_(visibility) {}
+
+  const std::string& GetName() const { return name_; }
+  const std::string& GetValue() const { return value_; }
+  void SetValue(std::string value) { value_ = std::move(value); }
+  int GetOwner() const { return owner_; }
+  int GetType() const { return type_; }
+  bool IsVisible() const { return visible_; }
+  int GetVisibility() const { return visibility_; }
+
+ private:
+  std::string name_;
+  std::string value_;
+  int owner_ = kOwnerSystem;
+  int type_ = 0;
+  bool visible_ = false;
+  int visibility_ = kVisibilityNone;
+};
+
+class CAttributes {
+ public:
+  using List = std::vector<CAttribute>;
+  using iterator = List::iterator;
+  using const_iterator = List::const_iterator;
+
+  bool existAttribute(const std::string& name, int owner) const;
+  // The attribute of that name and owner, null when there is none.
+  const CAttribute* getAttribute(const std::string& name, int owner) const;
+  CAttribute* getAttribute(const std::string& name, int owner);
+  // Its position, endAttributes() when there is none.
+  const_iterator find_attribute(const std::string& name, int owner) const;
+  iterator find_attribute(const std::string& name, int owner);
+  const_iterator endAttributes() const { return list_.end(); }
+  iterator endAttributes() { return list_.end(); }
+  // Appends the attribute, or replaces the one of the same name and owner in its place.
+  void insertAttribute(const CAttribute& attribute);
+  // Removes the attribute of that name and owner; false when there is none.
+  bool eraseAttribute(const std::string& name, int owner);
+
+  const_iterator begin() const { return list_.begin(); }
+  const_iterator end() const { return list_.end(); }
+  iterator begin() { return list_.begin(); }
+  iterator end() { return list_.end(); }
+  std::size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+
+ private:
+  List list_;
+};
+
+// The value of the internal attribute (owner kOwnerInternal) of that name; "" when there is none.
+std::string get_internal_attribute(const CAttributes& attributes, const std::string& name);
+
+}  // namespace edif
