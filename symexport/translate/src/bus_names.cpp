@@ -1,0 +1,255 @@
+// Bus and indexed names: recognising the notations, splitting, expanding and
+// rewriting brackets.
+#include "translate/bus_names.h"
+
+#include <boost/regex.hpp>
+#include <charconv>
+#include <climits>
+
+namespace {
+
+using boost::regex;
+const auto kOneLine = boost::match_default | boost::match_single_line;
+
+bool Match(const std::string& text, const regex& expression, boost::smatch& m) {
+  return boost::regex_match(text, m, expression, kOneLine);
+}
+
+bool Search(const std::string& text, const regex& expression, boost::smatch& m) {
+  return boost::regex_search(text, m, expression, kOneLine);
+}
+
+// The decimal number of the whole text (an optional '-' and digits); false
+// when it does not fit an int.
+bool ToNumber(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && ptr == end;
+}
+
+struct BracketNotation {
+  int code;
+  regex whole;
+  regex group;
+};
+
+const std::vector<BracketNotation>& BracketNotations() {
+  static const std::vector<BracketNotation> notations = {
+      {kSquare, regex(R"(^([^\[]+)([0-9\[\]\-]+)$)"), regex(R"(\[([\-]?[0-9]+)\])")},
+      {kRound, regex(R"(^([^\(]+)([0-9\(\)\-]+)$)"), regex(R"(\(([\-]?[0-9]+)\))")},
+      {kAngle, regex(R"(^([^<]+)([0-9<>\-]+)$)"), regex(R"(<([\-]?[0-9]+)>)")},
+      {kCurly, regex(R"(^([^\{]+)(\{[0-9\{\}\-]+\})$)"), regex(R"(\{([\-]?[0-9]+)\})")},
+  };
+  return notations;
+}
+
+bool TryBrackets(const std::string& name, const BracketNotation& notation, std::string& base, std::vector<int>& indices) {
+  boost::smatch m;
+  if (!Match(name, notation.whole, m)) return false;
+  base = m[1];
+  std::string rest = m[2];
+  boost::smatch g;
+  while (Search(rest, notation.group, g)) {
+    const std::string number = g[1];
+    int value = 0;
+    if (!ToNumber(number, value)) return false;
+    indices.push_back(value);
+    // As many characters as the number has, and its two brackets, leave the front.
+    rest.erase(0, std::min(rest.size(), number.size() + 2));
+  }
+  return rest.empty();
+}
+
+bool TryUnderscore(const std::string& name, std::string& base, std::vector<int>& indices) {
+  static const regex expression(R"(^(.+)_([0-9]+)$)");
+  std::string rest = name;
+  std::vector<int> reversed;
+  boost::smatch m;
+  for (int taken = 0; taken < 10 && Match(rest, expression, m); ++taken) {
+    int value = 0;
+    if (!ToNumber(m[2], value)) return false;
+    reversed.push_back(value);
+    rest = m[1];
+  }
+  if (reversed.empty()) return false;
+  base = rest;
+  indices.assign(reversed.rbegin(), reversed.rend());
+  return true;
+}
+
+bool TryTrailingDigits(const std::string& name, std::string& base, std::vector<int>& indices) {
+  static const regex expression(R"(^(.*[^0-9])([0-9]+)$)");
+  boost::smatch m;
+  int value = 0;
+  if (!Match(name, expression, m) || !ToNumber(m[2], value)) return false;
+  base = m[1];
+  indices.push_back(value);
+  return true;
+}
+
+}  // namespace
+
+std::string GetBusBaseName(const std::string& name) {
+  return name.substr(0, std::min(name.size(), name.find_first_of("<({[")));
+}
+
+bool ClassifyIndexedName(const std::string& name, std::string& base, std::vector<int>& indices, int& notation,
+                         bool allowPlain) {
+  std::string foundBase;
+  std::vector<int> found;
+  int code = -1;
+  for (const BracketNotation& bracket : BracketNotations()) {
+    found.clear();
+    if (TryBrackets(name, bracket, foundBase, found)) {
+      code = bracket.code;
+      break;
+    }
+  }
+  if (code < 0 && allowPlain) {
+    found.clear();
+    if (TryUnderscore(name, foundBase, found)) {
+      code = kUnderscore;
+    } else {
+      found.clear();
+      if (TryTrailingDigits(name, foundBase, found)) code = kTrailingDigits;
+    }
+  }
+  if (code < 0) return false;
+  base = std::move(foundBase);
+  indices = std::move(found);
+  notation = code;
+  return true;
+}
+
+bool SplitIndexedName(const std::string& name, std::string& base, std::vector<int>& indices, bool allowPlain) {
+  int notation = 0;
+  return ClassifyIndexedName(name, base, indices, notation, allowPlain);
+}
+
+std::string FormatIndexedName(const std::string& name, const std::string& pattern, bool allowPlain) {
+  static const std::vector<regex> pieces = {
+      regex(R"(^([^\[]+)(\[[0-9\[\]\-]+\]))"), regex(R"(^([^\(]+)(\([0-9\(\)\-]+\)))"),
+      regex(R"(^([^<]+)(<[0-9<>\-]+>))"),      regex(R"(^([^\{]+)([0-9\{\}\-]+))"),
+      regex(R"(^(.+)_([0-9]+))"),              regex(R"(^(.*[^0-9])([0-9]+))"),
+  };
+  std::string result;
+  std::string rest = name;
+  for (;;) {
+    boost::smatch m;
+    bool found = false;
+    for (const regex& expression : pieces)
+      if (Search(rest, expression, m)) {
+        found = true;
+        break;
+      }
+    if (!found) break;
+    const std::string piece = std::string(m[1]) + std::string(m[2]);
+    rest.erase(0, piece.size());
+
+    std::string base;
+    std::vector<int> indices;
+    int notation = 0;
+    if (!pattern.empty() && ClassifyIndexedName(piece, base, indices, notation, allowPlain)) {
+      result += base;
+      const std::string tail = pattern.substr(1);
+      for (int index : indices) {
+        std::string part = tail;
+        if (auto zero = part.find('0'); zero != std::string::npos) part.replace(zero, 1, std::to_string(index));
+        result += part;
+      }
+    } else {
+      result += piece;
+    }
+  }
+  return result + rest;
+}
+
+bool ParseBusName(const std::string& name, std::string& base, std::vector<BusRange>& ranges) {
+  struct BusNotation {
+    regex name;
+    regex range;
+  };
+  static const std::vector<BusNotation> notations = {
+      {regex(R"(^([^\[^\]]+)(\[.+)$)"), regex(R"(^[\[](\d+):(\d+)[\]](.*)$)")},
+      {regex(R"(^([^\(^\)]+)(\(.+)$)"), regex(R"(^[\(](\d+):(\d+)[\)](.*)$)")},
+      {regex(R"(^([^<^>]+)(<.+)$)"), regex(R"(^<(\d+):(\d+)>(.*)$)")},
+      {regex(R"(^([^\[^\]]+)(\[.+)$)"), regex(R"(^[\[](\d+)\.\.(\d+)[\]](.*)$)")},
+  };
+  for (const BusNotation& notation : notations) {
+    boost::smatch m;
+    if (!Match(name, notation.name, m)) continue;
+    std::string foundBase = m[1];
+    std::string rest = m[2];
+    std::vector<BusRange> found;
+    boost::smatch r;
+    while (Match(rest, notation.range, r)) {
+      int first = 0;
+      int second = 0;
+      if (!ToNumber(r[1], first) || !ToNumber(r[2], second)) break;
+      found.emplace_back(first, second);
+      rest = r[3];
+    }
+    if (found.empty()) continue;
+    base = std::move(foundBase);
+    ranges.insert(ranges.end(), found.begin(), found.end());
+    return true;
+  }
+  return false;
+}
+
+bool IsBusName(const std::string& name) {
+  std::string base;
+  std::vector<BusRange> ranges;
+  return ParseBusName(name, base, ranges);
+}
+
+int GetBusWidth(const std::string& name) {
+  std::string base;
+  std::vector<BusRange> ranges;
+  if (!ParseBusName(name, base, ranges)) return 1;
+  long long width = 1;
+  for (const BusRange& range : ranges) {
+    width *= std::llabs(static_cast<long long>(range.second) - range.first) + 1;
+    if (width > INT_MAX) return INT_MAX;
+  }
+  return static_cast<int>(width);
+}
+
+namespace {
+void ExpandRanges(const std::string& prefix, const std::vector<BusRange>& ranges, std::size_t next,
+                  std::vector<std::string>& members) {
+  if (next == ranges.size()) {
+    members.push_back(prefix);
+    return;
+  }
+  const long long first = ranges[next].first;
+  const long long last = ranges[next].second;
+  const long long step = first < last ? 1 : -1;
+  for (long long i = first;; i += step) {
+    ExpandRanges(prefix + "<" + std::to_string(i) + ">", ranges, next + 1, members);
+    if (i == last) break;
+  }
+}
+}  // namespace
+
+void ExpandBusName(const std::string& name, std::vector<std::string>& members) {
+  std::string base;
+  std::vector<BusRange> ranges;
+  if (ParseBusName(name, base, ranges)) ExpandRanges(base, ranges, 0, members);
+}
+
+std::string ConvertBusBrackets(const std::string& name, const std::string& brackets) {
+  static const regex expression(R"(([^(^)^>^<^{^}^\[^\]]*)[({<\[]([^(^)^>^<^{^}^\[^\]]+)[)}>\]](.*))");
+  std::string rest = name;
+  std::string converted;
+  boost::smatch m;
+  for (int count = 0; count < 100 && !rest.empty() && Match(rest, expression, m); ++count) {
+    converted += m[1];
+    if (!brackets.empty()) converted += brackets[0];
+    converted += m[2];
+    if (brackets.size() > 1) converted += brackets[1];
+    std::string tail = m[3];
+    rest = std::move(tail);
+  }
+  return converted.empty() ? name : converted + rest;
+}
