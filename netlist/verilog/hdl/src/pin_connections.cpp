@@ -46,12 +46,18 @@ void SubstituteUndeclaredNets(ConnectionRecords& records, const DeclaredWires& d
   }
 }
 
+namespace {
+constexpr std::uint32_t kAllOnes = std::numeric_limits<std::uint32_t>::max();
+const Kelmar::Index kBusBitIndex(kAllOnes, kAllOnes, kAllOnes);
+}  // namespace
+
+bool IsBusBitWire(const CHDLWirePtr& wire) { return wire && wire->GetIndex() == kBusBitIndex; }
+
 CHDLWirePtr MakeBusBitWire(const CHDLWirePtr& net, const DeclaredWires& declared) {
   for (const CHDLWirePtr& bus : net->GetConnections()) {
     if (!declared.Contains(bus)) continue;
     const int position = BusBitOfMember(bus, net);
-    constexpr std::uint32_t kAllOnes = std::numeric_limits<std::uint32_t>::max();
-    auto wire = std::make_shared<CHDLWire>(Kelmar::Index(kAllOnes, kAllOnes, kAllOnes));
+    auto wire = std::make_shared<CHDLWire>(kBusBitIndex);
     const HDLNamePtr name = bus->GetNameObject();
     wire->SetSignalName(SSignalName(name ? name->GetName() : std::string(), position));
     wire->SetName(name);

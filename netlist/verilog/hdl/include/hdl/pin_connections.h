@@ -34,7 +34,9 @@ ConnectionRecords CollapseToBus(const CHDLPortPtr& pin, const ConnectionRecords&
 // of the net; a net on no declared bus keeps its own wire.
 void SubstituteUndeclaredNets(ConnectionRecords& records, const DeclaredWires& declared);
 // A one-bit wire of the first declared bus of the net, or none.
+// IsBusBitWire tells such a wire from a net.
 CHDLWirePtr MakeBusBitWire(const CHDLWirePtr& net, const DeclaredWires& declared);
+bool IsBusBitWire(const CHDLWirePtr& wire);
 void ListConnectionWires(const ConnectionRecords& records, std::vector<CHDLWirePtr>& wires);
 int PinWidth(const CHDLPortPtr& pin);
 bool ContainsWire(const std::vector<CHDLWirePtr>& list, const CHDLWirePtr& wire);

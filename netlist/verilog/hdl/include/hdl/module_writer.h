@@ -1,0 +1,43 @@
+#pragma once
+// The Verilog text of one module of the HDL model: the reference lines, the
+// header with its port list, the port declarations, the parameter block,
+// the wire declarations, one instantiation per instance and "endmodule".
+// Four blanks per level, single line feeds.
+//
+// Instance parameters are given by name (.NAME("value")), so that a value
+// reaches the parameter of its name whatever the model's declaration order;
+// a parameter the model lacks stays as a comment line. The device-parameter
+// list of project mode keeps its fixed positional order.
+#include <string>
+#include <vector>
+
+#include "hdl/hierarchy.h"
+#include "hdl/module.h"
+
+struct SNetlistOptions;
+
+// The elements in order, empty ones skipped, the separator between two
+// elements that are written.
+std::string JoinStrings(const std::vector<std::string>& list, const std::string& separator);
+
+// The wires that the module declares, in module order (see the file's .cpp).
+std::vector<kelmar2hdl::CHDLWirePtr> SelectWiresToDeclare(std::vector<kelmar2hdl::CHDLWirePtr>& wires,
+                                                        bool splitBuses);
+
+// Bit i of the bus name `name` (D and 3 give D3; an escaped name stays one).
+std::string BitName(const std::string& name, int index);
+
+// The header entry of a port: its bit names (splitBuses and a range) or its name.
+std::string FormatPortListEntry(const kelmar2hdl::CHDLPortPtr& port, bool splitBuses);
+
+// The project-mode values of RANGE, PLDFILE, PCLFILE and MEMFILE: the
+// instance's generic of that name when set and not empty, else the default.
+std::vector<std::string> CollectDeviceParameterValues(const kelmar2hdl::CHDLModulePtr& instance);
+
+// The model's generics that the instance does not set, in the model's order.
+std::vector<kelmar2hdl::CHDLGenericPtr> FindUnsetModelGenerics(const kelmar2hdl::CHDLModulePtr& model,
+                                                              const kelmar2hdl::CHDLModulePtr& instance);
+
+// The text of the module; `node` (may be null) finds each instance's model.
+std::string WriteVerilogModule(const kelmar2hdl::CHDLModulePtr& module, kelmar2hdl::CBlockHierarchyNode* node,
+                               const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals);

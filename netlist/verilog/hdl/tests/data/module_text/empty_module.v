@@ -1,0 +1,6 @@
+module EMPTY();
+
+    
+    
+
+endmodule

@@ -1,0 +1,11 @@
+module TOP();
+
+    
+    wire a;
+    
+    BUF U1(
+        .A(a),
+        .Y()
+    );
+
+endmodule
