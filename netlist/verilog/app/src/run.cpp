@@ -22,6 +22,7 @@
 #include "verinet/attributes.h"
 #include "verinet/blocks.h"
 #include "verinet/log.h"
+#include "verinet/modules.h"
 #include "verinet/options.h"
 #include "verinet/program.h"
 #include "verinet/project.h"
@@ -93,7 +94,8 @@ class NetlisterRun {
   Kelmar::ListT<Kelmar::BlockInfo> blocks_;
   std::set<std::string> levels_;
   std::set<std::string> blockNames_;
-  std::vector<std::unique_ptr<kelmar2hdl::CBlockHierarchyNode>> roots_;
+  HierarchyRoots roots_;
+  ModuleList modules_;
   std::unique_ptr<CVerilogOutputWriter> writer_;
   std::unique_ptr<CVeriogQRTVConfigFileParser> configFile_;
   std::shared_ptr<PortTypeMap> portTypes_ = std::make_shared<PortTypeMap>();
@@ -271,7 +273,12 @@ int NetlisterRun::BuildAndWrite() {
   multiFile_ = Given(kOptSephdl) || Given(kOptMf);
   writer_ = std::make_unique<CVerilogOutputWriter>(Value(kOptOut), multiFile_, Value(kOptKelmarPath), MakeErrorMessage,
                                                    log_, timescale_);
-  if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(port::SafeFileName(Value(kOptGlobalSignalsUnit)), "");
+  const std::string globalsEntry = port::SafeFileName(Value(kOptGlobalSignalsUnit));
+  if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(globalsEntry, "");
+  BuildModules(modules_, blocks_, snapshot_, blockNames_, parser_, options_, log_, roots_, config_);
+  WriteModules(*writer_, blocks_, modules_, snapshot_, blockNames_, parser_, options_, blockName_, roots_);
+  if (Given(kOptGlobalSignalsUnit))
+    writer_->SetModuleFile(globalsEntry, WriteGlobalSignalsModule(Value(kOptGlobalSignalsUnit), Given(kOptNobus)));
   if (!writer_->WriteOutputFiles()) return kExitFailed;
   return kExitDone;
 }

@@ -24,6 +24,7 @@ struct CHDLModule::Record {
   Kelmar::Index blockIndex;
   std::int32_t kind = 0;
   bool hasModelFile = false;
+  bool excludedFlag = false;
 };
 
 CHDLModule::CHDLModule() : m_impl(std::make_shared<Record>()) {}
@@ -107,6 +108,15 @@ bool CHDLModule::HasModelFile() const { return m_impl->hasModelFile; }
 void CHDLModule::SetBlockIndex(const Kelmar::Index& index) { m_impl->blockIndex = index; }
 Kelmar::Index CHDLModule::GetBlockIndex() const { return m_impl->blockIndex; }
 std::vector<RenamedLabel>& CHDLModule::GetRenamedLabels() { return m_impl->renamedLabels; }
+
+void CHDLModule::RecordInstanceRename(const HDLNamePtr& newLabel, const HDLNamePtr& oldLabel,
+                                      const Kelmar::Index& component) {
+  m_impl->renamedLabels.push_back(RenamedLabel{oldLabel ? oldLabel->GetName() : std::string(),
+                                               newLabel ? newLabel->GetName() : std::string(), component});
+}
+
+void CHDLModule::SetExcludedFlag() { m_impl->excludedFlag = true; }
+bool CHDLModule::GetExcludedFlag() const { return m_impl->excludedFlag; }
 
 bool CHDLModule::HasGeneric(const std::string& name) const {
   const CHDLObjectFactoryPtr factory = GetObjectFactory();

@@ -77,6 +77,14 @@ class CHDLModule {
   void SetBlockIndex(const Kelmar::Index& index);
   Kelmar::Index GetBlockIndex() const;
   std::vector<RenamedLabel>& GetRenamedLabels();
+  // Records that an instance's label changed from `oldLabel` to `newLabel`.
+  void RecordInstanceRename(const HDLNamePtr& newLabel, const HDLNamePtr& oldLabel, const Kelmar::Index& component);
+  // Project mode: the instance carries a special property among its generics.
+  void SetExcludedFlag();
+  bool GetExcludedFlag() const;
+  // The simulation pin map of an instance (the model lookup's port records).
+  void SetPinMap(const std::vector<ModelPortRecord>& records) { SetModelPorts(records); }
+  std::vector<ModelPortRecord>& GetPinMap() { return GetModelPorts(); }
   // Whether a generic's name equals `name` (by the factory's EqualName).
   bool HasGeneric(const std::string& name) const;
 

@@ -1,0 +1,42 @@
+#pragma once
+// One HDL module per block that the hierarchies reach, in block-list order
+// (name, bus wires, generics, net wires, ports, instances, filled bus wires,
+// unique names), and the collection of their texts for the output writer.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <hdl/hierarchy.h>
+#include <hdl/module.h>
+#include <hdl/output_writer.h>
+#include <kelmar/Kelmar.h>
+
+#include "verinet/log.h"
+#include "verinet/options.h"
+
+using ModuleList = std::vector<kelmar2hdl::CHDLModulePtr>;
+using HierarchyRoots = std::vector<std::unique_ptr<kelmar2hdl::CBlockHierarchyNode>>;
+
+void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
+                  const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot, const std::set<std::string>& blockNames,
+                  const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
+                  const CNetlistLog& log, const HierarchyRoots& roots,
+                  const Kelmar::ContainerT<Kelmar::IConfig>& config);
+kelmar2hdl::CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block,
+                                      const Kelmar::ContainerT<Kelmar::IPath>& path, bool noBus, bool project,
+                                      const CNetlistLog& log);
+// Under -project: symbol, primitive and external blocks, and blocks
+// without a type (or whose type cannot be read), get no module.
+bool IsSkippedBlockType(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+// Whether the bus wires take their members from the bus signal lists.
+bool UsesBusSignals(bool project, const Kelmar::ContainerT<Kelmar::IBlock>& block);
+
+// The module's entry name: the unescaped name, "v" put in front while taken.
+std::string UniqueModuleEntryName(const kelmar2hdl::CHDLOutputWriter& writer, const kelmar2hdl::CHDLModule& module);
+void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
+                  const ModuleList& modules, const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot,
+                  const std::set<std::string>& blockNames, const KELMARToolsUtils::CCmdLineParser& parser,
+                  const SNetlistOptions& options, const std::string& blockName, const HierarchyRoots& roots);
+// The module of the run's global signals.
+std::string WriteGlobalSignalsModule(const std::string& name, bool noBus);

@@ -1,0 +1,31 @@
+#pragma once
+// Unique names inside a module: instantiated model names first, then ports,
+// nets, the module's own name, parameters and instance labels; a later
+// holder of a taken name gets "v" put in front until it is free. Changed
+// net and component labels are recorded for the back annotation.
+//
+// Names are compared as Verilog sees them: the escaped identifier "\A_B "
+// is the same name as A_B.
+#include <string>
+#include <unordered_set>
+
+#include <hdl/module.h>
+
+class NameSet {
+ public:
+  // True when the name was free (it is taken now).
+  bool Insert(const std::string& name) { return m_names.insert(Key(name)).second; }
+  bool Contains(const std::string& name) const { return m_names.count(Key(name)) != 0; }
+
+ private:
+  static std::string Key(const std::string& name);
+  std::unordered_set<std::string> m_names;
+};
+
+// None when the name was free (it is taken now); otherwise a new name
+// object for the first free candidate (v + name, vv + name, ...; for an
+// escaped name the run of v grows from the previous candidate).
+kelmar2hdl::HDLNamePtr MakeUniqueName(NameSet& set, const kelmar2hdl::HDLNamePtr& name);
+void ReserveName(NameSet& set, const std::string& name);
+
+void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus);

@@ -1,0 +1,242 @@
+// Component extraction: the instances of a block's module.
+#include "verinet/instances.h"
+
+#include <map>
+
+#include <hdl/hdl_files.h>
+#include <hdl/model_lookup.h>
+#include <hdl/names.h>
+#include <hdl/settings_file.h>
+
+#include "verinet/attributes.h"
+#include "verinet/extraction.h"
+#include "verinet/generics.h"
+#include "verinet/log.h"
+#include "verinet/name_clashes.h"
+#include "verinet/options.h"
+#include "verinet/text_utils.h"
+
+using kelmar2hdl::CHDLModule;
+using kelmar2hdl::CHDLModulePtr;
+using kelmar2hdl::GetObjectFactory;
+
+namespace {
+
+// The first attribute of the list with a non-empty value.
+bool FirstAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, std::initializer_list<const char*> names,
+                    std::string& value) {
+  for (const char* name : names) {
+    Kelmar::String text;
+    if (component->GetAttribute(name, text, Kelmar::AT_ANY) && !text.str().empty()) {
+      value = text.str();
+      return true;
+    }
+  }
+  return false;
+}
+
+// 1 excluded ("Yes"), 2 shunted ("Shunt"), 0 any other text.
+int ExclusionKind(const std::string& value) {
+  if (IEquals(value, "Yes")) return 1;
+  if (IEquals(value, "Shunt")) return 2;
+  return 0;
+}
+
+bool HasTypeBit(const Kelmar::BitContainerT<Kelmar::ECompType>& type, unsigned bit) { return type.Test(bit); }
+
+}  // namespace
+
+std::string GetCompLabel(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  Kelmar::String label;
+  if (!component->GetLabel(label)) return "";
+  return label.str();
+}
+
+bool IEquals(const std::string& text, const char* other, const std::locale& locale) {
+  const std::string_view b(other);
+  if (text.size() != b.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::toupper(text[i], locale) != std::toupper(b[i], locale)) return false;
+  return true;
+}
+
+std::vector<CHDLModulePtr> BuildInstances(const Kelmar::ContainerT<Kelmar::IBlock>& block,
+                                          const Kelmar::ContainerT<Kelmar::IPath>& path, bool noBus, bool project,
+                                          const CHDLModulePtr& module) {
+  std::vector<CHDLModulePtr> result;
+  std::map<std::string, CHDLModulePtr> heteroMap;
+  Kelmar::IteratorT<Kelmar::IComp> it;
+  const bool started = path.IsValid() ? bool(path->GetIterComps(it))
+                                      : bool(block->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(), it));
+  if (!started) return result;
+  for (; it.IsValid(); ++it) {
+    const Kelmar::ContainerT<Kelmar::IComp> component = *it;
+    Kelmar::BitContainerT<Kelmar::ECompType> type;
+    if (component->GetType(type)) {
+      if (HasTypeBit(type, 20) || HasTypeBit(type, 5) || HasTypeBit(type, 14) || HasTypeBit(type, 4)) continue;
+      if (HasTypeBit(type, 3) && ExtractGlobalSignals(component, noBus)) continue;
+    }
+    if (!GetCompAttributeAnyCase(component, "Hetero").empty() && !GetCompAttribute(component, "HETERO_SYMNAME").empty()) {
+      Kelmar::String refdes;
+      component->GetAttribute("Ref Designator", refdes, Kelmar::AT_ANY);
+      // Gates without a designator are not merged: each is an instance of its own.
+      if (refdes.str().empty()) {
+        result.push_back(AddHeteroGate(component, nullptr, noBus));
+        continue;
+      }
+      const auto found = heteroMap.find(refdes.str());
+      if (found != heteroMap.end()) {
+        AddHeteroGate(component, found->second, noBus);
+      } else {
+        CHDLModulePtr instance = AddHeteroGate(component, nullptr, noBus);
+        heteroMap.emplace(refdes.str(), instance);
+        result.push_back(instance);
+      }
+      continue;
+    }
+    result.push_back(BuildInstance(component, noBus, project, module));
+  }
+  return result;
+}
+
+CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, bool noBus, bool project,
+                            const CHDLModulePtr& /*module*/) {
+  const auto factory = GetObjectFactory();
+  auto instance = std::make_shared<CHDLModule>();
+  instance->SetInstanceName(factory->CreateName(GetCompLabel(component)));
+  Kelmar::Index index;
+  component->GetIndex(index);
+  instance->SetBlockIndex(index);
+  const std::string exclude = GetCompAttributeAnyCase(component, "Exclude");
+  if (!exclude.empty()) instance->SetKind(ExclusionKind(exclude));
+
+  std::string model;
+  const bool named = project ? FirstAttribute(component, {"Part Name"}, model)
+                             : FirstAttribute(component, {"HDL Model", "MODEL", "Block Name"}, model);
+  if (!named) {
+    Kelmar::ContainerT<Kelmar::IBlock> child;
+    Kelmar::String childName;
+    if (component->GetChildBlock(child) && child->GetName(childName) && !childName.str().empty()) {
+      model = childName.str();
+    } else {
+      Kelmar::String own;
+      component->GetName(own);
+      model = own.str();
+    }
+  }
+  if (factory->IsCaseSensitive()) ReadHDLFileAttributes(component, *instance, model);
+  instance->SetName(factory->CreateName(StripExtension(model)));
+
+  for (const kelmar2hdl::CHDLPortPtr& port : BuildComponentPinPorts(component, noBus)) instance->AddPort(port);
+
+  const bool generics = CGenericsSettings::Instance().IsEnabled();
+  if (generics || project) {
+    for (const kelmar2hdl::CHDLGenericPtr& generic : GetCompGenerics(component, false)) {
+      const auto name = generic->GetNameObject();
+      bool marked = false;
+      if (project && name && IsSpecialProperty(name->GetName())) {
+        instance->SetExcludedFlag();
+        instance->SetHasDeviceParameters();
+        marked = true;
+      }
+      if (generics || marked) instance->AddGeneric(generic);
+    }
+  }
+  std::vector<ModelPortRecord> pinMap;
+  std::string modelName;
+  const std::vector<ModelGenericRecord> modelGenerics = ReadSimulationMapping(component, pinMap, modelName);
+  instance->SetPinMap(pinMap);
+  CheckPinModes(*instance);
+  if (generics && instance->GetGenerics().empty()) instance->AddGenericsFromRecords(modelGenerics);
+  ResolveNameClashes(*instance, noBus);
+  return instance;
+}
+
+CHDLModulePtr AddHeteroGate(const Kelmar::ContainerT<Kelmar::IComp>& component, const CHDLModulePtr& existing,
+                            bool noBus) {
+  const auto factory = GetObjectFactory();
+  CHDLModulePtr instance = existing;
+  if (!instance) {
+    instance = std::make_shared<CHDLModule>();
+    std::string label = GetCompAttribute(component, "HETERO_LABEL");
+    if (label.empty()) label = GetCompAttribute(component, "Ref Designator");
+    if (label.empty()) label = GetCompLabel(component);
+    instance->SetInstanceName(factory->CreateName(label));
+    instance->SetName(factory->CreateName(StripExtension(GetCompAttribute(component, "HETERO_SYMNAME"))));
+    for (const char* name : {"VHDL File", "VHDLFILE", "Verilog File", "VFILE"}) {
+      Kelmar::String file;
+      if (!component->GetAttribute(name, file, Kelmar::AT_ANY)) continue;
+      CGenaratedFilesContainer::Instance().AddFile(file.str(), "", "", "Exported");
+      break;
+    }
+  }
+  const std::string exclude = GetCompAttributeAnyCase(component, "Exclude");
+  if (!exclude.empty()) {
+    const int kind = ExclusionKind(exclude);
+    if (instance->GetKind() == 1) {
+      // stays excluded
+    } else if (instance->GetKind() == 2) {
+      if (kind == 1) instance->SetKind(1);
+    } else {
+      instance->SetKind(kind);
+    }
+  }
+  for (const kelmar2hdl::CHDLPortPtr& port : BuildComponentPinPorts(component, noBus)) instance->AddPort(port);
+  if (CGenericsSettings::Instance().IsEnabled())
+    for (const kelmar2hdl::CHDLGenericPtr& generic : GetCompGenerics(component, false)) instance->AddGeneric(generic);
+  ResolveNameClashes(*instance, noBus);
+  return instance;
+}
+
+bool ExtractGlobalSignals(const Kelmar::ContainerT<Kelmar::IComp>& component, bool noBus) {
+  std::uint32_t tie = 0;
+  bool decided = false;
+  Kelmar::IteratorT<Kelmar::IPin> pins;
+  if (component->GetIterPins(pins)) {
+    for (Kelmar::IteratorT<Kelmar::IPin> it = pins; it.IsValid() && !decided; ++it) {
+      int type = 0;
+      if (!it->GetType(type)) continue;
+      if (type == Kelmar::PT_GROUND) {
+        tie = 1;
+        decided = true;
+      } else if (type == Kelmar::PT_POWER) {
+        tie = 2;
+        decided = true;
+      }
+    }
+  }
+  if (!decided) {
+    const std::string name = GetCompAttributeAnyCase(component, "Global Signal Name");
+    if (name == "GND" || name == "AGND") tie = 1;
+    if (name == "VDD" || name == "VCC") tie = 2;
+  }
+  bool marked = false;
+  for (; pins.IsValid(); ++pins) {
+    const kelmar2hdl::CHDLPortPtr port = GetOrCreatePinPort(*pins, noBus);
+    if (!port) continue;
+    for (const kelmar2hdl::CHDLWirePtr& wire : port->GetConnectedWires()) {
+      if (!wire) continue;
+      SSignalName signal = wire->GetSignalName();
+      signal.d_tieValue = tie;
+      signal.d_global = 1;
+      wire->SetSignalName(signal);
+      kelmar2hdl::AddGlobalSignal(wire);
+      marked = true;
+    }
+  }
+  return marked || tie != 0;
+}
+
+void CheckPinModes(CHDLModule& instance) {
+  const std::string model = instance.GetNameObject() ? instance.GetNameObject()->GetName() : std::string();
+  for (const kelmar2hdl::CHDLPortPtr& port : instance.GetPorts()) {
+    if (!port) continue;
+    const std::string name = port->GetNameObject() ? port->GetNameObject()->GetName() : std::string();
+    for (const ModelPortRecord& record : instance.GetPinMap()) {
+      if (record.pinName != name || EqualsNoCase(record.mode, port->GetDirection())) continue;
+      CNetlistLog::Instance().Print("WARNING: Component's " + model + " pin " + name + " has mode " +
+                                    port->GetDirection() + " but model's " + record.modelName + " port " +
+                                    record.portName + " has mode " + record.mode + "." + "\n");
+    }
+  }
+}

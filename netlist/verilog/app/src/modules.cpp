@@ -1,0 +1,131 @@
+// Module building and the collection of the module texts.
+#include "verinet/modules.h"
+
+#include <hdl/module_writer.h>
+#include <hdl/names.h>
+
+#include "verinet/blocks.h"
+#include "verinet/extraction.h"
+#include "verinet/generics.h"
+#include "verinet/instances.h"
+#include "verinet/name_clashes.h"
+#include "verinet/text_utils.h"
+
+using kelmar2hdl::CHDLModule;
+using kelmar2hdl::CHDLModulePtr;
+
+namespace {
+
+std::string BlockNameOf(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+  Kelmar::String name;
+  block->GetName(name);
+  return name.str();
+}
+
+// The blocks that get a module: reached by a hierarchy, and under -project
+// of a type that is not skipped. BuildModules and WriteModules agree on them.
+bool GetsModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const std::set<std::string>& blockNames,
+                bool project) {
+  if (!blockNames.count(BlockNameOf(block))) return false;
+  return !(project && IsSkippedBlockType(block));
+}
+
+}  // namespace
+
+bool IsSkippedBlockType(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+  Kelmar::BitContainerT<Kelmar::EBlockType> type;
+  if (!block->GetType(type)) return true;
+  if (type.Test(11) || type.Test(3) || type.Test(4)) return true;
+  return type.GetList().empty();
+}
+
+bool UsesBusSignals(bool project, const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+  if (project) return false;
+  Kelmar::BitContainerT<Kelmar::EBlockType> type;
+  if (!block->GetType(type)) return true;
+  return type.Test(8);
+}
+
+CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
+                          bool noBus, bool project, const CNetlistLog& log) {
+  auto module = std::make_shared<CHDLModule>();
+  module->SetName(kelmar2hdl::GetObjectFactory()->CreateName(GetBlockName(block)));
+  BuildBusWires(block);
+  if (CGenericsSettings::Instance().IsEnabled())
+    for (const kelmar2hdl::CHDLGenericPtr& generic : GetBlockGenerics(block)) module->AddGeneric(generic);
+  for (const kelmar2hdl::CHDLWirePtr& wire : BuildNetWires(block, noBus)) module->AddWire(wire);
+  const CNetlistLog sink = log;
+  for (const kelmar2hdl::CHDLPortPtr& port : BuildPorts(sink, block, noBus, project)) module->AddPort(port);
+  for (const CHDLModulePtr& instance : BuildInstances(block, path, noBus, project, module)) module->AddInstance(instance);
+  FillBusWires(block, UsesBusSignals(project, block));
+  ResolveNameClashes(*module, noBus);
+  return module;
+}
+
+void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
+                  const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot, const std::set<std::string>& blockNames,
+                  const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
+                  const CNetlistLog& log, const HierarchyRoots& roots,
+                  const Kelmar::ContainerT<Kelmar::IConfig>& config) {
+  const bool noBus = options.IsGiven(parser, kOptNobus);
+  const bool project = options.IsGiven(parser, kOptProject);
+  const bool library = options.IsGiven(parser, kOptLibrary);
+  const std::string reference = library ? DecodePercentEscapes(options.Value(kOptLibrary)) : std::string();
+  for (const Kelmar::BlockInfo& info : blocks) {
+    Kelmar::ContainerT<Kelmar::IBlock> block;
+    snapshot->GetBlock(info.GetIndex(), block);
+    if (!GetsModule(block, blockNames, project)) continue;
+    Kelmar::ContainerT<Kelmar::IPath> path;
+    GetBlockPath(path, snapshot, block, config);
+    CHDLModulePtr module = BuildModule(block, path, noBus, project, log);
+    modules.push_back(module);
+    const std::string legal = LegalizeName(BlockNameOf(block));
+    for (const auto& root : roots) kelmar2hdl::AssignModuleToNodes(root.get(), legal, module);
+    if (library) {
+      auto line = std::make_shared<kelmar2hdl::CHDLReference>();
+      line->SetText(reference);
+      module->AddReference(line);
+    }
+  }
+}
+
+std::string UniqueModuleEntryName(const kelmar2hdl::CHDLOutputWriter& writer, const CHDLModule& module) {
+  return writer.EntryName(UnescapeName(module.GetNameObject() ? module.GetNameObject()->GetName() : std::string()));
+}
+
+void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
+                  const ModuleList& modules, const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot,
+                  const std::set<std::string>& blockNames, const KELMARToolsUtils::CCmdLineParser& parser,
+                  const SNetlistOptions& options, const std::string& blockName, const HierarchyRoots& roots) {
+  const bool project = options.IsGiven(parser, kOptProject);
+  const bool noBus = options.IsGiven(parser, kOptNobus);
+  const bool qualify = options.IsGiven(parser, kOptGlobalSignalsUnit);
+  std::size_t counter = 0;
+  std::size_t next = 0;
+  for (const Kelmar::BlockInfo& info : blocks) {
+    const std::size_t position = counter++;
+    Kelmar::ContainerT<Kelmar::IBlock> block;
+    snapshot->GetBlock(info.GetIndex(), block);
+    if (!GetsModule(block, blockNames, project) || next >= modules.size()) continue;
+    const CHDLModulePtr& module = modules[next++];
+    kelmar2hdl::CBlockHierarchyNode* root = nullptr;
+    if (blockName.empty()) {
+      if (position < roots.size()) root = roots[position].get();
+    } else if (!roots.empty()) {
+      root = roots.front().get();
+    }
+    Kelmar::Index index;
+    block->GetIndex(index);
+    kelmar2hdl::CBlockHierarchyNode* node = root ? kelmar2hdl::FindByBlockIndex(root, index) : nullptr;
+    const std::string text = WriteVerilogModule(module, node, options, noBus, qualify) + "\n";
+    writer.AddModuleFile(UniqueModuleEntryName(writer, *module), text);
+  }
+}
+
+std::string WriteGlobalSignalsModule(const std::string& name, bool noBus) {
+  auto module = std::make_shared<CHDLModule>();
+  module->SetName(kelmar2hdl::GetObjectFactory()->CreateName(name));
+  for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals()) module->AddWire(wire);
+  const SNetlistOptions none;
+  return WriteVerilogModule(module, nullptr, none, noBus, false);
+}

@@ -1,0 +1,128 @@
+// Name-clash resolution of a module.
+#include "verinet/name_clashes.h"
+
+#include <hdl/module_writer.h>
+#include <hdl/settings_file.h>
+
+#include <map>
+
+using namespace kelmar2hdl;
+
+std::string NameSet::Key(const std::string& name) {
+  if (name.size() >= 2 && name.front() == '\\' && name.back() == ' ') return name.substr(1, name.size() - 2);
+  return name;
+}
+
+HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
+  const std::string base = name ? name->GetName() : std::string();
+  std::string candidate = base;
+  if (set.Insert(candidate)) return nullptr;
+  std::string prefix = "v";
+  HDLNamePtr result;
+  do {
+    if (candidate.empty()) {
+      candidate = prefix + base;
+    } else if (candidate[0] == '\\') {
+      candidate = "\\" + prefix + candidate.substr(1);
+    } else {
+      candidate = prefix + base;
+    }
+    result = GetObjectFactory()->CreateName(candidate);
+    prefix += "v";
+  } while (!set.Insert(candidate));
+  return result;
+}
+
+void ReserveName(NameSet& set, const std::string& name) { set.Insert(name); }
+
+namespace {
+
+std::string TextOf(const HDLNamePtr& name) { return name ? name->GetName() : std::string(); }
+
+// A single-index net (A[3]) is written as a scalar of its own unless it is
+// a bit of a bus: under -nobus by its bit name (A3, as the port bits of
+// that mode), otherwise by the legal form of its full text. It becomes that
+// scalar here, so that its name takes part in the resolution.
+bool MakeScalarOfSingleIndex(const CHDLWirePtr& wire, bool noBus) {
+  SSignalName signal = wire->GetSignalName();
+  if (signal.d_kind != 1) return false;
+  if (noBus) {
+    wire->SetName(GetObjectFactory()->CreateVerbatimName(BitName(TextOf(wire->GetNameObject()), signal.d_first)));
+  } else {
+    if (!wire->GetConnections().empty()) return false;
+    wire->SetName(GetObjectFactory()->CreateName(signal.d_fullName.empty() ? signal.d_name : signal.d_fullName));
+  }
+  signal.d_kind = 0;
+  wire->SetSignalName(signal);
+  return true;
+}
+
+}  // namespace
+
+void ResolveNameClashes(CHDLModule& module, bool noBus) {
+  const CHDLObjectFactoryPtr factory = GetObjectFactory();
+  NameSet set;
+  for (const CHDLModulePtr& instance : module.GetInstances()) ReserveName(set, TextOf(instance->GetNameObject()));
+
+  struct Renamed {
+    std::string text;
+    CHDLPortPtr port;
+  };
+  std::map<std::string, Renamed> renamed;
+  for (const CHDLPortPtr& port : module.GetPorts()) {
+    if (!port) continue;
+    const std::string old = TextOf(port->GetNameObject());
+    if (HDLNamePtr fresh = MakeUniqueName(set, port->GetNameObject())) {
+      port->SetName(fresh);
+      renamed[old] = Renamed{fresh->GetName(), port};
+    } else {
+      renamed[old] = Renamed{old, port};
+    }
+  }
+
+  // The buses the nets belong to are declared under their own names.
+  for (const CHDLWirePtr& wire : module.GetWires()) {
+    if (!wire || noBus) continue;
+    for (const CHDLWirePtr& bus : wire->GetConnections()) ReserveName(set, TextOf(bus->GetNameObject()));
+  }
+
+  for (const CHDLWirePtr& wire : module.GetWires()) {
+    if (!wire) continue;
+    const SSignalName& signal = wire->GetSignalName();
+    if (signal.d_kind == 1 && !noBus && !wire->GetConnections().empty()) continue;  // written as a bit of its bus
+    if (MakeScalarOfSingleIndex(wire, noBus) && noBus) {
+      ReserveName(set, TextOf(wire->GetNameObject()));
+      continue;
+    }
+    const std::string name = TextOf(wire->GetNameObject());
+    const auto entry = renamed.find(name);
+    if (entry != renamed.end()) {
+      const Renamed& e = entry->second;
+      if (!MatchObjectNames(wire, e.port)) {
+        // Named like a port but not one of its wires: a name of its own.
+        HDLNamePtr own = factory->CreateName(TextOf(e.port->GetNameObject()) + "_no_port");
+        if (HDLNamePtr fresh = MakeUniqueName(set, own)) own = fresh;
+        wire->SetName(own);
+      } else if (!factory->EqualName(name, e.text)) {
+        wire->SetName(factory->CreateName(e.text));
+      }
+      continue;
+    }
+    if (HDLNamePtr fresh = MakeUniqueName(set, wire->GetNameObject())) {
+      CRenamedLabelsContainer::Instance().AddNetLabel(wire->GetIndex(), fresh->GetName());
+      wire->SetName(fresh);
+    }
+  }
+
+  if (HDLNamePtr fresh = MakeUniqueName(set, module.GetNameObject())) module.SetName(fresh);
+  for (const CHDLGenericPtr& generic : module.GetGenerics())
+    if (HDLNamePtr fresh = MakeUniqueName(set, generic->GetNameObject())) generic->SetName(fresh);
+  for (const CHDLModulePtr& instance : module.GetInstances()) {
+    const HDLNamePtr old = instance->GetInstanceName();
+    if (HDLNamePtr fresh = MakeUniqueName(set, old)) {
+      module.RecordInstanceRename(fresh, old, instance->GetBlockIndex());
+      CRenamedLabelsContainer::Instance().AddCompLabel(instance->GetBlockIndex(), fresh->GetName());
+      instance->SetInstanceName(fresh);
+    }
+  }
+}
