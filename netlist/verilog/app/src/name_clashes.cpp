@@ -27,7 +27,10 @@ HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
     } else {
       candidate = prefix + base;
     }
-    result = GetObjectFactory()->CreateName(candidate);
+    // An escaped candidate is legal as it stands; a plain one may have
+    // become a keyword.
+    result = candidate[0] == '\\' ? GetObjectFactory()->CreateVerbatimName(candidate)
+                                   : GetObjectFactory()->CreateName(candidate);
     prefix += "v";
   } while (!set.Insert(candidate));
   return result;

@@ -41,8 +41,10 @@ inline void InstallVerilogFactory() {
 // A design opened from a builder, its snapshot the run's (UID manager set).
 class TestDesign {
  public:
-  bool Open(const Kelmar::DesignBuilder& design) {
-    if (!db_.OpenCDBFromText(design.ToJson(), "design.json")) return false;
+  bool Open(const Kelmar::DesignBuilder& design) { return OpenText(design.ToJson()); }
+  // A design file's text.
+  bool OpenText(const std::string& json) {
+    if (!db_.OpenCDBFromText(json, "design.json")) return false;
     if (!db_.GetSnapshotByName("SkD", snapshot_)) return false;
     InitUIDManager(snapshot_);
     return true;

@@ -324,10 +324,11 @@ TEST_F(Verinet, AFailedNetlistWriteKeepsTheOldNetlist) {
 TEST_F(Verinet, WritesTheNetlistFileWithItsHeader) {
   const auto run = Run(kDesign);
   EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_EQ(testkit::ReadWholeFile("genhdl/database.v"),
-            "// File : genhdl/database.v\n// Kelmar : database\n"
-            "// By   : Kelmar to Verilog Netlister. Version 1.281_$Revision: 41193 $ build 697990\n"
-            "// Verilog Netlist file\n\n");
+  const std::string header =
+      "// File : genhdl/database.v\n// Kelmar : database\n"
+      "// By   : Kelmar to Verilog Netlister. Version 1.281_$Revision: 41193 $ build 697990\n"
+      "// Verilog Netlist file\n\n`timescale 1ns/1ns\n\nmodule counter4_tb(CLK);\n";
+  EXPECT_EQ(testkit::ReadWholeFile("genhdl/database.v").substr(0, header.size()), header);
   EXPECT_NE(run.out.find("Writing genhdl/database.v\n"), std::string::npos) << run.out;
 }
 
