@@ -276,6 +276,8 @@ class CSymbol {
   PortList& GetPorts();
   const PortList& GetPorts() const;
   CPort* FindPort(int pinId) const;
+  // Exchanges the whole content (header, records, name) with another symbol.
+  void Swap(CSymbol& other) noexcept { impl_.swap(other.impl_); }
   // The name under which the symbol was loaded.
   void SetName(std::string name);
   // The K record's internal data when it equals the loaded name without

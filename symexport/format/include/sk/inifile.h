@@ -1,0 +1,97 @@
+#pragma once
+// The schematic editor's settings file of a project ("draw.ini", else
+// "penmark.ini"): lines of a keyword and fields, with include lines that read
+// further settings files in place, and "dir" lines whose library folder is
+// resolved. Every other line is kept as an entry (its fields after the
+// keyword) under its keyword; keywords compare without regard to case.
+// Comments run from the last '|' of a line.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cpp/strings.h"
+
+namespace cpp {
+class IEnvironmentVars;
+}
+
+namespace edif::sk {
+
+class CInifile {
+ public:
+  using Entry = std::vector<std::string>;
+  using Table = std::map<std::string, std::vector<Entry>, cpp::NoCasePred>;
+  using const_iterator = Table::const_iterator;
+
+  CInifile();
+  ~CInifile();
+  CInifile(const CInifile&) = delete;
+  CInifile& operator=(const CInifile&) = delete;
+
+  // Appends the entry to the keyword (created with this spelling when absent).
+  void Add(const std::string& keyword, const Entry& entry);
+  // Appends the fields of the keyword's first entry; false when it has none.
+  bool Get(const std::string& keyword, Entry& fields) const;
+  const_iterator Find(const std::string& keyword) const;
+  const_iterator End() const;
+  const Table& GetTable() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Reads one settings file into the target; include lines read others with a
+// parser of their own. The set of files being read (shared by the parsers of
+// one reading) stops include cycles.
+class CIniFileParser {
+ public:
+  CIniFileParser(const std::string& path, cpp::IEnvironmentVars* variables, CInifile& target);
+  // Throws std::runtime_error when the file cannot be opened or a line fails.
+  void Read();
+  void ProcessLine(const std::string& line);
+  void AddEntry(const std::vector<std::string>& fields);
+  // The file a name of this file's lines stands for; std::runtime_error
+  // "cannot find : <name>\n" when there is none.
+  std::string ResolveFileName(const std::string& name, const std::string& alias) const;
+  // Reads the file into the same target; its failure is written on standard
+  // error and the reading of this file goes on.
+  void IncludeFile(const std::string& path);
+
+ private:
+  using Handler = void (CIniFileParser::*)(const std::vector<std::string>& fields);
+  CIniFileParser(const std::string& path, cpp::IEnvironmentVars* variables, CInifile& target,
+                 std::set<std::string>* reading);
+
+  void ReadInclude(const std::vector<std::string>& fields);
+  void ReadIncludeRw(const std::vector<std::string>& fields);
+  void ReadDir(const std::vector<std::string>& fields);
+  void ReadMixedValueFile(const std::vector<std::string>& fields);
+
+  const std::string& path_;
+  cpp::IEnvironmentVars* variables_;
+  CInifile& target_;
+  std::map<std::string, Handler, cpp::NoCasePred> handlers_;
+  std::set<std::string> ownReading_;
+  std::set<std::string>* reading_;
+};
+
+// The settings file of a directory into `settings`; false when there is none
+// or the reading of it failed (messages on standard error unless quiet).
+bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet);
+
+// Takes the next field off `rest`: a double-quoted text (without its quotes)
+// or a run without white space. False (both unchanged) for an empty rest.
+bool NextToken(std::string& rest, std::string& field);
+// Trimmed, and without enclosing double quotes.
+std::string StripQuotes(const std::string& text);
+// Removes the text from the last '|' on, then trims.
+void CutComment(std::string& line);
+// "$USERNAME_prefs" (its first occurrence) with the user's name ($USERNAME,
+// else $USER) for "$USERNAME".
+std::string ExpandUserPrefs(const std::string& text);
+
+}  // namespace edif::sk

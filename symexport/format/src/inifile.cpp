@@ -1,0 +1,236 @@
+// The editor settings file: choosing it, reading its lines and includes,
+// resolving the file names its lines hold.
+#include "sk/inifile.h"
+
+#include <boost/regex.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/location_map.h"
+#include "app/paths.h"
+#include "cpp/environment.h"
+#include "cpp/files.h"
+#include "cpp/path.h"
+#include "port/path.h"
+
+namespace edif::sk {
+
+struct CInifile::Impl {
+  virtual ~Impl() = default;
+  Table table;
+};
+
+CInifile::CInifile() : impl_(std::make_unique<Impl>()) {}
+CInifile::~CInifile() = default;
+
+void CInifile::Add(const std::string& keyword, const Entry& entry) { impl_->table[keyword].push_back(entry); }
+
+bool CInifile::Get(const std::string& keyword, Entry& fields) const {
+  auto found = impl_->table.find(keyword);
+  if (found == impl_->table.end() || found->second.empty()) return false;
+  const Entry& first = found->second.front();
+  fields.insert(fields.end(), first.begin(), first.end());
+  return true;
+}
+
+CInifile::const_iterator CInifile::Find(const std::string& keyword) const { return impl_->table.find(keyword); }
+CInifile::const_iterator CInifile::End() const { return impl_->table.end(); }
+const CInifile::Table& CInifile::GetTable() const { return impl_->table; }
+
+// --- Line functions
+
+bool NextToken(std::string& rest, std::string& field) {
+  static const boost::regex quoted(R"re(^"([^"]+)"(.*))re");
+  static const boost::regex plain(R"re(^([^\s]+)\s*(.*))re");
+  boost::smatch m;
+  const auto flags = boost::match_default | boost::match_single_line;
+  if (boost::regex_match(rest, m, quoted, flags) || boost::regex_match(rest, m, plain, flags)) {
+    field = m[1];
+    std::string tail = m[2];
+    rest = cpp::Trim(tail);
+    return true;
+  }
+  return false;
+}
+
+std::string StripQuotes(const std::string& text) {
+  static const boost::regex quoted(R"re("(.+)")re");
+  const std::string trimmed = cpp::Trim(text);
+  boost::smatch m;
+  if (boost::regex_match(trimmed, m, quoted)) return cpp::Trim(m[1]);
+  return trimmed;
+}
+
+void CutComment(std::string& line) {
+  const auto bar = line.rfind('|');
+  if (bar != std::string::npos) line = cpp::Trim(line.substr(0, bar));
+}
+
+std::string ExpandUserPrefs(const std::string& text) {
+  static const std::string marker = "$USERNAME_prefs";
+  const auto at = text.find(marker);
+  if (at == std::string::npos) return text;
+  std::string user;
+  if (!cpp::GetEnv("USERNAME", user) && !cpp::GetEnv("USER", user)) return text;
+  std::string expanded = text;
+  expanded.replace(at, 9, user);
+  return expanded;
+}
+
+// --- Parser
+
+namespace {
+
+// The path under which a file counts as being read: its canonical form where
+// it exists.
+std::string ReadingKey(const std::string& path) {
+  std::error_code error;
+  const auto canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+[[noreturn]] void CannotFind(const std::string& name) { throw std::runtime_error("cannot find : " + name + "\n"); }
+
+}  // namespace
+
+CIniFileParser::CIniFileParser(const std::string& path, cpp::IEnvironmentVars* variables, CInifile& target)
+    : CIniFileParser(path, variables, target, nullptr) {}
+
+CIniFileParser::CIniFileParser(const std::string& path, cpp::IEnvironmentVars* variables, CInifile& target,
+                               std::set<std::string>* reading)
+    : path_(path), variables_(variables), target_(target), reading_(reading ? reading : &ownReading_) {
+  handlers_ = {
+      {"read", &CIniFileParser::ReadInclude},
+      {"rw", &CIniFileParser::ReadIncludeRw},
+      {"default", &CIniFileParser::ReadInclude},
+      {"libsr", &CIniFileParser::ReadInclude},
+      {"libsrw", &CIniFileParser::ReadInclude},
+      {"dir", &CIniFileParser::ReadDir},
+      {"allow_value_mixed_file", &CIniFileParser::ReadMixedValueFile},
+  };
+}
+
+void CIniFileParser::Read() {
+  const std::string native = cpp::ToNativePath(path_);
+  // Only regular files: a folder or a device named by a line is no settings file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(port::ResolvePath(native), error))
+    throw std::runtime_error("cannot open file " + native);
+  std::ifstream in(port::ResolvePath(native));
+  if (!in) throw std::runtime_error("cannot open file " + native);
+  const std::string key = ReadingKey(port::ResolvePath(native));
+  reading_->insert(key);
+  try {
+    std::string line;
+    while (cpp::ReadLine(in, line)) {
+      line = cpp::Trim(line);
+      if (line.empty() || line[0] == '|') continue;
+      CutComment(line);
+      ProcessLine(line);
+    }
+  } catch (...) {
+    reading_->erase(key);
+    throw;
+  }
+  reading_->erase(key);
+}
+
+void CIniFileParser::ProcessLine(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string rest = line;
+  std::string field;
+  while (NextToken(rest, field)) fields.push_back(field);
+  if (fields.empty()) return;
+  auto handler = handlers_.find(fields.front());
+  if (handler != handlers_.end())
+    (this->*(handler->second))(fields);
+  else
+    AddEntry(fields);
+}
+
+void CIniFileParser::AddEntry(const std::vector<std::string>& fields) {
+  if (fields.empty()) return;
+  target_.Add(fields.front(), std::vector<std::string>(fields.begin() + 1, fields.end()));
+}
+
+std::string CIniFileParser::ResolveFileName(const std::string& name, const std::string& alias) const {
+  if (!alias.empty()) {
+    const std::string inFolder = "$" + alias + "\\" + cpp::GetLeafName(name);
+    const std::string resolved = ResolveFileName(inFolder, std::string());
+    if (auto found = port::FindCaseInsensitive(resolved)) return *found;
+    CannotFind(name);
+  }
+  std::string n = cpp::Trim(ExpandUserPrefs(name));
+  if (n == ".") return GetPathDirectory(path_);
+  n = StripQuotes(n);
+  std::string expanded;
+  cpp::ExpandVariables(n, variables_, expanded);
+  if (expanded.empty()) CannotFind(name);  // the empty name is no path
+  const std::string complete = cpp::ResolvePath(cpp::ToNativePath(expanded), cpp::ToNativePath(path_));
+  if (!cpp::IsValidPath(complete)) CannotFind(name);
+  return cpp::NormalizePath(complete).string();
+}
+
+void CIniFileParser::IncludeFile(const std::string& path) {
+  const std::string native = cpp::ToNativePath(path);
+  if (reading_->count(ReadingKey(port::ResolvePath(native)))) {
+    std::cerr << "settings file " << native << " includes itself\n";
+    return;
+  }
+  try {
+    CIniFileParser(path, variables_, target_, reading_).Read();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+  }
+}
+
+void CIniFileParser::ReadInclude(const std::vector<std::string>& fields) {
+  const std::string name = fields.size() > 1 ? fields[1] : std::string();
+  const std::string alias = fields.size() > 2 ? fields[2] : std::string();
+  IncludeFile(ResolveFileName(name, alias));
+}
+
+void CIniFileParser::ReadIncludeRw(const std::vector<std::string>& fields) {
+  const std::string name = fields.size() > 1 ? fields[1] : std::string();
+  const std::string alias = fields.size() > 3 ? fields[3] : std::string();
+  IncludeFile(ResolveFileName(name, alias));
+}
+
+void CIniFileParser::ReadDir(const std::vector<std::string>& fields) {
+  // A line without its folder is kept as it is: the configuration reads it
+  // as naming the project folder.
+  if (fields.size() < 3) return AddEntry(fields);
+  std::vector<std::string> resolved = fields;
+  resolved[2] = cpp::ToNativePath(ResolveFileName(fields[2], std::string()));
+  AddEntry(resolved);
+}
+
+void CIniFileParser::ReadMixedValueFile(const std::vector<std::string>& fields) {
+  std::vector<std::string> resolved = fields;
+  if (resolved.size() > 1)
+    resolved[1] = cpp::ToNativePath(cpp::Path(GetPathDirectory(path_)) / cpp::Path(fields[1]));
+  AddEntry(resolved);
+}
+
+bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet) {
+  const std::unique_ptr<cpp::IEnvironmentVars> variables = cpp::CreateNvxEnvironment(directory);
+  try {
+    const std::string draw = (cpp::Path(directory) / "draw.ini").string();
+    const std::string penmark = (cpp::Path(directory) / "penmark.ini").string();
+    std::string chosen = port::FindCaseInsensitive(draw) ? draw : penmark;
+    auto found = port::FindCaseInsensitive(chosen);
+    if (!found || std::filesystem::is_directory(*found)) {
+      if (!quiet) std::cerr << "cannot read settings file " << cpp::ToNativePath(chosen) << '\n';
+      return false;
+    }
+    CIniFileParser(chosen, variables.get(), settings).Read();
+    return true;
+  } catch (const std::exception& e) {
+    if (!quiet) std::cerr << e.what() << '\n';
+    return false;
+  }
+}
+
+}  // namespace edif::sk

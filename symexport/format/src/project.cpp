@@ -1,0 +1,455 @@
+// Project and library loading: schematics, configured folder and megafile
+// libraries, single symbol files.
+#include "sk/project.h"
+
+#include <boost/regex.hpp>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "cpp/files.h"
+#include "cpp/numbers.h"
+#include "cpp/path.h"
+#include "loaders.h"
+#include "port/path.h"
+#include "project_seams.h"
+#include "sk/errors.h"
+#include "sk/geometry.h"
+#include "sk/library_config.h"
+#include "sk/load_options.h"
+#include "sk/tables.h"
+
+namespace fs = std::filesystem;
+
+namespace sk {
+
+namespace detail {
+namespace {
+OpenFailure openFailure = nullptr;
+}
+void SetOpenFailureForTests(OpenFailure failure) { openFailure = failure; }
+}  // namespace detail
+
+namespace {
+
+using detail::CPageLoader;
+using detail::CSymbolStreamLoader;
+
+// Opens the file for reading; false when it cannot be opened.
+bool OpenFile(std::ifstream& in, const std::string& path, bool binary) {
+  if (detail::openFailure && detail::openFailure(path)) return false;
+  in.open(path, binary ? std::ios::in | std::ios::binary : std::ios::in);
+  return in.is_open();
+}
+
+std::string Native(const std::string& path) { return cpp::ToNativePath(path); }
+
+// folder / name, looked up as written, then without regard to case; the
+// name as written when nothing matches.
+std::string Child(const std::string& folder, const std::string& name) {
+  return port::ResolvePath((cpp::Path(folder) / cpp::Path(name)).string());
+}
+
+bool IsEmptyFile(const std::string& path) {
+  std::error_code error;
+  return fs::file_size(path, error) == 0 && !error;
+}
+
+// The numbered files of a folder ("name.n"): by lower-case stem, the files by
+// number. Entries are taken in byte order of their names, so that the first
+// spelling of a name does not depend on the file system.
+struct NumberedFiles {
+  struct Stem {
+    std::string spelling;  // of the first entry in byte order
+    std::map<int, std::string> files;
+  };
+  std::vector<std::string> order;  // lower-case stems in the order their first entry came
+  std::map<std::string, Stem> stems;
+
+  void Read(const std::string& folder) {
+    if (!cpp::DirectoryExists(folder)) return;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& path : entries) {
+      const std::string text = path.string();
+      if (!cpp::FileExists(text)) continue;
+      int number = 0;
+      if (!cpp::TryParseInt(cpp::GetPathExtension(text), number)) continue;
+      const std::string stem = cpp::GetFileStem(text);
+      const std::string key = cpp::ToLower(stem);
+      auto [it, added] = stems.try_emplace(key);
+      if (added) {
+        it->second.spelling = stem;
+        order.push_back(key);
+      }
+      it->second.files.emplace(number, text);
+    }
+  }
+  const Stem* Find(const std::string& name) const {
+    auto found = stems.find(cpp::ToLower(name));
+    return found == stems.end() ? nullptr : &found->second;
+  }
+};
+
+class CDocLoader {
+ public:
+  CDocLoader(std::string projectFolder, int options, CDoc* doc, std::string* errorText, bool checkConfiguration)
+      : projectFolder_(std::move(projectFolder)), doc_(doc), errorText_(errorText), options_(options),
+        checkConfiguration_(checkConfiguration) {}
+  virtual ~CDocLoader() = default;
+
+  bool LoadProject() {
+    LoadAllSchematics();
+    WantedSymbols wanted;
+    CollectWantedSymbols(wanted);
+    LoadConfiguredLibraries(wanted);
+    return success_;
+  }
+
+  bool LoadProjectSchematics(const std::set<std::string>& names) {
+    LoadSelectedSchematics(names);
+    WantedSymbols wanted;
+    CollectWantedSymbols(wanted);
+    LoadConfiguredLibraries(wanted);
+    return success_;
+  }
+
+  bool LoadProjectLibraries(const WantedSymbols& wanted) {
+    LoadConfiguredLibraries(wanted);
+    return success_;
+  }
+
+  bool LoadLibraryDirectory(const std::string& path) {
+    const std::string folder = cpp::Path(path).ParentPath().string();
+    auto library = std::make_shared<CLibrary>(cpp::GetLeafName(folder), std::string(), 0);
+    auto cell = std::make_shared<CCell>(cpp::GetFileStem(path));
+    if (!cpp::FileExists(path)) return false;
+    LoadSymbolFile(path, options_, *cell);
+    library->AddCell(cell, cell->GetName());
+    doc_->AddLibrary(library);
+    return success_;
+  }
+
+ private:
+  // --- Schematics
+
+  void ListSchematics() {
+    if (!listed_) sheets_.Read(Child(projectFolder_, "sch"));
+    listed_ = true;
+  }
+
+  void LoadAllSchematics() {
+    ListSchematics();
+    for (const std::string& key : sheets_.order) LoadSchematic(sheets_.stems.at(key).spelling);
+  }
+
+  void LoadSelectedSchematics(const std::set<std::string>& names) {
+    ListSchematics();
+    for (const std::string& key : sheets_.order)
+      if (names.count(key)) LoadSchematic(key);
+  }
+
+  // The numbers of the schematic's sheets, whatever their letter case; sheet 0 and below are never read.
+  void LoadSchematic(const std::string& name) {
+    auto diagram = std::make_shared<CDiagram>(name);
+    if (const NumberedFiles::Stem* stem = sheets_.Find(name))
+      for (const auto& [number, path] : stem->files)
+        if (number >= 1) LoadSheetFile(path, *diagram, number);
+    doc_->AddDiagram(diagram);
+  }
+
+  void LoadSheetFile(const std::string& path, CDiagram& diagram, int number) {
+    auto page = std::make_shared<CPage>();
+    if (!cpp::FileExists(path) || IsEmptyFile(path)) return;
+    try {
+      std::ifstream in;
+      if (!OpenFile(in, Native(path), false)) {
+        AddError("Canont open schematic file " + Native(path) + "\n");
+        return;
+      }
+      CPageLoader(in, path, page.get(), options_).Load();
+      page->SetSheetNumber(number);
+      diagram.AddPage(page);
+    } catch (const CError& e) {
+      ReportFileError(path, e.GetMessage());
+    } catch (const CParseError& e) {
+      AddError(e.GetMessage());
+    } catch (const CLoadError& e) {
+      AddError(e.GetMessage());
+    } catch (const std::exception& e) {
+      AddError(e.what());
+    }
+  }
+
+  void CollectWantedSymbols(WantedSymbols& wanted) const {
+    for (const auto& diagram : doc_->GetDiagrams())
+      for (const auto& page : diagram->GetPages())
+        for (const auto& instance : page->GetInstances()) {
+          const I_line* line = instance->GetLine();
+          if (line) wanted[line->library].insert(NumberedSymbolName(line->symbol, line->symbolNumber));
+        }
+  }
+
+  // --- Libraries
+
+  void LoadConfiguredLibraries(const WantedSymbols& wanted) {
+    LibraryConfiguration libraries;
+    std::string message;
+    if (!ReadLibraryConfiguration(projectFolder_, libraries, message, checkConfiguration_)) {
+      AddError(message);
+      return;
+    }
+    for (const SLibraryData& entry : libraries) LoadLibrary(wanted, entry);
+  }
+
+  void LoadLibrary(const WantedSymbols& wanted, const SLibraryData& entry) {
+    auto library = std::make_shared<CLibrary>(entry.libraryName, entry.configuredName, entry.kind);
+    if (entry.kind == 0) {
+      LoadAllCells(entry.path, *library);
+      doc_->AddLibrary(library);
+      return;
+    }
+    if (options_ & kPrimaryLibraryOnly) return;
+    const int extra = (options_ & kReducedLibraries) ? (kSkipStyles | kSkipFigures | kSkipAttributes) : 0;
+    auto names = wanted.find(entry.configuredName);
+    if (names == wanted.end() || names->second.empty()) return;
+    if (entry.kind == 2)
+      LoadWantedCells(entry.path, names->second, extra, *library);
+    else
+      LoadMegafileLibrary(entry.path, names->second, extra, *library);
+    doc_->AddLibrary(library);
+  }
+
+  // Numbered names (cell, or cell<n>) of the symbol files, ascending without regard to case.
+  static NameSet ListSymbolNames(const NumberedFiles& files) {
+    NameSet names;
+    for (const std::string& key : files.order) {
+      const NumberedFiles::Stem& stem = files.stems.at(key);
+      for (const auto& [number, path] : stem.files) names.insert(NumberedSymbolName(stem.spelling, number));
+    }
+    return names;
+  }
+
+  void LoadAllCells(const std::string& folder, CLibrary& library) {
+    NumberedFiles files;
+    files.Read(Child(folder, "sym"));
+    for (const std::string& name : ListSymbolNames(files)) LoadCell(name, files, options_, library);
+  }
+
+  void LoadWantedCells(const std::string& folder, const NameSet& wanted, int extra, CLibrary& library) {
+    NumberedFiles files;
+    files.Read(Child(folder, "sym"));
+    for (const std::string& name : ListSymbolNames(files))
+      if (wanted.count(name)) LoadCell(name, files, extra, library);
+  }
+
+  // A cell is loaded once, with all its symbol files numbered 1 to 99.
+  void LoadCell(const std::string& name, const NumberedFiles& files, int extra, CLibrary& library) {
+    const std::string cellName = BaseSymbolName(name);
+    if (library.FindCell(cellName)) return;
+    auto cell = std::make_shared<CCell>(cellName);
+    if (const NumberedFiles::Stem* stem = files.Find(cellName))
+      for (const auto& [number, path] : stem->files)
+        if (number >= 1 && number <= 99) LoadSymbolFile(path, extra, *cell);
+    library.AddCell(cell, cellName);
+  }
+
+  void LoadSymbolFile(const std::string& path, int extra, CCell& cell) {
+    try {
+      auto symbol = std::make_shared<CSymbol>();
+      if (!cpp::FileExists(path)) throw CError("Canot find symbol file " + Native(path));
+      const std::string fileName = cpp::GetLeafName(path);
+      int number = 1;
+      if (!cpp::TryParseInt(cpp::GetExtension(fileName), number)) number = 1;
+      if (IsEmptyFile(path)) return;
+      std::ifstream in;
+      if (!OpenFile(in, Native(path), false)) throw CError("Canont open symbol file " + Native(path));
+      CSymbolStreamLoader(in, cpp::StripExtension(fileName), path, options_ | extra).Load(*symbol);
+      cell.SetSymbol(static_cast<unsigned>(number), symbol);
+    } catch (const CError& e) {
+      ReportFileError(path, e.GetMessage());
+    } catch (const CParseError& e) {
+      AddError(e.GetMessage());
+    } catch (const CLoadError& e) {
+      AddError(e.GetMessage());
+    } catch (const std::exception& e) {
+      AddError(e.what());
+    }
+  }
+
+ public:
+  void LoadMegafileLibrary(const std::string& folder, const NameSet& wanted, int extra, CLibrary& library);
+
+ private:
+  void ReportFileError(const std::string& path, const std::string& message) {
+    if (errorText_->empty())
+      *errorText_ = "error loading file: " + Native(path) + " : " + message;
+    else
+      *errorText_ += "\nerror loading file " + Native(path) + " : " + message;
+    success_ = false;
+  }
+
+  void AddError(const std::string& message) {
+    if (errorText_->empty())
+      *errorText_ = message;
+    else
+      *errorText_ += "\n" + message;
+    success_ = false;
+  }
+
+  std::string projectFolder_;
+  CDoc* doc_;
+  std::string* errorText_;
+  bool success_ = true;
+  int options_;
+  bool checkConfiguration_;
+  bool listed_ = false;
+  NumberedFiles sheets_;
+};
+
+// The symbols of a megafile library that the set names (all for an empty
+// set), read at their offsets. The first failing symbol ends the call; the
+// symbols before it stay in the library.
+void LoadMegafile(const std::string& libraryFile, const std::string& indexFile, const NameSet& wanted, int options,
+                  CLibrary& library) {
+  if (!cpp::FileExists(libraryFile)) throw CError("Canot find megafile library " + Native(libraryFile));
+  if (!cpp::FileExists(indexFile)) throw CError("Canot find megafile index " + Native(indexFile));
+  std::vector<SymbolTableEntry> entries;
+  if (!ReadSymbolTable(indexFile, entries)) throw CError("Error reading megafile index " + Native(indexFile));
+  std::ifstream in;
+  if (!OpenFile(in, Native(libraryFile), true)) throw CError("Canot find megafile library " + Native(libraryFile));
+  for (const SymbolTableEntry& entry : entries) {
+    const auto dot = entry.name.rfind('.');
+    int number = 1;
+    if (!cpp::TryParseInt(entry.name.substr(dot + 1), number)) number = 1;
+    std::string cellName = entry.name.substr(0, dot);
+    if (const auto slash = cellName.find_last_of("/\\"); slash != std::string::npos) cellName.erase(0, slash + 1);
+    if (!wanted.empty() && !wanted.count(NumberedSymbolName(cellName, number))) continue;
+    in.clear();
+    in.seekg(entry.offset, std::ios::beg);
+    auto symbol = std::make_shared<CSymbol>();
+    CSymbolStreamLoader(in, cellName, libraryFile, options).Load(*symbol);
+    CCell* cell = library.FindCell(cellName);
+    if (!cell) {
+      auto created = std::make_shared<CCell>(cellName);
+      cell = created.get();
+      library.AddCell(created, cellName);
+    }
+    cell->SetSymbol(static_cast<unsigned>(number), symbol);
+  }
+}
+
+void CDocLoader::LoadMegafileLibrary(const std::string& folder, const NameSet& wanted, int extra,
+                                     CLibrary& library) {
+  try {
+    LoadMegafile(Child(folder, "sym.lib"), Child(folder, "sym.tbl"), wanted, extra, library);
+  } catch (const CError& e) {
+    AddError(e.GetMessage());
+  } catch (const CParseError& e) {
+    AddError(e.GetMessage());
+  } catch (const CLoadError& e) {
+    AddError(e.GetMessage());
+  } catch (const std::exception& e) {
+    AddError(e.what());
+  }
+}
+
+// The alias of the first line "alias NAME" (any letter case).
+bool ReadLibraryAlias(const std::string& aliasFile, std::string& alias) {
+  static const boost::regex line(R"(\s*alias\s+(\S+)\s*)", boost::regex::perl | boost::regex::icase);
+  std::ifstream in;
+  if (!cpp::FileExists(aliasFile) || !OpenFile(in, Native(aliasFile), false)) return false;
+  std::string text;
+  boost::smatch m;
+  while (cpp::ReadLine(in, text))
+    if (boost::regex_match(text, m, line)) {
+      alias = m[1];
+      return true;
+    }
+  return false;
+}
+
+void ImportMegafileLibrary(const std::string& path, int options, const std::vector<std::string>& symbolNames,
+                           CDoc& doc) {
+  const std::string given = port::ResolvePath(path);
+  const bool isFolder = cpp::DirectoryExists(given);
+  const std::string folder = isFolder ? given : cpp::Path(given).ParentPath().string();
+  const std::string aliasFile =
+      !isFolder && cpp::EqualNoCase(cpp::GetLeafName(given), "lib.cfg") ? given : Child(folder, "lib.cfg");
+  std::string name;
+  if (!ReadLibraryAlias(aliasFile, name)) name = cpp::GetFileStem(folder);
+  const NameSet wanted(symbolNames.begin(), symbolNames.end());
+  auto library = std::make_shared<CLibrary>(name, name, 0);
+  LoadMegafile(Child(folder, "sym.lib"), Child(folder, "sym.tbl"), wanted, options, *library);
+  doc.AddLibrary(library);
+}
+
+}  // namespace
+
+bool LoadProject(const std::string& projectFolder, int options, CDoc& doc, std::string& errorText,
+                 bool checkConfiguration) {
+  return CDocLoader(projectFolder, options, &doc, &errorText, checkConfiguration).LoadProject();
+}
+
+bool LoadProjectSchematics(const std::string& projectFolder, int options, CDoc& doc, std::string& errorText,
+                           bool checkConfiguration, const std::set<std::string>& lowerCaseNames) {
+  return CDocLoader(projectFolder, options, &doc, &errorText, checkConfiguration)
+      .LoadProjectSchematics(lowerCaseNames);
+}
+
+bool LoadProjectLibraries(const std::string& projectFolder, const WantedSymbols& wanted, int options, CDoc& doc,
+                          std::string& errorText, bool checkConfiguration) {
+  return CDocLoader(projectFolder, options, &doc, &errorText, checkConfiguration).LoadProjectLibraries(wanted);
+}
+
+bool LoadLibraryDirectory(const std::string& symbolFile, int options, CDoc& doc, std::string& errorText,
+                          bool checkConfiguration) {
+  const std::string path = port::ResolvePath(symbolFile);
+  return CDocLoader(cpp::Path(path).ParentPath().string(), options, &doc, &errorText, checkConfiguration)
+      .LoadLibraryDirectory(path);
+}
+
+bool ImportLibrary(const std::string& path, int options, const std::vector<std::string>& symbolNames, CDoc& doc,
+                   std::string& errorText) {
+  try {
+    ImportMegafileLibrary(path, options, symbolNames, doc);
+    return true;
+  } catch (const CError& e) {
+    errorText = e.GetMessage();
+  } catch (const CParseError& e) {
+    errorText = e.GetMessage();
+  } catch (const CLoadError& e) {
+    errorText = e.GetMessage();
+  } catch (const std::exception& e) {
+    errorText = e.what();
+  }
+  return false;
+}
+
+bool LoadSymbolFile(const std::string& path, int options, CSymbol& symbol, std::string& errorText) {
+  try {
+    const std::string found = port::ResolvePath(path);
+    if (!cpp::FileExists(found)) throw CError("cannot find symbol file " + Native(path));
+    if (IsEmptyFile(found)) return true;
+    std::ifstream in;
+    if (!OpenFile(in, Native(found), false)) throw CError("cannot open symbol file " + Native(found));
+    // Loaded into a fresh symbol first: a failure leaves the caller's as it was.
+    CSymbol loaded;
+    CSymbolStreamLoader(in, cpp::GetLeafName(found), found, options).Load(loaded);
+    symbol.Swap(loaded);
+    return true;
+  } catch (const CError& e) {
+    errorText = e.GetMessage();
+  } catch (const CParseError& e) {
+    errorText = e.GetMessage();
+  } catch (const CLoadError& e) {
+    errorText = e.GetMessage();
+  } catch (const std::exception& e) {
+    errorText = e.what();
+  }
+  return false;
+}
+
+}  // namespace sk

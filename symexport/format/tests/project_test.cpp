@@ -1,0 +1,260 @@
+// Loading projects, libraries and single symbol files.
+#include "sk/project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "../src/project_seams.h"
+#include "sk/load_options.h"
+#include "testkit/test_files.h"
+
+namespace sk {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::ReadWholeFile;
+using testkit::WriteWholeFile;
+
+const fs::path kFixture = fs::path(SKEDRA_TEST_DATA) / "project";
+
+// A summary of what a document holds: diagrams with their sheet numbers,
+// libraries with their cells and symbol numbers.
+std::string Summary(const CDoc& doc) {
+  std::ostringstream out;
+  for (const auto& diagram : doc.GetDiagrams()) {
+    out << "diagram " << diagram->GetName() << ":";
+    for (const auto& page : diagram->GetPages()) out << " " << page->GetSheetNumber();
+    out << "\n";
+  }
+  for (const auto& library : doc.GetLibraries()) {
+    out << "library " << library->GetName() << " " << library->GetKind() << ":";
+    for (const auto& cell : library->GetCells()) {
+      out << " " << cell->GetName() << "(";
+      for (const auto& [number, symbol] : cell->GetSymbols()) out << (number == cell->GetSymbols().begin()->first ? "" : ",") << number;
+      out << ")";
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+// Figures and attributes of the first symbol of a library's cell.
+std::pair<std::size_t, std::size_t> Contents(CDoc& doc, const std::string& library, const std::string& cell) {
+  CCell* found = doc.FindCell(library, cell);
+  if (!found || found->GetSymbols().empty()) return {99, 99};
+  const CSymbol& symbol = *found->GetSymbols().begin()->second;
+  return {symbol.GetFigures().size(), symbol.GetAttributes().size()};
+}
+
+class Project : public testkit::InWorkFolder {
+ public:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    fs::copy(kFixture, "project", fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    detail::SetOpenFailureForTests(nullptr);
+    InWorkFolder::TearDown();
+  }
+  bool Load(int options = 0, bool check = false) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ok = LoadProject(Path(), options, doc, error, check);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return ok;
+  }
+  std::string Path(const std::string& name = "") const {
+    const fs::path folder = fs::current_path() / "project";
+    return (name.empty() ? folder : folder / name).lexically_normal().string();
+  }
+  std::string Native(const std::string& name) const { return Path(name); }
+
+  CDoc doc;
+  std::string error;
+};
+
+TEST_F(Project, LoadsSheetsPrimaryLibraryAndWantedSymbols) {
+  ASSERT_TRUE(Load()) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Summary(doc),
+            "diagram top: 1 2 4\n"
+            "library project 0: and2(1,2) or2(1)\n"
+            "library lib1 2: and2(1,2)\n"
+            "library mega 1: inv(1)\n");
+  EXPECT_EQ(Contents(doc, "lib1", "and2"), (std::pair<std::size_t, std::size_t>{2, 1}));
+}
+
+TEST_F(Project, OptionsOfTheOtherLibraries) {
+  ASSERT_TRUE(Load(kSkipStyles | kSkipFigures)) << error;
+  EXPECT_EQ(Contents(doc, "project", "and2"), (std::pair<std::size_t, std::size_t>{0, 1}));
+  EXPECT_EQ(Contents(doc, "lib1", "and2"), (std::pair<std::size_t, std::size_t>{0, 1}));
+  EXPECT_EQ(Contents(doc, "mega", "inv"), (std::pair<std::size_t, std::size_t>{2, 1}));  // options 0
+
+  CDoc reduced;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(LoadProject(Path(), 19, reduced, error, false)) << error;
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Contents(reduced, "project", "and2"), (std::pair<std::size_t, std::size_t>{0, 1}));
+  EXPECT_EQ(Contents(reduced, "lib1", "and2"), (std::pair<std::size_t, std::size_t>{0, 0}));
+  EXPECT_EQ(Contents(reduced, "mega", "inv"), (std::pair<std::size_t, std::size_t>{0, 0}));
+}
+
+TEST_F(Project, PrimaryLibraryOnly) {
+  ASSERT_TRUE(Load(kPrimaryLibraryOnly)) << error;
+  EXPECT_EQ(doc.GetLibraries().size(), 1u);
+}
+
+TEST_F(Project, SchematicNamesOfEitherCase) {
+  fs::rename("project/sch/top.1", "project/sch/Top.1");
+  ASSERT_TRUE(Load()) << error;
+  EXPECT_EQ(Summary(doc).substr(0, 19), "diagram Top: 1 2 4\n");
+
+  CDoc selected;
+  ASSERT_TRUE(LoadProjectSchematics(Path(), 8, selected, error, false, {"top"})) << error;
+  EXPECT_EQ(Summary(selected), "diagram top: 1 2 4\nlibrary project 0: and2(1,2) or2(1)\n");
+  CDoc none;
+  ASSERT_TRUE(LoadProjectSchematics(Path(), 8, none, error, false, {"Top"}));
+  EXPECT_TRUE(none.GetDiagrams().empty());
+}
+
+bool FailTop2(const std::string& path) { return path.size() >= 5 && path.substr(path.size() - 5) == "top.2"; }
+
+struct BrokenCase {
+  const char* label;
+  std::function<void()> breakIt;
+  bool check;
+  std::function<std::string(const Project&)> expected;
+  std::string summary;  // what still loaded
+};
+
+class BrokenProject : public Project, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenProject, CollectsTheMessageAndLoadsTheRest) {
+  GetParam().breakIt();
+  EXPECT_FALSE(Load(0, GetParam().check));
+  EXPECT_EQ(error, GetParam().expected(*this));
+  EXPECT_EQ(Summary(doc), GetParam().summary);
+}
+
+const std::string kAll =
+    "diagram top: 1 2 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n";
+
+const BrokenCase kBroken[] = {
+    {"SheetSyntaxError",
+     [] { WriteWholeFile("project/sch/top.4", "V 52\r\nK 1 top\r\nI 1 and2 x 0 0 0 1 U9\r\nE\r\n"); }, false,
+     [](const Project& p) {
+       return "syntax error in file " + p.Native("sch/top.4") +
+              "\ncannot convert x to int in sheet number of the symbol at line 4\nwhile parsing I 1 and2 x 0 0 0 1 U9";
+     },
+     "diagram top: 1 2\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n"},
+    {"SymbolLoadError",
+     [] { WriteWholeFile("project/sym/or2.1", "V 52\r\nK 1 or2\r\nN 1\r\nE\r\n"); }, false,
+     [](const Project& p) { return "logic error in file " + p.Native("sym/or2.1") + "\nunrecognized construction at line 4\nN 1"; },
+     "diagram top: 1 2 4\nlibrary project 0: and2(1,2) or2()\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n"},
+    {"UnopenableSheet", [] { detail::SetOpenFailureForTests(FailTop2); }, false,
+     [](const Project& p) { return "Canont open schematic file " + p.Native("sch/top.2") + "\n"; },
+     "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
+    {"MissingMegafileIndex", [] { fs::remove("project/mega/sym.tbl"); }, false,
+     [](const Project& p) { return "Canot find megafile index " + p.Native("mega/sym.tbl"); },
+     "diagram top: 1 2 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\nlibrary mega 1:\n"},
+    {"TwoFileErrors",
+     [] {
+       WriteWholeFile("project/sch/top.1", "V 52\r\nK 1 top\r\n");
+       WriteWholeFile("project/sch/top.2", "V 52\r\nK 1 top\r\n");
+     },
+     false,
+     [](const Project& p) {
+       return "error loading file: " + p.Native("sch/top.1") + " : missing E line at the end of \n" +
+              p.Native("sch/top.1") + "\nerror loading file " + p.Native("sch/top.2") +
+              " : missing E line at the end of \n" + p.Native("sch/top.2");
+     },
+     "diagram top: 4\nlibrary project 0: and2(1,2) or2(1)\n"},
+    {"NoPrimaryLibrary", [] { WriteWholeFile("project/settings/libs.ini", "dir [E] ../lib1 (lib1)\n"); }, true,
+     [](const Project& p) {
+       return "Error loading project " + p.Path() + " settings file\nCannot find project primary library";
+     },
+     "diagram top: 1 2 4\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenProject, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Project, SymbolFileAlone) {
+  CSymbol symbol;
+  ASSERT_TRUE(LoadSymbolFile(Path("sym/and2.1"), 0, symbol, error)) << error;
+  EXPECT_EQ(symbol.GetName(), "and2.1");  // named with its extension
+  EXPECT_EQ(symbol.GetPorts().size(), 3u);
+
+  error = "earlier text";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadSymbolFile(Path("sym/none.1"), 0, symbol, error));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error, "cannot find symbol file " + Path("sym/none.1"));
+  EXPECT_EQ(symbol.GetPorts().size(), 3u);
+
+  WriteWholeFile("project/sym/bad.1", "V 52\r\nK 1 bad\r\nP 1 x\r\nE\r\n");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadSymbolFile(Path("sym/bad.1"), 0, symbol, error));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(symbol.GetPorts().size(), 3u);  // untouched by the failed load
+  EXPECT_EQ(symbol.GetFigures().size(), 2u);
+}
+
+TEST_F(Project, LibraryDirectoryOfOneFile) {
+  ASSERT_TRUE(LoadLibraryDirectory(Path("lib1/sym/xor.1"), 15, doc, error, false)) << error;
+  EXPECT_EQ(Summary(doc), "library sym 0: xor(1)\n");
+  EXPECT_FALSE(LoadLibraryDirectory(Path("lib1/sym/none.1"), 15, doc, error, false));
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(Project, ImportMegafileLibrary) {
+  ASSERT_TRUE(ImportLibrary(Path("mega/lib.cfg"), 0, {}, doc, error)) << error;
+  EXPECT_EQ(Summary(doc), "library MyMega 0: buf(1) inv(1)\n");
+
+  fs::remove("project/mega/lib.cfg");
+  CDoc named;
+  ASSERT_TRUE(ImportLibrary(Path("mega/sym.lib"), 0, {"INV"}, named, error)) << error;
+  EXPECT_EQ(Summary(named), "library mega 0: inv(1)\n");
+
+  CDoc missing;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ImportLibrary(Path("lib1/sym/xor.1"), 0, {}, missing, error));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error, "Canot find megafile library " + Path("lib1/sym/sym.lib"));
+  EXPECT_TRUE(missing.GetLibraries().empty());
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST_F(Project, SkloadPrintsTheProject) {
+  auto run = testkit::RunProgram({testkit::ProgramPath("skload"), Path()}, fs::current_path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "diagram top: 1 2 4\n"
+            "library project kind 0: and2.1.2 or2.1\n"
+            "library lib1 kind 2: and2.1.2\n"
+            "library mega kind 1: inv.1\n");
+
+  WriteWholeFile("project/sch/top.2", "V 52\r\nK 1 top\r\n");
+  run = testkit::RunProgram({testkit::ProgramPath("skload"), Path(), "8"}, fs::current_path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "diagram top: 1 4\n"
+            "library project kind 0: and2.1.2 or2.1\n"
+            "error loading file: " + Path("sch/top.2") + " : missing E line at the end of \n" + Path("sch/top.2") + "\n");
+
+  run = testkit::RunProgram({testkit::ProgramPath("skload"), "--ini", Path()}, fs::current_path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "DIR [[P]] [" + Path() + "]\nDIR [[E]] [" + Path("lib1") + "] [(lib1)]\nDIR [[M]] [" +
+                         Path("mega") + "] [( mega )]\nTEXT [1] [2] [3]\n");
+}
+
+}  // namespace
+}  // namespace sk
