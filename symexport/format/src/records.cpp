@@ -40,7 +40,7 @@ class Line {
   std::string text_;
 };
 
-std::ostream& WriteAttr(std::ostream& out, const char* tag, const Attr& r) {
+std::ostream& WriteAttrLineImpl(std::ostream& out, const char* tag, const Attr& r) {
   return Line(tag)
       .Int(r.x)
       .Int(r.y)
@@ -115,8 +115,9 @@ std::ostream& operator<<(std::ostream& out, const l_line& r) {
   return line.Raw(" ").WriteTo(out);
 }
 
-std::ostream& operator<<(std::ostream& out, const A_line& r) { return WriteAttr(out, "A", r); }
-std::ostream& operator<<(std::ostream& out, const U_line& r) { return WriteAttr(out, "U", r); }
+std::ostream& WriteAttrLine(std::ostream& out, const char* tag, const Attr& r) { return WriteAttrLineImpl(out, tag, r); }
+std::ostream& operator<<(std::ostream& out, const A_line& r) { return WriteAttrLineImpl(out, "A", r); }
+std::ostream& operator<<(std::ostream& out, const U_line& r) { return WriteAttrLineImpl(out, "U", r); }
 std::ostream& operator<<(std::ostream& out, const B_line& r) { return WriteSegment(out, "B", r); }
 std::ostream& operator<<(std::ostream& out, const S_line& r) { return WriteSegment(out, "S", r); }
 

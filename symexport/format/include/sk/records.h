@@ -333,5 +333,7 @@ std::ostream& operator<<(std::ostream& out, const V_line& r);
 std::ostream& operator<<(std::ostream& out, const X_line& r);
 std::ostream& operator<<(std::ostream& out, const Y_line& r);
 std::ostream& operator<<(std::ostream& out, const Z_line& r);
+// An attribute's fields under the given tag ("A" or "U").
+std::ostream& WriteAttrLine(std::ostream& out, const char* tag, const Attr& r);
 
 }  // namespace sk

@@ -1,0 +1,138 @@
+#pragma once
+// Writing a document as the schematic product's ASCII files: whole projects
+// (numbered sheet files in "sch", primary-library symbol files in "sym",
+// work folders, backups in "bac"), the symbol files alone, or one symbol
+// file. Around regenerated reserved sheets the user's own sheets of a
+// schematic are kept, and the designators of generated instances that move
+// are rewritten in the project's OAT file.
+//
+// Every file is written beside its target and renamed over it when complete,
+// so a failed save leaves the previous file whole. The entry points report
+// failures on standard error and return false.
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sk/model.h"
+#include "sk/visitor.h"
+
+namespace sk {
+
+// Writes the records of one file. Q records with an unset colour (-1) are
+// never written; neither are header records the document lacks.
+class CRecordWriter {
+ public:
+  CRecordWriter(std::ostream& out, bool skipStylesValue, bool noTimestampsValue)
+      : out_(out), skipStyles(skipStylesValue), noTimestamps(noTimestampsValue) {}
+
+  void WriteGraphAttr(const Q_line* record);
+  void WriteGraphStyle(const CGraphStyle* style);
+  void WriteFontStyle(const CFontStyle* style);
+  void WriteStyle(const IStyle* style);
+  void WriteAttributes(const AttributeList& attributes);       // A records
+  void WriteOwnerAttributes(const AttributeList& attributes);  // U records
+  void WriteLabel(const CLabel* label);
+  void WriteFigure(const CFigure& figure);
+  void WritePort(const CPort& port);
+  void WriteUnconnectedPin(const CUnconnectedPin& pin);
+  void WriteConnectedPin(const CConnectedPin& pin);
+  void WriteInstance(const CInstance& instance);
+  void WriteNet(const CNet& net);
+  // V, K, F, |R, D, Y, Z, i, each when present (|R not with noTimestamps).
+  void WriteHeader(const CHeader* header);
+  void WriteSheet(const CPage& sheet);
+  void WriteSymbol(const CSymbol& symbol);
+
+ private:
+  void WriteAttributeList(const AttributeList& attributes, const char* tag);
+
+  std::ostream& out_;
+
+ public:
+  const bool skipStyles;
+  const bool noTimestamps;
+};
+
+// Writes the graphic record of the item it visits (a text with its variants).
+class CSaveVisitor : public CVisitor {
+ public:
+  explicit CSaveVisitor(std::ostream& out) : out_(out) {}
+  void Visit(a_line& item) override;
+  void Visit(b_line& item) override;
+  void Visit(c_line& item) override;
+  void Visit(l_line& item) override;
+  void Visit(CText& item) override;
+  void VisitGraph(IGraph&) override {}
+
+ private:
+  std::ostream& out_;
+};
+
+// Lower-case schematic name -> sheet number -> the sheet to keep there.
+using PreservedSheets = std::map<std::string, std::map<int, std::shared_ptr<CPage>>>;
+// Symbol name of an instance -> its designator ($<sheet>I<id>); the first entry of a name wins.
+using DesignatorMap = std::map<std::string, std::string>;
+
+// The state of one project or symbols save.
+class CProjectWriter {
+ public:
+  CProjectWriter(const std::string& projectFolder, CDoc& doc, bool skipStyles, bool noTimestamps,
+                 const PreservedSheets& preserved, const std::string& oatFile, bool updateOat);
+  ~CProjectWriter();
+  void WriteDiagrams(bool reservedSheets);
+  void WriteDiagram(CDiagram& diagram, bool reservedSheets);
+  void WriteDesignLibrary();
+  void WriteCell(const CCell& cell);
+
+ private:
+  struct Folders;
+  const std::string& projectFolder_;
+  CDoc& doc_;
+  bool skipStyles_;
+  bool noTimestamps_;
+  const PreservedSheets& preserved_;
+  std::vector<std::string> movedSymbols_;
+  const std::string& oatFile_;
+  std::string warning_;
+  bool updateOat_;
+  std::unique_ptr<Folders> folders_;
+};
+
+bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool skipColors,
+                  bool noTimestamp, bool reservedSheets);
+bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool skipColors, bool noTimestamp);
+// The one symbol of the primary library into the file; false for any other number of symbols.
+bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool noTimestamp);
+
+// Throws std::runtime_error when the file cannot be written.
+void WriteSheetFile(const std::string& path, const CPage& sheet, bool skipStyles, bool noTimestamps);
+void PrepareProjectFolders(const std::string& exportFolder);
+void MakeWorkFolders(const std::string& folder);  // its "bac", "lock" and "save"
+
+void CollectPreservedSheets(const std::string& exportFolder, const CDoc& doc, PreservedSheets& preserved,
+                            bool& converted);
+std::set<std::string> CollectDiagramNames(const CDoc& doc);  // lower case
+bool IsReservedSheet(const CPage& sheet);                      // has PFD_RESERVED_SHEET
+bool HasOnlyGeneratedInstances(const CDiagram& diagram);
+bool HasMixedInstances(const CDiagram& diagram);
+void ExtractGeneratedInstances(CPage& sheet, DesignatorMap& old, int sheetNumber);
+void AppendSymbolNames(std::vector<std::string>& names, const DesignatorMap& designators);
+void CollectSheetDesignators(const CPage& sheet, int sheetNumber, DesignatorMap& designators);
+// Rewrites the OAT file with the moved designators (lines end with CR LF);
+// sets the warning when there is no OAT file.
+void UpdateOatFile(const std::string& oatFile, const DesignatorMap& old, const DesignatorMap& current,
+                   std::string& warning);
+// The smallest key of the map that occurs in the line (not followed by a
+// digit) replaced at its first occurrence.
+std::string ReplaceFirstDesignator(const std::string& line, const std::map<std::string, std::string>& replacements);
+
+std::string GetBackupPath(const std::string& folder, const std::string& fileName);
+void BackupNumberedFiles(const std::string& folder, const std::string& name);
+void RemoveNumberedFiles(const std::string& folder, const std::string& name);
+void BackupNumberedFile(const std::string& folder, const std::string& name, int number);
+void RemoveNumberedFile(const std::string& folder, const std::string& name, int number);
+
+}  // namespace sk

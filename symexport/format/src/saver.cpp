@@ -1,0 +1,574 @@
+// Writing documents as sheet and symbol files: records, projects, kept
+// sheets around reserved ones, OAT designators, backups.
+#include "sk/saver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/paths.h"
+#include "cpp/files.h"
+#include "cpp/numbers.h"
+#include "cpp/path.h"
+#include "cpp/strings.h"
+#include "edif/document.h"
+#include "port/textfile.h"
+#include "sk/load_options.h"
+#include "sk/project.h"
+#include "sk/tables.h"
+#include "translate/bus_names.h"
+
+namespace fs = std::filesystem;
+
+namespace sk {
+
+// --- Records
+
+void CRecordWriter::WriteGraphAttr(const Q_line* record) {
+  if (skipStyles || !record || record->colorIndex == -1) return;
+  out_ << *record;
+}
+
+void CRecordWriter::WriteGraphStyle(const CGraphStyle* style) {
+  if (!style) return;
+  WriteGraphAttr(style->GetGraphAttr());
+  if (!skipStyles && style->GetStyleLine()) out_ << *style->GetStyleLine();
+}
+
+void CRecordWriter::WriteFontStyle(const CFontStyle* style) {
+  if (!style) return;
+  WriteGraphAttr(style->GetGraphAttr());
+  if (!skipStyles && style->GetStyleLine()) out_ << *style->GetStyleLine();
+}
+
+void CRecordWriter::WriteStyle(const IStyle* style) {
+  if (auto graph = dynamic_cast<const CGraphStyle*>(style))
+    WriteGraphStyle(graph);
+  else if (auto font = dynamic_cast<const CFontStyle*>(style))
+    WriteFontStyle(font);
+}
+
+void CRecordWriter::WriteAttributeList(const AttributeList& attributes, const char* tag) {
+  for (const auto& attribute : attributes) {
+    if (!attribute || !attribute->GetLine()) continue;
+    WriteAttrLine(out_, tag, *attribute->GetLine());
+    out_ << attribute->Variants();
+    WriteFontStyle(attribute->GetFontStyle());
+  }
+}
+
+void CRecordWriter::WriteAttributes(const AttributeList& attributes) { WriteAttributeList(attributes, "A"); }
+void CRecordWriter::WriteOwnerAttributes(const AttributeList& attributes) { WriteAttributeList(attributes, "U"); }
+
+void CRecordWriter::WriteLabel(const CLabel* label) {
+  if (!label || !label->GetLine()) return;
+  out_ << *label->GetLine() << label->Variants();
+  WriteFontStyle(label->GetFontStyle());
+}
+
+void CRecordWriter::WriteFigure(const CFigure& figure) {
+  if (IGraph* graph = figure.GetGraph()) {
+    CSaveVisitor save(out_);
+    graph->Accept(save);
+  }
+  WriteStyle(figure.GetStyle());
+}
+
+void CRecordWriter::WritePort(const CPort& port) {
+  if (port.GetLine()) out_ << *port.GetLine();
+  WriteGraphStyle(port.GetGraphStyle());
+  WriteLabel(port.GetLabel());
+  WriteAttributes(port.GetAttributes());
+}
+
+void CRecordWriter::WriteUnconnectedPin(const CUnconnectedPin& pin) {
+  if (pin.GetLine()) out_ << *pin.GetLine();
+  WriteAttributes(pin.GetAttributes());
+}
+
+void CRecordWriter::WriteConnectedPin(const CConnectedPin& pin) {
+  if (pin.GetLine()) out_ << *pin.GetLine();
+  WriteAttributes(pin.GetAttributes());
+}
+
+void CRecordWriter::WriteInstance(const CInstance& instance) {
+  if (instance.GetLine()) out_ << *instance.GetLine();
+  WriteLabel(instance.GetLabel());
+  WriteAttributes(instance.GetAttributes());
+  for (const auto& pin : instance.GetUnconnectedPins()) WriteUnconnectedPin(*pin);
+  for (const auto& pin : instance.GetConnectedPins()) WriteConnectedPin(*pin);
+}
+
+void CRecordWriter::WriteNet(const CNet& net) {
+  if (net.GetLine()) out_ << *net.GetLine();
+  WriteGraphAttr(net.GetGraphAttr());
+  for (const auto& joint : net.GetJoints()) out_ << *joint;
+  for (const SegmentList* segments : {&net.GetBusSegments(), &net.GetNetSegments()})
+    for (const auto& segment : *segments) {
+      const ISegLine* line = segment->GetLine();
+      if (segment->IsBus())
+        out_ << B_line(line->lowJointId, line->highJointId);
+      else
+        out_ << S_line(line->lowJointId, line->highJointId);
+      WriteLabel(segment->GetLabel());
+      WriteAttributes(segment->GetAttributes());
+    }
+}
+
+void CRecordWriter::WriteHeader(const CHeader* header) {
+  if (!header) return;
+  if (header->GetVersion()) out_ << *header->GetVersion();
+  if (const K_line* stamp = header->GetDatastamp()) {
+    if (noTimestamps)
+      out_ << K_line(std::string("1234567891"), stamp->internalData);
+    else
+      out_ << *stamp;
+  }
+  if (header->GetCaseSensitive()) out_ << *header->GetCaseSensitive();
+  if (header->GetTimestamp() && !noTimestamps) out_ << '|' << *header->GetTimestamp();
+  if (header->GetBoundingBox()) out_ << *header->GetBoundingBox();
+  if (header->GetBlockType()) out_ << *header->GetBlockType();
+  if (header->GetSheetSize()) out_ << *header->GetSheetSize();
+  if (header->GetLastUsedId()) out_ << *header->GetLastUsedId();
+}
+
+void CRecordWriter::WriteSheet(const CPage& sheet) {
+  WriteHeader(sheet.GetHeader());
+  WriteOwnerAttributes(sheet.GetAttributes());
+  for (const auto& figure : sheet.GetFigures()) WriteFigure(*figure);
+  for (const auto& instance : sheet.GetInstances()) WriteInstance(*instance);
+  for (const auto& net : sheet.GetNets()) WriteNet(*net);
+  out_ << E_line();
+}
+
+void CRecordWriter::WriteSymbol(const CSymbol& symbol) {
+  WriteHeader(symbol.GetHeader());
+  WriteOwnerAttributes(symbol.GetAttributes());
+  for (const auto& figure : symbol.GetFigures()) WriteFigure(*figure);
+  for (const auto& port : symbol.GetPorts()) WritePort(*port);
+  out_ << E_line();
+}
+
+void CSaveVisitor::Visit(a_line& item) { out_ << item; }
+void CSaveVisitor::Visit(b_line& item) { out_ << item; }
+void CSaveVisitor::Visit(c_line& item) { out_ << item; }
+void CSaveVisitor::Visit(l_line& item) { out_ << item; }
+void CSaveVisitor::Visit(CText& item) { out_ << item; }
+
+// --- Files
+
+namespace {
+
+[[noreturn]] void CannotWrite(const std::string& native) {
+  throw std::runtime_error("cannot open " + native + " for writing\n");
+}
+
+// Writes a file beside its target and renames it over the target.
+template <class Write>
+void WriteRecordFile(const std::string& path, Write write) {
+  const std::string native = cpp::ToNativePath(path);
+  port::AtomicFile file(native);
+  if (!file.IsOpen()) CannotWrite(native);
+  write(file.Out());
+  if (!file.Commit()) throw std::runtime_error("cannot write " + native + ": " + file.Error() + "\n");
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return (cpp::Path(folder) / cpp::Path(name)).string();
+}
+
+std::string NumberedName(const std::string& name, int number) { return name + "." + std::to_string(number); }
+
+// The files of a folder by lower-case name, listed once; kept up to date by
+// the writer, so that a file whose name differs only in case is found
+// without listing the folder again.
+class CFolderFiles {
+ public:
+  explicit CFolderFiles(std::string folder) : folder_(std::move(folder)) {
+    std::error_code error;
+    if (!fs::is_directory(folder_, error)) return;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.is_directory()) continue;
+      const std::string name = entry.path().filename().string();
+      byLowerName_.emplace(cpp::ToLower(name), name);
+    }
+  }
+  const std::string& Folder() const { return folder_; }
+  // The existing file of that name in any letter case; "" when there is none.
+  std::string Find(const std::string& name) const {
+    auto found = byLowerName_.find(cpp::ToLower(name));
+    return found == byLowerName_.end() ? std::string() : found->second;
+  }
+  void Forget(const std::string& name) { byLowerName_.erase(cpp::ToLower(name)); }
+  void Remember(const std::string& name) { byLowerName_[cpp::ToLower(name)] = name; }
+  // The numbered files name.n of the name, in any letter case.
+  std::vector<std::string> Numbered(const std::string& name) const {
+    std::vector<std::string> files;
+    for (const auto& [lower, actual] : byLowerName_) {
+      const auto dot = actual.rfind('.');
+      int number = 0;
+      if (dot != std::string::npos && cpp::TryParseInt(actual.substr(dot + 1), number) &&
+          cpp::EqualNoCase(actual.substr(0, dot), name))
+        files.push_back(actual);
+    }
+    return files;
+  }
+
+ private:
+  std::string folder_;
+  std::map<std::string, std::string> byLowerName_;
+};
+
+// Copies the file into the folder's "bac" folder, replacing an older backup.
+void CopyToBackup(const std::string& folder, const std::string& fileName) {
+  const std::string backup = GetBackupPath(folder, fileName);
+  const std::string backupFolder = GetPathDirectory(backup);
+  if (!cpp::DirectoryExists(backupFolder)) cpp::EnsureDirectory(backupFolder);
+  cpp::ClearReadOnly(backup);
+  fs::copy_file(Join(folder, fileName), backup, fs::copy_options::overwrite_existing);
+}
+
+void BackupAll(const CFolderFiles& files, const std::string& name) {
+  for (const std::string& file : files.Numbered(name)) CopyToBackup(files.Folder(), file);
+}
+
+void RemoveAll(CFolderFiles& files, const std::string& name) {
+  for (const std::string& file : files.Numbered(name)) {
+    fs::remove(Join(files.Folder(), file));
+    files.Forget(file);
+  }
+}
+
+// Writes a numbered file through the folder's index: an existing file of the
+// name in another letter case is replaced by the new one, not left beside it.
+template <class Write>
+void ReplaceNumberedFile(CFolderFiles& files, const std::string& fileName, Write write) {
+  WriteRecordFile(Join(files.Folder(), fileName), write);
+  const std::string old = files.Find(fileName);
+  if (!old.empty() && old != fileName) fs::remove(Join(files.Folder(), old));
+  files.Remember(fileName);
+}
+
+const char kGenerated[] = "PFD_GENERATED";
+
+std::string Designator(int sheetNumber, const I_line& instance) {
+  return "$" + std::to_string(sheetNumber) + "I" + std::to_string(instance.id);
+}
+
+// The banner of a reserved sheet.
+std::shared_ptr<CFigure> Banner() {
+  auto text = std::make_shared<CText>(std::make_shared<T_line>(
+      0, 0, 30, 0, 3, "THIS SHEET IS AUTOMATICALLY UPDATED BY PINFOLD. PLEASE DO NOT MODIFY."));
+  auto figure = std::make_shared<CFigure>(text);
+  auto style = std::make_shared<CFontStyle>();
+  style->SetGraphAttr(std::make_shared<Q_line>(12, 5, 0));
+  figure->SetStyle(style);
+  return figure;
+}
+
+}  // namespace
+
+void WriteSheetFile(const std::string& path, const CPage& sheet, bool skipStyles, bool noTimestamps) {
+  WriteRecordFile(path, [&](std::ostream& out) { CRecordWriter(out, skipStyles, noTimestamps).WriteSheet(sheet); });
+}
+
+void MakeWorkFolders(const std::string& folder) {
+  for (const char* name : {"bac", "lock", "save"}) cpp::MakeDirectory(Join(folder, name));
+}
+
+void PrepareProjectFolders(const std::string& exportFolder) {
+  for (const char* name : {"pkt", "sch", "sym", "wir"}) MakeWorkFolders(Join(exportFolder, name));
+}
+
+std::string GetBackupPath(const std::string& folder, const std::string& fileName) {
+  return Join(Join(folder, "bac"), fileName);
+}
+
+void BackupNumberedFiles(const std::string& folder, const std::string& name) {
+  if (cpp::DirectoryExists(folder)) BackupAll(CFolderFiles(folder), name);
+}
+
+void RemoveNumberedFiles(const std::string& folder, const std::string& name) {
+  if (!cpp::DirectoryExists(folder)) return;
+  CFolderFiles files(folder);
+  RemoveAll(files, name);
+}
+
+void BackupNumberedFile(const std::string& folder, const std::string& name, int number) {
+  if (!cpp::DirectoryExists(folder)) return;
+  const std::string file = CFolderFiles(folder).Find(NumberedName(cpp::NormalizePath(name).string(), number));
+  if (!file.empty()) CopyToBackup(folder, file);
+}
+
+void RemoveNumberedFile(const std::string& folder, const std::string& name, int number) {
+  if (!cpp::DirectoryExists(folder)) return;
+  const std::string file = CFolderFiles(folder).Find(NumberedName(cpp::NormalizePath(name).string(), number));
+  if (!file.empty()) fs::remove(Join(folder, file));
+}
+
+// --- Kept sheets and designators
+
+bool IsReservedSheet(const CPage& sheet) { return HasAttribute(sheet.GetAttributes(), "PFD_RESERVED_SHEET"); }
+
+bool HasOnlyGeneratedInstances(const CDiagram& diagram) {
+  bool any = false;
+  for (const auto& page : diagram.GetPages())
+    for (const auto& instance : page->GetInstances()) {
+      if (!HasAttribute(instance->GetAttributes(), kGenerated)) return false;
+      any = true;
+    }
+  return any;
+}
+
+bool HasMixedInstances(const CDiagram& diagram) {
+  bool generated = false;
+  bool manual = false;
+  for (const auto& page : diagram.GetPages())
+    for (const auto& instance : page->GetInstances())
+      (HasAttribute(instance->GetAttributes(), kGenerated) ? generated : manual) = true;
+  return generated && manual;
+}
+
+std::set<std::string> CollectDiagramNames(const CDoc& doc) {
+  std::set<std::string> names;
+  for (const auto& diagram : doc.GetDiagrams()) names.insert(cpp::ToLower(diagram->GetName()));
+  return names;
+}
+
+void CollectPreservedSheets(const std::string& exportFolder, const CDoc& doc, PreservedSheets& preserved,
+                            bool& converted) {
+  CDoc existing;
+  std::string ignored;
+  LoadProjectSchematics(exportFolder, kPrimaryLibraryOnly, existing, ignored, false,
+                        CollectDiagramNames(doc));
+  for (const auto& diagram : existing.GetDiagrams()) {
+    const std::string lower = cpp::ToLower(diagram->GetName());
+    bool reserved = false;
+    for (const auto& page : diagram->GetPages()) reserved = reserved || IsReservedSheet(*page);
+    bool keep = true;
+    if (!reserved && HasOnlyGeneratedInstances(*diagram)) {
+      converted = true;
+      keep = false;
+      std::cerr << "Warning : Because \"" << diagram->GetName() << "\" sheet only contains Pinfold generated symbols\n"
+                << "it will be converted to a \"Reserved\" sheet.\n"
+                << "The graphical layout of this sheet might be changed but the connection\n"
+                << "to the PCB data (OAT file) is maintained.\n";
+    } else if (!reserved && HasMixedInstances(*diagram)) {
+      converted = true;
+      std::cerr << "Warning : Because the \"" << diagram->GetName()
+                << "\" sheet contains both Pinfold generated symbols\n"
+                << "and manually added symbols, all Pinfold generated symbols will be\n"
+                << "moved to a new reserved sheet.\n";
+    }
+    if (!keep) continue;
+    for (const auto& page : diagram->GetPages())
+      if (!IsReservedSheet(*page)) preserved[lower].emplace(page->GetSheetNumber(), page);
+  }
+}
+
+void ExtractGeneratedInstances(CPage& sheet, DesignatorMap& old, int sheetNumber) {
+  InstanceList kept;
+  for (auto& instance : sheet.GetInstances()) {
+    if (HasAttribute(instance->GetAttributes(), kGenerated)) {
+      if (const I_line* line = instance->GetLine()) old.emplace(line->GetSymbolName(), Designator(sheetNumber, *line));
+    } else {
+      kept.push_back(std::move(instance));
+    }
+  }
+  sheet.GetInstances() = std::move(kept);
+}
+
+void AppendSymbolNames(std::vector<std::string>& names, const DesignatorMap& designators) {
+  for (const auto& [name, designator] : designators) names.push_back(name);
+}
+
+void CollectSheetDesignators(const CPage& sheet, int sheetNumber, DesignatorMap& designators) {
+  for (const auto& instance : sheet.GetInstances())
+    if (const I_line* line = instance->GetLine())
+      designators.emplace(line->GetSymbolName(), Designator(sheetNumber, *line));
+}
+
+std::string ReplaceFirstDesignator(const std::string& line,
+                                   const std::map<std::string, std::string>& replacements) {
+  // Keys are designators "$<n>I<m>": a key occurs where the line holds
+  // exactly that designator, not followed by a digit. Of the keys that
+  // occur, the smallest wins, at its first place.
+  const std::string* best = nullptr;
+  std::size_t bestAt = 0;
+  for (std::size_t at = line.find('$'); at != std::string::npos; at = line.find('$', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < line.size() && cpp::IsDigit(line[end])) ++end;
+    if (end == at + 1 || end >= line.size() || line[end] != 'I') continue;
+    std::size_t last = end + 1;
+    while (last < line.size() && cpp::IsDigit(line[last])) ++last;
+    if (last == end + 1) continue;
+    auto found = replacements.find(line.substr(at, last - at));
+    if (found != replacements.end() && (!best || found->first < *best)) {
+      best = &found->first;
+      bestAt = at;
+    }
+  }
+  if (!best) return line;
+  std::string replaced = line;
+  replaced.replace(bestAt, best->size(), replacements.at(*best));
+  return replaced;
+}
+
+void UpdateOatFile(const std::string& oatFile, const DesignatorMap& old, const DesignatorMap& current,
+                   std::string& warning) {
+  if (!cpp::FileExists(oatFile)) {
+    warning = "Warning: OAT has not been updated - this may break the existing references\n\n";
+    return;
+  }
+  std::map<std::string, std::string> replacements;
+  for (const auto& [symbol, designator] : old) {
+    auto moved = current.find(symbol);
+    if (moved != current.end()) replacements.emplace(designator, moved->second);
+  }
+  const std::string native = cpp::ToNativePath(oatFile);
+  std::ifstream in(native, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + native + " for reading\n");
+  port::AtomicFile out(native);
+  if (!out.IsOpen()) CannotWrite(native);
+  std::string line;
+  while (port::ReadLine(in, line)) out.Write(ReplaceFirstDesignator(line, replacements) + "\r\n");
+  if (in.bad()) throw std::runtime_error("cannot read " + native + "\n");
+  if (!out.Commit()) throw std::runtime_error("cannot write " + native + ": " + out.Error() + "\n");
+}
+
+// --- Projects
+
+struct CProjectWriter::Folders {
+  explicit Folders(const std::string& project)
+      : sch(Join(project, "sch")), wir(Join(project, "wir")), sym(Join(project, "sym")) {}
+  CFolderFiles sch;
+  CFolderFiles wir;
+  CFolderFiles sym;
+};
+
+CProjectWriter::CProjectWriter(const std::string& projectFolder, CDoc& doc, bool skipStyles, bool noTimestamps,
+                               const PreservedSheets& preserved, const std::string& oatFile, bool updateOat)
+    : projectFolder_(projectFolder), doc_(doc), skipStyles_(skipStyles), noTimestamps_(noTimestamps),
+      preserved_(preserved), oatFile_(oatFile), updateOat_(updateOat),
+      folders_(std::make_unique<Folders>(projectFolder)) {}
+
+CProjectWriter::~CProjectWriter() = default;
+
+void CProjectWriter::WriteDiagrams(bool reservedSheets) {
+  for (const auto& diagram : doc_.GetDiagrams()) WriteDiagram(*diagram, reservedSheets);
+  if (!warning_.empty()) std::cerr << warning_;
+  edif::warningAboutReservedSheets(movedSymbols_);
+}
+
+void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
+  const std::string name = diagram.GetName();
+  const std::string lower = cpp::ToLower(name);
+  static const std::map<int, std::shared_ptr<CPage>> kNone;
+  auto keptEntry = preserved_.find(lower);
+  const auto& kept = keptEntry == preserved_.end() ? kNone : keptEntry->second;
+
+  CFolderFiles& sch = folders_->sch;
+  if (cpp::DirectoryExists(sch.Folder())) BackupAll(sch, name);
+  if (cpp::DirectoryExists(folders_->wir.Folder())) {
+    BackupAll(folders_->wir, name);
+    RemoveAll(folders_->wir, name);
+  }
+
+  DesignatorMap oldDesignators;
+  DesignatorMap newDesignators;
+  const PageList& pages = diagram.GetPages();
+  std::size_t k = 0;
+  for (int s = 1;; ++s, ++k) {
+    for (auto keep = kept.find(s); keep != kept.end(); keep = kept.find(++s)) {
+      ExtractGeneratedInstances(*keep->second, oldDesignators, s);
+      AppendSymbolNames(movedSymbols_, oldDesignators);
+      ReplaceNumberedFile(sch, NumberedName(lower, s), [&](std::ostream& out) {
+        CRecordWriter(out, skipStyles_, noTimestamps_).WriteSheet(*keep->second);
+      });
+    }
+    if (k < pages.size()) {
+      CPage& page = *pages[k];
+      if (reservedSheets) page.AddFigure(Banner());
+      ReplaceNumberedFile(sch, NumberedName(lower, s), [&](std::ostream& out) {
+        CRecordWriter(out, skipStyles_, noTimestamps_).WriteSheet(page);
+      });
+      CollectSheetDesignators(page, s, newDesignators);
+    } else {
+      const std::string stale = sch.Find(NumberedName(lower, s));
+      if (stale.empty()) break;
+      fs::remove(Join(sch.Folder(), stale));
+      sch.Forget(stale);
+    }
+  }
+  if (updateOat_) UpdateOatFile(oatFile_, oldDesignators, newDesignators, warning_);
+}
+
+void CProjectWriter::WriteDesignLibrary() {
+  CLibrary* library = doc_.FindLibrary(doc_.GetPrimaryLibraryName());
+  if (!library) throw std::runtime_error("cannot find design library\n");
+  for (const auto& cell : library->GetCells()) WriteCell(*cell);
+}
+
+void CProjectWriter::WriteCell(const CCell& cell) {
+  const std::string base = GetBusBaseName(cell.GetName());
+  CFolderFiles& sym = folders_->sym;
+  for (const auto& [number, symbol] : cell.GetSymbols()) {
+    const std::string fileName = NumberedName(base, static_cast<int>(number));
+    // The old file is copied into "bac" and replaced once the new one is complete.
+    if (const std::string old = sym.Find(fileName); !old.empty()) CopyToBackup(sym.Folder(), old);
+    ReplaceNumberedFile(sym, fileName, [&](std::ostream& out) {
+      CRecordWriter(out, skipStyles_, noTimestamps_).WriteSymbol(*symbol);
+    });
+  }
+}
+
+bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool /*skipColors*/,
+                  bool noTimestamp, bool reservedSheets) {
+  try {
+    PrepareProjectFolders(exportFolder);
+    PreservedSheets preserved;
+    bool converted = false;
+    if (reservedSheets) CollectPreservedSheets(exportFolder, doc, preserved, converted);
+    CProjectWriter writer(exportFolder, doc, false, noTimestamp, preserved, oatFile, converted);
+    writer.WriteDiagrams(reservedSheets);
+    writer.WriteDesignLibrary();
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return false;
+  }
+}
+
+bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool /*skipColors*/, bool noTimestamp) {
+  try {
+    const PreservedSheets none;
+    const std::string noOat;
+    CProjectWriter(projectFolder, doc, false, noTimestamp, none, noOat, false).WriteDesignLibrary();
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return false;
+  }
+}
+
+bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool noTimestamp) {
+  try {
+    CLibrary* library = doc.FindLibrary(doc.GetPrimaryLibraryName());
+    if (!library) throw std::runtime_error("cannot find design library\n");
+    std::size_t symbols = 0;
+    for (const auto& cell : library->GetCells()) symbols += cell->GetSymbols().size();
+    if (library->GetCells().size() != 1 || symbols != 1)
+      throw std::runtime_error("cannot save symbol: the design library holds " + std::to_string(symbols));
+    const CSymbol& symbol = *library->GetCells().front()->GetSymbols().begin()->second;
+    WriteRecordFile(symbolFile, [&](std::ostream& out) {
+      CRecordWriter(out, skipColors, noTimestamp).WriteSymbol(symbol);
+    });
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return false;
+  }
+}
+
+}  // namespace sk

@@ -1,0 +1,252 @@
+// Saving documents: the round trip of every record kind, sheet numbering with
+// kept and stale sheets, OAT designators, backups and failures.
+#include "sk/saver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sk/project.h"
+#include "testkit/test_files.h"
+
+namespace sk {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::ReadWholeFile;
+using testkit::WriteWholeFile;
+
+const fs::path kData = fs::path(SKEDRA_TEST_DATA);
+
+class Saver : public testkit::InWorkFolder {
+ protected:
+  std::string Here(const std::string& name) const { return (fs::current_path() / name).string(); }
+  // Loads a project quietly.
+  bool Load(const std::string& folder, CDoc& doc) {
+    std::string error;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ok = LoadProject(Here(folder), 0, doc, error, false);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }
+  // Runs the save with standard error captured into `errors`.
+  bool Save(const std::string& folder, CDoc& doc, bool noTimestamp = false, bool reserved = false,
+            const std::string& oat = "") {
+    testing::internal::CaptureStderr();
+    const bool ok = SaveDocument(Here(folder), doc, oat.empty() ? oat : Here(oat), false, noTimestamp, reserved);
+    errors = testing::internal::GetCapturedStderr();
+    return ok;
+  }
+  std::string errors;
+};
+
+TEST_F(Saver, RoundTripIsByteForByte) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  for (const char* file : {"sch/top.1", "sym/and2.1"})
+    EXPECT_EQ(ReadWholeFile(Here("out/") + file), ReadWholeFile(kData / "roundtrip" / file)) << file;
+  for (const char* folder : {"pkt", "sch", "sym", "wir"})
+    for (const char* work : {"bac", "lock", "save"}) EXPECT_TRUE(fs::is_directory(Here("out/") + folder + "/" + work));
+
+  // A second save writes the same bytes and keeps the first ones in "bac".
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  EXPECT_EQ(ReadWholeFile(Here("out/sch/top.1")), ReadWholeFile(kData / "roundtrip/sch/top.1"));
+  EXPECT_EQ(ReadWholeFile(Here("out/sch/bac/top.1")), ReadWholeFile(kData / "roundtrip/sch/top.1"));
+  EXPECT_EQ(ReadWholeFile(Here("out/sym/bac/and2.1")), ReadWholeFile(kData / "roundtrip/sym/and2.1"));
+
+  ASSERT_TRUE(Save("fixed", doc, true)) << errors;
+  testkit::ExpectMatchesGolden(ReadWholeFile(Here("fixed/sch/top.1")), kData / "saver/top_notimestamp.1");
+  testkit::ExpectMatchesGolden(ReadWholeFile(Here("fixed/sym/and2.1")), kData / "saver/and2_notimestamp.1");
+
+  // Every written file reads back.
+  auto run = testkit::RunProgram({testkit::ProgramPath("skcheck"), Here("out/sch/top.1"), Here("out/sym/and2.1"),
+                                  Here("fixed/sch/top.1"), Here("fixed/sym/and2.1")},
+                                 fs::current_path());
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+TEST_F(Saver, SymbolFileRoundTrip) {
+  CSymbol symbol;
+  std::string error;
+  const std::string source = (kData / "roundtrip/sym/and2.1").string();
+  ASSERT_TRUE(LoadSymbolFile(source, 0, symbol, error)) << error;
+  CDoc doc;
+  auto library = std::make_shared<CLibrary>("lib", "lib", 0);
+  auto cell = std::make_shared<CCell>("and2");
+  cell->SetSymbol(1, std::make_shared<CSymbol>());
+  cell->FindSymbol(1)->Swap(symbol);
+  library->AddCell(cell, "and2");
+  doc.AddLibrary(library);
+  ASSERT_TRUE(SaveSymbol(Here("and2.1"), doc, false, false));
+  EXPECT_EQ(ReadWholeFile(Here("and2.1")), ReadWholeFile(source));
+
+  // Without colours: no Q, |GRPHSTL or |FNTSTL line; everything else stays.
+  ASSERT_TRUE(SaveSymbol(Here("plain.1"), doc, true, false));
+  const std::string plain = ReadWholeFile(Here("plain.1"));
+  for (const char* style : {"\nQ ", "\n|GRPHSTL", "\n|FNTSTL"}) EXPECT_EQ(plain.find(style), std::string::npos) << style;
+  EXPECT_NE(plain.find("\n|TVRNT"), std::string::npos);
+  EXPECT_NE(plain.find("\na "), std::string::npos);
+
+  // Two cells: nothing is written.
+  library->AddCell(std::make_shared<CCell>("or2"), "or2");
+  library->GetCells().back()->SetSymbol(1, std::make_shared<CSymbol>());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSymbol(Here("two.1"), doc, false, false));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot save symbol: the design library holds 2\n");
+  EXPECT_FALSE(fs::exists(Here("two.1")));
+}
+
+TEST_F(Saver, OnlyTheRecordsTheSymbolHas) {
+  WriteWholeFile("bare.1", "V 52\r\nE\r\n");
+  CSymbol symbol;
+  std::string error;
+  ASSERT_TRUE(LoadSymbolFile(Here("bare.1"), 0, symbol, error)) << error;
+  CDoc doc;
+  auto library = std::make_shared<CLibrary>("lib", "lib", 0);
+  auto cell = std::make_shared<CCell>("bare");
+  auto stored = std::make_shared<CSymbol>();
+  stored->Swap(symbol);
+  cell->SetSymbol(1, stored);
+  library->AddCell(cell, "bare");
+  doc.AddLibrary(library);
+  ASSERT_TRUE(SaveSymbol(Here("out.1"), doc, false, true));
+  EXPECT_EQ(ReadWholeFile(Here("out.1")), "V 52\r\nE \r\n");
+}
+
+// A document of one schematic "top" with the given number of pages, each
+// marked by a U record NR=<page>.
+std::shared_ptr<CDiagram> Pages(CDoc& doc, int count, const std::string& name = "top") {
+  auto diagram = std::make_shared<CDiagram>(name);
+  for (int i = 1; i <= count; ++i) {
+    auto page = std::make_shared<CPage>();
+    auto header = std::make_shared<CHeader>();
+    header->SetVersion(std::make_shared<V_line>(52));
+    page->SetHeader(header);
+    page->AddAttribute(std::make_shared<CAttribute>(std::make_shared<U_line>(0, 0, 10, 0, 1, 0, "NR=new" + std::to_string(i))));
+    diagram->AddPage(page);
+  }
+  doc.AddDiagram(diagram);
+  auto library = std::make_shared<CLibrary>("primary", "", 0);
+  doc.AddLibrary(library);
+  return diagram;
+}
+
+std::string Sheet(const std::string& marker, const std::string& body = "") {
+  return "V 52\r\nU 0 0 10 0 1 0 NR=" + marker + "\r\n" + body + "E \r\n";
+}
+
+TEST_F(Saver, StaleSheetsRemovedUpToTheFirstGap) {
+  for (int n : {1, 4, 5, 7}) WriteWholeFile("proj/sch/top." + std::to_string(n), Sheet("old"));
+  WriteWholeFile("proj/sch/TOP.2", Sheet("old"));  // another spelling of sheet 2: replaced
+  CDoc doc;
+  Pages(doc, 3);
+  ASSERT_TRUE(Save("proj", doc)) << errors;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator("proj/sch"))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"top.1", "top.2", "top.3", "top.7"}));
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.3"), Sheet("new3"));
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.7"), Sheet("old"));
+  EXPECT_EQ(ReadWholeFile("proj/sch/bac/TOP.2"), Sheet("old"));
+}
+
+TEST_F(Saver, NewPagesFillTheNumbersKeptSheetsLeave) {
+  WriteWholeFile("proj/sch/top.1", Sheet("user1"));
+  WriteWholeFile("proj/sch/top.2", "V 52\r\nU 0 0 10 0 1 0 PFD_RESERVED_SHEET=1\r\nE\r\n");
+  WriteWholeFile("proj/sch/top.3", Sheet("user3"));
+  CDoc doc;
+  Pages(doc, 2);
+  ASSERT_TRUE(Save("proj", doc, false, true)) << errors;
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.1"), Sheet("user1"));
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.3"), Sheet("user3"));
+  const std::string banner =
+      "T 0 0 30 0 3 THIS SHEET IS AUTOMATICALLY UPDATED BY PINFOLD. PLEASE DO NOT MODIFY.\r\nQ 12 5 0\r\n";
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.2"), Sheet("new1", banner));
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.4"), Sheet("new2", banner));
+  EXPECT_EQ(errors, "");
+}
+
+const std::string kGeneratedAnd2 = "I 5 and2 1 0 0 0 1 '\r\nA 0 0 10 0 1 0 PFD_GENERATED=1\r\n";
+const std::string kManualOr2 = "I 1 or2 1 0 0 0 1 '\r\n";
+
+TEST_F(Saver, GeneratedOnlySchematicBecomesReserved) {
+  WriteWholeFile("proj/sch/top.1", Sheet("gen", kGeneratedAnd2));
+  CDoc doc;
+  Pages(doc, 1);
+  ASSERT_TRUE(Save("proj", doc, false, true, "missing.oat")) << errors;
+  EXPECT_EQ(errors,
+            "Warning : Because \"top\" sheet only contains Pinfold generated symbols\n"
+            "it will be converted to a \"Reserved\" sheet.\n"
+            "The graphical layout of this sheet might be changed but the connection\n"
+            "to the PCB data (OAT file) is maintained.\n"
+            "Warning: OAT has not been updated - this may break the existing references\n\n");
+  EXPECT_NE(ReadWholeFile("proj/sch/top.1").find("NR=new1"), std::string::npos);  // nothing kept
+}
+
+TEST_F(Saver, MovedGeneratedInstancesRewriteTheOatFile) {
+  WriteWholeFile("proj/sch/top.1", Sheet("user1", kGeneratedAnd2 + kManualOr2));
+  WriteWholeFile("proj/sch/top.2", Sheet("user2"));
+  WriteWholeFile("proj/sch/top.3", Sheet("user3"));
+  WriteWholeFile("pcb.oat", "P $1I5\\A 1\nA #=1\nP $1I57\\A 1 $1I5 $1I5\r\n");
+  CDoc doc;
+  auto diagram = Pages(doc, 1);
+  diagram->GetPages()[0]->AddInstance(std::make_shared<CInstance>(std::make_shared<I_line>(2, "and2", 1, 0, 0, 0, 1.0f, "'")));
+  ASSERT_TRUE(Save("proj", doc, false, true, "pcb.oat"));
+  EXPECT_EQ(errors,
+            "Warning : Because the \"top\" sheet contains both Pinfold generated symbols\n"
+            "and manually added symbols, all Pinfold generated symbols will be\n"
+            "moved to a new reserved sheet.\n"
+            "Warning: symbols moved to a reserved sheet: and2, and2, and2\n");  // once per kept sheet
+  EXPECT_EQ(ReadWholeFile("pcb.oat"), "P $4I2\\A 1\r\nA #=1\r\nP $1I57\\A 1 $4I2 $1I5\r\n");
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.1"), Sheet("user1", kManualOr2));  // the generated instance moved
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::current_path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);  // no temporary file left
+}
+
+TEST_F(Saver, DesignatorReplacement) {
+  const std::map<std::string, std::string> map = {{"$1I5", "$4I2"}, {"$1I1", "$9I9"}};
+  EXPECT_EQ(ReplaceFirstDesignator("x $1I5 $1I1", map), "x $1I5 $9I9");  // the smaller key first
+  EXPECT_EQ(ReplaceFirstDesignator("$1I57 $1I5a", map), "$1I57 $4I2a");
+  EXPECT_EQ(ReplaceFirstDesignator("nothing $ $1 $1I", map), "nothing $ $1 $1I");
+}
+
+TEST_F(Saver, ReadOnlySheetAndExistingSymbolReplaced) {
+  fs::copy(kData / "roundtrip", "proj", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("proj", doc));
+  const std::string before = ReadWholeFile("proj/sym/and2.1");
+  WriteWholeFile("proj/sch/top.1", "old");
+  fs::permissions("proj/sch/top.1", fs::perms::owner_read | fs::perms::group_read);
+  ASSERT_TRUE(Save("proj", doc)) << errors;
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.1"), ReadWholeFile(kData / "roundtrip/sch/top.1"));
+  EXPECT_EQ(ReadWholeFile("proj/sch/bac/top.1"), "old");
+  EXPECT_EQ(ReadWholeFile("proj/sym/bac/and2.1"), before);
+}
+
+TEST_F(Saver, FileThatCannotBeWritten) {
+  fs::copy(kData / "roundtrip", "proj", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("proj", doc));
+  fs::remove("proj/sym/and2.1");
+  fs::create_directories("proj/sym/and2.1");  // a folder where the file has to go (holds for root too)
+  EXPECT_FALSE(Save("proj", doc));
+  EXPECT_EQ(errors.rfind("cannot write " + Here("proj/sym/and2.1") + ": ", 0), 0u) << errors;
+  EXPECT_TRUE(fs::is_directory("proj/sym/and2.1"));
+  EXPECT_EQ(ReadWholeFile("proj/sch/top.1"), ReadWholeFile(kData / "roundtrip/sch/top.1"));  // written before
+
+  fs::create_directories("missing-parent");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSymbols(Here("missing-parent"), doc, false, false));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cannot open " + Here("missing-parent/sym/and2.1") + " for writing\n\n");
+}
+
+}  // namespace
+}  // namespace sk
