@@ -99,16 +99,46 @@ std::string MakeSheet(std::size_t objects) {
   return std::move(r.Text());
 }
 
+namespace {
+// The instances of MakeSheet: ids 1 to n, gen_and2 (3 pins) and gen_buf (2 pins) in turn.
+std::size_t InstanceCount(std::size_t objects) { return objects / 4 + (objects % 4 > 2); }
+const char* InstanceSymbol(std::size_t k) { return k % 2 == 0 ? "gen_and2" : "gen_buf"; }
+}  // namespace
+
+std::string MakeWirFile(std::size_t objects) {
+  Records r;
+  for (std::size_t k = 0; k < InstanceCount(objects); ++k)
+    r("I $1I" + N(static_cast<long long>(k + 1)) + " " + InstanceSymbol(k) + " 1 0 0");
+  return std::move(r.Text());
+}
+
+std::string MakePcbDataFile(std::size_t objects) {
+  Records r;
+  for (std::size_t k = 0; k < InstanceCount(objects); ++k) {
+    const std::string key = "$1I" + N(static_cast<long long>(k + 1));
+    r("C " + key)("A REFDES=U" + N(static_cast<long long>(k + 1)));
+    const int pins = k % 2 == 0 ? 3 : 2;
+    for (int pin = 1; pin <= pins; ++pin) r("P " + key + "\\P" + N(pin))("A #=" + N(pin));
+  }
+  return std::move(r.Text());
+}
+
 std::vector<std::pair<std::string, std::string>> MakeSymbols() {
   return {{"gen_and2.1", Symbol("gen_and2", 3)}, {"gen_buf.1", Symbol("gen_buf", 2)}};
 }
 
-bool WriteProject(const std::string& folder, std::size_t objects, std::string& error) {
+bool WriteProject(const std::string& folder, std::size_t objects, std::string& error, bool pcbData) {
   std::error_code made;
   std::filesystem::create_directories(std::filesystem::path(folder) / "sch", made);
   std::filesystem::create_directories(std::filesystem::path(folder) / "sym", made);
   std::vector<std::pair<std::string, std::string>> files = {{"sch/gen.1", MakeSheet(objects)}};
   for (auto& symbol : MakeSymbols()) files.emplace_back("sym/" + symbol.first, std::move(symbol.second));
+  if (pcbData) {
+    std::filesystem::create_directories(std::filesystem::path(folder) / "wir", made);
+    std::filesystem::create_directories(std::filesystem::path(folder) / "pcb", made);
+    files.emplace_back("wir/gen.1", MakeWirFile(objects));
+    files.emplace_back("pcb/gen.oat", MakePcbDataFile(objects));
+  }
   for (const auto& [name, text] : files) {
     port::AtomicFile file((std::filesystem::path(folder) / name).string());
     if (file.IsOpen()) file.Write(text);

@@ -18,8 +18,14 @@ std::string MakeSheet(std::size_t objects);
 // The symbols the sheet places, as (file name, text): "gen_and2.1", "gen_buf.1".
 std::vector<std::pair<std::string, std::string>> MakeSymbols();
 
-// Writes <folder>/sch/gen.1 and the symbols to <folder>/sym; false with the
-// reason in `error` when a file cannot be written.
-bool WriteProject(const std::string& folder, std::size_t objects, std::string& error);
+// The wir file of the sheet (an I line per instance) and a PCB data file
+// with a component entry per instance and a pin entry per instance pin.
+std::string MakeWirFile(std::size_t objects);
+std::string MakePcbDataFile(std::size_t objects);
+
+// Writes <folder>/sch/gen.1 and the symbols to <folder>/sym, with `pcbData`
+// also <folder>/wir/gen.1 and <folder>/pcb/gen.oat; false with the reason in
+// `error` when a file cannot be written.
+bool WriteProject(const std::string& folder, std::size_t objects, std::string& error, bool pcbData = false);
 
 }  // namespace gensheet
