@@ -45,6 +45,24 @@ bool OpenFile(std::ifstream& in, const std::string& path, bool binary) {
 
 std::string Native(const std::string& path) { return cpp::ToNativePath(path); }
 
+// Runs the body; a CError goes to `fileError`, the other load errors and
+// standard exceptions to `otherError`, each with its message.
+template <class Body, class FileError, class OtherError>
+void CatchLoadErrors(Body body, FileError fileError, OtherError otherError) {
+  try {
+    body();
+  } catch (const CError& e) {
+    fileError(e.GetMessage());
+  } catch (const CParseError& e) {
+    otherError(e.GetMessage());
+  } catch (const CLoadError& e) {
+    otherError(e.GetMessage());
+  } catch (const std::exception& e) {
+    otherError(std::string(e.what()));
+  }
+}
+
+
 // folder / name, looked up as written, then without regard to case; the
 // name as written when nothing matches.
 std::string Child(const std::string& folder, const std::string& name) {
@@ -163,24 +181,19 @@ class CDocLoader {
   void LoadSheetFile(const std::string& path, CDiagram& diagram, int number) {
     auto page = std::make_shared<CPage>();
     if (!cpp::FileExists(path) || IsEmptyFile(path)) return;
-    try {
-      std::ifstream in;
-      if (!OpenFile(in, Native(path), false)) {
-        AddError("Canont open schematic file " + Native(path) + "\n");
-        return;
-      }
-      CPageLoader(in, path, page.get(), options_).Load();
-      page->SetSheetNumber(number);
-      diagram.AddPage(page);
-    } catch (const CError& e) {
-      ReportFileError(path, e.GetMessage());
-    } catch (const CParseError& e) {
-      AddError(e.GetMessage());
-    } catch (const CLoadError& e) {
-      AddError(e.GetMessage());
-    } catch (const std::exception& e) {
-      AddError(e.what());
-    }
+    CatchLoadErrors(
+        [&] {
+          std::ifstream in;
+          if (!OpenFile(in, Native(path), false)) {
+            AddError("Canont open schematic file " + Native(path) + "\n");
+            return;
+          }
+          CPageLoader(in, path, page.get(), options_).Load();
+          page->SetSheetNumber(number);
+          diagram.AddPage(page);
+        },
+        [&](const std::string& message) { ReportFileError(path, message); },
+        [&](const std::string& message) { AddError(message); });
   }
 
   void CollectWantedSymbols(WantedSymbols& wanted) const {
@@ -257,26 +270,21 @@ class CDocLoader {
   }
 
   void LoadSymbolFile(const std::string& path, int extra, CCell& cell) {
-    try {
-      auto symbol = std::make_shared<CSymbol>();
-      if (!cpp::FileExists(path)) throw CError("Canot find symbol file " + Native(path));
-      const std::string fileName = cpp::GetLeafName(path);
-      int number = 1;
-      if (!cpp::TryParseInt(cpp::GetExtension(fileName), number)) number = 1;
-      if (IsEmptyFile(path)) return;
-      std::ifstream in;
-      if (!OpenFile(in, Native(path), false)) throw CError("Canont open symbol file " + Native(path));
-      CSymbolStreamLoader(in, cpp::StripExtension(fileName), path, options_ | extra).Load(*symbol);
-      cell.SetSymbol(static_cast<unsigned>(number), symbol);
-    } catch (const CError& e) {
-      ReportFileError(path, e.GetMessage());
-    } catch (const CParseError& e) {
-      AddError(e.GetMessage());
-    } catch (const CLoadError& e) {
-      AddError(e.GetMessage());
-    } catch (const std::exception& e) {
-      AddError(e.what());
-    }
+    CatchLoadErrors(
+        [&] {
+          auto symbol = std::make_shared<CSymbol>();
+          if (!cpp::FileExists(path)) throw CError("Canot find symbol file " + Native(path));
+          const std::string fileName = cpp::GetLeafName(path);
+          int number = 1;
+          if (!cpp::TryParseInt(cpp::GetExtension(fileName), number)) number = 1;
+          if (IsEmptyFile(path)) return;
+          std::ifstream in;
+          if (!OpenFile(in, Native(path), false)) throw CError("Canont open symbol file " + Native(path));
+          CSymbolStreamLoader(in, cpp::StripExtension(fileName), path, options_ | extra).Load(*symbol);
+          cell.SetSymbol(static_cast<unsigned>(number), symbol);
+        },
+        [&](const std::string& message) { ReportFileError(path, message); },
+        [&](const std::string& message) { AddError(message); });
   }
 
  public:
@@ -343,17 +351,9 @@ void LoadMegafile(const std::string& libraryFile, const std::string& indexFile, 
 
 void CDocLoader::LoadMegafileLibrary(const std::string& folder, const NameSet& wanted, int extra,
                                      CLibrary& library) {
-  try {
-    LoadMegafile(Child(folder, "sym.lib"), Child(folder, "sym.tbl"), wanted, extra, library);
-  } catch (const CError& e) {
-    AddError(e.GetMessage());
-  } catch (const CParseError& e) {
-    AddError(e.GetMessage());
-  } catch (const CLoadError& e) {
-    AddError(e.GetMessage());
-  } catch (const std::exception& e) {
-    AddError(e.what());
-  }
+  const auto add = [&](const std::string& message) { AddError(message); };
+  CatchLoadErrors([&] { LoadMegafile(Child(folder, "sym.lib"), Child(folder, "sym.tbl"), wanted, extra, library); },
+                  add, add);
 }
 
 // The alias of the first line "alias NAME" (any letter case).
@@ -413,43 +413,37 @@ bool LoadLibraryDirectory(const std::string& symbolFile, int options, CDoc& doc,
 
 bool ImportLibrary(const std::string& path, int options, const std::vector<std::string>& symbolNames, CDoc& doc,
                    std::string& errorText) {
-  try {
-    ImportMegafileLibrary(path, options, symbolNames, doc);
-    return true;
-  } catch (const CError& e) {
-    errorText = e.GetMessage();
-  } catch (const CParseError& e) {
-    errorText = e.GetMessage();
-  } catch (const CLoadError& e) {
-    errorText = e.GetMessage();
-  } catch (const std::exception& e) {
-    errorText = e.what();
-  }
-  return false;
+  bool ok = false;
+  const auto replace = [&](const std::string& message) { errorText = message; };
+  CatchLoadErrors(
+      [&] {
+        ImportMegafileLibrary(path, options, symbolNames, doc);
+        ok = true;
+      },
+      replace, replace);
+  return ok;
 }
 
 bool LoadSymbolFile(const std::string& path, int options, CSymbol& symbol, std::string& errorText) {
-  try {
-    const std::string found = port::ResolvePath(path);
-    if (!cpp::FileExists(found)) throw CError("cannot find symbol file " + Native(path));
-    if (IsEmptyFile(found)) return true;
-    std::ifstream in;
-    if (!OpenFile(in, Native(found), false)) throw CError("cannot open symbol file " + Native(found));
-    // Loaded into a fresh symbol first: a failure leaves the caller's as it was.
-    CSymbol loaded;
-    CSymbolStreamLoader(in, cpp::GetLeafName(found), found, options).Load(loaded);
-    symbol.Swap(loaded);
-    return true;
-  } catch (const CError& e) {
-    errorText = e.GetMessage();
-  } catch (const CParseError& e) {
-    errorText = e.GetMessage();
-  } catch (const CLoadError& e) {
-    errorText = e.GetMessage();
-  } catch (const std::exception& e) {
-    errorText = e.what();
-  }
-  return false;
+  bool ok = false;
+  const auto replace = [&](const std::string& message) { errorText = message; };
+  CatchLoadErrors(
+      [&] {
+        const std::string found = port::ResolvePath(path);
+        if (!cpp::FileExists(found)) throw CError("cannot find symbol file " + Native(path));
+        ok = true;
+        if (IsEmptyFile(found)) return;
+        ok = false;
+        std::ifstream in;
+        if (!OpenFile(in, Native(found), false)) throw CError("cannot open symbol file " + Native(found));
+        // Loaded into a fresh symbol first: a failure leaves the caller's as it was.
+        CSymbol loaded;
+        CSymbolStreamLoader(in, cpp::GetLeafName(found), found, options).Load(loaded);
+        symbol.Swap(loaded);
+        ok = true;
+      },
+      replace, replace);
+  return ok;
 }
 
 }  // namespace sk
