@@ -289,15 +289,18 @@ void KDockArea::Impl::applyStoredSizes() {
         const SNode& firstNode = *node.children[0];
         const QSize first = self(self, *node.children[0]);
         const QSize second = self(self, *node.children[1]);
+        // The extent along the split counts the handle between the panes, as
+        // the stored rectangles of splits do; without it nested splits would
+        // shrink by 3 pixels at every restore.
         QSize size;
         if (node.kind == dock::VerticalSplit) {
           size = QSize(firstNode.kind == dock::HorizontalSplit ? second.width() : first.width(),
-                       first.height() + second.height());
-          if (size.height() > 0 && node.widget != nullptr) splitterOf(node)->setSizes({first.height(), second.height()});
+                       first.height() + second.height() + 3);
+          if (first.height() + second.height() > 0 && node.widget != nullptr) splitterOf(node)->setSizes({first.height(), second.height()});
         } else {
-          size = QSize(first.width() + second.width(),
+          size = QSize(first.width() + second.width() + 3,
                        firstNode.kind == dock::VerticalSplit ? second.height() : first.height());
-          if (size.width() > 0 && node.widget != nullptr) splitterOf(node)->setSizes({first.width(), second.width()});
+          if (first.width() + second.width() > 0 && node.widget != nullptr) splitterOf(node)->setSizes({first.width(), second.width()});
         }
         return size;
       }
