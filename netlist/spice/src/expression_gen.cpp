@@ -3,6 +3,7 @@
 // parameter values, node lists, and the order of the terms of an element template.
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "rewrite_text.h"
 #include "spice/CSpiceComp.h"
@@ -15,20 +16,27 @@ namespace {
 
 // Removes the blanks of every value that follows `opener` up to `closer`.
 // Only the value itself changes: the same text elsewhere in the line (node
-// names, an unquoted expression) stays as written.
+// names, an unquoted expression) stays as written. The line is read once.
 void CompactValues(std::string& line, const std::string& opener, char closer) {
-  std::size_t pos = 1;  // a value after the first character
+  std::string result;
+  std::size_t copied = 0;  // line[0, copied) stands in `result`
+  std::size_t pos = 1;     // a value after the first character
   for (;;) {
     const std::size_t start = line.find(opener, pos);
-    if (start == std::string::npos) return;
+    if (start == std::string::npos) break;
     const std::size_t valueStart = start + opener.size();
     const std::size_t end = line.find(closer, valueStart);
-    if (end == std::string::npos) return;
-    std::string compact = line.substr(valueStart, end - valueStart);
-    EraseAll(compact, " ");
-    line.replace(valueStart, end - valueStart, compact);
-    pos = valueStart + compact.size() + 1;
+    if (end == std::string::npos) break;
+    if (copied == 0) result.reserve(line.size());
+    result.append(line, copied, valueStart - copied);
+    for (std::size_t i = valueStart; i < end; ++i)
+      if (line[i] != ' ') result += line[i];
+    copied = end;
+    pos = end + 1;
   }
+  if (copied == 0) return;
+  result.append(line, copied);
+  line = std::move(result);
 }
 
 }  // namespace

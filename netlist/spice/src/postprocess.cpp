@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "port/textfile.h"
 #include "rewrite_text.h"
@@ -139,29 +140,30 @@ void CSpiceGen::RewriteNetlist() {
 
 void CSpiceGen::AppendNetlistLine(std::string& output, std::string line, bool firstPiece) {
   line.erase(line.find_last_not_of(" \t\r\n") + 1);
-  const char* lead = firstPiece ? "" : "+";
   if (!settings.voltraSubcktsLast) {
     output += line;
     output += '\n';
     return;
   }
-  if (line.size() < kWrapWidth || StartsWith(line, "*")) {
-    output += lead + line + "\n";
-    return;
-  }
-  std::size_t cut;
-  if (line.size() > kWrapWidth && line[kWrapWidth] == ' ') {
-    cut = kWrapWidth;
-  } else {
-    const std::size_t blank = line.rfind(' ', kWrapWidth - 1);
-    if (blank == std::string::npos) {
-      output += lead + line + "\n";
-      return;
+  // Piece by piece: a line of any length costs its length, not a call per piece.
+  std::string_view rest = line;
+  const char* lead = firstPiece ? "" : "+";
+  for (;;) {
+    // A short piece, a comment and a piece without a blank to cut at stay whole.
+    std::size_t cut = rest.size();
+    if (rest.size() >= kWrapWidth && !StartsWith(rest, "*")) {
+      if (rest.size() > kWrapWidth && rest[kWrapWidth] == ' ')
+        cut = kWrapWidth;
+      else if (const std::size_t blank = rest.rfind(' ', kWrapWidth - 1); blank != std::string_view::npos)
+        cut = blank + 1;
     }
-    cut = blank + 1;
+    output += lead;
+    output += rest.substr(0, cut);
+    output += '\n';
+    if (cut == rest.size()) return;
+    rest.remove_prefix(cut);
+    lead = "+";
   }
-  output += lead + line.substr(0, cut) + "\n";
-  AppendNetlistLine(output, line.substr(cut), false);
 }
 
 ProbeTreeNode* CSpiceGen::AddNodeProbe(std::string value, std::string key, std::string name, ProbeTreeNode* node) {

@@ -24,6 +24,11 @@ bool InList(const std::list<std::string>& names, const std::string& name) {
 
 enum NumberState { kNone, kInNumber, kAfterName };
 
+// What UnitSuffixLength reads of the text from a letter: the longest suffix
+// ("MEG") and the character behind it. Handing it no more keeps a value of
+// any length linear.
+constexpr std::size_t kSuffixWindow = 4;
+
 // Splits `value` at its first "/", or else its first backslash. True when the
 // separator stands after the first character and text follows it.
 bool SplitGeometry(const std::string& value, std::string& before, std::string& behind) {
@@ -53,7 +58,7 @@ int CSpiceGen::ClassifyValue(std::string value) {
     }
     if (IsLetter(c)) {
       if (state == kInNumber) {
-        int length = UnitSuffixLength(value.substr(i), value.substr(i - 1));
+        int length = UnitSuffixLength(value.substr(i, kSuffixWindow), value.substr(i - 1, 1));
         if (length > 0) {
           i += static_cast<std::size_t>(length);
           continue;
@@ -374,7 +379,7 @@ bool CSpiceGen::HasForeignName(std::string expression) {
     }
     if (IsLetter(c)) {
       if (state == kInNumber) {
-        int length = UnitSuffixLength(text.substr(i), text.substr(i - 1));
+        int length = UnitSuffixLength(text.substr(i, kSuffixWindow), text.substr(i - 1, 1));
         if (length > 0) {
           i += static_cast<std::size_t>(length);
           continue;

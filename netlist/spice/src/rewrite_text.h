@@ -52,20 +52,66 @@ inline std::string TrimRight(std::string_view text) {
   return std::string(text.substr(0, e));
 }
 
-// Every occurrence of `from` replaced by `to`, left to right; the replaced text is not scanned again.
+// Every occurrence of `from` replaced by `to`, left to right; the replaced
+// text is not scanned again. One pass: the result is built beside the text.
 inline void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
+  std::size_t pos = text.find(from);
+  if (pos == std::string::npos) return;
+  std::string result;
+  result.reserve(text.size());
+  std::size_t done = 0;
+  for (; pos != std::string::npos; pos = text.find(from, done)) {
+    result.append(text, done, pos - done);
+    result.append(to);
+    done = pos + from.size();
   }
+  result.append(text, done);
+  text = std::move(result);
+}
+
+// Whether the one-pass form of ReplaceAllRepeatedly gives what repeating
+// ReplaceAll until no occurrence is left gives. It does when both are one
+// character repeated (runs of it shorten the same whatever the order), or
+// when `from` does not overlap itself and no replacement can start an
+// occurrence that ends inside the `to` it put in.
+inline bool ReplacesInOnePass(std::string_view from, std::string_view to) {
+  if (from.find_first_not_of(from[0]) == std::string_view::npos &&
+      to.find_first_not_of(from[0]) == std::string_view::npos)
+    return true;
+  for (std::size_t k = 1; k < from.size(); ++k)
+    if (from.substr(from.size() - k) == from.substr(0, k)) return false;
+  for (std::size_t k = 1; k < to.size(); ++k)
+    if (EndsWith(from, to.substr(0, k))) return false;
+  return true;
 }
 
 // Replaces until no occurrence is left (`to` must be shorter than `from`).
+// The result grows from the front; whenever it ends in `from`, that end
+// becomes `to` (which may end in `from` again: "   " with "  " -> " "), so
+// the text is read once however many passes the replacements would need.
 inline void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty() || to.size() >= from.size()) return;
-  while (text.find(from) != std::string::npos) ReplaceAll(text, from, to);
+  if (text.find(from) == std::string::npos) return;
+  if (!ReplacesInOnePass(from, to)) {
+    while (text.find(from) != std::string::npos) ReplaceAll(text, from, to);
+    return;
+  }
+  std::string result;
+  result.reserve(text.size());
+  // Only where the result ends in the last character of `from` can it end in
+  // `from`: the text is copied up to each such character at a time.
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t last = text.find(from.back(), pos);
+    const std::size_t stop = last == std::string::npos ? text.size() : last + 1;
+    result.append(text, pos, stop - pos);
+    pos = stop;
+    while (EndsWith(result, from)) {
+      result.resize(result.size() - from.size());
+      result.append(to);
+    }
+  }
+  text = std::move(result);
 }
 
 inline void EraseAll(std::string& text, std::string_view part) { ReplaceAll(text, part, ""); }

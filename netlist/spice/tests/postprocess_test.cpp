@@ -169,6 +169,29 @@ TEST(AppendNetlistLine, WrapsOnlyInTheSubcircuitsLastForm) {
   EXPECT_EQ(out, solid + "\n");
 }
 
+TEST(AppendNetlistLine, LineOfAMegabyteWrapsIntoItsPieces) {
+  // Over ten thousand pieces, each cut behind its last blank; together they are the line.
+  TestGen<> gen;
+  gen.voltraSubcktsLast = true;
+  std::string line = "X1";
+  while (line.size() < 1000000) line += " w=" + std::to_string(line.size());
+  std::string out;
+  gen.AppendNetlistLine(out, line, true);
+  std::string joined;
+  std::istringstream pieces(out);
+  std::size_t count = 0;
+  for (std::string piece; std::getline(pieces, piece); ++count) {
+    ASSERT_LE(piece.size(), 78u) << count;
+    if (count > 0) {
+      ASSERT_EQ(piece[0], '+') << count;
+      piece.erase(0, 1);
+    }
+    joined += piece;
+  }
+  EXPECT_EQ(joined, line);
+  EXPECT_GT(count, 10000u);
+}
+
 TEST(ProbeTree, EntriesLinkNodesByName) {
   TestGen<> gen;
   std::unique_ptr<ProbeTreeNode> root = CSpiceGen::NewProbeTreeNode();

@@ -320,6 +320,25 @@ TEST(CompactQuotedValues, BlanksInsideQuotesAndBraces) {
   EXPECT_EQ(gen.CompactQuotedValues("Xa + b a + b P='a + b' Q='c + d'"), "Xa + b a + b P='a+b' Q='c+d'");
   EXPECT_EQ(gen.CompactQuotedValues("R1 a 1 R=' 1' C={ 1} L=' 1'"), "R1 a 1 R='1' C={1} L='1'");
   EXPECT_EQ(gen.CompactQuotedValues("* W=' 2 * x '"), "* W=' 2 * x '");
+  EXPECT_EQ(gen.CompactQuotedValues("R1 a b R='' C=' a b' X='"), "R1 a b R='' C='ab' X='");
+}
+
+TEST(LongValues, CostTheirLength) {
+  // Lines and values of about a megabyte: rewriting them in place, or
+  // copying the rest of a value at every unit letter, would take minutes.
+  TestGen<> gen;
+  std::string line = "X1 a b sub";
+  std::string expected = line;
+  for (int i = 0; i < 100000; ++i) {
+    line += " w=' 1 + 2 '";
+    expected += " w='1+2'";
+  }
+  EXPECT_EQ(gen.CompactQuotedValues(line), expected);
+
+  std::string sum;
+  for (int i = 0; i < 300000; ++i) sum += "1k+";
+  EXPECT_EQ(CSpiceGen::ClassifyValue(sum + "2"), CSpiceGen::kValueExpression);
+  EXPECT_FALSE(CSpiceGen::HasForeignName(sum + "2W"));
 }
 
 }  // namespace
