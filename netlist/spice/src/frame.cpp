@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <spicefile/CEatSpice.h>
 
@@ -188,12 +189,19 @@ void CSpiceGen::WriteModelIncludes() {
 
 void CSpiceGen::CollectSubcktModelFiles(CEatSpice& reader, const CSubckt* subckt, const std::string& folder,
                                         std::set<std::string>& paths) {
-  if (!subckt) return;
-  for (const auto& [instance, called] : subckt->calls) {
-    // A file already in the set was walked before: this also ends
-    // subcircuits that call themselves.
-    if (!paths.insert(folder + "/" + port::ToSlashes(called) + ".mod").second) continue;
-    CollectSubcktModelFiles(reader, reader.FindSubcktByName(called), folder, paths);
+  // A work list of the subcircuits whose calls are still to be read: a chain
+  // of calls of any length costs no stack.
+  std::vector<const CSubckt*> work;
+  if (subckt) work.push_back(subckt);
+  while (!work.empty()) {
+    const CSubckt* next = work.back();
+    work.pop_back();
+    for (const auto& [instance, called] : next->calls) {
+      // A file already in the set was walked before: this also ends
+      // subcircuits that call themselves.
+      if (!paths.insert(folder + "/" + port::ToSlashes(called) + ".mod").second) continue;
+      if (const CSubckt* found = reader.FindSubcktByName(called)) work.push_back(found);
+    }
   }
 }
 

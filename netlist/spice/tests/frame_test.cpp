@@ -4,11 +4,13 @@
 #include <spice/CSpiceDesign.h>
 #include <spice/CSpiceGen.h>
 #include <spice/tables.h>
+#include <spicefile/CEatSpice.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "netlist_fixture.h"
@@ -167,6 +169,22 @@ TEST_F(Frame, ModelIncludesOfModelsAndTheSubcircuitsTheyCall) {
             "\n*Warning: Could not open data file sym/folder.mod"
             "\n*Warning: Could not open data file sym/nomodel.mod"
             "\n");
+}
+
+TEST_F(Frame, ModelFilesOfALongCallChain) {
+  // 20,000 subcircuits, each calling the next (a walk by recursion overflows
+  // the stack long before); the last calls the first.
+  constexpr int kChain = 20000;
+  std::string text;
+  for (int i = 0; i < kChain; ++i)
+    text += ".subckt s" + std::to_string(i) + " a\nx1 a s" + std::to_string((i + 1) % kChain) + "\n.ends\n";
+  CEatSpice reader;
+  reader.EatText(text, "chain.mod");
+  std::set<std::string> paths;
+  gen_.CollectSubcktModelFiles(reader, reader.FindSubcktByName("s0"), "sym", paths);
+  EXPECT_EQ(paths.size(), static_cast<std::size_t>(kChain));
+  EXPECT_EQ(paths.count("sym/s0.mod"), 1u);
+  EXPECT_EQ(paths.count("sym/s" + std::to_string(kChain - 1) + ".mod"), 1u);
 }
 
 TEST_F(Frame, NoModelIncludesWithZ) {
