@@ -2,10 +2,12 @@
 // the hierarchy into block records and walking the flat design.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <kelmar/Kelmar.h>
 
@@ -143,11 +145,12 @@ namespace {
 
 // One block being walked: the block instances still to look at, and, for a
 // child block, the instance that led to it and its record, completed when
-// the instances below it are done.
+// the instances below it are done. The path of the parent block is the
+// beginning of the child's path: its length is enough to go back to it.
 struct WalkFrame {
   IteratorT<IComp> instances;
   std::string blockName;
-  std::string savedPath;
+  std::size_t savedPathLength = 0;
   ContainerT<IComp> instance;
   CSpiceBlock record;
   bool hasRecord = false;
@@ -172,7 +175,7 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
       for (; pins.IsValid(); pins++) done.record.portNets.push_back(CSpiceNet(pins));
       BlockCollected(done.record);
       blocks.push_back(std::move(done.record));
-      hierPath = std::move(done.savedPath);
+      hierPath.resize(done.savedPathLength);
       continue;
     }
     const ContainerT<IComp> instance = frame.instances;
@@ -185,11 +188,11 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
     ContainerT<IBlock> child;
     instance->GetChildBlock(child);
     std::string childName = BlockName(child);
-    std::string savedPath = hierPath;
-    const std::string uniqueName = MakeInstanceUniqueName(instance, &uidManager);
-    hierPath = hierPath.empty() ? uniqueName : hierPath + "\\" + uniqueName;
+    const std::size_t savedPathLength = hierPath.size();
+    if (!hierPath.empty()) hierPath += '\\';
+    hierPath += MakeInstanceUniqueName(instance, &uidManager);
     if (!visitedBlocks.insert(childName).second) {
-      hierPath = std::move(savedPath);
+      hierPath.resize(savedPathLength);
       continue;
     }
     WalkFrame next;
@@ -197,7 +200,7 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
     next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), hierPath, false);
     child->GetIterComps(CT_BLOCK, next.instances);
     next.blockName = std::move(childName);
-    next.savedPath = std::move(savedPath);
+    next.savedPathLength = savedPathLength;
     next.instance = instance;
     next.hasRecord = true;
     work.push_back(std::move(next));  // `frame` is not used after this
@@ -284,26 +287,57 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
   snapshot->GetDefaultConfig(flatDesignName, config);
   IteratorT<IPath> paths;
   config->GetIterPaths(paths);
-  // Instance key -> the pins of that block instance as seen from the top.
+  // The paths come top down, each before the paths below it. A path's name
+  // is its parent's name and one label more, so the names of the paths from
+  // the top to the current one are beginnings of one text: `open` holds
+  // those paths with the length of their names. A deep hierarchy costs the
+  // length of its names, not a walk up to the top for every path.
+  struct OpenPath {
+    std::uint64_t index;
+    std::size_t nameLength;
+    bool root;
+  };
+  std::vector<OpenPath> open;
+  std::string openName;
+  // Block instance (its index and the index of the path it sits in) -> its
+  // pins as seen from the top; dropped once the path below it is walked.
   std::unordered_map<std::string, InstancePins> pinLists;
+  auto instanceKey = [](const Index& instance, const Index& path) {
+    return CSpiceBlock::MakeInstanceKey(instance, std::to_string(path.GetValue64()));
+  };
   for (; paths.IsValid(); paths++) {
     const ContainerT<IPath> path = paths;
+    Index pathIndex;
+    path->GetIndex(pathIndex);
     FlatNetNames netNames;
-    String pathText;
-    path->GetHierarchicalName(pathText, '\\');
-    netNames.pathName = pathText.str();
-    if (!netNames.pathName.empty()) {
+    std::string ownKey;  // the key of the instance that makes this path
+    ContainerT<IPath> parentPath;
+    if (path->GetParentPath(parentPath)) {
+      Index parentPathIndex;
+      parentPath->GetIndex(parentPathIndex);
+      while (!open.empty() && open.back().index != parentPathIndex.GetValue64()) open.pop_back();
+      String label;
+      path->GetName(label);
+      if (open.empty()) {
+        String pathText;  // not top down after all: the long way
+        path->GetHierarchicalName(pathText, '\\');
+        openName = pathText.str();
+      } else {
+        openName.resize(open.back().nameLength);
+        if (!open.back().root) openName += '\\';
+        openName += label.str();
+      }
+      netNames.pathName = openName;
       ContainerT<IComp> parent;
       path->GetParentComp(parent);
       Index parentIndex;
       parent->GetInstanceIndex(parentIndex);
-      ContainerT<IPath> parentPath;
-      parent->GetPath(parentPath);
-      String parentPathName;
-      parentPath->GetHierarchicalName(parentPathName, '\\');
-      auto pins = pinLists.find(CSpiceBlock::MakeInstanceKey(parentIndex, parentPathName.str()));
+      ownKey = instanceKey(parentIndex, parentPathIndex);
+      // A pointer to an element stays valid while the map grows.
+      auto pins = pinLists.find(ownKey);
       if (pins != pinLists.end()) netNames.parentPins = &pins->second;
     }
+    open.push_back({pathIndex.GetValue64(), netNames.pathName.size(), !parentPath.IsValid()});
     ContainerT<IBlock> pathBlock;
     path->GetBlock(pathBlock);
     const std::string blockName = BlockName(pathBlock);
@@ -324,7 +358,7 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
         }
         Index index;
         comp->GetInstanceIndex(index);
-        InstancePins& list = pinLists[CSpiceBlock::MakeInstanceKey(index, netNames.pathName)];
+        InstancePins& list = pinLists[instanceKey(index, pathIndex)];
         IteratorT<IPin> pin;
         comp->GetIterPins(pin);
         for (; pin.IsValid(); pin++) {
@@ -347,5 +381,6 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
         visit(record);
       }
     }
+    if (!ownKey.empty()) pinLists.erase(ownKey);
   }
 }

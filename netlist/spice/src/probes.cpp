@@ -49,21 +49,21 @@ std::string TokenAt(const std::string& line, std::size_t from) {
 }  // namespace
 
 void CSpiceGen::NoteModelDefinition(const std::string& name) {
-  if (std::find(seenModels.begin(), seenModels.end(), name) != seenModels.end())
+  if (seenModels.Contains(name))
     duplicateModels.push_front("Duplicate model definition: " + name);
   else
     seenModels.push_front(name);
 }
 
 void CSpiceGen::NoteSubcktDefinition(const std::string& path) {
-  if (std::find(seenSubckts.begin(), seenSubckts.end(), path) != seenSubckts.end())
+  if (seenSubckts.Contains(path))
     duplicateSubckts.push_front("Duplicate sub-circuit definition: " + path);
   else
     seenSubckts.push_front(path);
 }
 
 void CSpiceGen::AddOutputVariable(const std::string& text) {
-  if (std::find(outputVariables.begin(), outputVariables.end(), text) == outputVariables.end())
+  if (!outputVariables.Contains(text))
     outputVariables.push_front(text);
 }
 

@@ -310,6 +310,76 @@ TEST_F(DesignWalk, TestbenchPaths) {
   }
 }
 
+// A chain of blocks below "top", each holding a resistor R1 from A to M and
+// an instance X1 of the next block on M and Y.
+class DeepChain : public ::testing::Test {
+ protected:
+  static constexpr int kDepth = 1200;
+
+  void SetUp() override {
+    ClearNetlisterTables();
+    DesignBuilder b;
+    auto top = b.AddBlock("top");
+    top.Net("IN").Net("OUT").Net("GND", true);
+    top.AddComp("R0", "res").Attr("PREFIX", "R").Pin("1", "IN").Pin("2", "GND");
+    top.AddInstance("X1", "b1").Pin("A", "IN").Pin("Y", "OUT");
+    for (int i = 1; i <= kDepth; ++i) {
+      auto block = b.AddBlock("b" + std::to_string(i));
+      block.Net("A").Net("M").Net("Y");
+      block.Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+      block.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "A").Pin("2", "M");
+      if (i < kDepth) block.AddInstance("X1", "b" + std::to_string(i + 1)).Pin("A", "M").Pin("Y", "Y");
+    }
+    ASSERT_TRUE(design.OpenFromText("database", b.ToJson()));
+  }
+  void TearDown() override { ClearNetlisterTables(); }
+
+  // "X1\X1..." for the path `depth` levels down.
+  static std::string Path(int depth) {
+    std::string path = "X1";
+    for (int i = 1; i < depth; ++i) path += "\\X1";
+    return path;
+  }
+
+  SpiceSettings settings;
+  RecordingDesign design;
+};
+
+TEST_F(DeepChain, HierarchicalWalkCollectsEveryLevel) {
+  // Walked by recursion, this chain overflowed the stack.
+  settings.flatten = 0;
+  design.SetSettings(settings);
+  ContainerT<IBlock> block;
+  std::string path;
+  design.FindTestbench("top", block, path);
+  design.WalkHierarchy(block, "top");
+  ASSERT_EQ(design.GetBlocks().size(), static_cast<std::size_t>(kDepth));
+  EXPECT_EQ(design.GetBlocks().front().GetName(), "b" + std::to_string(kDepth));  // children first
+  EXPECT_EQ(design.GetBlocks().back().GetName(), "b1");
+  EXPECT_EQ(design.paths["b1"], "$1I2");
+  EXPECT_EQ(std::count(design.paths["b3"].begin(), design.paths["b3"].end(), '\\'), 2);
+  EXPECT_EQ(design.hierPath, "");
+}
+
+TEST_F(DeepChain, FlatWalkNamesEveryLevelFromTheTop) {
+  settings.flatten = 1;
+  design.SetSettings(settings);
+  ContainerT<IBlock> block;
+  std::string path;
+  design.FindTestbench("top", block, path);
+  design.CollectFlat(block, "top", "", {});
+  const auto& comps = design.GetTopBlock().components;
+  ASSERT_EQ(comps.size(), static_cast<std::size_t>(kDepth + 1));
+  // Each level's A is its parent's M (the top's IN for the first level).
+  EXPECT_EQ(comps[1].hierName, "X1");
+  EXPECT_EQ(comps[1].FindPin("1")->GetName(), "IN");
+  EXPECT_EQ(comps[1].FindPin("2")->GetName(), "X1\\M");
+  const CSpiceComp& deepest = comps.back();
+  EXPECT_EQ(deepest.hierName, Path(kDepth));
+  EXPECT_EQ(deepest.FindPin("1")->GetName(), Path(kDepth - 1) + "\\M");
+  EXPECT_EQ(deepest.FindPin("2")->GetName(), Path(kDepth) + "\\M");
+}
+
 TEST_F(DesignWalk, UnknownTestbench) {
   for (const char* path : {"nope/X1", "", "x/y/z"}) {
     ContainerT<IBlock> block;

@@ -67,11 +67,13 @@ class CSpiceGen {
   std::ofstream netlist;                   // the netlist file being written
   std::vector<std::string> pendingNotes;   // notes waiting for FlushNotes
   IndexedStringList dictionaryEntries;     // lines of the dictionary comment block
-  StringList seenModels;
-  StringList seenSubckts;
+  // Seen names, and output variables, with an index: each is looked up once
+  // for every model, subcircuit and probe that the probe pass meets.
+  IndexedStringList seenModels;
+  IndexedStringList seenSubckts;
   StringList duplicateModels;
   StringList duplicateSubckts;
-  StringList outputVariables;
+  IndexedStringList outputVariables;
   StringList analyses;
   std::vector<std::string> usedModels;     // model names used by the elements written
   std::unordered_set<std::string> usedModelKeys;  // their lower-case forms
