@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include "test_files.h"
@@ -93,6 +94,34 @@ TEST_F(Simwire, DesignThatCannotBeOpenedMeansNoNetlist) {
   const Run run = Start({"tb"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out.rfind("Couldn't Open KELMAR DataBase\n", 0), 0u) << run.out;
+}
+
+TEST_F(Simwire, HostileDatabaseMeansNoNetlistAndNoHang) {
+  // A device and a FIFO are refused without being read; a file nested far
+  // too deeply is refused at its place without exhausting the stack.
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"zero", "Couldn't Open KELMAR DataBase\ndatabase/design.json is not a regular file\n"},
+      {"fifo", "Couldn't Open KELMAR DataBase\ndatabase/design.json is not a regular file\n"},
+      {"nested", "Couldn't Open KELMAR DataBase\ndatabase/design.json:1:282: nested too deeply "
+                 "(more than 256 levels of arrays and objects)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder_ + "/database/design.json";
+    fs::remove_all(folder_ + "/database");
+    fs::create_directories(folder_ + "/database");
+    if (std::string(c.name) == "zero") fs::create_symlink("/dev/zero", file);
+    if (std::string(c.name) == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    if (std::string(c.name) == "nested")
+      std::ofstream(file) << "{\"blocks\": [], \"comment\": " << std::string(130000, '[') << std::string(130000, ']')
+                          << "}";
+    const Run run = Start({"-h", "tb"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, c.message);
+  }
 }
 
 TEST_F(Simwire, UnknownTestbenchMeansNoNetlist) {
