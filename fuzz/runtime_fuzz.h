@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the runtime library's fuzz harnesses: the input as text, a
-// fresh scratch folder per input, a frame that catches what the library
+// fresh scratch folder per input (both from fuzz_files.h), a frame that catches what the library
 // raises for bad input (error class 2, a failed routine), and a reader that
 // walks a message catalogue. A broken pre-condition (class 1) is not caught:
 // it ends the run as a finding.
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_files.h"
 #include "ob/obconsole.h"
 #include "ob/oberr.h"
 #include "ob/obfmt.h"
@@ -21,9 +22,8 @@
 
 namespace runtimefuzz {
 
-inline std::string Text(const std::uint8_t* data, std::size_t size) {
-  return std::string(reinterpret_cast<const char*>(data), size);
-}
+using fuzzkit::ScratchFolder;
+using fuzzkit::Text;
 
 // The input cut at its first NUL, as the library's C strings see it.
 inline std::string CText(const std::uint8_t* data, std::size_t size) {
@@ -36,36 +36,6 @@ template <class F>
 void Tolerate(F&& body) {
   if (obErrCatch(OB_ERRCLASS_ROUTINE, body) != 0) obErrClearPending();
 }
-
-// A folder of its own under the temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skedra-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  bool Made() const { return !path_.empty(); }
-  const std::string& Path() const { return path_; }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-  // Writes a file below the folder, making its folders.
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::filesystem::path file = At(name);
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream(file, std::ios::binary) << content;
-    return file.string();
-  }
-
- private:
-  std::string path_;
-};
 
 // Opens the catalogue `name` (a path without its extension) and reads every
 // text of its index as a program would: the stored text, its format parsed,

@@ -1,0 +1,3 @@
+.subckt open a
+x1 a (b c) open
+.subckt x
