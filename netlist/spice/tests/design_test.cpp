@@ -334,6 +334,16 @@ class DeepChain : public ::testing::Test {
   }
   void TearDown() override { ClearNetlisterTables(); }
 
+  // The testbench, found with the settings of a flat or hierarchical run.
+  ContainerT<IBlock> Testbench(int flatten) {
+    settings.flatten = flatten;
+    design.SetSettings(settings);
+    ContainerT<IBlock> block;
+    std::string path;
+    design.FindTestbench("top", block, path);
+    return block;
+  }
+
   // "X1\X1..." for the path `depth` levels down.
   static std::string Path(int depth) {
     std::string path = "X1";
@@ -347,12 +357,7 @@ class DeepChain : public ::testing::Test {
 
 TEST_F(DeepChain, HierarchicalWalkCollectsEveryLevel) {
   // Walked by recursion, this chain overflowed the stack.
-  settings.flatten = 0;
-  design.SetSettings(settings);
-  ContainerT<IBlock> block;
-  std::string path;
-  design.FindTestbench("top", block, path);
-  design.WalkHierarchy(block, "top");
+  design.WalkHierarchy(Testbench(0), "top");
   ASSERT_EQ(design.GetBlocks().size(), static_cast<std::size_t>(kDepth));
   EXPECT_EQ(design.GetBlocks().front().GetName(), "b" + std::to_string(kDepth));  // children first
   EXPECT_EQ(design.GetBlocks().back().GetName(), "b1");
@@ -362,12 +367,7 @@ TEST_F(DeepChain, HierarchicalWalkCollectsEveryLevel) {
 }
 
 TEST_F(DeepChain, FlatWalkNamesEveryLevelFromTheTop) {
-  settings.flatten = 1;
-  design.SetSettings(settings);
-  ContainerT<IBlock> block;
-  std::string path;
-  design.FindTestbench("top", block, path);
-  design.CollectFlat(block, "top", "", {});
+  design.CollectFlat(Testbench(1), "top", "", {});
   const auto& comps = design.GetTopBlock().components;
   ASSERT_EQ(comps.size(), static_cast<std::size_t>(kDepth + 1));
   // Each level's A is its parent's M (the top's IN for the first level).
