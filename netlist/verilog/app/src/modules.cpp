@@ -1,6 +1,8 @@
 // Module building and the collection of the module texts.
 #include "verinet/modules.h"
 
+#include <unordered_set>
+
 #include <hdl/module_writer.h>
 #include <hdl/names.h>
 
@@ -119,6 +121,24 @@ void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelm
     kelmar2hdl::CBlockHierarchyNode* node = root ? kelmar2hdl::FindByBlockIndex(root, index) : nullptr;
     const std::string text = WriteVerilogModule(module, node, options, noBus, qualify) + "\n";
     writer.AddModuleFile(UniqueModuleEntryName(writer, *module), text);
+  }
+}
+
+void WriteMergedModules(kelmar2hdl::CHDLOutputWriter& writer, kelmar2hdl::StubMultimap& stubs,
+                        const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
+                        const ModuleList& modules) {
+  // A stub beside a module of the same name would define it twice.
+  std::unordered_set<std::string> built;
+  for (const CHDLModulePtr& module : modules)
+    if (module->GetNameObject()) built.insert(module->GetNameObject()->GetName());
+  const bool noBus = options.IsGiven(parser, kOptNobus);
+  const bool qualify = options.IsGiven(parser, kOptGlobalSignalsUnit);
+  for (auto group = stubs.begin(); group != stubs.end();) {
+    CHDLModulePtr chosen = group->second;
+    const std::string name = group->first;
+    group = kelmar2hdl::MergeSameNameModules(chosen, stubs, group);
+    if (built.count(name)) continue;
+    writer.AddModuleFile(UniqueModuleEntryName(writer, *chosen), WriteVerilogModule(chosen, nullptr, options, noBus, qualify));
   }
 }
 

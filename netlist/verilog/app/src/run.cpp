@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <hdl/annotate.h>
 #include <hdl/config_file.h>
 #include <hdl/hierarchy.h>
 #include <hdl/names.h>
@@ -96,6 +97,7 @@ class NetlisterRun {
   std::set<std::string> blockNames_;
   HierarchyRoots roots_;
   ModuleList modules_;
+  kelmar2hdl::StubMultimap stubs_;
   std::unique_ptr<CVerilogOutputWriter> writer_;
   std::unique_ptr<CVeriogQRTVConfigFileParser> configFile_;
   std::shared_ptr<PortTypeMap> portTypes_ = std::make_shared<PortTypeMap>();
@@ -277,6 +279,8 @@ int NetlisterRun::BuildAndWrite() {
   if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(globalsEntry, "");
   BuildModules(modules_, blocks_, snapshot_, blockNames_, parser_, options_, log_, roots_, config_);
   WriteModules(*writer_, blocks_, modules_, snapshot_, blockNames_, parser_, options_, blockName_, roots_);
+  kelmar2hdl::WriteAnnotateModules(*writer_, stubs_, roots_, parser_, options_);
+  WriteMergedModules(*writer_, stubs_, parser_, options_, modules_);
   if (Given(kOptGlobalSignalsUnit))
     writer_->SetModuleFile(globalsEntry, WriteGlobalSignalsModule(Value(kOptGlobalSignalsUnit), Given(kOptNobus)));
   if (!writer_->WriteOutputFiles()) return kExitFailed;

@@ -38,6 +38,10 @@ const NetlistRow kRows[] = {
     {"rc_flat", "rc_flat", {}, "genhdl/database.v", false, false},
     {"rc_hier", "rc_hier", {}, "genhdl/database.v", false, false},
     {"mixed", "mixed", {}, "genhdl/database.v", false, false},
+    {"verilog_mix", "verilog_mix", {}, "genhdl/database.v", false, false},
+    {"verilog_mix_nobus", "verilog_mix", {"-nobus"}, "genhdl/database.v", false, false},
+    {"verilog_mix_mf", "verilog_mix", {"-mf", "-out=modules"}, "genhdl/modules", false, false},
+    {"verilog_mix_generics", "verilog_mix", {"-generics"}, "genhdl", false, false},
 };
 
 // The files of an output: the file itself, or the files of the folder in name order.

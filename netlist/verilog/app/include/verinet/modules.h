@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <hdl/annotate.h>
 #include <hdl/hierarchy.h>
 #include <hdl/module.h>
 #include <hdl/output_writer.h>
@@ -38,5 +39,10 @@ void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelm
                   const ModuleList& modules, const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot,
                   const std::set<std::string>& blockNames, const KELMARToolsUtils::CCmdLineParser& parser,
                   const SNetlistOptions& options, const std::string& blockName, const HierarchyRoots& roots);
+// One stub module per cell name of the collected instances, their
+// parameters merged; none for a name that a module of the run has.
+void WriteMergedModules(kelmar2hdl::CHDLOutputWriter& writer, kelmar2hdl::StubMultimap& stubs,
+                        const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
+                        const ModuleList& modules);
 // The module of the run's global signals.
 std::string WriteGlobalSignalsModule(const std::string& name, bool noBus);

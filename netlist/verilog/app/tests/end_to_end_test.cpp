@@ -1,0 +1,128 @@
+// verinet end to end: the counter netlist simulated against its gate
+// equations, the annotate module setting a flip-flop's DELAY, and stub
+// modules that let netlists compile without any cell model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../hdl/tests/verilog_tools.h"
+#include "testkit/test_files.h"
+#include "verinet_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = SKEDRA_SOURCE_DIR;
+const fs::path kGolden = kSource / "netlist/verilog/app/tests/data/netlists";
+const std::string kCells = (kSource / "examples/counter_hier/hdl/cells.v").string();
+const std::string kBench = (kSource / "examples/counter_hier/hdl/counter_bench.v").string();
+// The model file that a component of the example names itself.
+const std::string kCore = (kSource / "examples/verilog_mix/models/core.v").string();
+
+class EndToEnd : public FreshRunInFolder {
+ protected:
+  testkit::ProgramRun Verinet(const std::string& example, std::vector<std::string> args) {
+    if (!fs::exists("database")) fs::copy(kSource / "examples" / example / "database", "database", fs::copy_options::recursive);
+    args.insert(args.begin(), {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"});
+    return testkit::RunProgram(args, ".");
+  }
+};
+
+// The register of the counter after each of sixteen clocks, from the
+// cleared state, by the gate equations of its schematic.
+std::vector<std::string> ExpectedSequence() {
+  std::vector<std::string> states;
+  bool q[4] = {false, false, false, false};
+  for (int clock = 0; clock < 16; ++clock) {
+    const bool d[4] = {!q[0], !(q[0] && q[1]), q[1], !q[2]};
+    for (int i = 0; i < 4; ++i) q[i] = d[i];
+    std::string text;
+    for (int i = 3; i >= 0; --i) text += q[i] ? '1' : '0';
+    states.push_back(text);
+  }
+  return states;
+}
+
+TEST_F(EndToEnd, CounterSimulatesAsItsGateEquationsSay) {
+  const auto run = Verinet("counter_hier", {});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_EQ(CompileWithIcarus({"genhdl/database.v", kCells, kBench}, ".", "counter_bench", "sim.vvp"), "");
+  const testkit::ProgramRun sim = testkit::RunProgram({"vvp", "-n", "sim.vvp"}, ".");
+  ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  std::vector<std::string> states;
+  std::istringstream lines(sim.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Q=", 0) == 0) states.push_back(line.substr(2));
+  EXPECT_EQ(states, ExpectedSequence()) << sim.out;
+}
+
+TEST_F(EndToEnd, AnnotateModuleSetsTheDelayOfAFlipFlop) {
+  const auto run = Verinet("counter_hier", {"-block=counter4_tb", "-generics", "-generics_filter=DELAY"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(testkit::ReadWholeFile("genhdl/counter4_tb_annotate.v"),
+            "// File : genhdl/database.v\n// Kelmar : database\n"
+            "// By   : Kelmar to Verilog Netlister. Version 1.281_$Revision: 41193 $ build 697990\n"
+            "// Verilog Netlist file\n\n`timescale 1ns/1ns\n\n"
+            "module counter4_tb_annotate;\ndefparam \n    counter4_tb.XREG.FF0.DELAY = \"1ns\";\nendmodule\n");
+  testkit::WriteWholeFile("show.v", "module show; initial #1 $display(\"DELAY=%0s\", counter4_tb.XREG.FF0.DELAY); endmodule\n");
+  ASSERT_EQ(CompileWithIcarus({"genhdl/database.v", "genhdl/counter4_tb_annotate.v", kCells, "show.v"}, ".", "",
+                              "sim.vvp"),
+            "");
+  const testkit::ProgramRun sim = testkit::RunProgram({"vvp", "-n", "sim.vvp"}, ".");
+  EXPECT_NE(sim.out.find("DELAY=1ns"), std::string::npos) << sim.out << sim.err;
+}
+
+TEST_F(EndToEnd, AnnotateModuleWithoutAttributePairsAndWithoutGenerics) {
+  auto run = Verinet("counter_hier", {"-block=counter4_tb", "-generics", "-generics_filter=NOTHING", "-out=a.v"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string text = testkit::ReadWholeFile("genhdl/counter4_tb_annotate.v");
+  EXPECT_NE(text.find("\nmodule counter4_tb_annotate;\nendmodule\n"), std::string::npos) << text;
+  fs::remove_all("genhdl");
+  run = Verinet("counter_hier", {"-block=counter4_tb", "-create_missing_models"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_FALSE(fs::exists("genhdl/counter4_tb_annotate.v"));
+}
+
+TEST_F(EndToEnd, EscapedBlockNamesAnnotateFile) {
+  const auto run = Verinet("verilog_mix", {"-generics", "-generics_filter=DELAY"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string text = testkit::ReadWholeFile("genhdl/sys-top_annotate.v");
+  EXPECT_NE(text.find("module \\sys-top_annotate ;\ndefparam \n    \\sys-top .U10.DELAY = \"2ns\";\n"),
+            std::string::npos)
+      << text;
+}
+
+// With -create_missing_models every cell without a block or a model file
+// of its own gets a stub module, so that Icarus Verilog compiles the netlist
+// without any cell model.
+TEST_F(EndToEnd, StubModulesCompleteTheNetlists) {
+  for (const char* example : {"rc_flat", "rc_hier", "verilog_mix"}) {
+    fs::remove_all("database");
+    fs::remove_all("genhdl");
+    const auto run = Verinet(example, {"-create_missing_models", "-generics"});
+    ASSERT_EQ(run.exitCode, 0) << example << run.out;
+    std::vector<std::string> files{"genhdl/database.v"};
+    if (std::string(example) == "verilog_mix") files.push_back(kCore);
+    EXPECT_EQ(CompileWithIcarus(files, "."), "") << example;
+  }
+  fs::remove_all("database");
+  fs::remove_all("genhdl");
+  ASSERT_EQ(testkit::RunProgram({testkit::ProgramPath("gen-design"), "-c", "1000", "-d", "2", "-b", "2", "database"}, ".")
+                .exitCode,
+            0);
+  const auto run = Verinet("", {"-create_missing_models", "-generics"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(CompileWithIcarus({"genhdl/database.v"}, "."), "");
+}
+
+TEST_F(EndToEnd, NewExampleWithStubsPassesVerilator) {
+  const auto run = Verinet("verilog_mix", {"-create_missing_models"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(LintWithVerilator({"genhdl/database.v", kCore}, ".", "sys-top"), "");
+}
+
+}  // namespace
