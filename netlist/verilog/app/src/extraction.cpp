@@ -447,7 +447,7 @@ CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool
     return wire;
   }
   CHDLWirePtr wire = entry;
-  if (wire->GetMembers().empty() && tables.pending.insert(wire.get()).second) {
+  if (!wire->HasMembers() && tables.pending.insert(wire.get()).second) {
     tables.pendingMembers.emplace_back(wire, net);
     if (tables.depth == 0) FillPendingMembers(noBus);
   }

@@ -126,3 +126,43 @@ TEST_F(EndToEnd, NewExampleWithStubsPassesVerilator) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block instance is wired by pin name: three instances of a block with
+// ports C, A, B list their pins in three orders, and each output follows
+// its own inputs in a simulation.
+TEST_F(EndToEnd, BlockInstancesAreWiredByPinName) {
+  testkit::WriteWholeFile("design.json", R"({"version": 1, "blocks": [
+    {"name": "top", "nets": ["a1", "b1", "c1", "a2", "b2", "c2", "a3", "b3", "c3"],
+     "ports": [{"name": "a1", "type": "input"}, {"name": "b1", "type": "input"},
+               {"name": "a2", "type": "input"}, {"name": "b2", "type": "input"},
+               {"name": "a3", "type": "input"}, {"name": "b3", "type": "input"},
+               {"name": "c1", "type": "output"}, {"name": "c2", "type": "output"}, {"name": "c3", "type": "output"}],
+     "components": [
+       {"label": "X1", "block": "cab", "pins": {"A": "a1", "B": "b1", "C": "c1"}},
+       {"label": "X2", "block": "cab", "pins": {"C": "c2", "A": "a2", "B": "b2"}},
+       {"label": "X3", "block": "cab", "pins": {"B": "b3", "C": "c3", "A": "a3"}}]},
+    {"name": "cab", "nets": ["A", "B", "C"],
+     "ports": [{"name": "C", "type": "output"}, {"name": "A", "type": "input"}, {"name": "B", "type": "input"}],
+     "components": [{"label": "G1", "name": "andnot", "pins": [
+       {"name": "A", "type": "input", "net": "A"}, {"name": "B", "type": "input", "net": "B"},
+       {"name": "Y", "type": "output", "net": "C"}]}]}]})");
+  const auto run = testkit::RunProgram(
+      {testkit::ProgramPath("verinet"), "-kelmarPath=design.json", "-kelmarSnapshot=SkD", "-block=top", "-out=top.v"}, ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  testkit::WriteWholeFile("bench.v", R"(
+module andnot(A, B, Y); input A, B; output Y; assign Y = A & ~B; endmodule
+module bench;
+  reg a1 = 1, b1 = 0, a2 = 0, b2 = 1, a3 = 1, b3 = 1;
+  wire c1, c2, c3;
+  top dut(.a1(a1), .b1(b1), .a2(a2), .b2(b2), .a3(a3), .b3(b3), .c1(c1), .c2(c2), .c3(c3));
+  initial #1 $display("c=%b%b%b", c1, c2, c3);
+endmodule
+)");
+  ASSERT_EQ(CompileWithIcarus({"genhdl/top.v", "bench.v"}, ".", "bench", "sim.vvp"), "");
+  const testkit::ProgramRun sim = testkit::RunProgram({"vvp", "-n", "sim.vvp"}, ".");
+  EXPECT_NE(sim.out.find("c=100"), std::string::npos) << sim.out << testkit::ReadWholeFile("genhdl/top.v");
+}
+
+}  // namespace

@@ -299,7 +299,7 @@ std::vector<CHDLWirePtr> SelectWiresToDeclare(std::vector<CHDLWirePtr>& wires, b
     if (taken.insert(wire.get()).second) chosen.push_back(wire);
   };
   for (const CHDLWirePtr& wire : wires) {
-    if (!wire || wire->GetMembers().empty()) continue;
+    if (!wire || !wire->HasMembers()) continue;
     const std::vector<CHDLWirePtr> buses = wire->GetConnections();
     if (buses.empty()) {
       choose(wire);

@@ -43,6 +43,12 @@ void CHDLWire::RemoveMember(const CHDLPortPtr& port) {
   m_impl->memberAt.erase(found);
 }
 
+bool CHDLWire::HasMembers() const {
+  for (const std::weak_ptr<CHDLPort>& member : m_impl->members)
+    if (!member.expired()) return true;
+  return false;
+}
+
 std::vector<CHDLPortPtr> CHDLWire::GetMembers() const {
   std::vector<CHDLPortPtr> members;
   members.reserve(m_impl->members.size());

@@ -56,6 +56,8 @@ class CHDLWire {
   void RemoveMember(const CHDLPortPtr& port);
   // The attached ports that still exist, in attachment order.
   std::vector<CHDLPortPtr> GetMembers() const;
+  // Whether an attached port still exists (without copying the list).
+  bool HasMembers() const;
   // Appends an object not yet linked.
   void AddLinkedWire(const CHDLWirePtr& wire);
   const std::vector<CHDLWirePtr>& GetLinkedWires() const;
