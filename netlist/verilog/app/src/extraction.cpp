@@ -129,6 +129,24 @@ Kelmar::ContainerT<Kelmar::IBus> GetBusOfBlock(const BusBlock& block, const Kelm
   return bus;
 }
 
+// A wire's or port's name becomes the range [n-1:0], n being the width, or
+// the count when that is greater (unless the width already equals it).
+template <typename Object>
+void FixRange(Object& object, std::int32_t width, std::int32_t count) {
+  std::int32_t n = width;
+  if (width < count) {
+    n = count;
+    if (object.GetSignalName().d_width == count) return;
+  }
+  SSignalName signal = object.GetSignalName();
+  signal.d_descending = 1;
+  signal.d_kind = 2;
+  signal.d_first = n - 1;
+  signal.d_second = 0;
+  signal.d_width = n;
+  object.SetSignalName(signal);
+}
+
 // The pin members of net wires reached again, worked off by the outermost
 // pin-port call.
 void FillPendingMembers(bool noBus);
@@ -317,7 +335,7 @@ BusMemberList SortBusMembers(const CHDLWirePtr& wire, const BusMemberList& membe
 
 bool IsRangeInside(const SSignalName& a, const SSignalName& b) {
   if (a.d_width > b.d_width) return false;
-  return MinOf(a) >= MinOf(b) && MaxOf(a) <= MaxOf(b) && MinOf(a) <= MaxOf(b) && MaxOf(a) >= MinOf(b);
+  return MinOf(a) >= MinOf(b) && MaxOf(a) <= MaxOf(b);
 }
 
 bool AnyRangeContains(const SSignalName& name, const BusMemberList& members) {
@@ -336,20 +354,7 @@ BusMemberList KeepOutermostMembers(const BusMemberList& members) {
   return kept;
 }
 
-void FixWireRange(const CHDLWirePtr& wire, std::int32_t width, std::int32_t count) {
-  std::int32_t n = width;
-  if (width < count) {
-    n = count;
-    if (wire->GetSignalName().d_width == count) return;
-  }
-  SSignalName signal = wire->GetSignalName();
-  signal.d_descending = 1;
-  signal.d_kind = 2;
-  signal.d_first = n - 1;
-  signal.d_second = 0;
-  signal.d_width = n;
-  wire->SetSignalName(signal);
-}
+void FixWireRange(const CHDLWirePtr& wire, std::int32_t width, std::int32_t count) { FixRange(*wire, width, count); }
 
 void FillBusWires(const BusBlock& block, bool useBusSignals) {
   Kelmar::IteratorT<Kelmar::IBus> it;
@@ -485,20 +490,7 @@ int GetPortType(const CPinTypeTable& table, const Kelmar::ContainerT<Kelmar::IPo
   return listed != 0 ? listed : type;
 }
 
-void FixPortRange(const CHDLPortPtr& port, std::int32_t width, std::int32_t count) {
-  std::int32_t n = width;
-  if (width < count) {
-    n = count;
-    if (port->GetSignalName().d_width == count) return;
-  }
-  SSignalName signal = port->GetSignalName();
-  signal.d_descending = 1;
-  signal.d_kind = 2;
-  signal.d_first = n - 1;
-  signal.d_second = 0;
-  signal.d_width = n;
-  port->SetSignalName(signal);
-}
+void FixPortRange(const CHDLPortPtr& port, std::int32_t width, std::int32_t count) { FixRange(*port, width, count); }
 
 std::string GetHierPinName(const Kelmar::ContainerT<Kelmar::IPort>& port, const Kelmar::ContainerT<Kelmar::INet>& net) {
   Kelmar::ContainerT<Kelmar::IComp> comp;

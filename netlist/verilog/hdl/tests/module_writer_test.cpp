@@ -87,6 +87,15 @@ const char* kBuf8 =
 const char* kBufP =
     "module BUFP(A, Y); input A; output Y; parameter DELAY = \"\"; parameter SPEED = \"\"; endmodule\n";
 
+// Marks the wire as a global signal with the tie value.
+CHDLWirePtr Global(const CHDLWirePtr& wire, std::uint32_t tie = 0) {
+  SSignalName signal = wire->GetSignalName();
+  signal.d_global = 1;
+  signal.d_tieValue = tie;
+  wire->SetSignalName(signal);
+  return wire;
+}
+
 // A buffer instance U<n> of `model` from `a` to `y`.
 CHDLModulePtr Buffer(const std::string& model, const std::string& label, const CHDLWirePtr& a, const CHDLWirePtr& y) {
   CHDLModulePtr u = Instance(model, label);
@@ -164,15 +173,7 @@ const WriterCase kCases[] = {
        return b;
      }, kBuf},
     {"tie_values", {}, [] {
-       CHDLWirePtr lo = Wire("GND"), hi = Wire("VDD");
-       SSignalName s = lo->GetSignalName();
-       s.d_global = 1;
-       s.d_tieValue = 1;
-       lo->SetSignalName(s);
-       s = hi->GetSignalName();
-       s.d_global = 1;
-       s.d_tieValue = 2;
-       hi->SetSignalName(s);
+       CHDLWirePtr lo = Global(Wire("GND"), 1), hi = Global(Wire("VDD"), 2);
        Built b{Module("TOP"), nullptr};
        b.module->AddWire(lo);
        b.module->AddWire(hi);
@@ -199,10 +200,7 @@ const WriterCase kCases[] = {
      }, "module DEV(A, Y); input A; output Y; parameter SMARTRANGE = \"\", PLDFILE = \"\", PCLFILE = \"\", "
         "MEMFILE = \"\"; endmodule\n"},
     {"global_qualified", {"-global_signals_unit=GLOBALS"}, [] {
-       CHDLWirePtr vdd = Wire("VDD"), y = Wire("y");
-       SSignalName s = vdd->GetSignalName();
-       s.d_global = 1;
-       vdd->SetSignalName(s);
+       CHDLWirePtr vdd = Global(Wire("VDD")), y = Wire("y");
        Built b{Module("TOP"), nullptr};
        b.module->AddWire(vdd);
        b.module->AddWire(y);
@@ -210,12 +208,7 @@ const WriterCase kCases[] = {
        return b;
      }, "module BUF(A, Y); input A; output Y; endmodule\nmodule GLOBALS; wire VDD = 1; endmodule\n", false},
     {"global_qualified_synopsys", {"-global_signals_unit=GLOBALS", "-project=p", "-synopsys"}, [] {
-       CHDLWirePtr vdd = Wire("VDD"), gnd = Wire("GND"), y = Wire("y");
-       for (const auto& w : {vdd, gnd}) {
-         SSignalName s = w->GetSignalName();
-         s.d_global = 1;
-         w->SetSignalName(s);
-       }
+       CHDLWirePtr vdd = Global(Wire("VDD")), gnd = Global(Wire("GND")), y = Wire("y");
        Built b{Module("TOP"), nullptr};
        for (const auto& w : {vdd, gnd, y}) b.module->AddWire(w);
        b.module->AddInstance(Buffer("BUF", "U1", vdd, y));
