@@ -89,12 +89,18 @@ namespace kelmar2hdl {
 CCompManager& CCompManager::Instance() { return verinet::CurrentRunContext().Get<CCompManager>(); }
 
 void CCompManager::AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block) {
-  if (m_models.count(component.GetValue64()) != 0) return;
+  if (!m_met.insert(component.GetValue64()).second) return;
   Kelmar::ContainerT<Kelmar::IComp> comp;
-  if (!GetUIDManager().GetComp(component, comp)) return;
+  if (!GetUIDManager().GetComp(component, comp)) {
+    m_met.erase(component.GetValue64());
+    return;
+  }
   ComponentModel model = GetComponentModel(comp);
   Names& entry = m_names[{name, block}];
-  m_models[component.GetValue64()] = std::move(model);
+  // Most components have no model in the mapping files: only models are kept.
+  if (!model.ports.empty() || !model.generics.empty() || !model.modelName.empty() ||
+      !model.instanceModelName.empty() || !model.instanceGenerics.empty())
+    m_models[component.GetValue64()] = std::move(model);
   for (const CHDLGenericPtr& generic : GetCompGenerics(comp, false))
     if (generic && generic->GetNameObject()) entry.generics.insert(generic->GetNameObject()->GetName());
 }

@@ -91,7 +91,8 @@ TEST_F(Generics, ComponentsOfOneKindCarryTheSameParameterNames) {
     Kelmar::Index index;
     comps_[label]->GetIndex(index);
     registry.AddComp(index, LegalizeName("res"), Kelmar::Index());
-    EXPECT_NE(registry.GetModel(index), nullptr);
+    EXPECT_TRUE(registry.IsRegistered(index));
+    EXPECT_EQ(registry.GetModel(index), nullptr);  // the mapping files name no model
   }
   EXPECT_EQ(registry.GetAttributeNames("res", Kelmar::Index()), (std::set<std::string>{"TOL", "VALUE"}));
   EXPECT_EQ(Texts(GetCompGenerics(comps_["R2"], false)), (std::vector<std::string>{"VALUE=2k", "TOL="}));

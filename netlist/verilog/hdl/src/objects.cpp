@@ -133,17 +133,35 @@ void CHDLPort::SetSignalName(const SSignalName& signal) { m_impl->signal = signa
 SSignalName& CHDLPort::GetSignalName() { return m_impl->signal; }
 const SSignalName& CHDLPort::GetSignalName() const { return m_impl->signal; }
 
+// Most ports have one or two connections: their whole-wire records are
+// found by a look along the list, and only a port with more connections
+// keeps them in a map.
+constexpr std::size_t kIndexedFrom = 8;
+
 void CHDLPort::Connect(const CHDLWirePtr& wire, int bit) {
   Disconnect(wire);
-  m_impl->records.push_back(ConnectionRecord{wire, bit});
-  if (bit == -1) m_impl->wholeWire[wire.get()] = std::prev(m_impl->records.end());
+  Record& r = *m_impl;
+  r.records.push_back(ConnectionRecord{wire, bit});
+  if (!r.wholeWire.empty()) {
+    if (bit == -1) r.wholeWire[wire.get()] = std::prev(r.records.end());
+  } else if (r.records.size() > kIndexedFrom) {
+    for (auto at = r.records.begin(); at != r.records.end(); ++at)
+      if (at->bit == -1) r.wholeWire[at->wire.get()] = at;
+  }
 }
 
 void CHDLPort::Disconnect(const CHDLWirePtr& wire) {
-  const auto found = m_impl->wholeWire.find(wire.get());
-  if (found == m_impl->wholeWire.end()) return;
-  m_impl->records.erase(found->second);
-  m_impl->wholeWire.erase(found);
+  Record& r = *m_impl;
+  if (r.wholeWire.empty()) {
+    const auto at = std::find_if(r.records.begin(), r.records.end(),
+                                 [&](const ConnectionRecord& record) { return record.bit == -1 && record.wire == wire; });
+    if (at != r.records.end()) r.records.erase(at);
+    return;
+  }
+  const auto found = r.wholeWire.find(wire.get());
+  if (found == r.wholeWire.end()) return;
+  r.records.erase(found->second);
+  r.wholeWire.erase(found);
 }
 
 std::vector<CHDLWirePtr> CHDLPort::GetConnectedWires() const {

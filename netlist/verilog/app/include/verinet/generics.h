@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,9 @@ class CCompManager {
   void AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block);
   // The generic names of the kind (an empty entry is made when it is new).
   std::set<std::string>& GetAttributeNames(const std::string& name, const Kelmar::Index& block);
-  // The registered model of a component, or none.
+  bool IsRegistered(const Kelmar::Index& component) const { return m_met.count(component.GetValue64()) != 0; }
+  // The registered model of a component, or none (also for a component
+  // whose mapping files name no model).
   const ComponentModel* GetModel(const Kelmar::Index& component) const;
 
  private:
@@ -67,6 +70,7 @@ class CCompManager {
     std::set<std::string> second;
   };
   std::map<std::pair<std::string, Kelmar::Index>, Names> m_names;
+  std::unordered_set<std::uint64_t> m_met;  // every registered component
   std::unordered_map<std::uint64_t, ComponentModel> m_models;
 };
 
