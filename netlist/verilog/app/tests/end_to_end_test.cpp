@@ -166,3 +166,43 @@ endmodule
 }
 
 }  // namespace
+
+namespace {
+
+// Block names from the design file never choose where a file goes: every
+// module file and annotate file lands inside the output folder, named by
+// the safe-name rule.
+TEST_F(EndToEnd, BlockNamesNeverLeaveTheOutputFolder) {
+  const std::vector<std::string> names{"../../x", "a/b", "a\\\\b", "..", ".", "t\\tb", "d\\u007fe"};
+  std::string blocks;
+  for (const std::string& name : names) {
+    blocks += std::string(blocks.empty() ? "" : ",") + R"({"name": ")" + name + R"(", "nets": ["n"], "components": [
+        {"label": "U1", "name": "cell", "attributes": {"DELAY": {"value": "1ns", "kind": "occurrence"}},
+         "pins": [{"name": "A", "type": "input", "net": "n"}]}]})";
+  }
+  fs::create_directories("project/inner");
+  testkit::WriteWholeFile("project/inner/design.json", R"({"version": 1, "blocks": [)" + blocks + "]}");
+  for (const bool multiFile : {false, true}) {
+    std::vector<std::string> argv{testkit::ProgramPath("verinet"), "-kelmarPath=design.json", "-kelmarSnapshot=SkD",
+                                  "-generics"};
+    if (multiFile) argv.insert(argv.end(), {"-mf", "-out=modules"});
+    const auto run = testkit::RunProgram(argv, "project/inner");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const fs::path folder = multiFile ? "project/inner/genhdl/modules" : "project/inner/genhdl";
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+      if (entry.is_regular_file() && entry.path().extension() == ".v") written.push_back(entry.path().string());
+    for (const std::string& file : written)
+      EXPECT_EQ(file.rfind("./project/inner/genhdl/", 0), 0u) << file;
+    for (const char* expected : {".._.._x_annotate.v", "a_b_annotate.v", "va_b_annotate.v", ".._annotate.v",
+                                 "._annotate.v", "t_b_annotate.v", "d_e_annotate.v"})
+      EXPECT_TRUE(fs::exists(folder / expected)) << expected;
+    if (multiFile) {
+      for (const char* expected : {".._.._x.v", "a_b.v", "va_b.v", "_...v", "_..v", "t_b.v", "d_e.v"})
+        EXPECT_TRUE(fs::exists(folder / expected)) << expected;
+    }
+    fs::remove_all("project/inner/genhdl");
+  }
+}
+
+}  // namespace
