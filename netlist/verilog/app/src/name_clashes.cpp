@@ -4,7 +4,10 @@
 #include <hdl/module_writer.h>
 #include <hdl/settings_file.h>
 
+#include <cstdint>
 #include <map>
+#include <unordered_set>
+#include <vector>
 
 using namespace kelmar2hdl;
 
@@ -83,6 +86,34 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
     }
   }
 
+  // Under -nobus a multi-bit port of a block is written as its bits (D0,
+  // D1, ...): the nets on it take those names, so that port bits and nets
+  // are one. (An instance's ports are its pins: they name no nets.)
+  std::unordered_set<const CHDLWire*> portBits;
+  if (noBus && !module.GetInstanceName()) {
+    for (const CHDLPortPtr& port : module.GetPorts()) {
+      if (!port) continue;
+      const SSignalName& signal = port->GetSignalName();
+      const std::vector<CHDLWirePtr> nets = port->GetConnectedWires();
+      if (signal.d_kind != 2 || static_cast<std::int64_t>(nets.size()) != signal.d_width) continue;
+      SBitIterator bit(signal.d_first, signal.d_second, signal.d_width);
+      for (const CHDLWirePtr& net : nets) {
+        if (net && portBits.insert(net.get()).second) {
+          const std::string name = BitName(TextOf(port->GetNameObject()), bit.Current());
+          if (name != TextOf(net->GetNameObject())) {
+            CRenamedLabelsContainer::Instance().AddNetLabel(net->GetIndex(), name);
+            net->SetName(factory->CreateVerbatimName(name));
+          }
+          SSignalName plain = net->GetSignalName();
+          plain.d_kind = 0;
+          net->SetSignalName(plain);
+          ReserveName(set, name);
+        }
+        bit.Next();
+      }
+    }
+  }
+
   // The buses the nets belong to are declared under their own names.
   for (const CHDLWirePtr& wire : module.GetWires()) {
     if (!wire || noBus) continue;
@@ -90,7 +121,7 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
   }
 
   for (const CHDLWirePtr& wire : module.GetWires()) {
-    if (!wire) continue;
+    if (!wire || portBits.count(wire.get())) continue;
     const SSignalName& signal = wire->GetSignalName();
     if (signal.d_kind == 1 && !noBus && !wire->GetConnections().empty()) continue;  // written as a bit of its bus
     if (MakeScalarOfSingleIndex(wire, noBus) && noBus) {

@@ -22,10 +22,10 @@ module \sys-top (clk,IO,SUM0,SUM1,SUM2,SUM3);
     wire a1;
     wire a2;
     wire a3;
-    wire s0;
-    wire s1;
-    wire s2;
-    wire s3;
+    wire SUM0;
+    wire SUM1;
+    wire SUM2;
+    wire SUM3;
     wire y1;
     wire y2;
     wire IO;
@@ -75,10 +75,10 @@ module \sys-top (clk,IO,SUM0,SUM1,SUM2,SUM3);
         .B_1_00(a0),
         .B_3_23(a3),
         .B_3_22(a2),
-        .S3(s3),
-        .S2(s2),
-        .S1(s1),
-        .S0(s0)
+        .S3(SUM3),
+        .S2(SUM2),
+        .S1(SUM1),
+        .S0(SUM0)
     );
 
 endmodule
@@ -96,24 +96,24 @@ module alu(B_1_00,B_1_01,B_3_22,B_3_23,S0,S1,S2,S3);
     output S2;
     output S3;
     
-    wire b0;
-    wire b1;
-    wire b2;
-    wire b3;
-    wire t0;
-    wire t1;
-    wire t2;
-    wire t3;
+    wire B_1_00;
+    wire B_1_01;
+    wire B_3_22;
+    wire B_3_23;
+    wire S0;
+    wire S1;
+    wire S2;
+    wire S3;
     
     adder2 G1(
-        .A3(b3),
-        .A2(b2),
-        .A1(b1),
-        .A0(b0),
-        .Y3(t3),
-        .Y2(t2),
-        .Y1(t1),
-        .Y0(t0)
+        .A3(B_3_23),
+        .A2(B_3_22),
+        .A1(B_1_01),
+        .A0(B_1_00),
+        .Y3(S3),
+        .Y2(S2),
+        .Y1(S1),
+        .Y0(S0)
     );
 
 endmodule
