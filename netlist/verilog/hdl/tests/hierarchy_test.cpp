@@ -230,7 +230,7 @@ TEST_F(Hierarchy, EveryComponentIsRegisteredOnce) {
   Kelmar::Index aIndex;
   Block("a")->GetIndex(aIndex);
   EXPECT_TRUE(CCompManager::Instance().GetAttributeNames("a", aIndex).empty());
-  EXPECT_NE(CCompManager::Instance().GetModel(root->GetChildren()[0]->GetCompIndex()), nullptr);
+  EXPECT_TRUE(CCompManager::Instance().IsRegistered(root->GetChildren()[0]->GetCompIndex()));
 }
 
 TEST_F(Hierarchy, AVeryDeepHierarchyNeedsNoDeepStack) {
