@@ -1,0 +1,136 @@
+// The start of wirebench: command line, project folder, profile, project
+// environment, page logic, settings string and the batch run.
+#include "spicegui/app.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include <port/path.h>
+#include <port/text.h>
+
+#include "spicegui/command_line.h"
+#include "spicegui/messages.h"
+#include "spicegui/switch_string.h"
+
+namespace wirebench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The extension of the file name, from its last '.' ("" without one).
+std::string Extension(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string JoinWithBlanks(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) {
+    if (!text.empty()) text += ' ';
+    text += arg;
+  }
+  return text;
+}
+
+}  // namespace
+
+CWirebenchApp::CWirebenchApp(AppServices services) : services_(std::move(services)) {}
+
+CWirebenchApp::~CWirebenchApp() = default;
+
+InitOutcome CWirebenchApp::InitInstance(const std::vector<std::string>& args) {
+  Reporter& reporter = *services_.reporter;
+
+  // 1. The command line.
+  CommandLine::CustomCommandLineParser parser;
+  CommandLine::ParseCommandLine(parser, args);
+  const bool projectMode = parser.IsValid() && parser.HasProjectPath();
+
+  // 2. Project mode: a ".prj" file, whose folder becomes the current folder.
+  // The path is made absolute first, against the folder the program started in.
+  std::string projectPath;
+  if (projectMode) {
+    projectPath = port::ToSlashes(parser.GetProjectPath());
+    if (port::Lower(Extension(projectPath)) != ".prj") {
+      reporter.Report(std::string(kApplicationName) + ": \"" + projectPath + "\" is not a project file (.prj)");
+      return {false, kExitFailure};
+    }
+    std::error_code failure;
+    projectPath = fs::absolute(projectPath, failure).lexically_normal().string();
+    if (!failure) fs::current_path(fs::path(projectPath).parent_path(), failure);
+    if (failure) {
+      reporter.Report(std::string(kApplicationName) + ": the folder of \"" + projectPath +
+                      "\" cannot be made the current folder: " + failure.message());
+      return {false, kExitFailure};
+    }
+  }
+
+  // 3. The settings profile.
+  profile_ = profile::SettingsStore(profile::SettingsStore::UserPath(kRegistryKey, kApplicationName));
+
+  // 4. The project environment.
+  if (services_.office->Initialize(nullptr) == 0) {
+    reporter.Report(kMsgNoActiveProject);
+    return {false, kExitFailure};
+  }
+
+  // 5. The page logic, each page with its profile section.
+  basic_ = std::make_unique<BasicPage>(profile_);
+  misc_ = std::make_unique<MiscPage>(profile_);
+  filopt_ = std::make_unique<FiloptPag>(profile_);
+  problems_ = std::make_unique<ProblemPag>();
+
+  // 6. A settings string, or the project.
+  if (!args.empty() && !parser.IsValid()) {
+    ApplySwitchString(JoinWithBlanks(args));
+  } else if (projectMode) {
+    basic_->Settings().currentProject = projectPath;
+  }
+
+  // 7.
+  services_.office->SetActiveProject(0);
+
+  // 8. A batch run.
+  if (batchFlag_) return {false, RunBatch(args)};
+  return {true, kExitDone};
+}
+
+// The netlister gets the words of the command line as they are; the pages'
+// settings only choose the simulator started afterwards.
+int CWirebenchApp::RunBatch(const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"simwire"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  const int result = services_.runNetlister(static_cast<int>(argv.size() - 1), argv.data());
+  std::cout.flush();
+  std::fflush(stdout);
+  if (result <= 0 && basic_->Settings().simulator == kIntusoft) basic_->RunIcaps(*services_.reporter);
+  return result > 0 ? result : kExitDone;
+}
+
+void CWirebenchApp::ApplySwitchString(std::string_view text) {
+  wirebench::ApplySwitchString(text, SwitchStringTargets{basic_->Settings(), misc_->Settings(), filopt_->Settings(),
+                                                         batchFlag_, problems_->UnknownArguments()});
+}
+
+void CWirebenchApp::ResetSettings() {
+  basic_->ResetSettings();
+  misc_->ResetSettings();
+  filopt_->ResetSettings();
+}
+
+int RunWirebench(int argc, char** argv, const NetlisterEntry& netlister, const SheetRunner& runSheet) {
+  StderrReporter reporter;
+  CLumbraOffice office;
+  CWirebenchApp app(AppServices{netlister, &office, &reporter});
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const InitOutcome outcome = app.InitInstance(args);
+  if (!outcome.showSheet) return outcome.exitStatus;
+  return runSheet(app);
+}
+
+}  // namespace wirebench

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# wirebench: a batch run (no window) on the RC example, with a header file
+# that holds the analysis, simulated by ngspice when it is installed. The
+# settings profile stays in the demo's output folder.
+set -euo pipefail
+base="$OUT/wirebench"
+rm -rf "$base"
+mkdir -p "$base/krn_home/standard"
+cp "$ROOT/netlist/spice/data/wirebench.cfg" "$base/krn_home/standard/wirebench.cfg"
+export KRN_HOME="$base/krn_home" XDG_CONFIG_HOME="$base/config"
+unset ICAPSdir
+
+batch="$base/rc_flat_batch"
+mkdir -p "$batch"
+cp -r "$ROOT/examples/rc_flat/database" "$batch/"
+printf '.tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n' >"$batch/analysis.inc"
+rc=0
+(cd "$batch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  "$BIN/wirebench" -j -p -n -ganalysis.inc rc_tb project_path >wirebench.log 2>&1) || rc=$?
+written=$(cd "$batch" && find . -type f ! -path './database/*' ! -name wirebench.log ! -name analysis.inc | sort | tr '\n' ' ')
+echo "wirebench -j -p -n -ganalysis.inc rc_tb project_path: exit $rc in $batch; files: ${written:-none}"
+if command -v ngspice >/dev/null; then
+  (cd "$batch" && ngspice -b rc_tb.cir >ngspice.log 2>&1) || true
+  echo "ngspice on $batch/rc_tb.cir: $(grep -m1 '^vout' "$batch/ngspice.log" || echo 'no measurement, see ngspice.log')"
+fi
