@@ -1,13 +1,22 @@
-// wirebench: the SPICE netlister's front end; with the letter j it runs the
-// netlister once without a window.
+// wirebench: the SPICE netlister's front end. With the letter j it runs the
+// netlister once without a window; otherwise it shows its property sheet.
+#include <QApplication>
+
 #include <spice/CSpiceGen.h>
 #include <spicegui/app.h>
+#include <spicegui_qt/sheet.h>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  return wirebench::RunWirebench(argc, argv, RunSpiceNetlister, [](wirebench::CWirebenchApp&) {
-    std::fputs("wirebench: the property sheet is not available; ask for a batch run with -j\n", stderr);
-    return wirebench::kExitFailure;
+  return wirebench::RunWirebench(argc, argv, RunSpiceNetlister, [&argc, argv](wirebench::CWirebenchApp& app) {
+    if (!wirebench::HasDisplay()) {
+      std::fputs("wirebench: the property sheet needs a display (DISPLAY or WAYLAND_DISPLAY); for a run without "
+                 "a window give the switches with -j and project_path as the last word\n",
+                 stderr);
+      return wirebench::kExitFailure;
+    }
+    QApplication qt(argc, argv);
+    return wirebench::RunPropertySheet(app);
   });
 }

@@ -23,3 +23,16 @@ if command -v ngspice >/dev/null; then
   (cd "$batch" && ngspice -b rc_tb.cir >ngspice.log 2>&1) || true
   echo "ngspice on $batch/rc_tb.cir: $(grep -m1 '^vout' "$batch/ngspice.log" || echo 'no measurement, see ngspice.log')"
 fi
+
+# The property sheet's pages as pictures, on a virtual X display, when
+# xvfb-run is installed: the sheet in project mode on the RC example, one
+# Create Netlist, a picture of each page.
+sheet_test="$BIN/../tests/spicegui_qt_xvfb_sheet"
+if command -v xvfb-run >/dev/null && [ -x "$sheet_test" ]; then
+  pictures="$base/pictures"
+  if WIREBENCH_GRAB_DIR="$pictures" xvfb-run -a "$sheet_test" --gtest_brief=1 >"$base/pictures.log" 2>&1; then
+    echo "wirebench property sheet pictures: $(cd "$pictures" && ls | tr '\n' ' ')in $pictures"
+  else
+    echo "wirebench property sheet pictures: failed, see $base/pictures.log"
+  fi
+fi

@@ -112,6 +112,55 @@ int CWirebenchApp::RunBatch(const std::vector<std::string>& args) {
   return result > 0 ? result : kExitDone;
 }
 
+RunOutcome CWirebenchApp::CreateNetlist(Reporter& reporter, const std::function<void()>& showResults) {
+  const std::vector<std::string> arguments =
+      BuildNetlisterArguments(basic_->Settings(), misc_->Settings(), filopt_->Settings());
+  if (basic_->Settings().designName.empty()) {
+    showResults();
+    problems_->ShowMessage(kMsgNoDesignName);
+    return RunOutcome::kNoDesignName;
+  }
+  if (messageFile_ == nullptr) {
+    std::string error;
+    messageFile_ = MessageFile::Create(MessageFolder(), error);
+    if (messageFile_ == nullptr) return RunOutcome::kNoMessageFile;
+  }
+  messageFile_->Empty();
+  std::vector<std::string> lines = problems_->TakeUnknownArguments();
+
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  int result = 0;
+  std::string fault;
+  {
+    const RedirectedStreams redirected(messageFile_->Descriptor());
+    try {
+      result = services_.runNetlister(static_cast<int>(argv.size() - 1), argv.data());
+    } catch (const std::exception& e) {
+      fault = e.what();
+    } catch (...) {
+      fault = "an unknown exception";
+    }
+  }
+
+  showResults();
+  problems_->ShowFile(messageFile_->Path(), std::move(lines));
+  if (!fault.empty()) {
+    problems_->AddMessage("The netlister stopped: " + fault);
+    return RunOutcome::kFailed;
+  }
+  if (result > 0) return RunOutcome::kFailed;
+  problems_->AddMessage(kMsgSuccess);
+  if (basic_->Settings().runostrel) basic_->RunOstrel(reporter);
+  if (basic_->Settings().runbriscaspice) {
+    basic_->RunIsSpice4(reporter, misc_->Settings());
+  } else if (basic_->Settings().simulator == kIntusoft && misc_->Settings().UseSkAnalogData == 1) {
+    basic_->RunIcaps(reporter);
+  }
+  return RunOutcome::kSucceeded;
+}
+
 void CWirebenchApp::ApplySwitchString(std::string_view text) {
   wirebench::ApplySwitchString(text, SwitchStringTargets{basic_->Settings(), misc_->Settings(), filopt_->Settings(),
                                                          batchFlag_, problems_->UnknownArguments()});

@@ -2,9 +2,15 @@
 // reset values, one table per page.
 #include "spicegui/pages.h"
 
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <thread>
+
+#include "spicegui/messages.h"
 
 namespace wirebench {
 
@@ -93,6 +99,19 @@ constexpr SectionTable<FiloptSettings> kFiloptTable{"filopt", {}, kFiloptStrings
 
 void SleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
+std::optional<int> ParseWholeNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+  }
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 BasicPage::BasicPage(const profile::SettingsStore& profile) { Load(kBasicTable, profile, settings_); }
 
 profile::SaveResult BasicPage::SaveSettings(profile::SettingsStore& profile) const {
@@ -104,6 +123,23 @@ void BasicPage::ResetSettings() {
   settings_.designName.clear();
 }
 
+bool BasicPage::UpdateInvokeCheck() {
+  if (settings_.simulator == kIntusoft) return true;
+  settings_.runbriscaspice = 0;
+  return false;
+}
+
+void BasicPage::OnShowWindow() {
+  std::error_code failure;
+  const std::filesystem::path current = std::filesystem::current_path(failure);
+  if (failure) {
+    settings_.currentProject = kMsgNoCurrentProjectFolder;
+    return;
+  }
+  // Compared element by element, with case.
+  if (std::filesystem::path(settings_.currentProject).parent_path() != current) settings_.designName.clear();
+}
+
 MiscPage::MiscPage(const profile::SettingsStore& profile) { Load(kMiscTable, profile, settings_); }
 
 profile::SaveResult MiscPage::SaveSettings(profile::SettingsStore& profile) const {
@@ -112,6 +148,15 @@ profile::SaveResult MiscPage::SaveSettings(profile::SettingsStore& profile) cons
 
 void MiscPage::ResetSettings() { Reset(kMiscTable, settings_); }
 
+void MiscPage::OnFlat() {
+  settings_.structure = 0;
+  settings_.DeReplicateHier = 0;
+}
+
+MiscPage::Enabling MiscPage::UpdateEnabling(int simulator) const {
+  return Enabling{settings_.structure == 1, simulator == kIntusoft};
+}
+
 FiloptPag::FiloptPag(const profile::SettingsStore& profile) { Load(kFiloptTable, profile, settings_); }
 
 profile::SaveResult FiloptPag::SaveSettings(profile::SettingsStore& profile) const {
@@ -119,5 +164,49 @@ profile::SaveResult FiloptPag::SaveSettings(profile::SettingsStore& profile) con
 }
 
 void FiloptPag::ResetSettings() { Reset(kFiloptTable, settings_); }
+
+// ---- Netlisting Results ----
+
+void ProblemPag::ShowMessage(std::string text) {
+  lines_.clear();
+  lines_.push_back(std::move(text));
+  Changed();
+}
+
+void ProblemPag::AddMessage(std::string text) {
+  lines_.push_back(std::move(text));
+  Changed();
+}
+
+void ProblemPag::ShowFile(const std::string& path, std::vector<std::string> before) {
+  lines_ = std::move(before);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::printf("Couldn't open %s\n", path.c_str());
+    std::fflush(stdout);
+  }
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t end = line.find_first_of("\r\n");
+    if (end != std::string::npos) line.erase(end);
+    lines_.push_back(std::move(line));
+  }
+  selected_ = -1;
+  Changed();
+}
+
+std::vector<std::string> ProblemPag::TakeUnknownArguments() {
+  if (unknownArguments_.empty()) return {};
+  std::vector<std::string> lines{kMsgUnknownArguments, std::move(unknownArguments_)};
+  unknownArguments_.clear();
+  return lines;
+}
+
+void ProblemPag::OnListFocus() {
+  std::vector<std::string> lines = TakeUnknownArguments();
+  if (lines.empty()) return;
+  lines_ = std::move(lines);
+  selected_ = -1;
+  Changed();
+}
 
 }  // namespace wirebench

@@ -93,4 +93,15 @@ TEST_F(Batch, AProjectFileWithoutPrjRunsNothing) {
   EXPECT_FALSE(fs::exists(example_ / "rc_tb.cir"));
 }
 
+TEST_F(Batch, WithoutADisplayTheSheetIsNotOpened) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"project_path", "rc.prj"}}) {
+    const testkit::ProgramRun run = Wirebench(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <profile/SettingsStore.h>
 #include <tqv/tqv.h>
 
+#include "spicegui/create_netlist.h"
 #include "spicegui/pages.h"
 #include "spicegui/reporter.h"
 
@@ -39,6 +40,14 @@ struct InitOutcome {
   int exitStatus = kExitDone;
 };
 
+// How a netlist run from the sheet ended.
+enum class RunOutcome {
+  kNoDesignName,   // nothing ran
+  kNoMessageFile,  // the message file could not be made: the program ends
+  kFailed,         // the netlister returned above 0, or stopped with an exception
+  kSucceeded,      // "Success!", and the simulators were started
+};
+
 class CWirebenchApp {
  public:
   explicit CWirebenchApp(AppServices services);
@@ -62,6 +71,12 @@ class CWirebenchApp {
   // The reset values of all three pages.
   void ResetSettings();
 
+  // A netlist run with the pages' settings: the argument vector, the
+  // netlister with both standard streams in the message file, its lines on
+  // the results page (`showResults` makes that page active first), then on
+  // success the simulators. Launchers report through `reporter`.
+  RunOutcome CreateNetlist(Reporter& reporter, const std::function<void()>& showResults);
+
  private:
   int RunBatch(const std::vector<std::string>& args);
 
@@ -72,6 +87,7 @@ class CWirebenchApp {
   std::unique_ptr<FiloptPag> filopt_;
   std::unique_ptr<ProblemPag> problems_;
   int batchFlag_ = 0;
+  std::unique_ptr<MessageFile> messageFile_;  // made by the first run, removed with the application
 };
 
 // The program: InitInstance, then `runSheet` for a dialog run. Returns the

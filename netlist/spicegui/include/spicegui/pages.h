@@ -5,7 +5,10 @@
 // values, and the operations of the pages. The Qt pages bind to these.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <port/process.h>
 #include <profile/SettingsStore.h>
@@ -61,6 +64,10 @@ struct FiloptSettings {
   bool operator==(const FiloptSettings&) const = default;
 };
 
+// A whole decimal number (blanks around it, an optional sign) that fits an
+// int, as an integer field takes it; nothing for any other text.
+std::optional<int> ParseWholeNumber(std::string_view text);
+
 // How the launchers wait; tests record the waits instead.
 using Pause = std::function<void(std::chrono::milliseconds)>;
 void SleepFor(std::chrono::milliseconds duration);
@@ -76,6 +83,16 @@ class BasicPage {
   profile::SaveResult SaveSettings(profile::SettingsStore& profile) const;
   // Debug and the current project stay as they are.
   void ResetSettings();
+
+  // The invoke box is enabled only for Intusoft; any other simulator clears
+  // runbriscaspice. Returns whether it is enabled.
+  bool UpdateInvokeCheck();
+  // The three mode buttons are enabled exactly when runostrel is set.
+  bool ModeButtonsEnabled() const { return settings_.runostrel != 0; }
+  // Showing or hiding the page: unless the folder of the current project is
+  // the current folder, the design name is emptied; when the current folder
+  // cannot be read, the current-project text says so (61450).
+  void OnShowWindow();
 
   // The simulator launchers (launchers.cpp). They read the netlist
   // <design>.cir (or .ckt) in the current folder. A design name that is not
@@ -107,6 +124,14 @@ class MiscPage {
   profile::SaveResult SaveSettings(profile::SettingsStore& profile) const;
   void ResetSettings();
 
+  // "Flat": structure 0 and no de-replication.
+  void OnFlat();
+  struct Enabling {
+    bool deReplicate;  // only for a hierarchical netlist
+    bool skAnalog;     // only for the Intusoft simulator
+  };
+  Enabling UpdateEnabling(int simulator) const;
+
  private:
   MiscSettings settings_;
 };
@@ -126,8 +151,9 @@ class FiloptPag {
   FiloptSettings settings_;
 };
 
-// The Netlisting Results page: its lines and the unrecognised words of the
-// last settings string, shown once.
+// The Netlisting Results page: its lines, the line a double click chose,
+// and the unrecognised words of the settings strings, shown once. A
+// listener (the list widget) hears of every change of the lines.
 class ProblemPag {
  public:
   static constexpr int kDialogId = 140;
@@ -135,8 +161,35 @@ class ProblemPag {
   std::string& UnknownArguments() { return unknownArguments_; }
   const std::string& UnknownArguments() const { return unknownArguments_; }
 
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void SetListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+  // The text as the only line.
+  void ShowMessage(std::string text);
+  // One more line.
+  void AddMessage(std::string text);
+  // The lines of a file, each whole and cut at its first CR or LF, after the
+  // lines `before`. A file that cannot be opened leaves only those, and
+  // "Couldn't open <path>" goes to standard output.
+  void ShowFile(const std::string& path, std::vector<std::string> before = {});
+  // The two lines that announce the unrecognised words, and the words; the
+  // text is emptied. Nothing when there are none.
+  std::vector<std::string> TakeUnknownArguments();
+  // The list got the focus: pending unrecognised words replace its lines.
+  void OnListFocus();
+  // A double click on a line (-1: none) selects it; the first line when none.
+  void OnDoubleClick(int line) { selected_ = line < 0 ? 0 : line; }
+  int SelectedLine() const { return selected_; }
+
  private:
+  void Changed() const {
+    if (listener_) listener_();
+  }
+
   std::string unknownArguments_;
+  std::vector<std::string> lines_;
+  int selected_ = -1;
+  std::function<void()> listener_;
 };
 
 }  // namespace wirebench

@@ -1,0 +1,117 @@
+// The dialog entry of wirebench on a real X display (run under xvfb-run): in
+// project mode on a copy of the RC example, it checks what the sheet shows,
+// runs Create Netlist, and keeps a picture of each page for a person to look
+// at (never compared). Pictures go to $WIREBENCH_GRAB_DIR, else the build's
+// test-output folder.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <string>
+
+#include <spice/CSpiceGen.h>
+
+#include "spicegui_qt/sheet.h"
+#include "testkit/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace wirebench;
+
+fs::path GrabFolder() {
+  if (const char* folder = std::getenv("WIREBENCH_GRAB_DIR"); folder != nullptr && *folder != '\0') return folder;
+  return fs::path(SKEDRA_TEST_OUTPUT) / "wirebench";
+}
+
+template <class Widget = QWidget>
+Widget* Find(const Cpropsh& sheet, int page, int control) {
+  return sheet.Page(page)->findChild<Widget*>(QString::number(control));
+}
+
+void Grab(Cpropsh& sheet, const std::string& name) {
+  fs::create_directories(GrabFolder());
+  sheet.grab().save(QString::fromStdString((GrabFolder() / (name + ".png")).string()));
+}
+
+TEST(SheetOnDisplay, ShowsItsPagesAndRunsTheNetlister) {
+  const fs::path start = fs::current_path();
+  const fs::path root = testkit::FreshTestFolder("wirebench_xvfb");
+  const fs::path example = root / "rc_flat";
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "rc_flat", example, fs::copy_options::recursive);
+  testkit::WriteWholeFile(example / "rc.prj", "");
+  testkit::WriteWholeFile(example / "analysis.inc", ".tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n");
+  fs::create_directories(root / "krn_home" / "standard");
+  fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "netlist" / "spice" / "data" / "wirebench.cfg",
+                root / "krn_home" / "standard" / "wirebench.cfg");
+  testkit::WriteWholeFile(root / "config" / "Orbelle" / "wirebench.conf",
+                          "[basic]\nsimulator=1\n[misc]\nnodename=1\n[filopt]\nheaderfile=analysis.inc\n");
+  std::list<testkit::ScopedEnv> env;
+  env.emplace_back("KRN_HOME", (root / "krn_home").c_str());
+  env.emplace_back("XDG_CONFIG_HOME", (root / "config").c_str());
+  env.emplace_back("TEMP", root.c_str());
+  env.emplace_back("ICAPSdir", nullptr);
+  env.emplace_back("QT_QPA_PLATFORM", nullptr);
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+
+  const std::string project = (example / "rc.prj").string();
+  std::string programName = "wirebench";
+  std::string word = "project_path";
+  std::string path = project;
+  char* argv[] = {programName.data(), word.data(), path.data(), nullptr};
+  bool shown = false;
+  const int status = RunWirebench(3, argv, RunSpiceNetlister, [&](CWirebenchApp& app) {
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    return RunPropertySheet(app, [&](Cpropsh& sheet) {
+      shown = true;
+      EXPECT_TRUE(sheet.isVisible());
+      EXPECT_EQ(sheet.windowTitle(), "Skedra SPICE I/F");
+      QStringList tabs;
+      for (int i = 0; i < sheet.Tabs()->count(); ++i) tabs << sheet.Tabs()->tabText(i);
+      EXPECT_EQ(tabs, (QStringList{"Basic", "Advanced", "File Options", "Netlisting Results"}));
+      QStringList buttons;
+      for (QPushButton* button : sheet.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        buttons << button->text();
+        EXPECT_TRUE(button->isEnabled());
+      }
+      EXPECT_EQ(buttons, (QStringList{"Create Netlist", "Import Settings", "Close", "Help"}));
+      EXPECT_TRUE(sheet.CreateButton()->isDefault());
+
+      Find<QLineEdit>(sheet, 0, 1036)->setText("rc_tb");
+      EXPECT_TRUE(Find<QAbstractButton>(sheet, 0, 1016)->isChecked());  // PSPICE from the profile
+      Grab(sheet, "basic");
+      sheet.Tabs()->setCurrentIndex(1);
+      EXPECT_FALSE(Find(sheet, 1, 1088)->isEnabled());  // not Intusoft
+      Grab(sheet, "advanced");
+      sheet.Tabs()->setCurrentIndex(2);
+      EXPECT_EQ(Find<QLineEdit>(sheet, 2, 1060)->text(), "analysis.inc");
+      Grab(sheet, "file_options");
+
+      sheet.CreateButton()->click();
+      EXPECT_EQ(sheet.Tabs()->currentIndex(), 3);
+      const QListWidget* list = static_cast<ProblemPageWidget*>(sheet.Page(3))->List();
+      ASSERT_GT(list->count(), 0);
+      EXPECT_EQ(list->item(list->count() - 1)->text(), "Success!");
+      EXPECT_EQ(sheet.CreateButton()->text(), "Recreate Netlist");
+      Grab(sheet, "netlisting_results");
+      sheet.reject();
+    });
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::exists(example / "rc_tb.cir"));
+  fs::current_path(start);
+  env.clear();
+  fs::remove_all(root);
+}
+
+}  // namespace
