@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAction>
 #include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWhatsThis>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,8 +24,14 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include <olh/olh.h>
+
+#include "spicegui/help.h"
+#include "spicegui/import_settings.h"
 #include "spicegui/messages.h"
+#include <port/text.h>
 
 // The resources of a static library are registered by name.
 static void InitProgramResources() { Q_INIT_RESOURCE(wirebench); }
@@ -81,12 +91,12 @@ int Checked(const QButtonGroup* group, int unchanged) {
   return id < 0 ? unchanged : id;
 }
 
+}  // namespace
+
 QIcon ProgramIcon() {
   InitProgramResources();
   return QIcon(QStringLiteral(":/wirebench/wirebench.png"));
 }
-
-}  // namespace
 
 void MessageBoxReporter::Report(const std::string& message) {
   QMessageBox::information(parent_, QString::fromUtf8(kApplicationName), Text(message));
@@ -94,19 +104,29 @@ void MessageBoxReporter::Report(const std::string& message) {
 
 // ---- Basic -------------------------------------------------------------------
 
-BasicPageWidget::BasicPageWidget(BasicPage& basic, QWidget* parent) : SheetPage(parent), basic_(basic) {
+BasicPageWidget::BasicPageWidget(BasicPage& basic, Choosers& choosers, Reporter& reporter,
+                                 std::function<void()> projectChosen, QWidget* parent)
+    : SheetPage(parent),
+      basic_(basic),
+      choosers_(choosers),
+      reporter_(reporter),
+      projectChosen_(std::move(projectChosen)) {
   setObjectName(QString::number(BasicPage::kDialogId));
   auto* layout = new QGridLayout(this);
   project_ = Control(1065, new QLineEdit);
   project_->setReadOnly(true);
   design_ = Control(1036, new QLineEdit);
   level_ = Control(1054, new QLineEdit);
+  QPushButton* browseProject = Button(1034, "Browse");
+  QPushButton* browseDesign = Button(1033, "Browse");
   layout->addWidget(Label(1068, "Current Project :"), 0, 0);
   layout->addWidget(project_, 0, 1);
-  layout->addWidget(Button(1034, "Browse"), 0, 2);
+  layout->addWidget(browseProject, 0, 2);
   layout->addWidget(Label(1069, "Design Name :"), 1, 0);
   layout->addWidget(design_, 1, 1);
-  layout->addWidget(Button(1033, "Browse"), 1, 2);
+  layout->addWidget(browseDesign, 1, 2);
+  connect(browseProject, &QPushButton::clicked, this, [this] { OnBrowseProject(); });
+  connect(browseDesign, &QPushButton::clicked, this, [this] { OnBrowseDesign(); });
   layout->addWidget(Label(1070, "Netlist Design to Level :"), 2, 0);
   layout->addWidget(level_, 2, 1);
 
@@ -175,6 +195,37 @@ bool BasicPageWidget::TransferFromControls() {
   settings.runbriscaspice = invoke_->isChecked() ? 1 : 0;
   settings.ostrelflag = Checked(mode_, settings.ostrelflag);
   return true;
+}
+
+void BasicPageWidget::OnBrowseDesign() {
+  if (fileOpen_ == nullptr) fileOpen_ = new FileOpen(this);
+  fileOpen_->Prepare();
+  if (choosers_.Run(*fileOpen_) != QDialog::Accepted) return;
+  TransferFromControls();
+  basic_.Settings().designName = fileOpen_->DesignName();
+  ToControls();
+}
+
+void BasicPageWidget::OnBrowseProject() {
+  const std::string project = basic_.Settings().currentProject;
+  const std::optional<std::string> chosen = choosers_.OpenFile(
+      this, FileRequest{QString::fromUtf8(kMsgChooseCurrentProject), QStringLiteral("Project Files (*.prj)"),
+                        QStringLiteral("prj"),
+                        Text(std::filesystem::path(project).parent_path().string())});
+  if (!chosen) return;
+  const std::filesystem::path path = std::filesystem::absolute(*chosen).lexically_normal();
+  if (port::Lower(path.extension().string()) != ".prj") return;
+  std::error_code failure;
+  std::filesystem::current_path(path.parent_path(), failure);
+  if (failure) {
+    reporter_.Report(path.parent_path().string() + ": " + failure.message());
+    return;
+  }
+  TransferFromControls();
+  basic_.Settings().designName.clear();
+  basic_.Settings().currentProject = path.string();
+  if (projectChosen_) projectChosen_();
+  ToControls();
 }
 
 // ---- Advanced ----------------------------------------------------------------
@@ -292,22 +343,64 @@ bool MiscPageWidget::TransferFromControls() {
 
 // ---- File Options --------------------------------------------------------------
 
-FiloptPageWidget::FiloptPageWidget(FiloptPag& filopt, QWidget* parent) : SheetPage(parent), filopt_(filopt) {
+FiloptPageWidget::FiloptPageWidget(FiloptPag& filopt, Choosers& choosers, QWidget* parent)
+    : SheetPage(parent), filopt_(filopt), choosers_(choosers) {
   setObjectName(QString::number(FiloptPag::kDialogId));
   auto* layout = new QGridLayout(this);
   output_ = Control(1062, new QLineEdit);
   config_ = Control(1059, new QLineEdit);
   header_ = Control(1060, new QLineEdit);
+  QPushButton* browseOutput = Button(1068, "Browse");
+  QPushButton* browseConfig = Button(1067, "Browse");
+  QPushButton* browseHeader = Button(1063, "Browse");
   layout->addWidget(Label(1085, "Output File Path :"), 0, 0);
   layout->addWidget(output_, 0, 1);
-  layout->addWidget(Button(1068, "Browse"), 0, 2);
+  layout->addWidget(browseOutput, 0, 2);
   layout->addWidget(Label(1082, "Configuration File:"), 1, 0);
   layout->addWidget(config_, 1, 1);
-  layout->addWidget(Button(1067, "Browse"), 1, 2);
+  layout->addWidget(browseConfig, 1, 2);
   layout->addWidget(Label(1083, "Header File:"), 2, 0);
   layout->addWidget(header_, 2, 1);
-  layout->addWidget(Button(1063, "Browse"), 2, 2);
+  layout->addWidget(browseHeader, 2, 2);
   layout->setRowStretch(3, 1);
+  connect(browseOutput, &QPushButton::clicked, this, [this] { OnBrowseOutputDir(); });
+  connect(browseConfig, &QPushButton::clicked, this, [this] { OnBrowseConfigFile(); });
+  connect(browseHeader, &QPushButton::clicked, this, [this] { OnBrowseHeaderFile(); });
+}
+
+void FiloptPageWidget::OnBrowseConfigFile() {
+  const std::optional<std::string> chosen = choosers_.OpenFile(
+      this, FileRequest{QStringLiteral("Select a Configuration File"),
+                        QStringLiteral("Configuration Files (*.cfg);;All Files (*)"), QStringLiteral("cfg"), {}});
+  if (!chosen) return;
+  TransferFromControls();
+  filopt_.Settings().configfile = MakeRelativeToCurrentDir(*chosen);
+  OnShowWindow();
+}
+
+void FiloptPageWidget::OnBrowseHeaderFile() {
+  const std::optional<std::string> chosen = choosers_.OpenFile(
+      this, FileRequest{QStringLiteral("Select a Header File"), QStringLiteral("Header Files (*.txt);;All Files (*)"),
+                        QStringLiteral("txt"), {}});
+  if (!chosen) return;
+  TransferFromControls();
+  filopt_.Settings().headerfile = MakeRelativeToCurrentDir(*chosen);
+  OnShowWindow();
+}
+
+// The chooser starts in the output folder when it exists; the current
+// folder is left as it is.
+void FiloptPageWidget::OnBrowseOutputDir() {
+  TransferFromControls();
+  std::error_code failure;
+  const std::string& output = filopt_.Settings().OutputPath;
+  QString start = Text(std::filesystem::current_path(failure).string());
+  if (!output.empty() && std::filesystem::is_directory(output, failure)) start = Text(output);
+  const std::optional<std::string> chosen =
+      choosers_.ChooseFolder(this, QStringLiteral("Choose Output Directory"), start);
+  if (!chosen) return;
+  filopt_.Settings().OutputPath = *chosen;
+  OnShowWindow();
 }
 
 void FiloptPageWidget::OnShowWindow() {
@@ -362,14 +455,22 @@ bool ProblemPageWidget::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the sheet -----------------------------------------------------------------
 
-Cpropsh::Cpropsh(CWirebenchApp& app, Reporter& reporter, QWidget* parent)
-    : QDialog(parent), app_(app), reporter_(reporter) {
+Cpropsh::Cpropsh(CWirebenchApp& app, Reporter& reporter, Choosers* choosers, HelpCall help, QWidget* parent)
+    : QDialog(parent),
+      app_(app),
+      reporter_(reporter),
+      ownChoosers_(choosers != nullptr ? nullptr : std::make_unique<QtChoosers>()),
+      choosers_(choosers != nullptr ? *choosers : *ownChoosers_),
+      help_(std::move(help)) {
+  if (!help_)
+    help_ = [](const std::string& book, const std::string& topic) { OlhHelpCall(book.c_str(), topic.c_str(), 0); };
   setWindowTitle(QString::fromUtf8(kSheetCaption));
   setWindowIcon(ProgramIcon());
   tabs_ = new QTabWidget;
-  tabs_->addTab(new BasicPageWidget(app.Basic()), QStringLiteral("Basic"));
+  tabs_->addTab(new BasicPageWidget(app.Basic(), choosers_, reporter, [this] { lastImported_.clear(); }),
+                QStringLiteral("Basic"));
   tabs_->addTab(new MiscPageWidget(app.Misc(), app.Basic(), reporter), QStringLiteral("Advanced"));
-  tabs_->addTab(new FiloptPageWidget(app.Filopt()), QStringLiteral("File Options"));
+  tabs_->addTab(new FiloptPageWidget(app.Filopt(), choosers_), QStringLiteral("File Options"));
   tabs_->addTab(new ProblemPageWidget(app.Problems()), QStringLiteral("Netlisting Results"));
 
   // Wide enough for the caption it gets after the first run.
@@ -384,19 +485,33 @@ Cpropsh::Cpropsh(CWirebenchApp& app, Reporter& reporter, QWidget* parent)
   auto* close = new QPushButton(QStringLiteral("Close"));
   close->setObjectName(QStringLiteral("2"));
   close->setAutoDefault(false);
-  auto* help = new QPushButton(QStringLiteral("Help"));
-  help->setObjectName(QStringLiteral("9"));
-  help->setAutoDefault(false);
+  auto* helpButton = new QPushButton(QStringLiteral("Help"));
+  helpButton->setObjectName(QStringLiteral("9"));
+  helpButton->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  for (QPushButton* button : {create_, import_, close, help}) buttons->addWidget(button);
+  for (QPushButton* button : {create_, import_, close, helpButton}) buttons->addWidget(button);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addLayout(buttons);
 
   connect(create_, &QPushButton::clicked, this, [this] { OnCreateNetlist(); });
+  connect(import_, &QPushButton::clicked, this, [this] { OnImportSettings(); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(helpButton, &QPushButton::clicked, this, [this] { ShowPageHelp(); });
+  auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+  connect(f1, &QShortcut::activated, this, [this] { ShowPageHelp(); });
+  auto* whatsThis = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
+  connect(whatsThis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
+  // What's This on a control asks for help with the control's identifier.
+  for (QWidget* control : findChildren<QWidget*>())
+    if (bool number = false; control->objectName().toULong(&number), number) control->installEventFilter(this);
+  auto* about = new QAction(QStringLiteral("About wirebench..."), this);
+  about->setObjectName(QStringLiteral("about"));
+  connect(about, &QAction::triggered, this, [this] { OnAppAbout(); });
+  addAction(about);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnPageChange(index); });
   Page(active_)->OnShowWindow();
 }
@@ -447,6 +562,43 @@ void Cpropsh::OnCreateNetlist() {
     exitStatus_ = kExitNoMessageFile;
     done(QDialog::Rejected);
   }
+}
+
+void Cpropsh::OnImportSettings() {
+  BrowseIniFileDLg dialog(SettingsStartPath(lastImported_), choosers_, reporter_, this);
+  if (choosers_.Run(dialog) != QDialog::Accepted) return;
+  lastImported_ = dialog.Path();
+  const SettingsFileRead read = ReadSettingsFile(lastImported_);
+  if (!read.opened) {
+    reporter_.Report(kMsgCannotOpenIniFile);
+    return;
+  }
+  if (read.truncated)
+    reporter_.Report("Only the first " + std::to_string(kSettingsFileLimit) + " bytes of " + lastImported_ +
+                     " were read.");
+  app_.ResetSettings();
+  app_.ApplySwitchString(read.text);
+  // Every page shows the imported values at once, the active one included.
+  for (int index = 0; index < tabs_->count(); ++index) Page(index)->ShowSettings();
+}
+
+void Cpropsh::ShowPageHelp() { help_(kHelpBook, PageHelpTopic(Page(active_)->DialogId())); }
+
+void Cpropsh::WinHelp(unsigned long context) {
+  if (const std::optional<std::string> topic = WinHelpTopic(context)) help_(kHelpBook, *topic);
+}
+
+void Cpropsh::OnAppAbout() {
+  CAboutDlg about(this);
+  choosers_.Run(about);
+}
+
+bool Cpropsh::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WhatsThis) {
+    WinHelp(kHelpContextBase + watched->objectName().toULong());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool HasDisplay() {

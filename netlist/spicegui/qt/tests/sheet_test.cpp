@@ -27,6 +27,7 @@
 #include <spice/CSpiceGen.h>
 
 #include "../../tests/fake_programs.h"
+#include "sheet_fixture.h"
 #include "spicegui/messages.h"
 #include "spicegui_qt/sheet.h"
 #include "testkit/test_files.h"
@@ -35,6 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace wirebench;
+using wirebench::testing::FakeNetlister;
+using wirebench::testing::Sheet;
 
 // The identity of an open descriptor.
 std::pair<dev_t, ino_t> Identity(int fd) {
@@ -43,80 +46,6 @@ std::pair<dev_t, ino_t> Identity(int fd) {
   return {info.st_dev, info.st_ino};
 }
 
-class Sheet : public ::testing::Test {
- protected:
-  void SetUp() override {
-    start_ = fs::current_path();
-    root_ = testkit::FreshTestFolder("wirebench_sheet");
-    example_ = root_ / "rc_flat";
-    fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "rc_flat", example_, fs::copy_options::recursive);
-    testkit::WriteWholeFile(example_ / "rc.prj", "");
-    testkit::WriteWholeFile(example_ / "analysis.inc", ".tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n");
-    fs::create_directories(root_ / "krn_home" / "standard");
-    fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "netlist" / "spice" / "data" / "wirebench.cfg",
-                  root_ / "krn_home" / "standard" / "wirebench.cfg");
-    fs::create_directories(root_ / "tmp");
-    env_.emplace_back("KRN_HOME", (root_ / "krn_home").c_str());
-    env_.emplace_back("XDG_CONFIG_HOME", (root_ / "config").c_str());
-    env_.emplace_back("TEMP", (root_ / "tmp").c_str());
-    env_.emplace_back("ICAPSdir", nullptr);
-    env_.emplace_back("PATH", ((root_ / "bin").string() + ":" + std::getenv("PATH")).c_str());
-  }
-  void TearDown() override {
-    sheet_.reset();
-    app_.reset();
-    fs::current_path(start_);
-    env_.clear();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  fs::path ProfilePath() const { return root_ / "config" / "Orbelle" / "wirebench.conf"; }
-
-  // The program started in project mode (or with `args`), and its sheet.
-  void Open(NetlisterEntry netlister = RunSpiceNetlister,
-            std::vector<std::string> args = {}) {
-    if (args.empty()) args = {"project_path", (example_ / "rc.prj").string()};
-    app_ = std::make_unique<CWirebenchApp>(AppServices{std::move(netlister), &office_, &startReporter_});
-    ASSERT_TRUE(app_->InitInstance(args).showSheet);
-    sheet_ = std::make_unique<Cpropsh>(*app_, reporter_);
-    sheet_->show();
-  }
-
-  template <class Widget = QWidget>
-  Widget* Find(int page, int control) const {
-    auto* found = sheet_->Page(page)->findChild<Widget*>(QString::number(control));
-    EXPECT_NE(found, nullptr) << "control " << control << " on page " << page;
-    return found;
-  }
-  void Click(int page, int control) { Find<QAbstractButton>(page, control)->click(); }
-  void Type(int page, int control, const char* text) { Find<QLineEdit>(page, control)->setText(text); }
-  void Go(int page) { sheet_->Tabs()->setCurrentIndex(page); }
-
-  std::vector<std::string> Results() const {
-    std::vector<std::string> lines;
-    const QListWidget* list = static_cast<ProblemPageWidget*>(sheet_->Page(3))->List();
-    for (int row = 0; row < list->count(); ++row) lines.push_back(list->item(row)->text().toStdString());
-    return lines;
-  }
-
-  // The settings of the RC run: rc_tb, PSPICE, node names, the analysis header.
-  void ChooseRcRun() {
-    Type(0, 1036, "rc_tb");
-    Click(0, 1016);
-    Go(1);
-    Find<QCheckBox>(1, 1045)->setChecked(true);
-    Go(2);
-    Type(2, 1060, "analysis.inc");
-  }
-
-  fs::path start_, root_, example_;
-  std::list<testkit::ScopedEnv> env_;
-  CLumbraOffice office_;
-  RecordingReporter startReporter_, reporter_;
-  std::unique_ptr<CWirebenchApp> app_;
-  std::unique_ptr<Cpropsh> sheet_;
-};
 
 double MeasuredVout(const fs::path& netlist) {
   port::SpawnOptions options;
@@ -202,21 +131,6 @@ TEST_F(Sheet, AMissingTestbenchIsAFailureAndStartsNoSimulator) {
   }
   EXPECT_FALSE(fs::exists(root_ / "calls.log"));
 }
-
-// Records the argument vectors and answers a fixed result; `during` runs
-// inside the call, while the streams go to the message file.
-struct FakeNetlister {
-  std::vector<std::vector<std::string>> calls;
-  int result = 0;
-  std::function<void()> during;
-  NetlisterEntry Entry() {
-    return [this](int argc, const char* const* argv) {
-      calls.emplace_back(argv, argv + argc);
-      if (during) during();
-      return result;
-    };
-  }
-};
 
 TEST_F(Sheet, AnEmptyDesignNameStopsBeforeTheNetlister) {
   FakeNetlister netlister;

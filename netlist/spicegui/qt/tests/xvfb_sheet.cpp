@@ -1,7 +1,8 @@
 // The dialog entry of wirebench on a real X display (run under xvfb-run): in
 // project mode on a copy of the RC example, it checks what the sheet shows,
-// runs Create Netlist, and keeps a picture of each page for a person to look
-// at (never compared). Pictures go to $WIREBENCH_GRAB_DIR, else the build's
+// runs Create Netlist, opens the Settings File dialog, the design chooser and
+// a help window, and keeps a picture of each for a person to look at (never
+// compared). Pictures go to $WIREBENCH_GRAB_DIR, else the build's
 // test-output folder.
 #include <gtest/gtest.h>
 
@@ -17,8 +18,13 @@
 #include <list>
 #include <string>
 
+#include <QLabel>
+#include <QTextBrowser>
+
+#include <olh/olh.h>
 #include <spice/CSpiceGen.h>
 
+#include "spicegui/import_settings.h"
 #include "spicegui_qt/sheet.h"
 #include "testkit/test_files.h"
 
@@ -37,9 +43,54 @@ Widget* Find(const Cpropsh& sheet, int page, int control) {
   return sheet.Page(page)->findChild<Widget*>(QString::number(control));
 }
 
-void Grab(Cpropsh& sheet, const std::string& name) {
+void Grab(QWidget& window, const std::string& name) {
   fs::create_directories(GrabFolder());
-  sheet.grab().save(QString::fromStdString((GrabFolder() / (name + ".png")).string()));
+  window.grab().save(QString::fromStdString((GrabFolder() / (name + ".png")).string()));
+}
+
+// The Settings File dialog, the design chooser in a copy of counter_hier and
+// a help window, each checked and kept as a picture.
+void ShowTheSmallWindows(Cpropsh& sheet, const fs::path& root) {
+  RecordingReporter reporter;
+  QtChoosers choosers;
+  BrowseIniFileDLg settingsFile(SettingsStartPath(""), choosers, reporter, &sheet);
+  settingsFile.show();
+  EXPECT_EQ(settingsFile.windowTitle(), "Settings File");
+  EXPECT_NE(settingsFile.findChild<QLabel*>(), nullptr);
+  EXPECT_EQ(settingsFile.findChild<QLabel*>()->text(), "Settings File (.ini) :");
+  EXPECT_EQ(fs::path(settingsFile.PathEdit()->text().toStdString()), root / "site" / "wirebench.ini");
+  QStringList buttons;
+  for (QPushButton* button : settingsFile.findChildren<QPushButton*>()) {
+    buttons << button->text();
+    EXPECT_TRUE(button->isEnabled());
+  }
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{"Browse...", "Cancel", "OK"}));
+  Grab(settingsFile, "settings_file");
+  settingsFile.reject();
+
+  const fs::path previous = fs::current_path();
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "counter_hier", root / "counter", fs::copy_options::recursive);
+  fs::current_path(root / "counter");
+  FileOpen chooser(&sheet);
+  chooser.Prepare();
+  chooser.show();
+  EXPECT_EQ(chooser.windowTitle(), "Open");
+  QStringList designs;
+  for (int row = 0; row < chooser.List()->count(); ++row) designs << chooser.List()->item(row)->text();
+  EXPECT_EQ(designs, (QStringList{"counter4_tb.1", "reg4.1"}));
+  Grab(chooser, "design_chooser");
+  chooser.reject();
+  fs::current_path(previous);
+
+  olh::SetHelpFolder((fs::path(SKEDRA_SOURCE_DIR) / "netlist" / "spicegui" / "help").string());
+  EXPECT_EQ(OlhHelpCall("trans", "SK_FILE_EXPORT_ANALOG_NL_FILE_OP", 0), 1);
+  auto* help = qobject_cast<QTextBrowser*>(olh::HelpWindow());
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->windowTitle(), "SPICE Netlist: File Options");
+  Grab(*help, "help_window");
+  delete help;
 }
 
 TEST(SheetOnDisplay, ShowsItsPagesAndRunsTheNetlister) {
@@ -60,6 +111,8 @@ TEST(SheetOnDisplay, ShowsItsPagesAndRunsTheNetlister) {
   env.emplace_back("TEMP", root.c_str());
   env.emplace_back("ICAPSdir", nullptr);
   env.emplace_back("QT_QPA_PLATFORM", nullptr);
+  testkit::WriteWholeFile(root / "site" / "wirebench.ini", "-p");
+  env.emplace_back("WDIR", (root / "site").c_str());
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
 
   const std::string project = (example / "rc.prj").string();
@@ -103,6 +156,7 @@ TEST(SheetOnDisplay, ShowsItsPagesAndRunsTheNetlister) {
       EXPECT_EQ(list->item(list->count() - 1)->text(), "Success!");
       EXPECT_EQ(sheet.CreateButton()->text(), "Recreate Netlist");
       Grab(sheet, "netlisting_results");
+      ShowTheSmallWindows(sheet, root);
       sheet.reject();
     });
   });

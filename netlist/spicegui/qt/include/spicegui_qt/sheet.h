@@ -9,11 +9,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "spicegui/app.h"
 #include "spicegui/reporter.h"
+#include "spicegui_qt/dialogs.h"
 
 class QButtonGroup;
+class QIcon;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -22,6 +26,12 @@ class QPushButton;
 class QTabWidget;
 
 namespace wirebench {
+
+// The program icon (a resource of this library).
+QIcon ProgramIcon();
+
+// Shows a topic of a help book (OlhHelpCall in the program).
+using HelpCall = std::function<void(const std::string& book, const std::string& topic)>;
 
 // Messages in message boxes over the sheet.
 class MessageBoxReporter : public Reporter {
@@ -42,22 +52,35 @@ class SheetPage : public QWidget {
   virtual void OnShowWindow() {}
   // Controls to settings; false (the user told why) keeps the page.
   virtual bool TransferFromControls() { return true; }
+  // Settings to controls, nothing else (after an import).
+  virtual void ShowSettings() {}
 };
 
 class BasicPageWidget : public SheetPage {
  public:
-  BasicPageWidget(BasicPage& basic, QWidget* parent = nullptr);
+  // `projectChosen` runs when the project chooser changed the project.
+  BasicPageWidget(BasicPage& basic, Choosers& choosers, Reporter& reporter, std::function<void()> projectChosen,
+                  QWidget* parent = nullptr);
   int DialogId() const override { return BasicPage::kDialogId; }
   void OnShowWindow() override;
   bool TransferFromControls() override;
+  void ShowSettings() override { ToControls(); }
   // Settings to controls, and the invoke box's state.
   void ToControls();
+  // The Browse buttons: the design chooser and the project chooser.
+  void OnBrowseDesign();
+  void OnBrowseProject();
+  FileOpen* DesignChooser() const { return fileOpen_; }
 
  private:
   void UpdateInvokeCheck();
   void OnInvokeCheck();
 
   BasicPage& basic_;
+  Choosers& choosers_;
+  Reporter& reporter_;
+  std::function<void()> projectChosen_;
+  FileOpen* fileOpen_ = nullptr;  // made at its first use; keeps its list
   QLineEdit* project_;
   QLineEdit* design_;
   QLineEdit* level_;
@@ -73,6 +96,7 @@ class MiscPageWidget : public SheetPage {
   int DialogId() const override { return MiscPage::kDialogId; }
   void OnShowWindow() override;
   bool TransferFromControls() override;
+  void ShowSettings() override { OnShowWindow(); }
 
  private:
   void UpdateEnabling();
@@ -95,13 +119,19 @@ class MiscPageWidget : public SheetPage {
 
 class FiloptPageWidget : public SheetPage {
  public:
-  FiloptPageWidget(FiloptPag& filopt, QWidget* parent = nullptr);
+  FiloptPageWidget(FiloptPag& filopt, Choosers& choosers, QWidget* parent = nullptr);
   int DialogId() const override { return FiloptPag::kDialogId; }
   void OnShowWindow() override;
   bool TransferFromControls() override;
+  void ShowSettings() override { OnShowWindow(); }
+  // The Browse buttons: configuration file, header file, output folder.
+  void OnBrowseConfigFile();
+  void OnBrowseHeaderFile();
+  void OnBrowseOutputDir();
 
  private:
   FiloptPag& filopt_;
+  Choosers& choosers_;
   QLineEdit* output_;
   QLineEdit* config_;
   QLineEdit* header_;
@@ -131,8 +161,11 @@ class Cpropsh : public QDialog {
   // Exit status when the message file cannot be made.
   static constexpr int kExitNoMessageFile = 255;
 
-  // `reporter` answers the pages' messages (message boxes in the program).
-  Cpropsh(CWirebenchApp& app, Reporter& reporter, QWidget* parent = nullptr);
+  // `reporter` answers the pages' messages (message boxes in the program),
+  // `choosers` their file and folder questions (Qt's dialogs when null),
+  // `help` the help requests (OlhHelpCall when empty).
+  Cpropsh(CWirebenchApp& app, Reporter& reporter, Choosers* choosers = nullptr, HelpCall help = {},
+          QWidget* parent = nullptr);
 
   // Makes the page active, gives it the focus and returns it.
   SheetPage* ShowPage(int index);
@@ -142,14 +175,30 @@ class Cpropsh : public QDialog {
   QPushButton* ImportButton() const { return import_; }
 
   void OnCreateNetlist();
+  // Import Settings: a settings file read into all three pages.
+  void OnImportSettings();
+  const std::string& LastImportedPath() const { return lastImported_; }
+  // Help of the active page (Help button, F1), and a help request with a
+  // context value (What's This sends 0x20000 plus the control's identifier).
+  void ShowPageHelp();
+  void WinHelp(unsigned long context);
+  // The about box.
+  void OnAppAbout();
   // The program's exit status once the sheet has closed.
   int ExitStatus() const { return exitStatus_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OnPageChange(int index);
 
   CWirebenchApp& app_;
   Reporter& reporter_;
+  std::unique_ptr<Choosers> ownChoosers_;
+  Choosers& choosers_;
+  HelpCall help_;
+  std::string lastImported_;
   QTabWidget* tabs_;
   QPushButton* create_;
   QPushButton* import_;
