@@ -57,6 +57,19 @@ QPushButton* Button(int id, const char* text) {
   return button;
 }
 
+// A row of a grid: the label, the edit and, when `browse` is given, a Browse
+// button that calls it.
+template <class Page>
+void FieldRow(QGridLayout* layout, int row, QLabel* label, QLineEdit* edit, Page* page, int browseId = 0,
+              void (Page::*browse)() = nullptr) {
+  layout->addWidget(label, row, 0);
+  layout->addWidget(edit, row, 1);
+  if (browse == nullptr) return;
+  QPushButton* button = Button(browseId, "Browse");
+  layout->addWidget(button, row, 2);
+  QObject::connect(button, &QPushButton::clicked, page, [page, browse] { (page->*browse)(); });
+}
+
 struct RadioRow {
   int id;
   const char* text;
@@ -117,18 +130,9 @@ BasicPageWidget::BasicPageWidget(BasicPage& basic, Choosers& choosers, Reporter&
   project_->setReadOnly(true);
   design_ = Control(1036, new QLineEdit);
   level_ = Control(1054, new QLineEdit);
-  QPushButton* browseProject = Button(1034, "Browse");
-  QPushButton* browseDesign = Button(1033, "Browse");
-  layout->addWidget(Label(1068, "Current Project :"), 0, 0);
-  layout->addWidget(project_, 0, 1);
-  layout->addWidget(browseProject, 0, 2);
-  layout->addWidget(Label(1069, "Design Name :"), 1, 0);
-  layout->addWidget(design_, 1, 1);
-  layout->addWidget(browseDesign, 1, 2);
-  connect(browseProject, &QPushButton::clicked, this, [this] { OnBrowseProject(); });
-  connect(browseDesign, &QPushButton::clicked, this, [this] { OnBrowseDesign(); });
-  layout->addWidget(Label(1070, "Netlist Design to Level :"), 2, 0);
-  layout->addWidget(level_, 2, 1);
+  FieldRow(layout, 0, Label(1068, "Current Project :"), project_, this, 1034, &BasicPageWidget::OnBrowseProject);
+  FieldRow(layout, 1, Label(1069, "Design Name :"), design_, this, 1033, &BasicPageWidget::OnBrowseDesign);
+  FieldRow(layout, 2, Label(1070, "Netlist Design to Level :"), level_, this);
 
   auto* format = Control(1072, new QGroupBox(QStringLiteral("Netlist Format")));
   auto* formatLayout = new QVBoxLayout(format);
@@ -350,42 +354,33 @@ FiloptPageWidget::FiloptPageWidget(FiloptPag& filopt, Choosers& choosers, QWidge
   output_ = Control(1062, new QLineEdit);
   config_ = Control(1059, new QLineEdit);
   header_ = Control(1060, new QLineEdit);
-  QPushButton* browseOutput = Button(1068, "Browse");
-  QPushButton* browseConfig = Button(1067, "Browse");
-  QPushButton* browseHeader = Button(1063, "Browse");
-  layout->addWidget(Label(1085, "Output File Path :"), 0, 0);
-  layout->addWidget(output_, 0, 1);
-  layout->addWidget(browseOutput, 0, 2);
-  layout->addWidget(Label(1082, "Configuration File:"), 1, 0);
-  layout->addWidget(config_, 1, 1);
-  layout->addWidget(browseConfig, 1, 2);
-  layout->addWidget(Label(1083, "Header File:"), 2, 0);
-  layout->addWidget(header_, 2, 1);
-  layout->addWidget(browseHeader, 2, 2);
+  FieldRow(layout, 0, Label(1085, "Output File Path :"), output_, this, 1068, &FiloptPageWidget::OnBrowseOutputDir);
+  FieldRow(layout, 1, Label(1082, "Configuration File:"), config_, this, 1067,
+           &FiloptPageWidget::OnBrowseConfigFile);
+  FieldRow(layout, 2, Label(1083, "Header File:"), header_, this, 1063, &FiloptPageWidget::OnBrowseHeaderFile);
   layout->setRowStretch(3, 1);
-  connect(browseOutput, &QPushButton::clicked, this, [this] { OnBrowseOutputDir(); });
-  connect(browseConfig, &QPushButton::clicked, this, [this] { OnBrowseConfigFile(); });
-  connect(browseHeader, &QPushButton::clicked, this, [this] { OnBrowseHeaderFile(); });
+}
+
+// A chosen file goes into the setting, relative to the current folder when
+// it lies below it.
+void FiloptPageWidget::BrowseFile(const FileRequest& request, std::string FiloptSettings::*setting) {
+  const std::optional<std::string> chosen = choosers_.OpenFile(this, request);
+  if (!chosen) return;
+  TransferFromControls();
+  filopt_.Settings().*setting = MakeRelativeToCurrentDir(*chosen);
+  OnShowWindow();
 }
 
 void FiloptPageWidget::OnBrowseConfigFile() {
-  const std::optional<std::string> chosen = choosers_.OpenFile(
-      this, FileRequest{QStringLiteral("Select a Configuration File"),
-                        QStringLiteral("Configuration Files (*.cfg);;All Files (*)"), QStringLiteral("cfg"), {}});
-  if (!chosen) return;
-  TransferFromControls();
-  filopt_.Settings().configfile = MakeRelativeToCurrentDir(*chosen);
-  OnShowWindow();
+  BrowseFile({QStringLiteral("Select a Configuration File"),
+              QStringLiteral("Configuration Files (*.cfg);;All Files (*)"), QStringLiteral("cfg"), {}},
+             &FiloptSettings::configfile);
 }
 
 void FiloptPageWidget::OnBrowseHeaderFile() {
-  const std::optional<std::string> chosen = choosers_.OpenFile(
-      this, FileRequest{QStringLiteral("Select a Header File"), QStringLiteral("Header Files (*.txt);;All Files (*)"),
-                        QStringLiteral("txt"), {}});
-  if (!chosen) return;
-  TransferFromControls();
-  filopt_.Settings().headerfile = MakeRelativeToCurrentDir(*chosen);
-  OnShowWindow();
+  BrowseFile({QStringLiteral("Select a Header File"), QStringLiteral("Header Files (*.txt);;All Files (*)"),
+              QStringLiteral("txt"), {}},
+             &FiloptSettings::headerfile);
 }
 
 // The chooser starts in the output folder when it exists; the current

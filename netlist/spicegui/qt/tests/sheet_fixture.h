@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,18 +75,26 @@ class FakeChoosers : public Choosers {
   }
 };
 
+// A copy of the RC example in <root>/rc_flat with an empty project file rc.prj
+// and a header file analysis.inc that holds the analysis, and the site
+// configuration in <root>/krn_home (for KRN_HOME). Gives the example's folder.
+inline fs::path CopyRcExample(const fs::path& root) {
+  const fs::path example = root / "rc_flat";
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "rc_flat", example, fs::copy_options::recursive);
+  testkit::WriteWholeFile(example / "rc.prj", "");
+  testkit::WriteWholeFile(example / "analysis.inc", ".tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n");
+  fs::create_directories(root / "krn_home" / "standard");
+  fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "netlist" / "spice" / "data" / "wirebench.cfg",
+                root / "krn_home" / "standard" / "wirebench.cfg");
+  return example;
+}
+
 class Sheet : public ::testing::Test {
  protected:
   void SetUp() override {
     start_ = fs::current_path();
     root_ = testkit::FreshTestFolder("wirebench_sheet");
-    example_ = root_ / "rc_flat";
-    fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "rc_flat", example_, fs::copy_options::recursive);
-    testkit::WriteWholeFile(example_ / "rc.prj", "");
-    testkit::WriteWholeFile(example_ / "analysis.inc", ".tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n");
-    fs::create_directories(root_ / "krn_home" / "standard");
-    fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "netlist" / "spice" / "data" / "wirebench.cfg",
-                  root_ / "krn_home" / "standard" / "wirebench.cfg");
+    example_ = CopyRcExample(root_);
     fs::create_directories(root_ / "tmp");
     env_.emplace_back("KRN_HOME", (root_ / "krn_home").c_str());
     env_.emplace_back("XDG_CONFIG_HOME", (root_ / "config").c_str());

@@ -25,6 +25,7 @@
 #include <spice/CSpiceGen.h>
 
 #include "spicegui/import_settings.h"
+#include "sheet_fixture.h"
 #include "spicegui_qt/sheet.h"
 #include "testkit/test_files.h"
 
@@ -96,13 +97,7 @@ void ShowTheSmallWindows(Cpropsh& sheet, const fs::path& root) {
 TEST(SheetOnDisplay, ShowsItsPagesAndRunsTheNetlister) {
   const fs::path start = fs::current_path();
   const fs::path root = testkit::FreshTestFolder("wirebench_xvfb");
-  const fs::path example = root / "rc_flat";
-  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "rc_flat", example, fs::copy_options::recursive);
-  testkit::WriteWholeFile(example / "rc.prj", "");
-  testkit::WriteWholeFile(example / "analysis.inc", ".tran 10n 4u\n.meas tran vout find v(OUT) at=3u\n");
-  fs::create_directories(root / "krn_home" / "standard");
-  fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "netlist" / "spice" / "data" / "wirebench.cfg",
-                root / "krn_home" / "standard" / "wirebench.cfg");
+  const fs::path example = wirebench::testing::CopyRcExample(root);
   testkit::WriteWholeFile(root / "config" / "Orbelle" / "wirebench.conf",
                           "[basic]\nsimulator=1\n[misc]\nnodename=1\n[filopt]\nheaderfile=analysis.inc\n");
   std::list<testkit::ScopedEnv> env;

@@ -130,6 +130,8 @@ class FiloptPageWidget : public SheetPage {
   void OnBrowseOutputDir();
 
  private:
+  void BrowseFile(const FileRequest& request, std::string FiloptSettings::*setting);
+
   FiloptPag& filopt_;
   Choosers& choosers_;
   QLineEdit* output_;
