@@ -26,11 +26,13 @@ fi
 
 # The property sheet's pages as pictures, on a virtual X display, when
 # xvfb-run is installed: the sheet in project mode on the RC example, one
-# Create Netlist, a picture of each page.
+# Create Netlist, a picture of each page, of the Settings File dialog, the
+# design chooser and a help window.
 sheet_test="$BIN/../tests/spicegui_qt_xvfb_sheet"
 if command -v xvfb-run >/dev/null && [ -x "$sheet_test" ]; then
   pictures="$base/pictures"
-  if WIREBENCH_GRAB_DIR="$pictures" xvfb-run -a "$sheet_test" --gtest_brief=1 >"$base/pictures.log" 2>&1; then
+  if WIREBENCH_GRAB_DIR="$pictures" LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt" \
+    xvfb-run -a "$sheet_test" --gtest_brief=1 >"$base/pictures.log" 2>&1; then
     echo "wirebench property sheet pictures: $(cd "$pictures" && ls | tr '\n' ' ')in $pictures"
   else
     echo "wirebench property sheet pictures: failed, see $base/pictures.log"
