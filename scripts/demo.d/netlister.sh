@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # netlister: the VHDL-AMS netlist of the four-bit register example, in one
-# file per block and with -onefile, and the entity of its flip-flop symbol
-# (-gensym).
+# file per block and with -onefile, the entity of its flip-flop symbol
+# (-gensym), and the SPICE netlist of the mixed-signal example through
+# simwire (-spice).
 set -euo pipefail
 run() {
-  local label=$1
-  shift
+  local example=$1 label=$2
+  shift 2
   local dir="$OUT/netlister/$label"
   rm -rf "$dir"
   mkdir -p "$dir"
-  cp -r "$ROOT/examples/counter_vhdl/." "$dir/"
+  cp -r "$ROOT/examples/$example/." "$dir/"
   local rc=0
   (cd "$dir" && "$BIN/netlister" "$@" >netlister.log 2>&1) || rc=$?
   local written
   written=$(cd "$dir" && { find genhdl hdl -type f 2>/dev/null || true; } | sort | tr '\n' ' ')
   echo "netlister $*: exit $rc in $dir; files: ${written:-none}"
 }
-run counter counter4_tb
-run counter_onefile -onefile counter4_tb
-run symbol -gensym lib:dff.1
+run counter_vhdl counter counter4_tb
+run counter_vhdl counter_onefile -onefile counter4_tb
+run counter_vhdl symbol -gensym lib:dff.1
+run vams_mixed mixed_spice -spice amp_tb

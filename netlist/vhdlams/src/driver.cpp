@@ -17,6 +17,7 @@
 #include "profile/Profile.h"
 #include "vhdlams/VHDLgen.h"
 #include "vhdlams/messages.h"
+#include "vhdlams/spice_side_files.h"
 
 namespace vhdlams {
 namespace {
@@ -79,6 +80,7 @@ class NetlisterRun {
   Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
   Kelmar::ContainerT<Kelmar::IBlock> designBlock_;
   VHDLgen gen_;
+  SpiceSideFiles sideFiles_;
 };
 
 int NetlisterRun::Run() {
@@ -120,13 +122,17 @@ void NetlisterRun::ConsumeIniTmpFile() {
   }
 }
 
-// The SPICE header and sources files handed to simwire: not written yet.
-void NetlisterRun::PrepareSpiceSideFiles() {}
+void NetlisterRun::PrepareSpiceSideFiles() {
+  sideFiles_ = WriteSpiceSideFiles(options_.designName, options_.baseMode, ini_, iniPath_, gen_.spiceLibraries);
+  if (sideFiles_.iniChanged) ini_.Load(iniPath_);  // the in-memory copy loses [BaseSource] too
+}
 
-// simwire is not started yet: the SPICE netlist counts as not made.
-int NetlisterRun::StartSimwire() { return kExitFailed; }
+int NetlisterRun::StartSimwire() { return RunSimwire(options_, sideFiles_); }
 
-void NetlisterRun::RemoveSpiceTempFile() {}
+void NetlisterRun::RemoveSpiceTempFile() {
+  std::error_code ignored;
+  std::filesystem::remove(sideFiles_.tempFile, ignored);
+}
 
 bool NetlisterRun::OpenDesign() {
   Kelmar::ProjectData project;

@@ -29,6 +29,8 @@ constexpr StoredMessage kMessages[] = {
     {kMsgGlobalNetsFailed, "Error while searching for global nets.\n"},
     {kMsgNetlistFailed, "VHDL-AMS netlisting failed.\n"},
     {kMsgNetlistSucceeded, "VHDL-AMS netlisting succeeded.\n"},
+    {kMsgGeneratingSpice, "Generating Spice with command %s\n"},
+    {kMsgSpiceFailed, "Error: Spice netlist generation failed\n"},
     {kMsgMultipleBracket, "Error: %s has multiple '['\n"},
     {kMsgMultipleClosing, "Error: %s has multiple ']'\n"},
     {kMsgClosingBracketFirst, "Error: %s has a ']' before a '['\n"},
@@ -49,13 +51,24 @@ constexpr StoredMessage kMessages[] = {
      "Warning: cannot place EXCLUDE=SHUNT on a component connecting a global net to an array element\n"},
     {kMsgNetNotInLocalTable, "Error: Unable to find net %s in the local symbol table\n"},
     {kMsgNoSymbolPinType, "Error: Symbol pin %s has no PINTYPE attribute.\n"},
+    {kMsgUnknownSimulationModel, "Error: Unknown value '%s' for SIMMODEL attribute located on symbol %s\\%s\n"},
     {kMsgClosingParenFirst, "Error: %s has a ')' before a '('\n"},
     {kMsgUnexpectedObjectClass, "Internal error: unexpected object class (%s) for net/port %s\n"},
     {kMsgUnexpectedPinType, "Error: Unexpected value (%s) for PINTYPE attribute\n"},
     {kMsgNetNotInSymbolTable, "Error: Net %s attached to pin %s on component %s\\%s not found in the symbol table\n"},
     {kMsgNoPinType, "Error: No PINTYPE attribute on pin %s of component %s\\%s\n"},
+    {kMsgSpiceWithoutModelFile,
+     "Warning: component %s has attribute SIMMODEL=SPICE, but no MODEL OR SPICEFILE attribute.\n"},
     {kMsgTypeTooLong, "Warning: %s value in %s\nis longer than %d characters.  Type string truncated.\n"},
     {kMsgNoTypeInformation, "Error: net %s has no type information specified\n"},
+    {kMsgWidthMismatch,
+     "Error: The widths of formal port %s = %d and actual port %s = %d do not match on component %s.\n"},
+    {kMsgNoBufferedSignal,
+     "Error: Could not determine the internal signal name for a buffered\noutput port.  This buffer was created "
+     "because the schematic read from\nan output port, a construct not permitted in VHDL.\n"},
+    {kMsgNoBufferedPort,
+     "Error: Could not determine the output port being buffered.  Output ports\nof mode OUT must be buffered to "
+     "allow their value to be read.\n"},
 };
 
 }  // namespace

@@ -72,6 +72,14 @@ bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep
   return true;
 }
 
+std::unique_ptr<port::AtomicFile> OutputFiles::OpenSideFile(std::string_view fileName) {
+  auto file = std::make_unique<port::AtomicFile>(PathFor(fileName));
+  if (file->IsOpen()) return file;
+  PrintMessage(kMsgCannotOpenFile, {file->Target()});
+  failed_ = true;
+  return nullptr;
+}
+
 std::ostream& OutputFiles::Out(OutputStream stream) {
   Slot& slot = stream == OutputStream::kConfiguration && !configurationShares_ ? configuration_ : vhdl_;
   return slot.file ? slot.file->Out() : std::cout;

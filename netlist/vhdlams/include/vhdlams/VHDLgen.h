@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kelmar/Kelmar.h"
+#include "spicefile/CEatSpice.h"
 #include "modelmap/model_lookup.h"
 #include "port/text.h"
 #include "vhdlams/netdata.h"
@@ -189,6 +190,12 @@ class VHDLgen {
   // that is not a positive number is reported, once, and counts as no array).
   int ArrayCopies(const Comp& comp);
 
+  // --- SPICE wrappers -------------------------------------------------------------------
+  // <subcircuit>_spicewrapper.vhd for a component whose simulation model is
+  // SPICE: the architecture spice_subckt of its entity, instantiating the
+  // subcircuit. Written once per run; the current output file stays current.
+  void WriteSpiceWrapper(const Comp& comp);
+
   // --- Configurations -----------------------------------------------------------------
   bool WriteArchitecture(const Block& block);
   void WriteConfigurationHeader();
@@ -270,7 +277,10 @@ class VHDLgen {
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
   std::map<std::uint64_t, std::unordered_map<std::string, int, port::IHash, port::IEqual>> busMembers_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
-  std::unordered_set<std::uint64_t> keptShunts_;  // components whose short could not be made: not excluded
+  std::unordered_set<std::uint64_t> keptShunts_;
+  // The SPICE library files of the run, each read once: the first holding a subcircuit.
+  std::string SpiceLibraryHolding(const std::string& subcircuit);
+  std::map<std::string, std::unique_ptr<CEatSpice>, std::less<>> spiceLibraryFiles_;  // components whose short could not be made: not excluded
 };
 
 }  // namespace vhdlams

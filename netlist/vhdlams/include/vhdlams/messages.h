@@ -56,6 +56,8 @@ enum MessageNumber : int {
   kMsgGlobalNetsFailed = 11,
   kMsgNetlistFailed = 12,
   kMsgNetlistSucceeded = 13,
+  kMsgGeneratingSpice = 14,
+  kMsgSpiceFailed = 15,
   kMsgMultipleBracket = 17,
   kMsgMultipleClosing = 18,
   kMsgClosingBracketFirst = 19,
@@ -73,13 +75,18 @@ enum MessageNumber : int {
   kMsgShuntGlobalToElement = 32,
   kMsgNetNotInLocalTable = 34,
   kMsgNoSymbolPinType = 35,
+  kMsgUnknownSimulationModel = 36,
   kMsgClosingParenFirst = 37,
   kMsgUnexpectedObjectClass = 39,
   kMsgUnexpectedPinType = 40,
   kMsgNetNotInSymbolTable = 41,
   kMsgNoPinType = 42,
+  kMsgSpiceWithoutModelFile = 43,
   kMsgTypeTooLong = 44,
   kMsgNoTypeInformation = 45,
+  kMsgWidthMismatch = 47,
+  kMsgNoBufferedSignal = 48,
+  kMsgNoBufferedPort = 49,
 };
 
 }  // namespace vhdlams

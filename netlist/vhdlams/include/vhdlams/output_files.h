@@ -50,6 +50,12 @@ class OutputFiles {
   // The path of the file opened last (by either stream); empty before.
   const std::string& CurrentPath() const { return currentPath_; }
 
+  // A file written beside the open ones (they stay open and current): the
+  // path it is written to, or null (reported) when it cannot be created.
+  std::unique_ptr<port::AtomicFile> OpenSideFile(std::string_view fileName);
+  // Finishes a side file; false (reported) when it could not be written.
+  bool FinishSideFile(std::unique_ptr<port::AtomicFile>& file) { return Finish(file); }
+
   // Finishes every open file; false when a file could not be written (each
   // failure is reported on standard error).
   bool FinishAll();

@@ -1,0 +1,64 @@
+#pragma once
+// The files the netlister hands to simwire, and the start of simwire.
+//
+// Every run writes the SPICE header file "<design>.tempfile" in the current
+// folder from the SPICE sections of "sknetlister.ini" (Monte Carlo
+// distributions, library lines, header lines); in base mode (-noend) it also
+// writes the sources file genhdl/<design>/<design>_sources.spi once and then
+// takes the [BaseSource] entries out of the ini file. With -spice the run
+// starts simwire with an argument vector made from its own switches.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace profile {
+class IniFile;
+}
+
+namespace vhdlams {
+
+struct NetlisterOptions;
+
+// What the SPICE side files gave the run.
+struct SpiceSideFiles {
+  std::string tempFile;         // "<design>.tempfile", in the current folder
+  bool headerForSimwire = false;  // simwire gets the temp file with -g
+  bool iniChanged = false;      // [BaseSource] was taken out of the ini file
+};
+
+// Writes the temp file (and in base mode the sources file), adds every
+// library entry to `spiceLibraries`. The ini file is rewritten when the
+// sources were taken out of it; the caller reads it again then.
+SpiceSideFiles WriteSpiceSideFiles(std::string_view designName, bool baseMode, const profile::IniFile& ini,
+                                   const std::string& iniPath, std::vector<std::string>& spiceLibraries);
+
+// The section names of a SPICE library file: the rest of every line that
+// starts with ".lib", lower-cased (" tt" of ".LIB TT"). False when none was
+// found or the file cannot be read.
+bool CollectLibSections(const std::string& path, std::vector<std::string>& names);
+
+// Rewrites the ini file without the entries of [BaseSource] (the section line,
+// empty lines and comment lines stay). False when the file could not be read
+// or written (it is then unchanged).
+bool ClearBaseSourceSection(const std::string& iniPath);
+
+// simwire's argument vector: the program, "-_" and the base-mode letter, the
+// netlist extension in base mode, "-h", the switches passed on, the header
+// file, the design and "-j<path>" when -path was given. `configFile` is the
+// "wirebench.cfg" found along the work folders (empty: none).
+std::vector<std::string> SimwireArguments(const NetlisterOptions& options, const std::string& program,
+                                          const std::string& configFile, const SpiceSideFiles& sideFiles);
+
+// The words as one line for a shell: words holding blanks, quotes or shell
+// characters are written in single quotes.
+std::string CommandLineText(const std::vector<std::string>& words);
+
+// $KRN_HOME/$KRN_LB/$KRN_PLATFORM/bin/simwire when it is there, else the
+// simwire in the folder of the running program.
+std::string SimwireProgram();
+
+// Starts simwire and waits for it; the exit code of the run. The temp file is
+// removed unless simwire ended with 2.
+int RunSimwire(const NetlisterOptions& options, const SpiceSideFiles& sideFiles);
+
+}  // namespace vhdlams

@@ -1,0 +1,236 @@
+// The SPICE header and sources files handed to simwire, and simwire's start.
+#include "vhdlams/spice_side_files.h"
+
+#include <ob/obdefs.h>
+#include <ob/obpath.h>
+#include <ob/obwdir.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "port/path.h"
+#include "port/process.h"
+#include "port/text.h"
+#include "port/textfile.h"
+#include "profile/Profile.h"
+#include "vhdlams/driver.h"
+#include "vhdlams/messages.h"
+#include "vhdlams/output_files.h"
+
+namespace vhdlams {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kConfigFileName = "wirebench.cfg";
+
+void PrintText(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+// The Monte Carlo distributions of [MonteCarlo] (base mode: [MonteCarloBase]).
+std::string MonteCarloBlock(const profile::IniFile& ini, const std::string& section) {
+  if (!ini.HasSection(section)) return {};
+  std::string text = "\n* These Distributions are listed in the [" + section + "] section\n* of sknetlister.ini\n* \n";
+  for (const std::string& entry : ini.ReadSection(section)) text += entry + "\n";
+  return text + "* \n* end of [" + section + "] section.\n \n";
+}
+
+// The ".lib" lines of [SpiceLibs] (base mode: one line per section of each
+// library file of [SpiceLibsBase]) and the header lines.
+std::string LibraryAndHeaderBlock(const profile::IniFile& ini, bool baseMode, std::vector<std::string>& libraries) {
+  const std::string librarySection = baseMode ? "SpiceLibsBase" : "SpiceLibs";
+  const std::string headerSection = baseMode ? "SpiceHeaderBase" : "SpiceHeader";
+  std::string text;
+  if (ini.HasSection(librarySection)) {
+    text += "\n* These libraries are listed in the [" + librarySection + "] section\n* of sknetlister.ini\n* \n";
+    for (const std::string& entry : ini.ReadSection(librarySection)) {
+      const std::string path = port::ToSlashes(entry);
+      if (baseMode) {
+        std::vector<std::string> sections;
+        CollectLibSections(port::ResolvePath(entry), sections);
+        for (const std::string& name : sections) text += ".lib \"" + path + "\"" + name + "\n";
+      } else {
+        text += ".lib " + path + "\n";
+      }
+      libraries.push_back(path);
+    }
+    text += "* \n* end of [" + librarySection + "] section.\n \n";
+  }
+  if (ini.HasSection(headerSection)) {
+    text += baseMode ? "*Models for SignaraAnalog data conversion \n" : "*Models for Voltra<->VHDL-AMS data conversion \n";
+    for (const std::string& entry : ini.ReadSection(headerSection)) text += entry + "\n";
+  }
+  return text;
+}
+
+// The sources file is written once; its entries leave the ini file only
+// when the file exists afterwards, so that they are never lost.
+bool WriteSourcesFile(std::string_view designName, const profile::IniFile& ini, const std::string& iniPath) {
+  std::string text;
+  for (const std::string& entry : ini.ReadSection("BaseSource")) text += entry + "\n";
+  const std::string safeName = port::SafeFileName(designName);
+  const fs::path folder = fs::path("genhdl") / safeName;
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  const std::string path = (folder / (safeName + "_sources.spi")).string();
+  if (!fs::exists(path, ignored)) {
+    port::AtomicFile file(path);
+    if (file.IsOpen()) {
+      file.Write(text);
+      CommitOrReport(file);
+    }
+  }
+  if (!fs::exists(path, ignored)) {
+    PrintText(FormatText("Warning: the sources file %s could not be written; the [BaseSource] entries stay in %s\n",
+                         {path, iniPath}));
+    return false;
+  }
+  return ClearBaseSourceSection(iniPath);
+}
+
+// A character that a shell would read as more than itself.
+bool IsShellCharacter(char c) {
+  return std::string_view(" \t\n'\"\\;&|<>()`*?[]{}~#!$").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+SpiceSideFiles WriteSpiceSideFiles(std::string_view designName, bool baseMode, const profile::IniFile& ini,
+                                   const std::string& iniPath, std::vector<std::string>& spiceLibraries) {
+  SpiceSideFiles result;
+  result.tempFile = port::SafeFileName(std::string(designName) + ".tempfile");
+  port::AtomicFile temp(result.tempFile);
+  const auto unableToOpen = [&] {
+    PrintText(FormatText("Error: Unable to open temp file %s.  Spice libraries cannot be imported.\n",
+                         {result.tempFile}));
+  };
+
+  const std::string monteCarlo = MonteCarloBlock(ini, baseMode ? "MonteCarloBase" : "MonteCarlo");
+  if (temp.IsOpen()) {
+    temp.Write(monteCarlo);
+  } else if (!monteCarlo.empty()) {
+    unableToOpen();
+  }
+  const bool hasSources = ini.HasSection("BaseSource");
+  if (baseMode && hasSources && !iniPath.empty()) result.iniChanged = WriteSourcesFile(designName, ini, iniPath);
+  const std::string libraries = LibraryAndHeaderBlock(ini, baseMode, spiceLibraries);
+  result.headerForSimwire = temp.IsOpen() && !libraries.empty();
+  if (temp.IsOpen()) {
+    temp.Write(libraries);
+    if (!CommitOrReport(temp)) unableToOpen();
+  } else if (!libraries.empty()) {
+    unableToOpen();
+  }
+  if (ini.HasSection("MonteCarlo") || ini.HasSection("MonteCarloBase") || hasSources) result.headerForSimwire = true;
+  return result;
+}
+
+bool CollectLibSections(const std::string& path, std::vector<std::string>& names) {
+  std::ifstream in(path);
+  if (!in) return false;
+  bool found = false;
+  std::string line;
+  while (port::ReadLine(in, line)) {
+    line = port::Lower(line);
+    if (line.rfind(".lib", 0) != 0) continue;
+    names.push_back(line.substr(4));
+    found = true;
+  }
+  return found;
+}
+
+bool ClearBaseSourceSection(const std::string& iniPath) {
+  std::vector<std::string> lines;
+  if (!port::ReadLines(iniPath, lines)) return false;
+  std::string text;
+  bool inSection = false;
+  for (const std::string& line : lines) {
+    const std::string_view trimmed = port::TrimView(line);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+      // The reader takes section names in any case: so does the clean-up.
+      inSection = port::IEquals(trimmed, "[BaseSource]");
+    } else if (inSection && !trimmed.empty() && trimmed.front() != ';') {
+      continue;
+    }
+    text += line;
+    text += '\n';
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  port::AtomicFile file(iniPath);
+  if (!file.IsOpen()) return false;
+  file.Write(text);
+  return CommitOrReport(file);
+}
+
+std::vector<std::string> SimwireArguments(const NetlisterOptions& options, const std::string& program,
+                                          const std::string& configFile, const SpiceSideFiles& sideFiles) {
+  std::vector<std::string> words{program, options.baseMode ? "-__" : "-_"};
+  if (options.baseMode) words.emplace_back("-.spi");
+  words.emplace_back("-h");
+  if (options.dereplicate) words.emplace_back("-$");
+  if (options.source) words.emplace_back("-7");
+  if (!options.levels.empty()) words.push_back("-L" + options.levels);
+  if (!configFile.empty()) words.push_back("-k" + configFile);
+  if (sideFiles.headerForSimwire) words.push_back("-g" + sideFiles.tempFile);
+  words.push_back(options.designName);
+  if (!options.path.empty()) words.push_back("-j" + options.path);
+  return words;
+}
+
+std::string CommandLineText(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ' ';
+    if (!word.empty() && std::none_of(word.begin(), word.end(), IsShellCharacter)) {
+      text += word;
+      continue;
+    }
+    text += '\'';
+    for (const char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
+  return text;
+}
+
+std::string SimwireProgram() {
+  const char* home = std::getenv("KRN_HOME");
+  const char* lb = std::getenv("KRN_LB");
+  const char* platform = std::getenv("KRN_PLATFORM");
+  if (home && lb && platform) {
+    const std::string path = std::string(home) + "/" + lb + "/" + platform + "/bin/simwire";
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return (error ? fs::path("simwire") : self.parent_path() / "simwire").string();
+}
+
+int RunSimwire(const NetlisterOptions& options, const SpiceSideFiles& sideFiles) {
+  std::vector<char> found(OB_PATH_BUF, '\0');
+  const std::string configFile =
+      obWdirFindFileMode(kConfigFileName, OB_KIND_FILE, found.data()) == 0 ? std::string(found.data()) : "";
+  const std::vector<std::string> words = SimwireArguments(options, SimwireProgram(), configFile, sideFiles);
+  PrintMessage(kMsgGeneratingSpice, {CommandLineText(words)});
+  std::fflush(stdout);
+  const port::SpawnResult result = port::Spawn(words);
+  if (result.started && result.signal == 0 && result.exitCode == 2) {
+    PrintMessage(kMsgSpiceFailed);
+    return kExitFailed;
+  }
+  std::error_code ignored;
+  fs::remove(sideFiles.tempFile, ignored);
+  if (!result.started || result.signal != 0 || result.exitCode != 0) {
+    if (!result.started) PrintText("Error: " + words.front() + ": " + result.error + "\n");
+    PrintMessage(kMsgSpiceFailed);
+    return kExitFailed;
+  }
+  return kExitDone;
+}
+
+}  // namespace vhdlams
