@@ -194,7 +194,7 @@ TEST(Messages, FormatTextsAndNumbers) {
   EXPECT_EQ(FormatText("%-4s|%03d|%5d|%%|%s", {"ab", 7, -2}), "ab  |007|   -2|%|");
   EXPECT_EQ(FormatText("%s %d", {42, "x"}), "42 0");
   EXPECT_EQ(FormatText("%x %", {}), "%x %");
-  EXPECT_EQ(MessageText(48), nullptr);
+  EXPECT_EQ(MessageText(46), nullptr);
 }
 
 }  // namespace
