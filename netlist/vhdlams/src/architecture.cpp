@@ -1,10 +1,229 @@
-// Architectures and configurations (written by later steps: nothing yet).
+// The architecture of a block: the block's nets and buses completed into
+// its net table, alias chains, buffer signals for ports read inside the
+// block, the declarations, the component declarations, the spare signals,
+// the concurrent assignments and the instances.
+#include <unordered_map>
+#include <unordered_set>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "port/text.h"
 #include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
 
 namespace vhdlams {
+namespace {
 
-bool VHDLgen::WriteArchitecture(const Block&) { return true; }
-void VHDLgen::WriteConfigurationHeader() {}
-bool VHDLgen::WriteBlockConfiguration(const Block&) { return true; }
+constexpr const char* kResolutionAttribute = "$$NotCommonProperty_VHDL Resolution Function";
+
+bool HasBracket(std::string_view text) { return text.find_first_of("[]()") != std::string_view::npos; }
+
+std::string NameOf(const Kelmar::IObject& object) {
+  Kelmar::String name;
+  object.GetName(name);
+  return name.str();
+}
+
+// Every "[" becomes "(" and every "]" becomes ")".
+std::string ParenthesisForm(std::string text) {
+  for (char& c : text) {
+    if (c == '[') c = '(';
+    if (c == ']') c = ')';
+  }
+  return text;
+}
+
+}  // namespace
+
+void VHDLgen::CollectBlockNets(const Block& block) {
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  block->GetIterBuses(buses);
+  for (; buses.IsValid(); ++buses) {
+    Kelmar::String label;
+    buses->GetLabel(label);
+    const std::string resolution = FirstAttribute(**buses, {kResolutionAttribute});
+    std::string_view rest = label.str();
+    for (bool more = true; more;) {
+      const std::size_t comma = rest.find(',');
+      const std::string_view part = rest.substr(0, comma);
+      more = comma != std::string_view::npos;
+      if (more) rest.remove_prefix(comma + 1);
+      netdata* record = nullptr;
+      if (!blockNets.Lookup(part, record)) {
+        netdata made(part);
+        if (const auto value = BusDefaultValue(*buses)) made.value = *value;
+        record = &blockNets.Add(std::move(made));
+      }
+      if (!resolution.empty()) record->resolution = resolution;
+    }
+  }
+
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  block->GetIterNets(nets);
+  for (; nets.IsValid(); ++nets) {
+    if (nets->IsGlobal()) continue;
+    Kelmar::IteratorT<Kelmar::IBus> connected;
+    nets->GetIterBusesConnected(connected);
+    if (connected.IsValid()) continue;
+    Kelmar::String label;
+    nets->GetLabel(label);
+    const std::string& name = label.str();
+    netdata* record = nullptr;
+    if (!blockNets.Lookup(name, record) && !HasBracket(name)) record = globalNets.Find(name);
+    if (!record) {
+      netdata made(name);
+      if (const auto value = NetDefaultValue(*nets)) made.value = *value;
+      record = &blockNets.Add(std::move(made));
+    }
+    if (HasBracket(name)) continue;
+    if (const std::string resolution = FirstAttribute(**nets, {kResolutionAttribute}); !resolution.empty())
+      record->resolution = resolution;
+  }
+}
+
+// Every alias ends at a record that is no alias: its value becomes that
+// record's name. A chain that leads to a name in neither table stops there
+// (reported); a chain that comes back to itself makes the record where it
+// closes a plain signal, which the other records of the cycle then alias.
+void VHDLgen::ResolveAliasChains() {
+  std::unordered_map<const netdata*, const netdata*> ends;  // alias to its end (null: unknown)
+  std::vector<netdata*> aliases;
+  for (netdata& record : blockNets)
+    if (!record.isPort && record.kind == kAlias) aliases.push_back(&record);
+  for (netdata* alias : aliases) {
+    std::vector<netdata*> chain;
+    std::unordered_set<const netdata*> passed;
+    netdata* current = alias;
+    const netdata* end = nullptr;
+    bool known = true;
+    while (true) {
+      if (current->kind != kAlias) {
+        end = current;
+        break;
+      }
+      if (const auto found = ends.find(current); found != ends.end()) {
+        end = found->second;
+        known = end != nullptr;
+        break;
+      }
+      if (!passed.insert(current).second) {
+        current->kind = kSignal;  // the cycle closes here
+        current->value.clear();
+        end = current;
+        break;
+      }
+      chain.push_back(current);
+      netdata* next = blockNets.Find(current->value);
+      if (!next) next = globalNets.Find(current->value);
+      if (!next) {
+        PrintMessage(kMsgNetNotInLocalTable, {current->value});
+        known = false;
+        break;
+      }
+      current = next;
+    }
+    for (netdata* link : chain) {
+      if (link == end) continue;
+      if (known) link->value = end->text;
+      ends[link] = known ? end : nullptr;
+    }
+  }
+}
+
+// The use the block's pins make of a port's net. The pins of a bus port sit
+// on its members (Q[3] of Q[3:0]): the first member used in a way the
+// declared mode does not allow decides.
+std::string VHDLgen::UsedMode(const std::string& net, const std::string& declared) const {
+  const auto found = netPinModes.find(net);
+  const std::string used = found == netPinModes.end() ? std::string() : found->second;
+  const std::size_t open = net.find_first_of("[(");
+  if (!IsModeCompatible(declared, used) || open == std::string::npos || open == 0) return used;
+  const std::string prefix = net.substr(0, open + 1);
+  for (auto member = netPinModes.lower_bound(prefix);
+       member != netPinModes.end() && member->first.compare(0, prefix.size(), prefix) == 0; ++member) {
+    if (!IsModeCompatible(declared, member->second)) return member->second;
+  }
+  return used;
+}
+
+void VHDLgen::MakePortBuffers() {
+  std::vector<netdata*> ports;
+  for (netdata& record : blockNets)
+    if (record.isPort) ports.push_back(&record);
+  for (const netdata* port : ports) {
+    const std::string portName = ParenthesisForm(port->text);
+    portModes[portName] = port->mode;
+    const auto net = portNets.find(port->text);
+    const std::string inner = net == portNets.end() ? std::string() : net->second;
+    if (!blockNets.Contains(inner) && !globalNets.Contains(inner)) continue;
+    if (!port::IEquals(inner, port->text) || IsModeCompatible(port->mode, UsedMode(inner, port->mode))) continue;
+
+    std::string name = port->text + "_buffer";
+    if (const std::size_t vector = port->type.find("vector"); vector != std::string::npos && vector > 0) {
+      const std::size_t paren = port->text.find('(');
+      const std::size_t bracket = port->text.find('[');
+      if (paren != std::string::npos && paren > 0) {
+        name = port->text.substr(0, paren) + "_buffer" + port->text.substr(paren);
+      } else if (bracket != std::string::npos && bracket > 0) {
+        name = port->text.substr(0, bracket) + "_buffer" + port->text.substr(bracket);
+      } else {
+        name = port->text;
+      }
+    }
+    name = ParenthesisForm(name);
+    std::string unique = name;
+    for (int n = 0; blockNets.Contains(unique) || globalNets.Contains(unique); ++n) unique = name + std::to_string(n);
+
+    netdata buffer(unique);
+    buffer.value = port->value;
+    buffer.kind = port->kind;
+    buffer.type = port->type;
+    blockNets.Add(std::move(buffer));
+    portBuffers[portName] = unique;
+    portBuffersLegal[LegalizeVhdlName(portName).identifier] = LegalizeVhdlName(unique).identifier;
+  }
+}
+
+bool VHDLgen::WriteArchitecture(const Block& block) {
+  const std::string blockName = NameOf(*block);
+  CollectBlockNets(block);
+  AssignNetKindsFromPins(block);
+  CollectInstancesAndShunts(block);
+
+  const std::string architecture = LegalizeVhdlName("arch_" + blockName).identifier;
+  Out() << indent << "architecture " << architecture << " of " << LegalizeVhdlName(blockName).identifier << " is\n";
+  Kelmar::ListAttribute attributes;
+  block->GetAttributes(attributes);
+  WriteCommentLines(attributes);
+  WriteConstantDeclarations(attributes);
+
+  ResolveAliasChains();
+  ++indent;
+  MakePortBuffers();
+  for (const bool aliases : {false, true}) {
+    for (netdata& record : blockNets)
+      if (!record.isPort && (record.kind == kAlias) == aliases && !record.isArrayElement)
+        WriteObjectDeclaration(record);
+  }
+  --indent;
+  Out() << "\n";
+
+  WriteComponentDeclarations(block);
+  openSignal = AddSpareSignal("Leftstd_logic", "std_logic", "std_logic'left");
+  for (const auto& [base, record] : spareSignals) WriteObjectDeclaration(*record);
+
+  Out() << indent << "begin\n\n";
+  ++indent;
+  WriteConcurrentAssignments();
+  const bool written = WriteInstances(block);
+  --indent;
+  Out() << indent << "end architecture " << architecture << ";\n\n";
+  Out().flush();
+
+  blockComponentDecls[blockName] = componentDecls;
+  portBuffers.clear();
+  portBuffersLegal.clear();
+  return written;
+}
 
 }  // namespace vhdlams

@@ -26,6 +26,14 @@ void SetType(const Object& object, netdata& record, const DefaultTypes& defaults
   record.type = !type.empty() ? type : record.IsArray() ? defaults.array : defaults.scalar;
 }
 
+// "VHDL Def Value" of a net or bus, the not-common spelling first.
+template <typename Object>
+std::optional<std::string> DefaultValueOf(const Object& object) {
+  std::string value = FirstAttribute(object, {kDefaultNotCommon, kDefault});
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
 template <typename Object>
 void SetDefault(const Object& object, netdata& record) {
   Kelmar::ListAttribute attributes;
@@ -46,13 +54,9 @@ std::string VHDLgen::NetVhdlType(const Net& net) const {
   return buses.IsValid() ? defaultTypes.array : defaultTypes.scalar;
 }
 
-std::optional<std::string> VHDLgen::NetDefaultValue(const Net& net) const {
-  Kelmar::ListAttribute attributes;
-  net->GetAttributes(attributes);
-  if (attributes.IsEmpty()) return std::nullopt;
-  std::string value = FirstAttribute(*net, {kDefaultNotCommon, kDefault});
-  if (value.empty()) return std::nullopt;
-  return value;
+std::optional<std::string> VHDLgen::NetDefaultValue(const Net& net) const { return DefaultValueOf(*net); }
+std::optional<std::string> VHDLgen::BusDefaultValue(const Kelmar::ContainerT<Kelmar::IBus>& bus) const {
+  return DefaultValueOf(*bus);
 }
 
 void VHDLgen::SetTypeFromComponent(const Comp& comp, netdata& record) const { SetType(*comp, record, defaultTypes); }

@@ -63,13 +63,20 @@ TEST_F(NetlisterRun, ExampleDesignOnTheFirstRun) {
     testkit::ExpectMatchesGolden(Written(std::string("genhdl/counter4_tb/") + name), Golden(name));
 }
 
-TEST_F(NetlisterRun, GhdlAnalysesThePackageAndTheEntities) {
+TEST_F(NetlisterRun, GhdlAnalysesAndElaboratesTheDesign) {
   if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
   CopyExample("counter_vhdl");
   ASSERT_EQ(Run({"counter4_tb"}).exitCode, 0);
-  const testkit::ProgramRun ghdl = testkit::RunProgram(
-      {"ghdl", "-a", "--workdir=.", "gsigdecl.vhd", "reg4.vhd", "counter4_tb.vhd"}, folder / "genhdl" / "counter4_tb");
-  EXPECT_EQ(ghdl.exitCode, 0) << ghdl.out << ghdl.err;
+  // The models of the parts first, then the package and the blocks, children first.
+  const fs::path netlist = folder / "genhdl" / "counter4_tb";
+  const testkit::ProgramRun analysed =
+      testkit::RunProgram({"ghdl", "-a", "--workdir=.", "../../hdl/inv.vhd", "../../hdl/nand2.vhd",
+                           "../../hdl/buf.vhd", "../../hdl/dff.vhd", "gsigdecl.vhd", "reg4.vhd", "counter4_tb.vhd"},
+                          netlist);
+  EXPECT_EQ(analysed.exitCode, 0) << analysed.out << analysed.err;
+  const testkit::ProgramRun elaborated =
+      testkit::RunProgram({"ghdl", "-e", "--workdir=.", "counter4_tb", "arch_counter4_tb"}, netlist);
+  EXPECT_EQ(elaborated.exitCode, 0) << elaborated.out << elaborated.err;
 }
 
 TEST_F(NetlisterRun, SymbolEntityWithItsEmptyArchitecture) {
@@ -127,7 +134,11 @@ TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
   WriteDesign(NamesDesign({longName, "fine"}));
   const testkit::ProgramRun run = Run({"top"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "Error: Failed to open file genhdl/top/" + longName + ".vhd\nVHDL-AMS netlisting failed.\n");
+  // The nets of the fixture touch no pin: they have no type.
+  EXPECT_EQ(run.err, "Error: Failed to open file genhdl/top/" + longName +
+                         ".vhd\nError: net A has no type information specified\n"
+                         "Error: net A has no type information specified\n"
+                         "Error: net N has no type information specified\nVHDL-AMS netlisting failed.\n");
   EXPECT_EQ(run.out.rfind("-- genhdl/top/" + longName + ".vhd\n", 0), 0u) << run.out;
   EXPECT_TRUE(fs::exists(folder / "genhdl" / "top" / "fine.vhd"));
 }

@@ -113,6 +113,7 @@ class VHDLgen {
   // --- Types and default values ----------------------------------------------
   std::string NetVhdlType(const Net& net) const;
   std::optional<std::string> NetDefaultValue(const Net& net) const;
+  std::optional<std::string> BusDefaultValue(const Kelmar::ContainerT<Kelmar::IBus>& bus) const;
   void SetTypeFromComponent(const Comp& comp, netdata& record) const;
   void SetTypeFromPin(const Pin& pin, netdata& record) const;
   void SetDefaultFromComponent(const Comp& comp, netdata& record) const;
@@ -196,8 +197,53 @@ class VHDLgen {
   // subcircuit. Written once per run; the current output file stays current.
   void WriteSpiceWrapper(const Comp& comp);
 
-  // --- Configurations -----------------------------------------------------------------
+  // --- Architectures -----------------------------------------------------------------
+  // The architecture of a block after its entity; false when an instance's
+  // widths did not match (the architecture is still closed).
   bool WriteArchitecture(const Block& block);
+  // The block's buses and nets that have no record yet enter blockNets.
+  void CollectBlockNets(const Block& block);
+  // Every alias of blockNets gets the name of the record its chain ends at.
+  void ResolveAliasChains();
+  // A buffer signal for every port whose declared mode does not allow the
+  // use the block's pins make of its net.
+  void MakePortBuffers();
+  std::string UsedMode(const std::string& net, const std::string& declared) const;
+
+  // How a component's configuration specification binds it.
+  enum class BindingKind { kVhdlModel, kSpiceSubcircuit, kSchematic, kNone };
+  BindingKind BindingKindOf(const Comp& comp);
+  // The component's declaration name: by its identity, else its cell name.
+  std::string DeclarationName(const Comp& comp) const;
+  // "configuration <c>;" or "entity <lib.entity(arch)>;" of a VHDL model, with its line end.
+  std::string VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration);
+  // The component declarations of a block and the configuration specification of each instance.
+  void WriteComponentDeclarations(const Block& block);
+  // The generic clause of a declaration, and the generic map of an instance, from the model mapping.
+  void WriteMappedGenericClause();
+  void WriteMappedGenericMap(const Comp& comp);
+  // Buffered ports with their buffers, aliased ports with their nets.
+  void WriteConcurrentAssignments();
+  void WriteNetValue(const netdata& record);
+
+  // --- Instances -----------------------------------------------------------------------
+  // One copy of a component being written.
+  struct InstanceCopy {
+    bool isArray = false;
+    bool first = true;
+    int widthFactor = 1;
+  };
+  // The instances of a block; false at the first pin whose widths do not match.
+  bool WriteInstances(const Block& block);
+  // The associations of one pin into portMapLines; false on a width error (reported).
+  bool AddPinAssociations(const Comp& comp, const Pin& pin, const InstanceCopy& copy,
+                          std::map<std::string, long>& actualIndices);
+  // The slice a vector pin touching several nets stands for: Q[0:3].
+  std::string PinSliceName(const Pin& pin) const;
+  // "<output port> <= <internal signal>;" of a read-output buffer component.
+  void WriteReadOutputBuffer(const Comp& comp);
+
+  // --- Configurations -----------------------------------------------------------------
   void WriteConfigurationHeader();
   bool WriteBlockConfiguration(const Block& block);
 
@@ -243,6 +289,7 @@ class VHDLgen {
   StringMap portModes;          // port name (parenthesis form) to its declared mode
   StringMap suffixedDeclNames;  // component declaration names made with a numeric suffix
   StringMap componentDecls;     // component identity to component declaration name
+  std::map<std::string, StringMap> blockComponentDecls;  // block name to its componentDecls
   std::map<std::string, bool, std::less<>> arrayNotReplicated;  // identity: written as one instance
   bool mappingHasRanges = false;
   bool modelFound = false;

@@ -11,3 +11,74 @@ entity counter4_tb is
    port( signal CLK : IN std_logic );
 end entity counter4_tb;
 
+architecture arch_counter4_tb of counter4_tb is
+   signal D: std_logic_vector(3 downto 0);
+   signal Q: std_logic_vector(3 downto 0);
+   signal NQ3: std_logic;
+
+   component inv
+      port( signal A : IN std_logic;
+            signal Y : OUT std_logic );
+   end component inv;
+
+   component nand2
+      port( signal A : IN std_logic;
+            signal B : IN std_logic;
+            signal Y : OUT std_logic );
+   end component nand2;
+
+   component buf
+      port( signal A : IN std_logic;
+            signal OE : IN std_logic;
+            signal Y : OUT std_logic );
+   end component buf;
+
+   component reg4
+      port( signal CLK : IN std_logic;
+            signal D : IN std_logic_vector(3 downto 0);
+            signal Q : OUT std_logic_vector(3 downto 0);
+            signal NQ3 : OUT std_logic );
+   end component reg4;
+
+   for U1: inv use entity work.inv(rtl);
+   for U2: nand2 use entity work.nand2(rtl);
+   for U3: buf use entity work.buf(rtl);
+   for U4: nand2 use entity work.nand2(rtl);
+   for XREG: reg4 use entity WORK.reg4(arch_reg4);
+
+signal Leftstd_logic: std_logic := std_logic'left;
+begin
+
+   U1 : inv
+      port map ( A => Q(0),
+                Y => D(0) );
+
+   U2 : nand2
+      port map ( A => Q(0),
+                B => Q(1),
+                Y => D(1) );
+
+   U3 : buf
+      port map ( A => Q(1),
+                OE => GND,
+                Y => D(2) );
+
+   U4 : nand2
+      port map ( A => Q(2),
+                B => VDD,
+                Y => D(3) );
+
+   XREG : reg4
+      port map ( CLK => CLK,
+                D(0) => D(0),
+                D(1) => D(1),
+                D(2) => D(2),
+                D(3) => D(3),
+                NQ3 => NQ3,
+                Q(0) => Q(0),
+                Q(1) => Q(1),
+                Q(2) => Q(2),
+                Q(3) => Q(3) );
+
+end architecture arch_counter4_tb;
+

@@ -14,3 +14,55 @@ entity reg4 is
          signal NQ3 : OUT std_logic );
 end entity reg4;
 
+architecture arch_reg4 of reg4 is
+   signal Q_buffer: std_logic_vector(3 downto 0);
+
+   component dff
+      port( signal D : IN std_logic;
+            signal CLK : IN std_logic;
+            signal Q : OUT std_logic );
+   end component dff;
+
+   component inv
+      port( signal A : IN std_logic;
+            signal Y : OUT std_logic );
+   end component inv;
+
+   for FF0: dff use entity work.dff(rtl);
+   for FF1: dff use entity work.dff(rtl);
+   for FF2: dff use entity work.dff(rtl);
+   for FF3: dff use entity work.dff(rtl);
+   for U5: inv use entity work.inv(rtl);
+
+signal Leftstd_logic: std_logic := std_logic'left;
+begin
+
+
+   Q(3 downto 0) <= Q_buffer(3 downto 0);
+
+   FF0 : dff
+      port map ( CLK => CLK,
+                D => D(0),
+                Q => Q_buffer(0) );
+
+   FF1 : dff
+      port map ( CLK => CLK,
+                D => D(1),
+                Q => Q_buffer(1) );
+
+   FF2 : dff
+      port map ( CLK => CLK,
+                D => D(2),
+                Q => Q_buffer(2) );
+
+   FF3 : dff
+      port map ( CLK => CLK,
+                D => D(3),
+                Q => Q_buffer(3) );
+
+   U5 : inv
+      port map ( A => Q_buffer(3),
+                Y => NQ3 );
+
+end architecture arch_reg4;
+

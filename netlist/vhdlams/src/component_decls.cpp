@@ -1,0 +1,162 @@
+// Component declarations of a block: one per distinct component model, named
+// after the symbol (with a numeric suffix where two models share a symbol
+// name), followed by one configuration specification per instance.
+#include <unordered_map>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "port/text.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
+
+namespace vhdlams {
+namespace {
+
+constexpr const char* kReadOutputBuffer = "_VHDL_READOUTPUT_BUFFER_";
+
+std::string SymbolNameOf(const Kelmar::IComp& comp) {
+  Kelmar::String name;
+  comp.GetName(name);
+  return name.str();
+}
+
+// The text before the first "." of the symbol name; empty without one.
+std::string BaseName(const std::string& symbol) {
+  const std::size_t dot = symbol.find('.');
+  return dot == std::string::npos ? std::string() : symbol.substr(0, dot);
+}
+
+std::string SimulationModelOf(const Kelmar::IComp& comp) { return FirstAttribute(comp, {"Simulation Model", "SIMMODEL"}); }
+
+}  // namespace
+
+VHDLgen::BindingKind VHDLgen::BindingKindOf(const Comp& comp) {
+  Kelmar::ListAttribute found;
+  if (GetAttribute(comp, "Simulation Model", 7, found) > 0 || GetAttribute(comp, "SIMMODEL", 7, found) > 0) {
+    const std::string model = SimulationModelOf(*comp);
+    if (model == "VHDL" || model == "VHDL-AMS") return BindingKind::kVhdlModel;
+    if (model == "SPICE") return BindingKind::kSpiceSubcircuit;
+    if (model == "SCH" || model == "SCHEMATIC") return BindingKind::kSchematic;
+    return BindingKind::kNone;
+  }
+  Kelmar::BitContainerT<Kelmar::ECompType> types;
+  comp->GetType(types);
+  return types.Contains(Kelmar::Query::kBlockInstance) ? BindingKind::kSchematic : BindingKind::kNone;
+}
+
+std::string VHDLgen::DeclarationName(const Comp& comp) const {
+  const auto found = componentDecls.find(ComponentIdentity(comp));
+  return found != componentDecls.end() ? found->second : BaseName(SymbolNameOf(*comp));
+}
+
+std::string VHDLgen::VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration) {
+  Kelmar::ListAttribute configurations;
+  if (GetAttribute(comp, "$$NotCommonProperty_VHDL_CONFIGURATION", 7, configurations) > 0) {
+    if (const std::string& value = configurations.GetFirst().GetValue().str(); !value.empty())
+      return "configuration " + value + ";\n";
+  }
+  Kelmar::ListAttribute models;
+  if (GetAttribute(comp, "VHDL Model", 7, models) > 0) {
+    std::string value = models.GetFirst().GetValue().str();
+    if (!value.empty()) {
+      if (value.find('.') == std::string::npos) value = "WORK." + value;
+      return "entity " + value + ";\n";
+    }
+  }
+  // Without a usable model the component is bound as one of no known kind.
+  return "entity WORK." + legalDeclaration + ";\n";
+}
+
+void VHDLgen::WriteComponentDeclarations(const Block& block) {
+  // The declaration names in the order they were made, each with the first
+  // component that took it.
+  std::vector<std::pair<std::string, Comp>> declarations;
+  std::unordered_map<std::string, std::size_t> declarationByName;
+  std::unordered_map<std::string, int> nextSuffix;  // base name to the next number to try
+
+  ForEachPartOrInstance(block, [&](const Comp& comp) {
+    if (!IsExcluded(comp)) {
+      const std::string base = BaseName(SymbolNameOf(*comp));
+      const std::string identity = ComponentIdentity(comp);
+      if (!declarationByName.count(base)) {
+        declarationByName.emplace(base, declarations.size());
+        declarations.emplace_back(base, comp);
+        componentDecls[identity] = base;
+      } else if (!componentDecls.count(identity)) {
+        int& next = nextSuffix[base];
+        std::string name;
+        do {
+          name = base + "_" + std::to_string(next++);
+        } while (suffixedDeclNames.count(name));
+        suffixedDeclNames[name] = name;
+        declarationByName.emplace(name, declarations.size());
+        declarations.emplace_back(name, comp);
+        componentDecls[identity] = name;
+      }
+    }
+    const std::string model = SimulationModelOf(*comp);
+    if (model.empty() || model == "VHDL" || model == "VHDL-AMS" || model == "SCH" || model == "SCHEMATIC") return;
+    if (model == "SPICE") {
+      WriteSpiceWrapper(comp);
+    } else {
+      PrintMessage(kMsgUnknownSimulationModel, {model, instancePath, SymbolNameOf(*comp)});
+    }
+  });
+
+  ++indent;
+  for (const auto& [name, comp] : declarations) {
+    if (name == kReadOutputBuffer) continue;
+    const std::string legal = LegalizeVhdlName(name).identifier;
+    Out() << indent << "component " << legal << "\n";
+    ++indent;
+    Kelmar::ListAttribute attributes;
+    comp->GetAttributes(attributes);
+    WriteCommentLines(attributes);
+    ReadSimulationMapping(comp);
+    if (ReadInstancesInfo(comp, true)) {
+      WriteMappedGenericClause();
+    } else {
+      WriteGenericClause(attributes);
+    }
+    WritePortClause(comp, false, false);
+    --indent;
+    Out() << indent << "end component " << legal << ";\n\n";
+  }
+
+  // The labels given out here are given out again, in the same order, to the instances.
+  adjustedLabels.clear();
+  ForEachPartOrInstance(block, [&](const Comp& comp) {
+    if (IsExcluded(comp)) return;
+    const BindingKind kind = BindingKindOf(comp);
+    if (kind == BindingKind::kNone) return;
+    const std::string declaration = DeclarationName(comp);
+    const std::string legalDeclaration = LegalizeVhdlName(declaration).identifier;
+    int copies = ArrayCopies(comp);
+    const auto single = arrayNotReplicated.find(ComponentIdentity(comp));
+    if (single != arrayNotReplicated.end() && single->second) copies = 0;
+    std::string binding;
+    switch (kind) {
+      case BindingKind::kVhdlModel:
+        binding = VhdlModelBinding(comp, legalDeclaration);
+        break;
+      case BindingKind::kSpiceSubcircuit:
+        binding = "entity WORK." + legalDeclaration + "(SPICE_SUBCKT);\n";
+        break;
+      default:
+        binding = "entity WORK." + legalDeclaration + "(" + LegalizeVhdlName("arch_" + declaration).identifier + ");\n";
+        break;
+    }
+    for (int copy = 0; copy < std::max(copies, 1); ++copy) {
+      const std::string label =
+          copies > 0
+              ? LegalizeVhdlName(AdjustInstanceLabel(comp, InstanceName(comp, true) + "_" + std::to_string(copy)))
+                    .identifier
+              : InstanceName(comp, false);
+      Out() << indent << "for " << label << ": " << legalDeclaration << " use " << binding;
+    }
+  });
+  --indent;
+  Out() << "\n";
+}
+
+}  // namespace vhdlams

@@ -1,0 +1,408 @@
+// The component instances of a block: one per component (or per copy of an
+// Array Component), each with its generic map and its port map, whose
+// associations are formed bit by bit from the formal (the pin, or the model
+// port the mapping gives for it) and the actual (the net, bus or slice on
+// the pin); excluded components as comment lines, read-output buffers as
+// signal assignments.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "attributes.h"
+#include "kelmar/Queries.h"
+#include "modelmap/digits.h"
+#include "port/text.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/messages.h"
+
+namespace vhdlams {
+namespace {
+
+constexpr int kPortMapWidth = 10;  // "port map ( " less the blank after the parenthesis
+constexpr std::string_view kReadOutputBufferLabel = "\\$VHDBUFF";
+
+// One element of a name expression: D, D(3), D(7 downto 0), Q[0:3].
+struct NameElement {
+  std::string name;
+  long first = 0;
+  long last = 0;
+  int step = 0;  // 0 without an index, else +1 or -1
+};
+
+std::optional<long> ParseIndex(std::string_view text) {
+  text = port::TrimView(text);
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::string digits(text);
+  if (!IsAllDigits(digits)) return std::nullopt;
+  return std::strtol(digits.c_str(), nullptr, 10);
+}
+
+// The elements of a comma list of names; nothing when an element does not parse.
+std::optional<std::vector<NameElement>> ParseNameExpression(std::string_view text) {
+  std::vector<NameElement> elements;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    std::string_view item = port::TrimView(text.substr(0, comma));
+    if (item.empty()) return std::nullopt;
+    NameElement element;
+    const std::size_t open = item.find_first_of("[(");
+    if (open == std::string_view::npos) {
+      element.name = item;
+    } else {
+      const char close = item[open] == '[' ? ']' : ')';
+      const std::size_t end = item.find(close, open);
+      if (open == 0 || end == std::string_view::npos || end + 1 != item.size()) return std::nullopt;
+      element.name = item.substr(0, open);
+      std::string inside = port::Lower(std::string(item.substr(open + 1, end - open - 1)));
+      std::size_t split = inside.find(':');
+      std::size_t skip = 1;
+      for (const char* word : {" downto ", " to "}) {
+        if (split != std::string::npos) break;
+        if ((split = inside.find(word)) != std::string::npos) skip = std::string_view(word).size();
+      }
+      const auto first = ParseIndex(std::string_view(inside).substr(0, split));
+      const auto last = split == std::string::npos ? first : ParseIndex(std::string_view(inside).substr(split + skip));
+      if (!first || !last) return std::nullopt;
+      element.first = *first;
+      element.last = *last;
+      element.step = *last < *first ? -1 : 1;
+    }
+    elements.push_back(std::move(element));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return elements;
+}
+
+// The number of bits of a name expression; 0 when it does not parse.
+int ExpressionWidth(std::string_view text) {
+  const auto elements = ParseNameExpression(text);
+  if (!elements) return 0;
+  long width = 0;
+  for (const NameElement& element : *elements) width += element.step == 0 ? 1 : std::labs(element.last - element.first) + 1;
+  return width > 1000000 ? 0 : static_cast<int>(width);
+}
+
+bool IsFinished(const NameElement& element, long index) { return element.step == 0 || index == element.last; }
+
+std::string LabelOf(const Kelmar::INet& net) {
+  Kelmar::String label;
+  net.GetLabel(label);
+  return label.str();
+}
+
+std::string LabelOf(const Kelmar::IComp& comp) {
+  Kelmar::String label;
+  comp.GetLabel(label);
+  return label.str();
+}
+
+// The label of the first net on the pin; empty without one.
+std::string FirstNetLabel(const Kelmar::ContainerT<Kelmar::IPin>& pin) {
+  if (!pin.IsValid()) return {};
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  pin->GetIterNetsConnected(nets);
+  return nets.IsValid() ? LabelOf(**nets) : std::string();
+}
+
+// The name part and the index text of a slice label such as D3, D[3] or D(3,...).
+void SplitSliceLabel(std::string label, std::size_t baseLength, std::string& name, std::string& index) {
+  if (const std::size_t comma = label.find(','); comma != std::string::npos && comma > 0) label.resize(comma);
+  std::size_t at = 0;
+  for (; at < label.size(); ++at) {
+    const char c = label[at];
+    if (c == '[' || c == '(') break;
+    if (c >= '0' && c <= '9' && at >= baseLength) break;
+  }
+  name = label.substr(0, at);
+  std::size_t start = at;
+  if (start < label.size() && (label[start] == '[' || label[start] == '(')) {
+    ++start;
+    while (start < label.size() && !(label[start] >= '0' && label[start] <= '9')) ++start;
+  }
+  const std::size_t end = label.find_first_of("])", start);
+  index = start < label.size() ? label.substr(start, end == std::string::npos ? std::string::npos : end - start) : "";
+}
+
+}  // namespace
+
+std::string VHDLgen::PinSliceName(const Pin& pin) const {
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  pin->GetIterNetsConnected(nets);
+  int count = 0;
+  std::string first;
+  std::string last;
+  Net firstNet;
+  for (; nets.IsValid(); ++nets, ++count) {
+    last = LabelOf(**nets);
+    if (count == 0) {
+      first = last;
+      firstNet = *nets;
+    }
+  }
+  if (count <= 1) return first;
+  std::string base;
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  firstNet->GetIterBusesConnected(buses);
+  if (buses.IsValid()) {
+    Kelmar::String label;
+    buses->GetLabel(label);
+    base = label.str();
+    const std::size_t paren = base.find('(');
+    const std::size_t bracket = base.find('[');
+    if (paren != std::string::npos && paren > 0) {
+      base.resize(paren);
+    } else if (bracket != std::string::npos && bracket > 0) {
+      base.resize(bracket);
+    }
+  }
+  std::string name, firstIndex, lastName, lastIndex;
+  SplitSliceLabel(first, base.size(), name, firstIndex);
+  SplitSliceLabel(last, base.size(), lastName, lastIndex);
+  const long from = std::strtol(firstIndex.c_str(), nullptr, 10);
+  const long to = std::strtol(lastIndex.c_str(), nullptr, 10);
+  return name + "[" + firstIndex + ":" + std::to_string(from > to ? from - (count - 1) : to) + "]";
+}
+
+bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const InstanceCopy& copy,
+                                 std::map<std::string, long>& actualIndices) {
+  Kelmar::String pinNameText;
+  pin->GetName(pinNameText);
+  const std::string& pinName = pinNameText.str();
+  int pinWidth = 0;
+  pin->GetWidth(pinWidth);
+  const bool pinMap = !pinPorts.empty();
+  const auto modelWidthFits = [&](const std::string& modelPort, int width) {
+    const int modelWidth = ExpressionWidth(modelPort);
+    if (modelWidth == width || modelWidth == width * copy.widthFactor) return true;
+    std::fputs(
+        "Error :Model ports size should be equal to the mapped symbol pins size multiplied by the array component "
+        "value,please change the array component value. \n",
+        stderr);
+    return false;
+  };
+
+  // The formal.
+  bool mapped = false;
+  bool elementFormal = false;
+  std::string formal = pinName;
+  if (pinMap && pinPorts.count(port::Lower(pinName))) {
+    formal = MappedPinRange(pinName, comp);
+    mapped = true;
+    elementFormal = IsStdLogicVectorPin(pinName);
+    if (!modelWidthFits(formal, pinWidth)) return false;
+  } else if (pinMap && ParseNameExpression(pinName)) {
+    formal = ResolveSymbolicRange(pinName, comp);
+  }
+  const int formalWidth = ExpressionWidth(formal);
+
+  // The actual.
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  pin->GetIterNetsConnected(nets);
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  pin->GetIterBusesConnected(buses);
+  const bool onBus = buses.IsValid();
+  std::optional<std::string> actual;
+  if (nets.IsValid()) {
+    actual = formalWidth > 1 ? PinSliceName(pin) : LabelOf(**nets);
+    if (copy.isArray && onBus) {
+      Kelmar::String label;
+      buses->GetLabel(label);
+      actual = label.str();
+    }
+    if (std::string member = BusMemberName(*nets, *actual); !member.empty()) actual = std::move(member);
+  }
+  const int actualWidth = actual ? ExpressionWidth(*actual) : 0;
+  if (formalWidth == 0) return true;
+  if (actualWidth != 0 && (copy.isArray ? actualWidth % formalWidth != 0 : actualWidth != formalWidth)) {
+    PrintMessage(kMsgWidthMismatch, {formal, formalWidth, *actual, actualWidth, LabelOf(*comp)});
+    return false;
+  }
+
+  const std::vector<NameElement> formals = *ParseNameExpression(formal);
+  std::vector<NameElement> actuals;
+  if (actual) {
+    if (auto parsed = ParseNameExpression(*actual)) actuals = std::move(*parsed);
+  }
+  std::size_t formalAt = 0;
+  std::size_t actualAt = 0;
+  long formalIndex = formals.front().first;
+  long actualIndex = actuals.empty() ? 0 : actuals.front().first;
+  if (!actuals.empty() && copy.isArray && !copy.first && onBus) {
+    const NameElement& element = actuals.front();
+    const auto reached = actualIndices.find(formal);
+    if (element.first != element.last && reached != actualIndices.end()) {
+      actualIndex = reached->second == element.last ? element.first : reached->second + element.step;
+    } else {
+      actualIndex = element.first;
+    }
+  }
+  actualIndices[formal] = actualIndex;
+
+  while (formalAt < formals.size()) {
+    const NameElement& f = formals[formalAt];
+    const bool formalFinished = IsFinished(f, formalIndex);
+    std::string key;
+    std::string text;
+    bool associate = true;
+    if (!pinMap) {
+      key = text = LegalizeVhdlName(f.name).identifier;
+      if (f.step != 0) {
+        key += "(" + PadIndex4(std::to_string(formalIndex)) + ")";
+        text += "(" + std::to_string(formalIndex) + ")";
+      }
+      const std::string type = PinVhdlType(pin);
+      if (formalWidth > 1 && (port::IEquals(type, "std_logic") || port::IEquals(type, "std_logic_vector")))
+        elementFormal = true;
+    } else {
+      std::string bit = f.step == 0 ? f.name : f.name + "(" + std::to_string(formalIndex) + ")";
+      if (!mapped) bit = port::Lower(bit);
+      std::string model = bit;
+      if (!mapped) {
+        if (pinPorts.count(bit)) {
+          model = MappedPinRange(bit, comp);
+          elementFormal = IsStdLogicVectorPin(bit);
+          if (!modelWidthFits(model, ExpressionWidth(bit))) return false;
+        } else {
+          associate = false;
+        }
+      }
+      if (associate) {
+        std::string name = model;
+        std::string index;
+        if (const std::size_t open = model.find('('); open != std::string::npos && open > 0) {
+          name = model.substr(0, open);
+          const std::size_t close = model.find(')', open);
+          index = model.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        }
+        key = text = LegalizeVhdlName(name).identifier;
+        if (!index.empty()) {
+          key += "(" + PadIndex4(index) + ")";
+          text += "(" + index + ")";
+        }
+      }
+    }
+
+    const NameElement* a = actualAt < actuals.size() ? &actuals[actualAt] : nullptr;
+    if (associate) {
+      text += " => ";
+      if (a && a->step != 0) {
+        std::string legal = LegalizeVhdlName(a->name).identifier;
+        if (const auto buffer = portBuffersLegal.find(legal); buffer != portBuffersLegal.end()) legal = buffer->second;
+        const std::string element = legal + "(" + std::to_string(actualIndex) + ")";
+        const netdata* record = blockNets.Find(element);
+        if (record && record->kind == kAlias && record->isArrayElement && record->vhdlName == element) {
+          text += record->value;
+        } else {
+          text += element;
+        }
+      } else if (a) {
+        const auto buffer = portBuffers.find(a->name);
+        text += LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier;
+      } else {
+        text += elementFormal ? openSignal : "OPEN";
+      }
+      if (!key.empty()) portMapLines[key] = text;
+    }
+
+    const bool actualFinished = !a || IsFinished(*a, actualIndex);
+    if (!formalFinished) formalIndex += f.step;
+    if (a && !actualFinished && (!copy.isArray || !formalFinished)) actualIndex += a->step;
+    if (formalFinished && ++formalAt < formals.size()) formalIndex = formals[formalAt].first;
+    if (a && actualFinished && ++actualAt < actuals.size()) actualIndex = actuals[actualAt].first;
+    actualIndices[formal] = actualIndex;
+  }
+  return true;
+}
+
+void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {
+  Kelmar::IteratorT<Kelmar::IPin> pins;
+  comp->GetIterPins(pins);
+  std::string internal;
+  std::string output;
+  if (pins.IsValid()) {
+    internal = FirstNetLabel(*pins);
+    ++pins;
+  } else {
+    PrintMessage(kMsgNoBufferedSignal);
+  }
+  if (pins.IsValid()) {
+    output = FirstNetLabel(*pins);
+  } else {
+    PrintMessage(kMsgNoBufferedPort);
+  }
+  Out() << indent << LegalizeVhdlName(output).identifier << " <= " << LegalizeVhdlName(internal).identifier << ";\n\n";
+}
+
+bool VHDLgen::WriteInstances(const Block& block) {
+  adjustedLabels.clear();
+  bool written = true;
+  ForEachPartOrInstance(block, [&](const Comp& comp) {
+    if (!written) return;
+    if (IsExcluded(comp)) {
+      Out() << indent << "-- Component instance " << InstanceName(comp, false) << " excluded from netlist\n\n";
+      return;
+    }
+    ReadSimulationMapping(comp);
+    // The tie-offs of the model belong to every copy.
+    const StringMap tieOffs = portMapLines;
+    InstanceCopy copy;
+    int count = ArrayCopies(comp);
+    copy.isArray = count > 0;
+    count = std::max(count, 1);
+    if (mappingHasRanges) {
+      copy.isArray = false;
+      copy.widthFactor = count;
+      count = 1;
+    }
+    Kelmar::ListAttribute attributes;
+    comp->GetAttributes(attributes);
+    std::map<std::string, long> actualIndices;
+    const std::string declaration = LegalizeVhdlName(DeclarationName(comp)).identifier;
+    for (int i = 0; i < count && written; ++i) {
+      copy.first = i == 0;
+      if (i > 0) portMapLines = tieOffs;
+      WriteCommentLines(attributes);
+      const std::string label =
+          copy.isArray ? LegalizeVhdlName(AdjustInstanceLabel(comp, InstanceName(comp, true) + "_" + std::to_string(i)))
+                             .identifier
+                       : InstanceName(comp, false);
+      if (label.compare(0, kReadOutputBufferLabel.size(), kReadOutputBufferLabel) == 0) {
+        WriteReadOutputBuffer(comp);
+        continue;
+      }
+      Out() << indent << label << " : " << declaration;
+      ++indent;
+      if (ReadInstancesInfo(comp, false)) {
+        WriteMappedGenericMap(comp);
+      } else {
+        WriteGenericMap(comp);
+      }
+      Kelmar::IteratorT<Kelmar::IPin> pins;
+      comp->GetIterPins(pins);
+      const bool anyPin = pins.IsValid();
+      if (anyPin) {
+        Out() << "\n" << indent << "port map ( ";
+        indent += kPortMapWidth;
+      }
+      for (; pins.IsValid(); ++pins) {
+        if (!AddPinAssociations(comp, *pins, copy, actualIndices)) {
+          written = false;
+          break;
+        }
+      }
+      if (!written) break;
+      WriteOpenPinAssociations();
+      portMapLines.clear();
+      if (anyPin) {
+        indent -= kPortMapWidth;
+        Out() << " )";
+      }
+      Out() << ";\n\n";
+      --indent;
+    }
+  });
+  return written;
+}
+
+}  // namespace vhdlams

@@ -1,0 +1,166 @@
+// Generic clauses and maps from a component's model mapping, and the
+// concurrent assignments that join ports with their buffer signals and
+// aliased ports with their nets.
+#include <set>
+
+#include "port/text.h"
+#include "profile/Profile.h"
+#include "vhdlams/VHDLgen.h"
+
+namespace vhdlams {
+namespace {
+
+constexpr int kGenericClauseWidth = 9;  // "generic( "
+constexpr int kGenericMapWidth = 14;    // "generic map ( "
+constexpr std::size_t kGlobalValueLimit = 65535;
+
+bool IsStringType(const std::string& upperType) { return upperType.find("STRING") != std::string::npos; }
+
+// A STRING value fitted to the length of a constrained STRING type.
+std::string FittedValue(const std::string& value, const std::string& upperType) {
+  const std::size_t open = upperType.find('(');
+  return IsStringType(upperType) && open != std::string::npos && open > 0 ? VHDLgen::FitStringValue(value, upperType)
+                                                                          : value;
+}
+
+// "in" ignoring case and blanks.
+bool IsModeIn(std::string_view mode) { return port::IEquals(port::TrimView(mode), "in"); }
+
+}  // namespace
+
+void VHDLgen::WriteMappedGenericClause() {
+  bool written = false;
+  for (const GenericInfo& generic : modelGenerics) {
+    if (!written) {
+      Out() << indent << "generic( ";
+      indent += kGenericClauseWidth;
+      written = true;
+    } else {
+      Out() << ";\n" << indent;
+    }
+    const std::string& declaration = generic.typedDefault;
+    const std::size_t colon = declaration.find(':');
+    std::string type;
+    std::string value;
+    if (colon == std::string::npos) {
+      type = port::Trim(declaration);
+    } else if (colon > 0) {
+      type = port::Trim(declaration.substr(0, colon));
+      value = port::Trim(declaration.substr(std::min(declaration.size(), colon + 2)));
+    }
+    const std::string upper = port::Upper(type);
+    value = FittedValue(value, upper);
+    Out() << LegalizeVhdlName(generic.name).identifier << " : ";
+    if (IsStringType(upper) && value.find('"') == std::string::npos) {
+      Out() << type;
+      if (!value.empty()) Out() << ":=\"" << value << '"';
+    } else {
+      Out() << declaration;
+    }
+  }
+  if (written) {
+    indent -= kGenericClauseWidth;
+    Out() << " );\n";
+  }
+}
+
+void VHDLgen::WriteMappedGenericMap(const Comp& comp) {
+  std::set<std::string> named;
+  bool written = false;
+  for (const GenericInfo& generic : modelGenerics) {
+    const std::string attributeValue = MappedAttributeValue(comp, generic.name);
+    const std::string& instanceValue = generic.instanceValue;
+    if (attributeValue.empty() && instanceValue.empty()) continue;
+    if (!named.insert(generic.name).second) continue;
+    const std::string& typed = instanceValue.empty() ? generic.typedDefault : instanceValue;
+    const std::size_t typedAssignment = typed.find(":=");
+    const std::string type = typedAssignment == std::string::npos ? port::Trim(typed)
+                             : typedAssignment > 0               ? port::Trim(typed.substr(0, typedAssignment))
+                                                                 : std::string();
+    std::string value = attributeValue;
+    if (value.empty()) {
+      const std::size_t assignment = instanceValue.find(":=");
+      if (assignment == std::string::npos) continue;
+      value = std::string(port::TrimLeftView(std::string_view(instanceValue).substr(assignment + 2)));
+    }
+    if (!written) {
+      Out() << "\n" << indent << "generic map ( ";
+      indent += kGenericMapWidth;
+      written = true;
+    } else {
+      Out() << ",\n" << indent;
+    }
+    const std::string upper = port::Upper(type);
+    value = FittedValue(value, upper);
+    Out() << LegalizeVhdlName(generic.name).identifier << " => ";
+    if (IsStringType(upper) && value.find('"') == std::string::npos) {
+      Out() << '"' << value << '"';
+    } else {
+      Out() << value;
+    }
+  }
+  if (written) {
+    Out() << " )";
+    indent -= kGenericMapWidth;
+  }
+}
+
+void VHDLgen::WriteConcurrentAssignments() {
+  bool written = false;
+  for (const auto& [portName, bufferName] : portBuffers) {
+    const VhdlName port = LegalizeVhdlName(portName);
+    const VhdlName buffer = LegalizeVhdlName(bufferName);
+    if (port.identifier.empty() || buffer.identifier.empty()) continue;
+    std::string key = port.identifier + port.range;
+    for (const std::string_view direction : {" downto ", " to "}) {
+      for (std::size_t at = key.find(direction); at != std::string::npos; at = key.find(direction, at + 1))
+        key.replace(at, direction.size(), ":");
+    }
+    const auto mode = portModes.find(key);
+    Out() << "\n" << indent;
+    if (mode != portModes.end() && IsModeIn(mode->second)) {
+      Out() << buffer.identifier << buffer.range << " <= " << port.identifier << port.range << ";";
+    } else {
+      Out() << port.identifier << port.range << " <= " << buffer.identifier << buffer.range << ";";
+    }
+    written = true;
+  }
+  for (const netdata& record : blockNets) {
+    if (!record.isPort || record.kind != kAlias || record.isArrayElement || portBuffers.count(record.vhdlName)) continue;
+    Out() << "\n" << indent;
+    if (IsModeIn(record.mode)) {
+      WriteNetValue(record);
+      Out() << " <= " << record.vhdlName << ";";
+    } else {
+      Out() << record.vhdlName << " <= ";
+      WriteNetValue(record);
+      Out() << ";";
+    }
+    written = true;
+  }
+  if (written) Out() << "\n\n";
+}
+
+void VHDLgen::WriteNetValue(const netdata& record) {
+  std::string value = record.value;
+  if (value.empty()) {
+    static const struct {
+      const char* name;
+      const char* fallback;
+    } kGlobalValues[] = {{"GND", "'0'"}, {"VDD", "'1'"}, {"VCC", "'1'"}};
+    bool global = false;
+    for (const auto& entry : kGlobalValues) {
+      if (record.vhdlName != entry.name) continue;
+      value = Ini().ReadString("GlobalNetValues", entry.name, entry.fallback);
+      if (value.size() > kGlobalValueLimit) value.resize(kGlobalValueLimit);
+      global = true;
+    }
+    if (!global) return;
+  }
+  // A literal value (a global net's '0') is written as it stands.
+  const netdata* found = blockNets.Find(value);
+  const bool literal = value.front() == '\'' || value.front() == '"';
+  Out() << (literal || (found && found->isArrayElement) ? value : LegalizeVhdlName(value).identifier);
+}
+
+}  // namespace vhdlams

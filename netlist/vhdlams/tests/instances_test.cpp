@@ -1,0 +1,83 @@
+// Component instances and their port maps: associations bit by bit, slices
+// of nets, buffers, unconnected bits, the copies of an Array Component on a
+// bus, excluded components, read-output buffers and width errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "design_fixture.h"
+#include "testkit/test_files.h"
+
+namespace vhdlams {
+namespace {
+
+const char kDesign[] = R"json({"blocks": [
+  {"name": "top",
+   "nets": ["s1", "P", "D7", "D6", "D5", "D4", "D3", "D2", "D1", "D0", "Q[0]", "Q[1]", "Q[2]", "Q[3]",
+            "B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "int_q", "q"],
+   "buses": [{"label": "D[7:0]", "nets": ["D7", "D6", "D5", "D4", "D3", "D2", "D1", "D0"]},
+             {"label": "B[0:7]", "nets": ["B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"]}],
+   "components": [
+     {"label": "U1", "name": "g.1", "pins": [{"name": "b", "type": "input", "net": "P"}, {"name": "a", "type": "input", "net": "s1"},
+                                             {"name": "c", "type": "input"}]},
+     {"label": "U2", "name": "w.1", "pins": [{"name": "d(3 downto 0)", "type": "input", "nets": ["D7", "D6", "D5", "D4"]}]},
+     {"label": "U3", "name": "r.1", "pins": [{"name": "q[3:0]", "type": "output", "nets": ["Q[0]", "Q[1]", "Q[2]", "Q[3]"]},
+                                             {"name": "p[3:0]", "type": "output", "nets": ["Q[3]", "Q[2]", "Q[1]", "Q[0]"]},
+                                             {"name": "v[1:0]", "type": "input"}]},
+     {"label": "U4", "name": "nopins.1", "attributes": {"$$NotCommonProperty_VHDL_COMMENT": "no pins"}},
+     {"label": "A1", "name": "cell.1", "attributes": {"Array Component": "5"},
+      "pins": [{"name": "x[1:0]", "type": "input", "bus": "B[0:7]"}]},
+     {"label": "A2", "name": "cell.1", "attributes": {"Array Component": "3", "$$NotCommonProperty_VHDL_COMMENT": "copy"}},
+     {"label": "E1", "name": "g.1", "attributes": {"EXCLUDE": "YES"}, "pins": [{"name": "a", "type": "input", "net": "s1"}]},
+     {"label": "$VHDBUFF1", "name": "_VHDL_READOUTPUT_BUFFER_.1",
+      "pins": [{"name": "i", "type": "input", "net": "int_q"}, {"name": "o", "type": "output", "net": "q"}]}
+   ]},
+  {"name": "narrow",
+   "nets": ["N2", "N1", "N0"],
+   "buses": [{"label": "N[2:0]", "nets": ["N2", "N1", "N0"]}],
+   "components": [
+     {"label": "W1", "name": "wide.1", "pins": [{"name": "w[3:0]", "type": "input", "bus": "N[2:0]"}]},
+     {"label": "W2", "name": "wide.1", "pins": [{"name": "a", "type": "input", "net": "N0"}]}
+   ]}
+]})json";
+
+class Instances : public testing::DesignFixture {
+ protected:
+  void SetUp() override {
+    Load(kDesign);
+    gen.openSignal = "Leftstd_logic";
+    gen.portBuffers["P"] = "P_buffer";
+    gen.portBuffersLegal["P"] = "P_buffer";
+  }
+  bool Write(const char* block) {
+    gen.CollectInstancesAndShunts(Block(block));
+    ::testing::internal::CaptureStderr();
+    const bool written = gen.WriteInstances(Block(block));
+    printed = ::testing::internal::GetCapturedStderr();
+    return written;
+  }
+  std::string printed;
+};
+
+TEST_F(Instances, PortMapsOfEveryKindOfPin) {
+  EXPECT_TRUE(Write("top"));
+  EXPECT_EQ(printed, "");
+  testkit::ExpectMatchesGolden(text.str(), std::filesystem::path(SKEDRA_TEST_DATA) / "architecture" / "instances.vhd");
+}
+
+TEST_F(Instances, AWidthErrorStopsTheBlock) {
+  EXPECT_FALSE(Write("narrow"));
+  EXPECT_EQ(printed, "Error: The widths of formal port w[3:0] = 4 and actual port N[2:0] = 3 do not match on component W1.\n");
+  EXPECT_EQ(text.str(), "W1 : wide\n   port map ( ");
+}
+
+TEST_F(Instances, SliceNamesOfPinsOnSeveralNets) {
+  EXPECT_EQ(gen.PinSliceName(Pin("top", "U3", "q[3:0]")), "Q[0:3]");
+  EXPECT_EQ(gen.PinSliceName(Pin("top", "U3", "p[3:0]")), "Q[3:0]");
+  EXPECT_EQ(gen.PinSliceName(Pin("top", "U2", "d(3 downto 0)")), "D[7:4]");
+  EXPECT_EQ(gen.PinSliceName(Pin("top", "U1", "a")), "s1");
+  EXPECT_EQ(gen.PinSliceName(Pin("top", "U1", "c")), "");
+}
+
+}  // namespace
+}  // namespace vhdlams
