@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# netlister: the VHDL-AMS netlist of the four-bit register example, in one
-# file per block and with -onefile, the entity of its flip-flop symbol
-# (-gensym), and the SPICE netlist of the mixed-signal example through
-# simwire (-spice).
+# netlister: the VHDL-AMS netlists of the four-bit register example and of
+# the mixed-signal example, in one file per block and with -onefile, the
+# entity of the flip-flop symbol (-gensym), and the SPICE netlist of the
+# mixed-signal example through simwire (-spice).
 set -euo pipefail
 run() {
   local example=$1 label=$2
@@ -20,4 +20,6 @@ run() {
 run counter_vhdl counter counter4_tb
 run counter_vhdl counter_onefile -onefile counter4_tb
 run counter_vhdl symbol -gensym lib:dff.1
+run vams_mixed mixed amp_tb
+run vams_mixed mixed_onefile -onefile amp_tb
 run vams_mixed mixed_spice -spice amp_tb

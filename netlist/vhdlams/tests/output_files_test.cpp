@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "kelmar/Kelmar.h"
 #include "port/process.h"
@@ -59,7 +60,7 @@ TEST_F(NetlisterRun, ExampleDesignOnTheFirstRun) {
             (std::vector<std::string>{"counter4_tb/counter4_tb.vhd", "counter4_tb/counter4_tb_cfg.vhd",
                                       "counter4_tb/gsigdecl.vhd", "counter4_tb/reg4.vhd",
                                       "counter4_tb/vhdlNetUidMap"}));
-  for (const char* name : {"counter4_tb.vhd", "reg4.vhd", "gsigdecl.vhd", "vhdlNetUidMap"})
+  for (const char* name : {"counter4_tb.vhd", "reg4.vhd", "gsigdecl.vhd", "counter4_tb_cfg.vhd", "vhdlNetUidMap"})
     testkit::ExpectMatchesGolden(Written(std::string("genhdl/counter4_tb/") + name), Golden(name));
 }
 
@@ -76,6 +77,39 @@ TEST_F(NetlisterRun, GhdlAnalysesAndElaboratesTheDesign) {
   EXPECT_EQ(analysed.exitCode, 0) << analysed.out << analysed.err;
   const testkit::ProgramRun elaborated =
       testkit::RunProgram({"ghdl", "-e", "--workdir=.", "counter4_tb", "arch_counter4_tb"}, netlist);
+  EXPECT_EQ(elaborated.exitCode, 0) << elaborated.out << elaborated.err;
+}
+
+// A configuration declaration may only add to a binding that a configuration
+// specification made, so the configuration is analysed against copies of the
+// block files without their specifications: its block and component names
+// and its nesting must match the architectures.
+TEST_F(NetlisterRun, GhdlElaboratesTheConfiguration) {
+  if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  CopyExample("counter_vhdl");
+  ASSERT_EQ(Run({"counter4_tb"}).exitCode, 0);
+  const fs::path netlist = folder / "genhdl" / "counter4_tb";
+  const fs::path unbound = folder / "unbound";
+  fs::create_directory(unbound);
+  for (const char* name : {"reg4.vhd", "counter4_tb.vhd"}) {
+    std::istringstream in(Written("genhdl/counter4_tb/" + std::string(name)));
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t start = line.find_first_not_of(' ');
+      if (start != std::string::npos && line.compare(start, 4, "for ") == 0 && line.find(" use ") != std::string::npos)
+        continue;
+      kept += line + "\n";
+    }
+    testkit::WriteWholeFile(unbound / name, kept);
+  }
+  fs::copy_file(netlist / "gsigdecl.vhd", unbound / "gsigdecl.vhd");
+  fs::copy_file(netlist / "counter4_tb_cfg.vhd", unbound / "counter4_tb_cfg.vhd");
+  const testkit::ProgramRun analysed = testkit::RunProgram(
+      {"ghdl", "-a", "--workdir=.", "../hdl/inv.vhd", "../hdl/nand2.vhd", "../hdl/buf.vhd", "../hdl/dff.vhd",
+       "gsigdecl.vhd", "reg4.vhd", "counter4_tb.vhd", "counter4_tb_cfg.vhd"},
+      unbound);
+  EXPECT_EQ(analysed.exitCode, 0) << analysed.out << analysed.err;
+  const testkit::ProgramRun elaborated = testkit::RunProgram({"ghdl", "-e", "--workdir=.", "counter4_tb_cfg"}, unbound);
   EXPECT_EQ(elaborated.exitCode, 0) << elaborated.out << elaborated.err;
 }
 

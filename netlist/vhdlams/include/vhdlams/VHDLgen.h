@@ -244,8 +244,11 @@ class VHDLgen {
   void WriteReadOutputBuffer(const Comp& comp);
 
   // --- Configurations -----------------------------------------------------------------
+  // The header of the configuration file.
   void WriteConfigurationHeader();
-  bool WriteBlockConfiguration(const Block& block);
+  // The configuration declaration of the design's block (topLevel), or the
+  // block configuration of a schematic component's block nested in it.
+  bool WriteBlockConfiguration(const Block& block, bool topLevel = true);
 
   // --- Walk state ---------------------------------------------------------------
   std::map<std::string, std::string> componentIdMap;  // "<block>/<label>" to component internal id
