@@ -78,8 +78,20 @@ void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool add
 void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets) {
   ReadSimulationMapping(comp);
   std::vector<PortSource> sources;
+  // A block instance is connected by pin name: its declaration lists the
+  // pins in the order of its block's ports, as the block's entity does,
+  // whatever order the instance's pins are listed in; pins that name no
+  // port follow.
+  Kelmar::ListT<Kelmar::PortPin> ports;
   Kelmar::IteratorT<Kelmar::IPin> pins;
-  comp->GetIterPins(pins);
+  Kelmar::BitContainerT<Kelmar::ECompType> types;
+  comp->GetType(types);
+  if (types.Contains(Kelmar::Query::kBlockInstance) && comp->GetPortPins(ports, pins)) {
+    for (const Kelmar::PortPin& port : ports)
+      if (port.pin.IsValid()) sources.push_back({{}, port.pin});
+  } else {
+    comp->GetIterPins(pins);
+  }
   for (; pins.IsValid(); ++pins) sources.push_back({{}, *pins});
   WritePortClause(sources, writeAttributes, addToBlockNets, false);
 }

@@ -81,3 +81,55 @@ TEST_F(Instances, SliceNamesOfPinsOnSeveralNets) {
 
 }  // namespace
 }  // namespace vhdlams
+
+namespace vhdlams {
+namespace {
+
+// Block instances are connected by pin name, whatever order their pins are
+// listed in: the declaration follows the block's ports, the port maps name
+// each formal.
+const char kPinOrders[] = R"json({"blocks": [
+  {"name": "top",
+   "nets": ["IN", "MID", "OUT", "N1", "N2", "N3"],
+   "components": [
+     {"label": "U1", "name": "half.1", "block": "half",
+      "pins": [{"name": "A", "type": "input", "net": "IN"}, {"name": "Y", "type": "output", "net": "MID"}]},
+     {"label": "U2", "name": "half.1", "block": "half",
+      "pins": [{"name": "Y", "type": "output", "net": "OUT"}, {"name": "A", "type": "input", "net": "MID"}]},
+     {"label": "T1", "name": "tri.1", "block": "tri",
+      "pins": [{"name": "A", "type": "input", "net": "N1"}, {"name": "B", "type": "input", "net": "N2"},
+               {"name": "C", "type": "output", "net": "N3"}]},
+     {"label": "T2", "name": "tri.1", "block": "tri",
+      "pins": [{"name": "B", "type": "input", "net": "N1"}, {"name": "C", "type": "output", "net": "N2"},
+               {"name": "A", "type": "input", "net": "N3"}]},
+     {"label": "T3", "name": "tri.1", "block": "tri",
+      "pins": [{"name": "C", "type": "output", "net": "N1"}, {"name": "A", "type": "input", "net": "N2"},
+               {"name": "B", "type": "input", "net": "N3"}]}]},
+  {"name": "half", "nets": ["A", "Y"],
+   "ports": [{"name": "A", "type": "input"}, {"name": "Y", "type": "output"}]},
+  {"name": "tri", "nets": ["C", "A", "B"],
+   "ports": [{"name": "C", "type": "output"}, {"name": "A", "type": "input"}, {"name": "B", "type": "input"}]}
+]})json";
+
+class PinOrders : public testing::DesignFixture {};
+
+TEST_F(PinOrders, BlockInstancesAreConnectedByPinName) {
+  Load(kPinOrders);
+  gen.CollectInstancesAndShunts(Block("top"));
+  gen.WriteComponentDeclarations(Block("top"));
+  ASSERT_TRUE(gen.WriteInstances(Block("top")));
+  const std::string written = text.str();
+  for (const char* expected : {
+           "   component half\n      port( signal A : IN std_logic;\n            signal Y : OUT std_logic );\n",
+           "   component tri\n      port( signal C : OUT std_logic;\n            signal A : IN std_logic;\n"
+           "            signal B : IN std_logic );\n",
+           "U1 : half\n   port map ( A => \\IN\\,\n             Y => MID );\n",
+           "U2 : half\n   port map ( A => MID,\n             Y => \\OUT\\ );\n",
+           "T1 : tri\n   port map ( A => N1,\n             B => N2,\n             C => N3 );\n",
+           "T2 : tri\n   port map ( A => N3,\n             B => N1,\n             C => N2 );\n",
+           "T3 : tri\n   port map ( A => N2,\n             B => N3,\n             C => N1 );\n"})
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\nin:\n" << written;
+}
+
+}  // namespace
+}  // namespace vhdlams
