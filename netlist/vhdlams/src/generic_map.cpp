@@ -54,6 +54,28 @@ std::string VHDLgen::MappedAttributeValue(const Comp& comp, const std::string& g
   return value;
 }
 
+void VHDLgen::WriteGenericAssociation(bool& opened, bool onNewLine, const std::string& generic,
+                                      const std::string& type, std::string value) {
+  if (!opened) {
+    if (onNewLine) Out() << "\n";
+    Out() << indent << "generic map ( ";
+    indent += kGenericMapWidth;
+    opened = true;
+  } else {
+    Out() << ",\n" << indent;
+  }
+  const std::string upper = port::Upper(type);
+  const bool isString = upper.find("STRING") != std::string::npos;
+  if (const std::size_t open = upper.find('('); isString && open != std::string::npos && open > 0)
+    value = FitStringValue(value, upper);
+  Out() << LegalizeVhdlName(generic).identifier << " => ";
+  if (isString && value.find('"') == std::string::npos) {
+    Out() << '"' << value << '"';
+  } else {
+    Out() << value;
+  }
+}
+
 void VHDLgen::WriteGenericMap(const Comp& comp) {
   Kelmar::ListAttribute attributes;
   comp->GetAttributes(attributes);
@@ -79,24 +101,8 @@ void VHDLgen::WriteGenericMap(const Comp& comp) {
                                                                : port::Trim(raw.substr(0, assignment));
     if (mapped.empty() && assignment == std::string::npos) continue;
 
-    if (!written) {
-      Out() << "\n" << indent << "generic map ( ";
-      indent += kGenericMapWidth;
-      written = true;
-    } else {
-      Out() << ",\n" << indent;
-    }
     std::string actual = !mapped.empty() ? mapped : std::string(port::TrimLeftView(raw.substr(assignment + 2)));
-    const std::string upper = port::Upper(type);
-    const bool isString = upper.find("STRING") != std::string::npos;
-    if (const std::size_t open = upper.find('('); isString && open != std::string::npos && open > 0)
-      actual = FitStringValue(actual, upper);
-    Out() << LegalizeVhdlName(generic).identifier << " => ";
-    if (isString && actual.find('"') == std::string::npos) {
-      Out() << '"' << actual << '"';
-    } else {
-      Out() << actual;
-    }
+    WriteGenericAssociation(written, true, generic, type, std::move(actual));
   }
   if (written) {
     Out() << " )";

@@ -83,21 +83,7 @@ void VHDLgen::WriteMappedGenericMap(const Comp& comp) {
       if (assignment == std::string::npos) continue;
       value = std::string(port::TrimLeftView(std::string_view(instanceValue).substr(assignment + 2)));
     }
-    if (!written) {
-      Out() << "\n" << indent << "generic map ( ";
-      indent += kGenericMapWidth;
-      written = true;
-    } else {
-      Out() << ",\n" << indent;
-    }
-    const std::string upper = port::Upper(type);
-    value = FittedValue(value, upper);
-    Out() << LegalizeVhdlName(generic.name).identifier << " => ";
-    if (IsStringType(upper) && value.find('"') == std::string::npos) {
-      Out() << '"' << value << '"';
-    } else {
-      Out() << value;
-    }
+    WriteGenericAssociation(written, true, generic.name, type, std::move(value));
   }
   if (written) {
     Out() << " )";

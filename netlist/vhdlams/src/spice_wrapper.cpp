@@ -122,24 +122,11 @@ void VHDLgen::WriteSpiceWrapper(const Comp& comp) {
       type = port::Trim(value.substr(0, assignment));
       fallback = port::Trim(value.substr(assignment + 2));
     }
-    if (!anyGeneric) {
-      stream << indent << "generic map ( ";
-      indent += kGenericMapWidth;
-      anyGeneric = true;
-    } else {
-      stream << ",\n" << indent;
-    }
-    const std::string actual(port::TrimLeftView(std::string_view(value).substr(assignment + 2)));
-    const std::string upper = port::Upper(type);
-    const bool isString = upper.find("STRING") != std::string::npos;
-    if (const std::size_t open = upper.find('('); isString && open != std::string::npos && open > 0)
-      fallback = FitStringValue(fallback, upper);
-    stream << LegalizeVhdlName(generic).identifier << " => ";
-    if (isString && fallback.find('"') == std::string::npos) {
-      stream << '"' << fallback << '"';
-    } else {
-      stream << actual;
-    }
+    // A STRING default is written trimmed and quoted; any other value as it follows ":=".
+    const bool isString = port::Upper(type).find("STRING") != std::string::npos;
+    if (!isString || fallback.find('"') != std::string::npos)
+      fallback = port::TrimLeftView(std::string_view(value).substr(assignment + 2));
+    WriteGenericAssociation(anyGeneric, false, generic, type, std::move(fallback));
   }
   if (anyGeneric) {
     stream << " )\n";

@@ -168,6 +168,11 @@ class VHDLgen {
   std::string MappedAttributeValue(const Comp& comp, const std::string& generic) const;
   // The generic map of an instance from its VHDL_GENERIC attributes.
   void WriteGenericMap(const Comp& comp);
+  // One association of a generic map, the map opened before the first
+  // (`onNewLine`: on a line of its own); a STRING value fitted to its type's
+  // length and quoted unless it holds a quote.
+  void WriteGenericAssociation(bool& opened, bool onNewLine, const std::string& generic, const std::string& type,
+                               std::string value);
 
   // --- Entities and port clauses ------------------------------------------------
   // The entity of a block: comments, generics, ports (which enter blockNets
