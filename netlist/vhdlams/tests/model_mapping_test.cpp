@@ -28,6 +28,12 @@ const char kMappingDesign[] = R"json({"blocks": [{"name": "top",
     {"label": "G5", "name": "gate.1", "attributes": {"Part Number": "P3", "VHDL Model": "ranged", "VHDL File": "ranged.vhd"},
      "pins": ["d"]},
     {"label": "O1", "name": "only.1", "attributes": {"Part Number": "P2", "VHDL Model": "only"}}
+  ]},
+  {"name": "copies", "nets": ["S"],
+   "components": [
+    {"label": "T", "name": "amp.1", "partition": "lib",
+     "attributes": {"Part Number": "P1", "VHDL Model": "work.amp(rtl)", "VHDL File": "amp.vhd", "Array Component": "2"},
+     "pins": [{"name": "p1", "type": "input", "net": "S"}]}
   ]}]})json";
 
 class ModelMapping : public testing::DesignFixture {
@@ -139,6 +145,15 @@ TEST_F(ModelMapping, BusRecordsAndRangedPorts) {
   EXPECT_EQ(gen.MappedPinRange("d", Comp("top", "G5")), "D(7:0)");
   EXPECT_EQ(gen.MappedPinRange("nothing", Comp("top", "G5")), "");
   EXPECT_EQ(gen.pinPorts.count("nothing"), 0u);
+}
+
+TEST_F(ModelMapping, TieOffsInEveryCopyOfAnArray) {
+  gen.openSignal = "Leftstd_logic";
+  gen.CollectInstancesAndShunts(Block("copies"));
+  ASSERT_TRUE(gen.WriteInstances(Block("copies")));
+  const std::string copy = "\n   port map ( A => S,\n             C => Highstd_logic,\n             E => Highstd_logic,\n"
+                           "             F => OPEN );\n\n";
+  EXPECT_EQ(text.str(), "T_0 : amp" + copy + "T_1 : amp" + copy);
 }
 
 TEST(MappingFixtures, AreWellFormedXml) {
