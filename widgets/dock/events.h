@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPoint>
 #include <string>
+#include <utility>
 
 namespace qtu::dock {
 
@@ -20,22 +21,27 @@ enum EventType {
   kFrameResized = QEvent::User + 4143,
 };
 
+// An event about one window, named.
+class KWindowEvent : public QEvent {
+ public:
+  KWindowEvent(EventType type, std::string window) : QEvent(static_cast<Type>(type)), window(std::move(window)) {}
+  std::string window;
+};
+
 // A title was dragged far enough to start a docking drag; the position is in
 // the area's coordinates.
-class KTitleDragStartedEvent : public QEvent {
+class KTitleDragStartedEvent : public KWindowEvent {
  public:
   KTitleDragStartedEvent(std::string window, QPoint position)
-      : QEvent(static_cast<Type>(kTitleDragStarted)), window(std::move(window)), position(position) {}
-  std::string window;
+      : KWindowEvent(kTitleDragStarted, std::move(window)), position(position) {}
   QPoint position;
 };
 
 // A window and one of its actions: a title-bar button or a mode-menu entry.
-class KWindowActionEvent : public QEvent {
+class KWindowActionEvent : public KWindowEvent {
  public:
   KWindowActionEvent(EventType type, std::string window, std::string action)
-      : QEvent(static_cast<Type>(type)), window(std::move(window)), action(std::move(action)) {}
-  std::string window;
+      : KWindowEvent(type, std::move(window)), action(std::move(action)) {}
   std::string action;
 };
 
@@ -51,11 +57,9 @@ class KTitleMenuEvent : public KWindowActionEvent {
       : KWindowActionEvent(kTitleMenu, std::move(window), std::move(action)) {}
 };
 
-class KFocusChangeEvent : public QEvent {
+class KFocusChangeEvent : public KWindowEvent {
  public:
-  explicit KFocusChangeEvent(std::string window)
-      : QEvent(static_cast<Type>(kFocusChange)), window(std::move(window)) {}
-  std::string window;
+  explicit KFocusChangeEvent(std::string window) : KWindowEvent(kFocusChange, std::move(window)) {}
 };
 
 // Sent up a widget's ancestors: a frame that receives it stores itself.
@@ -65,11 +69,9 @@ class KIdentificationEvent : public QEvent {
   KWindowFrame* frame = nullptr;
 };
 
-class KTitleMenuDoubleClickEvent : public QEvent {
+class KTitleMenuDoubleClickEvent : public KWindowEvent {
  public:
-  explicit KTitleMenuDoubleClickEvent(std::string window)
-      : QEvent(static_cast<Type>(kTitleMenuDoubleClick)), window(std::move(window)) {}
-  std::string window;
+  explicit KTitleMenuDoubleClickEvent(std::string window) : KWindowEvent(kTitleMenuDoubleClick, std::move(window)) {}
 };
 
 // A splitter handle was released.
