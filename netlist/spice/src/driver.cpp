@@ -18,7 +18,9 @@ namespace {
 // Exit codes of a run.
 constexpr int kExitDone = 0;
 constexpr int kExitConfiguration = 1;  // no configuration file, or a name in both parameter lists
-constexpr int kExitNoNetlist = 2;      // design missing, not openable, or without testbench
+// No netlist written: no design name, the design missing, not openable or
+// without testbench, or a result file that could not be written.
+constexpr int kExitNoNetlist = 2;
 
 // The database every run opens, relative to the current folder.
 constexpr const char* kDatabaseLocation = "database";
@@ -35,11 +37,11 @@ int RunDialect(SpiceSettings& settings, const std::string& designName) {
 
   const SpiceSettings& runSettings = settings;
   Generator generator(runSettings);
-  generator.OpenCrossReference(designName);
+  if (!generator.OpenCrossReference(designName)) return kExitNoNetlist;
   generator.WriteNetlist(design);
   generator.ProcessProbes();
   generator.PostProcess();
-  return kExitDone;
+  return generator.CommitNetlist() ? kExitDone : kExitNoNetlist;
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ bool CanRead(const std::string& path) {
 
 // ---- path and header ----------------------------------------------------------
 
-void CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
-  const std::string top = design.GetTopBlock().GetName();
+bool CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
+  // The top block's name comes from the design file: it names one file in
+  // the netlist's folder, never a folder of its own.
+  const std::string top = port::SafeFileName(design.GetTopBlock().GetName());
   const std::string file = (settings.circuitName.empty() ? top : settings.circuitName) + "." + settings.circuitExtension;
   if (!settings.outputFolder.empty())
     netlistPath = settings.outputFolder + "/" + file;
@@ -66,9 +68,30 @@ void CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
   }
-  if (netlist.is_open()) netlist.close();
-  netlist.clear();
-  netlist.open(netlistPath, std::ios::out | std::ios::trunc);
+  netlist.Discard();
+  if (netlist.open(netlistPath)) return true;
+  std::cout << "Error: Could not open data file " << netlistPath << "\n";
+  writeFailed = true;
+  return false;
+}
+
+void CSpiceGen::ReportWriteFailure(const std::string& path) {
+  std::cout << "Error: Could not write data file " << path << "\n";
+  writeFailed = true;
+}
+
+bool CSpiceGen::FinishNetlistText() {
+  if (writeFailed) return false;
+  if (netlist.Finish()) return true;
+  ReportWriteFailure(netlistPath);
+  return false;
+}
+
+bool CSpiceGen::CommitNetlist() {
+  if (!writeFailed && netlist.close()) return true;
+  if (!writeFailed) ReportWriteFailure(netlistPath);
+  netlist.Discard();
+  return false;
 }
 
 void CSpiceGen::WriteHeader(const CSpiceBlock& top) {
@@ -96,7 +119,8 @@ void CSpiceGen::WriteHeader(const CSpiceBlock& top) {
 void CSpiceGen::WriteSourceIncludes(const std::string& topName) {
   // The include lines lead from the netlist's folder genhdl/<top> back to the
   // current folder.
-  const std::string folder = "genhdl/" + topName + "/" + topName;
+  const std::string safeTop = port::SafeFileName(topName);
+  const std::string folder = "genhdl/" + safeTop + "/" + safeTop;
   const std::string sources = folder + (settings.voltraSubcktsLast ? "_sources.spi" : "_sources.cir");
   const std::string boundaries = settings.voltraSubcktsLast ? std::string() : folder + "_boundaries.cir";
   const bool haveSources = std::filesystem::exists(sources);

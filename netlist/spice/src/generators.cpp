@@ -35,7 +35,7 @@ void PspiceGen::WriteSubckt(CSpiceBlock* block) {
 }
 
 void PspiceGen::WriteNetlist(CSpiceDesign& design) {
-  MakeNetlistPath(design);
+  if (!MakeNetlistPath(design)) return;
   WriteHeader(design.GetTopBlock());
   for (CSpiceBlock& block : design.GetBlocks()) WriteSubckt(&block);
   CSpiceBlock& top = design.GetTopBlock();

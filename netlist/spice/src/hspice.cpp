@@ -24,9 +24,10 @@ void WriteSubcktDefinition(CSpiceGen& gen, CSpiceBlock& block) {
 }
 
 // Header, the collected blocks, then the top block: its elements (or, in the
-// Dracula form, its own subcircuit definition), dictionary and initial conditions.
-void WriteBody(CSpiceGen& gen, CSpiceDesign& design, bool topAsSubckt) {
-  gen.MakeNetlistPath(design);
+// Dracula form, its own subcircuit definition), dictionary and initial
+// conditions; false when the netlist cannot be created.
+bool WriteBody(CSpiceGen& gen, CSpiceDesign& design, bool topAsSubckt) {
+  if (!gen.MakeNetlistPath(design)) return false;
   gen.WriteHeader(design.GetTopBlock());
   for (CSpiceBlock& block : design.GetBlocks()) gen.WriteSubckt(&block);
   CSpiceBlock& top = design.GetTopBlock();
@@ -38,6 +39,7 @@ void WriteBody(CSpiceGen& gen, CSpiceDesign& design, bool topAsSubckt) {
   }
   if (gen.settings.writeDictionary) gen.WriteDictionary(false);
   gen.WriteInitialConditions(top);
+  return true;
 }
 
 }  // namespace
@@ -48,10 +50,10 @@ void HspiceGen::WriteNetlist(CSpiceDesign& design) {
   if (settings.dracula) {
     // Wirelist form: the top block is one more definition; no globals,
     // options or end line.
-    WriteBody(*this, design, /*topAsSubckt=*/true);
+    if (!WriteBody(*this, design, /*topAsSubckt=*/true)) return;
     WriteModelIncludes();
   } else {
-    WriteBody(*this, design, /*topAsSubckt=*/false);
+    if (!WriteBody(*this, design, /*topAsSubckt=*/false)) return;
     WriteGlobals();
     WriteModelIncludes();
     netlist << ".OPTIONS INGOLD=2 CSDF=2" << "\n";
@@ -63,7 +65,7 @@ void HspiceGen::WriteNetlist(CSpiceDesign& design) {
 void GSpiceGen::WriteSubckt(CSpiceBlock* block) { WriteSubcktDefinition(*this, *block); }
 
 void GSpiceGen::WriteNetlist(CSpiceDesign& design) {
-  WriteBody(*this, design, /*topAsSubckt=*/false);
+  if (!WriteBody(*this, design, /*topAsSubckt=*/false)) return;
   WriteGlobals();
   WriteModelIncludes();
   netlist << "*.END" << "\n";

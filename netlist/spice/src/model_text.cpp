@@ -1,7 +1,10 @@
 // Generated model text: the generics of a mapped model become a ".model" card
 // or, for subcircuit models, the instance's block in "sym/<model>-param.txt".
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 
 #include <boost/algorithm/string/trim.hpp>
@@ -33,9 +36,9 @@ bool IsPlainFileName(const std::string& model) {
 }
 
 // "sym/<model>-param.txt", the existing spelling when the file or the folder
-// exists in another case.
+// exists in another case. The model name makes one file name in "sym".
 std::string ParameterFilePath(const std::string& model) {
-  const std::string fileName = model + "-param.txt";
+  const std::string fileName = port::SafeFileName(model) + "-param.txt";
   if (auto found = port::FindCaseInsensitive("sym/" + fileName)) return *found;
   if (auto folder = port::FindCaseInsensitive("sym")) return *folder + "/" + fileName;
   return "sym/" + fileName;
@@ -81,7 +84,10 @@ void CSpiceComp::WriteModelGenerics(std::string modelType, const std::string& mo
   bool rewrite = false;
   std::string kept;
   if (port::FindCaseInsensitive(path)) rewrite = ReadOtherParamBlocks(path, modelKey, nameKey, kept);
-  WriteParamFile(path, rewrite, kept, block);
+  if (!WriteParamFile(path, rewrite, kept, block)) {
+    std::cout << "Error: Could not write data file " << path << "\n";
+    paramFileFailed = true;
+  }
 }
 
 bool CSpiceComp::ReadOtherParamBlocks(const std::string& path, const std::string& modelKey,
@@ -107,16 +113,16 @@ bool CSpiceComp::ReadOtherParamBlocks(const std::string& path, const std::string
   return found;
 }
 
-void CSpiceComp::WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
+bool CSpiceComp::WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
                                 const std::string& block) {
-  if (rewrite) {
-    port::AtomicFile file(path);
-    if (!file.IsOpen()) return;
-    file.Write(kept);
-    file.Write(block);
-    file.Commit();
-    return;
+  // Without a block of this instance in it the file keeps every byte it has
+  // and gains the block at its end.
+  std::string text = rewrite ? kept : std::string();
+  std::error_code ignored;
+  if (!rewrite && std::filesystem::is_regular_file(path, ignored)) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  std::ofstream out(path, std::ios::app);
-  if (out) out << block;
+  text += block;
+  return port::WriteFileAtomically(path, text);
 }

@@ -19,8 +19,11 @@ using spicetext::Lower;
 }  // namespace
 
 std::string CSpiceGen::ReadInstanceParameters(std::string instance, std::string cell, std::string& callText) {
-  const auto cellFile = port::FindCaseInsensitive("sym/" + cell + ".par");
-  const auto instanceFile = port::FindCaseInsensitive("sym/" + cell + "-param.txt");
+  // The files are named as the model-text writer names them: the cell makes
+  // one file name in "sym".
+  const std::string fileName = port::SafeFileName(cell);
+  const auto cellFile = port::FindCaseInsensitive("sym/" + fileName + ".par");
+  const auto instanceFile = port::FindCaseInsensitive("sym/" + fileName + "-param.txt");
   if (!cellFile && !instanceFile) return std::string();
 
   // The continuation lines of this call must not look the files up again.

@@ -2,7 +2,7 @@
 // line, comment and unwanted dot-command lines are dropped on request, element
 // and subcircuit lines are rewritten, long lines are wrapped for the Voltra
 // subcircuits-last form, and the file is replaced with the result. The pass
-// streams: what it writes goes to the replacement file a chunk at a time.
+// streams: what it writes goes to the netlist's next text a chunk at a time.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -18,7 +18,7 @@ using namespace spicetext;
 namespace {
 
 constexpr std::size_t kWrapWidth = 77;
-// Rewritten text is handed to the replacement file once this much has gathered.
+// Rewritten text is handed to the netlist's next text once this much has gathered.
 constexpr std::size_t kChunkBytes = 1 << 20;
 
 }  // namespace
@@ -28,9 +28,9 @@ void CSpiceGen::PostProcess() {
     std::cout << "No Project found to PostProcess... \n";
     return;
   }
-  // The writers leave the netlist stream open; what it holds must be on disk
-  // before the file is read again.
-  if (netlist.is_open()) netlist.close();
+  // The writers leave the netlist's text open; it is finished before it is
+  // read again.
+  if (!FinishNetlistText()) return;
   ReadStripWords();
   RewriteNetlist();
 }
@@ -47,7 +47,7 @@ void CSpiceGen::ReadStripWords() {
 }
 
 void CSpiceGen::RewriteNetlist() {
-  std::ifstream in(netlistPath, std::ios::in | std::ios::binary);
+  std::ifstream in(netlist.ReadPath(netlistPath), std::ios::in | std::ios::binary);
   if (!in) {
     std::cout << "Error: Could not open data file " << netlistPath << "\n";
     return;
@@ -60,12 +60,15 @@ void CSpiceGen::RewriteNetlist() {
   std::string geometry;  // "L,W" of the current element
   std::string extra;     // lines to insert behind the current line
   bool parametersPending = false;
-  // The new netlist goes to a temporary file beside the old one and is renamed
-  // over it, so a failure leaves the old netlist whole.
-  port::AtomicFile replacement(netlistPath);
+  // The new text goes to a temporary file beside the netlist, which becomes
+  // the netlist when the run ends well (CommitNetlist).
+  if (!netlist.open(netlistPath)) {
+    ReportWriteFailure(netlistPath);
+    return;
+  }
   auto pass = [&] {
     if (output.size() < kChunkBytes) return;
-    replacement.Write(output);
+    netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
     output.clear();
   };
 
@@ -133,9 +136,8 @@ void CSpiceGen::RewriteNetlist() {
   AppendNetlistLine(output, previous, true);
   in.close();
 
-  replacement.Write(output);
-  if (!replacement.IsOpen() || !replacement.Commit())
-    std::cout << "Error: Could not write data file " << netlistPath << "\n";
+  netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
+  FinishNetlistText();
 }
 
 void CSpiceGen::AppendNetlistLine(std::string& output, std::string line, bool firstPiece) {

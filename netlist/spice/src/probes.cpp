@@ -2,7 +2,7 @@
 // become .PROBE or .PRINT statements in front of the commented end line,
 // models and subcircuits defined twice are reported, and the file is replaced
 // with the result. Runs for hierarchical netlists only, and streams: what it
-// writes goes to the replacement file a chunk at a time.
+// writes goes to the netlist's next text a chunk at a time.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -16,7 +16,7 @@ using namespace spicetext;
 
 namespace {
 
-// Rewritten text is handed to the replacement file once this much has gathered.
+// Rewritten text is handed to the netlist's next text once this much has gathered.
 constexpr std::size_t kChunkBytes = 1 << 20;
 
 // Marker lines the pass consumes: they are not copied as they are read.
@@ -98,7 +98,7 @@ void CSpiceGen::WriteOutputStatements(std::string& output) {
 void CSpiceGen::ProcessProbes() {
   probeTreeRoot = NewProbeTreeNode();
   probeTreeCurrent = probeTreeRoot.get();
-  if (netlist.is_open()) netlist.close();
+  if (!FinishNetlistText()) return;
 
   if (netlistPath.empty()) {
     std::cout << "No Project found to ProbeProcess... \n";
@@ -107,16 +107,19 @@ void CSpiceGen::ProcessProbes() {
   if (settings.simulator < kPspice || settings.simulator > kBerkeley) return;
   if (settings.flatten != 0 || settings.ignorePrintProbe != 0 || settings.dracula != 0) return;
 
-  std::ifstream in(netlistPath, std::ios::in | std::ios::binary);
+  std::ifstream in(netlist.ReadPath(netlistPath), std::ios::in | std::ios::binary);
   if (!in) {
     std::cout << "Error: Could not open data file " << netlistPath << "\n";
     return;
   }
 
   std::string output;
-  // The new content goes to a temporary file beside the netlist and is renamed
-  // over it, so a failure leaves the netlist as it was written.
-  port::AtomicFile replacement(netlistPath);
+  // The new text goes to a temporary file beside the netlist, which becomes
+  // the netlist only when the run ends well.
+  if (!netlist.open(netlistPath)) {
+    ReportWriteFailure(netlistPath);
+    return;
+  }
   std::string pending;
   bool hasPending = false;
   bool currentSense = false;
@@ -128,7 +131,7 @@ void CSpiceGen::ProcessProbes() {
   std::string line;
   for (;;) {
     if (output.size() >= kChunkBytes) {
-      replacement.Write(output);
+      netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
       output.clear();
     }
     // One logical line: the first physical line and its "+" continuations.
@@ -214,7 +217,6 @@ void CSpiceGen::ProcessProbes() {
   output += " \n";
   in.close();
 
-  replacement.Write(output);
-  if (!replacement.IsOpen() || !replacement.Commit())
-    std::cout << "Cannot remove file '" << netlistPath << "'\n";
+  netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
+  FinishNetlistText();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <port/path.h>
+#include <port/textfile.h>
 
 #include "rewrite_text.h"
 #include "spice/CSpiceBlock.h"
@@ -44,7 +45,7 @@ void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
   CSpiceBlock& top = design.GetTopBlock();
   const std::string topName = top.GetName();
 
-  MakeNetlistPath(design);
+  if (!MakeNetlistPath(design)) return;
   WriteHeader(top);
   WriteSourceIncludes(topName);
   if (!settings.voltraSubcktsLast)
@@ -52,6 +53,7 @@ void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
 
   LoadBlockNodeMap(top);
   top.ForEachComponent(settings, instanceNames, [&](const CSpiceComp& comp) {
+    if (comp.paramFileFailed) writeFailed = true;
     // A record without attributes has nothing to write; the ones after it still are.
     if (!comp.HasAttributes()) return;
     AddUidEntry(comp, topName);
@@ -72,7 +74,7 @@ void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
   WriteModelLines();
   if (!settings.voltraSubcktsLast) netlist << "*.END" << "\n";
   WriteGlobals();
-  if (netlist.is_open()) netlist.close();
+  if (!FinishNetlistText()) return;
   WriteNetUidMap(topName);
 }
 
@@ -84,6 +86,7 @@ void CVoltraSpiceGen::WriteSubckt(CSpiceBlock* block) {
   for (const CSpiceNet& port : block->GetPortNets()) netlist << " " << GetNodeName(port.GetName(), nodeMap);
   netlist << "\n";
   block->ForEachComponent(settings, instanceNames, [&](const CSpiceComp& comp) {
+    if (comp.paramFileFailed) writeFailed = true;
     if (comp.excluded) {
       WriteExcludedNote(comp);
       return;
@@ -249,11 +252,15 @@ void CVoltraSpiceGen::WriteModelLines() {
 }
 
 void CVoltraSpiceGen::WriteNetUidMap(const std::string& topName) {
-  const std::string folder = "genhdl/" + topName;
-  // Existing folders, or folders that cannot be made, are not reported.
+  // The netlist's own folder, genhdl/<top>, named as MakeNetlistPath names it.
+  const std::string folder = "genhdl/" + port::SafeFileName(topName);
+  // Existing folders, or folders that cannot be made, are not reported: a
+  // file that cannot be written there is.
   ::mkdir("genhdl", 0777);
   ::mkdir(folder.c_str(), 0777);
-  std::ofstream out(folder + "/netUidMap", std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!out) return;
+  const std::string path = folder + "/netUidMap";
+  port::AtomicFile file(path);
+  std::ostream& out = file.Out();
   for (const auto& [key, value] : netUidMap) out << key << " " << value << "\n";
+  if (!file.Commit()) ReportWriteFailure(path);
 }

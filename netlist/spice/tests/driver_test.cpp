@@ -13,8 +13,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <map>
 #include <vector>
 #include "test_files.h"
 
@@ -170,6 +174,180 @@ TEST_F(Simwire, CompleteRunEndsWithZero) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
   }
 }
+
+// Runs started while it lives write at most `bytes` to any one file: writes
+// past that fail with EFBIG (SIGXFSZ ignored), as on a full disk. Only the
+// soft limit changes, so it is raised back afterwards; a started program
+// inherits both the limit and the ignored signal.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  struct rlimit saved_ {};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+struct WriteFailureCase {
+  const char* name;
+  std::vector<std::string> switches;
+  rlim_t limit;
+  // Result files there before the run (path -> content); each stays as it was.
+  std::map<std::string, std::string> before;
+  const char* failedFile;  // the file the error names
+};
+
+class SimwireWriteFailure : public Simwire, public ::testing::WithParamInterface<WriteFailureCase> {};
+
+// Every file of the folder (the run's own capture files aside) with its content.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (name == ".stdout" || name == ".stderr" || name.rfind("database/", 0) == 0) continue;
+    files[name] = ReadWholeFile(entry.path());
+  }
+  return files;
+}
+
+TEST_P(SimwireWriteFailure, EndsWithTwoAndLeavesThePreviousFiles) {
+  const WriteFailureCase& c = GetParam();
+  // Large enough that its netlist and side files pass the limit.
+  Kelmar::DesignBuilder design;
+  Kelmar::DesignBuilder::Block tb = design.AddBlock("tb");
+  tb.Net("GND", true);
+  for (int i = 0; i < 200; ++i) {
+    const std::string net = "NODE" + std::to_string(i);
+    tb.Net(net);
+    tb.AddComp("R" + std::to_string(i), "resistor")
+        .Attr("PREFIX", "R")
+        .Attr("ORDER", "VALUE$")
+        .Attr("VALUE", "1k")
+        .Pin("1", net)
+        .Pin("2", "GND");
+  }
+  fs::create_directories(folder_ + "/database");
+  ASSERT_TRUE(design.Write(folder_ + "/database/design.json"));
+  WriteConfig("site.cfg", "| site\n");
+  for (const auto& [path, text] : c.before) WriteWholeFile(folder_ + "/" + path, text);
+  std::map<std::string, std::string> expected = FilesIn(folder_);
+
+  std::vector<std::string> args = c.switches;
+  args.push_back("-ksite.cfg");
+  args.push_back("tb");
+  // The output comes through a pipe: the limit holds for files only.
+  std::vector<std::string> argv{std::string(SKEDRA_BIN_DIR) + "/simwire"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  port::SpawnOptions options;
+  options.workingDirectory = folder_;
+  options.stdoutFd = out[1];
+  options.wait = false;
+  port::SpawnResult started;
+  {
+    ScopedFileSizeLimit limit(c.limit);
+    started = port::Spawn(argv, options);
+  }
+  ::close(out[1]);
+  ASSERT_TRUE(started.started) << started.error;
+  Run run;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  port::WaitForExit(started);
+  run.exitCode = started.exitCode;
+  EXPECT_EQ(run.exitCode, 2) << run.out;
+  EXPECT_NE(run.out.find(std::string("Error: Could not write data file ") + c.failedFile + "\n"), std::string::npos)
+      << run.out;
+  // The previous files byte for byte, no new netlist, no temporary file left.
+  EXPECT_EQ(FilesIn(folder_), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SimwireWriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"NetlistKeepsThePreviousOne", {"-p"}, 2048, {{"tb.cir", "previous netlist\n"}}, "tb.cir"},
+        WriteFailureCase{"NoNetlistWhenThereWasNone", {"-p"}, 2048, {}, "tb.cir"},
+        WriteFailureCase{"HierarchicalNetlist", {"-s", "-h"}, 2048, {{"tb.cir", "previous netlist\n"}}, "tb.cir"},
+        WriteFailureCase{"CrossReference", {"-x"}, 4, {{"tb.xrf", "old\n"}, {"tb.cir", "previous\n"}}, "tb.xrf"},
+        WriteFailureCase{"MixedSignalNetlistAndItsUidMap",
+                         {"-_"},
+                         2048,
+                         {{"genhdl/tb/tb.cir", "previous netlist\n"}, {"genhdl/tb/netUidMap", "r1 $1I1\n"}},
+                         "genhdl/tb/tb.cir"}),
+    [](const ::testing::TestParamInfo<WriteFailureCase>& info) { return info.param.name; });
+
+struct DesignNameCase {
+  const char* name;
+  std::string block;     // the testbench's name in the design file
+  std::string fileName;  // what its netlist is called
+};
+
+class SimwireDesignName : public Simwire, public ::testing::WithParamInterface<DesignNameCase> {};
+
+// A name from the design file makes one file name in the project folder, in
+// every form: nothing is written into any folder above it.
+TEST_P(SimwireDesignName, NamesOneFileInsideTheProjectFolder) {
+  const DesignNameCase& c = GetParam();
+  const std::string project = folder_ + "/work/project";
+  Kelmar::DesignBuilder design;
+  Kelmar::DesignBuilder::Block sub = design.AddBlock(c.block + "_sub");
+  sub.Net("A").Port("A", Kelmar::PT_ANALOG, "A").Net("GND", true);
+  sub.AddComp("R1", "resistor").Attr("PREFIX", "R").Attr("ORDER", "VALUE$").Attr("VALUE", "1k").Pin("1", "A").Pin("2", "GND");
+  Kelmar::DesignBuilder::Block tb = design.AddBlock(c.block);
+  tb.Net("IN").Net("GND", true);
+  tb.AddInstance("X1", c.block + "_sub").Attr("PREFIX", "X").Pin("A", "IN");
+  fs::create_directories(project + "/database");
+  ASSERT_TRUE(design.Write(project + "/database/design.json"));
+  std::ofstream(project + "/site.cfg") << "| site\n";
+  const std::string root = folder_;
+  folder_ = project;
+  for (const std::vector<std::string>& form : std::vector<std::vector<std::string>>{{"-p"}, {"-p", "-h"}, {"-_"}}) {
+    SCOPED_TRACE(form.back());
+    std::vector<std::string> args = form;
+    args.push_back("-ksite.cfg");
+    args.push_back(c.block);
+    const Run run = Start(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+  }
+  folder_ = root;
+  EXPECT_TRUE(fs::is_regular_file(project + "/" + c.fileName + ".cir")) << c.fileName;
+  EXPECT_TRUE(fs::is_regular_file(project + "/genhdl/" + c.fileName + "/" + c.fileName + ".cir")) << c.fileName;
+  EXPECT_TRUE(fs::is_regular_file(project + "/genhdl/" + c.fileName + "/netUidMap")) << c.fileName;
+  // The folders above the project hold nothing but the way to it.
+  std::vector<std::string> above;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string path = entry.path().string();
+    if (path.rfind(project, 0) != 0) above.push_back(fs::relative(path, root).string());
+  }
+  EXPECT_EQ(above, (std::vector<std::string>{"work"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unsafe, SimwireDesignName,
+    ::testing::Values(DesignNameCase{"ParentFolders", "../../x", ".._.._x"},
+                      DesignNameCase{"Slash", "a/b", "a_b"},
+                      DesignNameCase{"Backslash", "a\\b", "a_b"},
+                      DesignNameCase{"DotDot", "..", "_.."},
+                      DesignNameCase{"Dot", ".", "_."},
+                      DesignNameCase{"Tab", "a\tb", "a_b"},
+                      DesignNameCase{"Delete", "a\x7f" "b", "a_b"},
+                      DesignNameCase{"Plain", "tb", "tb"}),
+    [](const ::testing::TestParamInfo<DesignNameCase>& info) { return info.param.name; });
 
 TEST_F(Simwire, SecondRunInOneProcessStartsFromTheDefaults) {
   // The dialog front end calls the driver again in the same process: the -k

@@ -79,7 +79,7 @@ TEST_F(Frame, HeaderWithAndWithoutHeaderFile) {
   // A missing file and a folder in its place are both reported.
   std::filesystem::create_directory("folder.inc");
   for (const char* missing : {"missing.inc", "folder.inc"}) {
-    gen_.netlist.open("out.cir", std::ios::out | std::ios::trunc);
+    gen_.netlist.open("out.cir");
     gen_.headerFile = missing;
     testing::internal::CaptureStdout();
     gen_.WriteHeader(top);

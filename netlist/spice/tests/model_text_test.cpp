@@ -119,6 +119,25 @@ TEST_F(ParameterBlocks, ModelNameThatLeavesTheFolderIsRefused) {
   EXPECT_TRUE(std::filesystem::is_empty("sym"));
 }
 
+// Any other model name makes one file name in "sym".
+TEST_F(ParameterBlocks, ModelNameMakesOneFileNameInTheFolder) {
+  const struct {
+    std::string model;
+    std::string file;
+  } kRows[] = {{"", "_"}, {".", "_."}, {"a\tb", "a_b"}, {"a\x7f" "b", "a_b"}, {"a\nb", "a_b"}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.file);
+    CSpiceComp comp = Instance("$7I3", "10");
+    comp.WriteModelGenerics("Subckt", row.model, false);
+    EXPECT_TRUE(comp.mappingWarnings.empty());
+    EXPECT_FALSE(comp.paramFileFailed);
+    EXPECT_TRUE(std::filesystem::is_regular_file("sym/" + row.file + "-param.txt"));
+  }
+  // Nothing beside the folder, nothing below it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+  for (const auto& entry : std::filesystem::directory_iterator("sym")) EXPECT_TRUE(entry.is_regular_file());
+}
+
 // The warning reaches the netlist as a note behind the component's line.
 class MappingWarningInNetlist : public NetlistFixture<> {};
 
@@ -138,15 +157,25 @@ TEST_F(MappingWarningInNetlist, FollowsTheElementLine) {
   EXPECT_NE(console.find("*Warning: Model ../x"), std::string::npos) << console;
 }
 
-TEST_F(ParameterBlocks, FolderInPlaceOfTheFileIsLeftAlone) {
+// A parameter file that cannot be written is reported and marks the record,
+// so that the run writes no netlist; what stands in its place stays.
+TEST_F(ParameterBlocks, FolderInPlaceOfTheFileIsLeftAloneAndReported) {
   std::filesystem::create_directory("sym/Amp-param.txt");
-  Instance("$7I3", "10").WriteModelGenerics("Subckt", "Amp", false);
+  CSpiceComp comp = Instance("$7I3", "10");
+  ::testing::internal::CaptureStdout();
+  comp.WriteModelGenerics("Subckt", "Amp", false);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error: Could not write data file sym/Amp-param.txt\n");
+  EXPECT_TRUE(comp.paramFileFailed);
   EXPECT_TRUE(std::filesystem::is_directory("sym/Amp-param.txt"));
 }
 
-TEST_F(ParameterBlocks, MissingFolderWritesNothing) {
+TEST_F(ParameterBlocks, MissingFolderWritesNothingAndIsReported) {
   std::filesystem::remove("sym");
-  Instance("$7I3", "10").WriteModelGenerics("Subckt", "Amp", false);
+  CSpiceComp comp = Instance("$7I3", "10");
+  ::testing::internal::CaptureStdout();
+  comp.WriteModelGenerics("Subckt", "Amp", false);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error: Could not write data file sym/Amp-param.txt\n");
+  EXPECT_TRUE(comp.paramFileFailed);
   EXPECT_FALSE(std::filesystem::exists("sym"));
 }
 

@@ -77,7 +77,7 @@ class PinNodes : public NetlistFixture<> {
   // The node list of `comp` alone.
   std::string Nodes(CSpiceComp comp, bool grouping = false) {
     gen_.netlist.close();
-    gen_.netlist.open("out.cir", std::ios::out | std::ios::trunc);
+    gen_.netlist.open("out.cir");
     gen_.WritePinNodes(comp, grouping);
     return Written();
   }

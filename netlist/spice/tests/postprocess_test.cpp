@@ -32,6 +32,7 @@ class PostProcess : public ::testing::Test {
     gen.netlistPath = path.string();
     prepare(gen);
     gen.PostProcess();
+    EXPECT_TRUE(gen.CommitNetlist());
     return ReadWholeFile(path);
   }
 

@@ -36,6 +36,7 @@ class ProbePass : public ::testing::Test {
     if (prepare) prepare(gen);
     ::testing::internal::CaptureStdout();
     gen.ProcessProbes();
+    gen.CommitNetlist();
     console_ = ::testing::internal::GetCapturedStdout();
     return ReadWholeFile(path_);
   }
@@ -207,16 +208,22 @@ TEST_F(ProbePass, MissingNetlistIsReported) {
   EXPECT_FALSE(fs::exists(gen.netlistPath));
 }
 
-TEST_F(ProbePass, NetlistStreamIsClosedBeforeReading) {
+// The pass reads the text the writer finished, not the netlist already on
+// disk, and the netlist is replaced only when the run commits it.
+TEST_F(ProbePass, ReadsTheWrittenTextAndReplacesTheNetlistOnlyOnCommit) {
+  std::ofstream(path_, std::ios::binary) << "previous netlist\n";
   TestGen<> gen;
   gen.flatten = 0;
   gen.netlistPath = path_.string();
-  gen.netlist.open(path_);
-  gen.netlist << ".probe/csdf V(x)\n*.END\n";  // still buffered
+  gen.netlist.open(path_.string());
+  gen.netlist << ".probe/csdf V(x)\n*.END\n";
   ::testing::internal::CaptureStdout();
   gen.ProcessProbes();
   ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ReadWholeFile(path_), "previous netlist\n");
+  ASSERT_TRUE(gen.CommitNetlist());
   EXPECT_EQ(ReadWholeFile(path_), ".PROBE  V(x)\n\n*.END\n \n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST(ProbeLists, DuplicatesQueueNewestFirstAndReportEmptiesTheList) {

@@ -24,7 +24,7 @@ class Statements : public ::testing::Test {
   void SetUp() override {
     dir_ = FreshTestFolder("statements");
     path_ = dir_ / "out.cir";
-    gen_.netlist.open(path_);
+    gen_.netlist.open(path_.string());
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -144,8 +144,9 @@ class VoltraWriter : public InTempFolder {
     gen_.useNodeNames = 1;
     ::testing::internal::CaptureStdout();
     gen_.WriteNetlist(design);
-    console_ = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(gen_.netlist.is_open());
+    committed_ = gen_.CommitNetlist();
+    console_ = ::testing::internal::GetCapturedStdout();
     return ReadWholeFile("genhdl/top/top.cir");
   }
   // The netlist without its header (everything up to the "*" line that ends it).
@@ -153,6 +154,7 @@ class VoltraWriter : public InTempFolder {
 
   TestGen<CVoltraSpiceGen> gen_;
   std::string console_;
+  bool committed_ = false;
 };
 
 struct DispatchCase {
@@ -282,9 +284,7 @@ TEST_F(VoltraWriter, FileNameWithoutPointIsLowerCasedWhole) {
   EXPECT_NE(netlist.find(".verilog /Work/Proj.d/rtl/top.v\n"), std::string::npos) << netlist;
 }
 
-TEST_F(VoltraWriter, MissingHdlAttributesAndUnwritableUidMap) {
-  // A folder in place of netUidMap: the map is skipped without a word.
-  fs::create_directories("genhdl/top/netUidMap");
+TEST_F(VoltraWriter, MissingHdlAttributesAreWrittenAsEmptyTexts) {
   const std::string body =
       Body(Write({Comp("Y1", {{"SIMMODEL", "verilog"}}), Comp("Y2", {{"SIMULATION MODEL", "vhdl"}})}));
   // Missing HDL attributes are written as empty texts.
@@ -297,7 +297,19 @@ TEST_F(VoltraWriter, MissingHdlAttributesAndUnwritableUidMap) {
             ".model  macro lang=vhdlams LIB=WORK\n"
             "*.END\n");
   EXPECT_EQ(console_, "");
+  EXPECT_TRUE(committed_);
+}
+
+TEST_F(VoltraWriter, UnwritableUidMapIsReportedAndNoNetlistIsWritten) {
+  // A folder in place of netUidMap: it stays, and the run writes no netlist.
+  fs::create_directories("genhdl/top/netUidMap");
+  Write({Comp("Y1", {{"SIMMODEL", "verilog"}})});
+  EXPECT_EQ(console_, "Error: Could not write data file genhdl/top/netUidMap\n");
+  EXPECT_FALSE(committed_);
+  EXPECT_TRUE(gen_.writeFailed);
+  EXPECT_FALSE(fs::exists("genhdl/top/top.cir"));
   EXPECT_TRUE(fs::is_directory("genhdl/top/netUidMap"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("genhdl/top"), fs::directory_iterator()), 1);
 }
 
 TEST_F(VoltraWriter, UidMapCoversElementsInstancesAndNets) {

@@ -28,9 +28,8 @@ class CrossReference : public ::testing::Test {
 
 TEST_F(CrossReference, NotWrittenWithoutTheSwitch) {
   TestGen<> gen;
-  gen.OpenCrossReference((dir_ / "design").string());
+  EXPECT_TRUE(gen.OpenCrossReference((dir_ / "design").string()));
   EXPECT_FALSE(fs::exists(dir_ / "design.xrf"));
-  EXPECT_FALSE(gen.crossReference.is_open());
 }
 
 TEST_F(CrossReference, MissingFolderIsCreatedAndAnOldFileTruncated) {
@@ -39,7 +38,7 @@ TEST_F(CrossReference, MissingFolderIsCreatedAndAnOldFileTruncated) {
   for (int run = 0; run < 2; ++run) {
     TestGen<> gen;
     gen.writeCrossReference = 1;
-    gen.OpenCrossReference(design);
+    EXPECT_TRUE(gen.OpenCrossReference(design));
     EXPECT_EQ(ReadWholeFile(dir_ / "top" / "design.xrf"), "V 2 0 0\n");
     std::ofstream(dir_ / "top" / "design.xrf", std::ios::app) << "old records\n";
   }
@@ -57,14 +56,17 @@ TEST_F(CrossReference, DesignWithoutFolderLandsInTheCurrentFolder) {
   EXPECT_EQ(ReadWholeFile(dir_ / "design.xrf"), "V 2 0 0\n");
 }
 
-TEST_F(CrossReference, UnwritablePlaceIsNotAnError) {
+TEST_F(CrossReference, UnwritablePlaceIsAFailureThatStopsTheRun) {
   // A parent folder that does not exist: only one level is created, so the
-  // file cannot be opened; nothing is reported and the run goes on.
+  // file cannot be written there; the run is told so and says it.
   TestGen<> gen;
   gen.writeCrossReference = 1;
-  gen.OpenCrossReference((dir_ / "a" / "b" / "design").string());
+  const std::string design = (dir_ / "a" / "b" / "design").string();
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(gen.OpenCrossReference(design));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error: Could not write data file " + design + ".xrf\n");
+  EXPECT_TRUE(gen.writeFailed);
   EXPECT_FALSE(fs::exists(dir_ / "a"));
-  EXPECT_FALSE(gen.crossReference.is_open());
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ void AtomicFile::Write(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Close() {
+  if (closed_) return error_.empty() && !tempPath_.empty();
   if (!file_) return false;
   if (out_ && !*out_) Fail(EIO);
   bool ok = error_.empty();
@@ -137,12 +138,22 @@ bool AtomicFile::Commit() {
     ok = false;
   }
   file_ = nullptr;
+  closed_ = true;
   if (out_) out_->rdbuf(nullptr);
-  if (ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0) {
+  if (!ok) {
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+  }
+  return ok;
+}
+
+bool AtomicFile::Commit() {
+  if (!Close()) return false;
+  if (std::rename(tempPath_.c_str(), target_.c_str()) == 0) {
     tempPath_.clear();
     return true;
   }
-  if (ok) Fail(errno);
+  Fail(errno);
   ::unlink(tempPath_.c_str());
   tempPath_.clear();
   return false;

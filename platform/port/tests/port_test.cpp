@@ -123,6 +123,28 @@ TEST_F(TextFiles, AtomicStreamWritesTheTemporaryFileUntilCommit) {
   EXPECT_FALSE(file.Out().good());  // nothing reaches a committed file
 }
 
+TEST_F(TextFiles, AClosedFileCanBeReadBeforeItIsCommittedOrDiscarded) {
+  fs::path p = root_ / "net.cir";
+  std::ofstream(p) << "old";
+  {
+    port::AtomicFile file(p.string());
+    file.Out() << "first pass\n";
+    ASSERT_TRUE(file.Close()) << file.Error();
+    EXPECT_TRUE(file.Close());  // closing again answers the same
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(testkit::ReadWholeFile(file.TemporaryPath()), "first pass\n");
+    EXPECT_EQ(testkit::ReadWholeFile(p), "old");
+  }  // never committed: the temporary file goes, the target stays
+  EXPECT_EQ(testkit::ReadWholeFile(p), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+  port::AtomicFile file(p.string());
+  file.Write("second");
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  EXPECT_EQ(testkit::ReadWholeFile(p), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}
+
 // Writes past a small file-size limit fail with EFBIG (SIGXFSZ ignored); the
 // commit must fail and keep the old file. Run in a child so that the limit
 // stays there.

@@ -186,8 +186,12 @@ class CSpiceComp {
   static bool ReadOtherParamBlocks(const std::string& path, const std::string& modelKey,
                                    const std::string& nameKey, std::string& kept);
   // rewrite: replaces the file with `kept` and `block`; else appends `block`.
-  static void WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
+  // The file is replaced as a whole (port::AtomicFile); false when it cannot be written.
+  static bool WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
                              const std::string& block);
+  // Set when this instance's parameter file could not be written (the
+  // error is printed then): the run writes no netlist.
+  bool paramFileFailed = false;
   // Warnings met while the model mapping was read: comment lines beginning
   // "*Warning: " (without line end), written as notes of the component's line.
   std::list<std::string> mappingWarnings;

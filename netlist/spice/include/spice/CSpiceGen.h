@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "spice/NameRegister.h"
+#include "spice/NetlistFile.h"
 #include "spice/ProbeTreeNode.h"
 #include "spice/SpiceSettings.h"
 
@@ -64,7 +65,7 @@ class CSpiceGen {
 
   // ---- run-time state of the writers ---------------------------------------
   NodeMap nodeMap;                         // net name -> node name of the block being written
-  std::ofstream netlist;                   // the netlist file being written
+  NetlistFile netlist;                     // the netlist's text being written (renamed into place at the end)
   std::vector<std::string> pendingNotes;   // notes waiting for FlushNotes
   IndexedStringList dictionaryEntries;     // lines of the dictionary comment block
   // Seen names, and output variables, with an index: each is looked up once
@@ -88,7 +89,6 @@ class CSpiceGen {
   bool modelSeen = false;
   std::string netlistPath;           // path of the netlist file
   std::string elementText;           // element text being built for one component
-  std::ofstream crossReference;      // the ".xrf" file
   StringMap probeVariables;
   StringMap generators;
   std::string quoteOpen = "'";       // delimiters of parameter values, set by the rewriter
@@ -115,12 +115,27 @@ class CSpiceGen {
   static bool OpenDesign(const std::string& designName, CSpiceDesign& design, const SpiceSettings& settings);
 
   // ---- steps after the netlist is written ---------------------------------
-  // Cross-reference file (xref.cpp): opened only with -x.
-  void OpenCrossReference(const std::string& designName);
+  // Cross-reference file (xref.cpp): written only with -x; false (with the
+  // error printed) when it cannot be written.
+  bool OpenCrossReference(const std::string& designName);
   // Probe pass (probes.cpp): re-reads and rewrites the netlist.
   void ProcessProbes();
   // Post-processing pass (postprocess.cpp): re-reads and rewrites the netlist.
   void PostProcess();
+  // The last step: the netlist's final text renamed over netlistPath. False
+  // (the previous file left as it was, the error printed) when any result
+  // file of the run could not be written.
+  bool CommitNetlist();
+
+  // ---- result files -----------------------------------------------------
+  // Set when a result file (the netlist, the cross-reference file, netUidMap,
+  // a parameter file) could not be written: the run then writes no netlist.
+  bool writeFailed = false;
+  // Ends the netlist text being written; false (with "Error: Could not write
+  // data file <path>" printed, writeFailed set) when a write failed before.
+  bool FinishNetlistText();
+  // Prints "Error: Could not write data file <path>" and sets writeFailed.
+  void ReportWriteFailure(const std::string& path);
 
   // ==== values, statements, post-processing and rewriting ====================
   // (expression_gen.cpp, statements.cpp, postprocess.cpp, rewrite.cpp, param_files.cpp)
@@ -216,8 +231,10 @@ class CSpiceGen {
 
   // Netlist frame (frame.cpp).
   // netlistPath from -!, -% and -. (genhdl/<top>/ for the mixed-signal
-  // dialect), its folders created, `netlist` opened on it.
-  void MakeNetlistPath(const CSpiceDesign& design);
+  // dialect), its folders created, `netlist` opened on it. False (with
+  // "Error: Could not open data file <path>" printed, writeFailed set) when
+  // the netlist cannot be created there: the writer then writes nothing.
+  bool MakeNetlistPath(const CSpiceDesign& design);
   // The comment header, then the lines of the -g header file.
   void WriteHeader(const CSpiceBlock& top);
   // Mixed-signal dialect: include lines of genhdl/<top>/<top>_sources and _boundaries.
@@ -301,8 +318,8 @@ class CSpiceGen {
   // (xref.cpp, probes.cpp)
 
   // Cross-reference file (xref.cpp): <path>.xrf, its folder created when
-  // missing, holding the version line "V 2 0 0".
-  void CreateCrossReferenceFile(std::string path);
+  // missing, holding the version line "V 2 0 0"; false when it cannot be written.
+  bool CreateCrossReferenceFile(std::string path);
 
   // Probe pass (probes.cpp). Definitions met so far are noted by name (models,
   // prefixed with the enclosing subcircuit path) or path (subcircuits); a

@@ -40,7 +40,11 @@ class AtomicFile {
   const std::string& TemporaryPath() const { return tempPath_; }
   const std::string& Target() const { return target_; }
   void Write(std::string_view text);
-  // Flushes, syncs, closes and renames; false (target untouched, temporary
+  // Flushes, syncs and closes the temporary file, keeping it (TemporaryPath())
+  // for reading until Commit or Discard; false (temporary file removed) when
+  // any write, the flush or the close failed. Closing twice answers the same.
+  bool Close();
+  // Close, then rename over the target; false (target untouched, temporary
   // file removed) when any write, the flush, the close or the rename failed.
   bool Commit();
   void Discard();
@@ -57,6 +61,7 @@ class AtomicFile {
   std::unique_ptr<Buffer> buffer_;
   std::unique_ptr<std::ostream> out_;
   std::string error_;
+  bool closed_ = false;
 };
 
 // Writes a whole file through AtomicFile.

@@ -1,0 +1,44 @@
+#pragma once
+// NetlistFile: the netlist as the writer writes it and the passes rewrite it.
+// Every text goes to a temporary file beside the netlist (port::AtomicFile);
+// a pass reads the text finished before it (ReadPath) and writes the next
+// one; only close() renames the last text over the netlist. A failed write at
+// any step thus leaves the netlist that was there before the run untouched.
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "port/textfile.h"
+
+class NetlistFile : public std::ostream {
+ public:
+  NetlistFile() : std::ostream(nullptr) {}
+  NetlistFile(const NetlistFile&) = delete;
+  NetlistFile& operator=(const NetlistFile&) = delete;
+
+  // Starts a new text of the netlist `path`, leaving the text finished last
+  // readable until this one is finished; false when the temporary file
+  // cannot be created (Error() says why).
+  bool open(const std::string& path);
+  // True while a text is being written.
+  bool is_open() const { return writing_ != nullptr; }
+  // Ends the text being written: every write checked, flushed and closed; it
+  // becomes the finished text. False (and the text dropped) on any failure.
+  // True when nothing is being written.
+  bool Finish();
+  // The file that holds the netlist's latest text: the finished one, or
+  // `path` itself when nothing was written in this run.
+  std::string ReadPath(const std::string& path) const;
+  // Finish, then rename the finished text over the netlist. True when there
+  // was nothing to rename.
+  bool close();
+  // Drops every text not yet renamed.
+  void Discard();
+  // The system's reason for the last failure.
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::unique_ptr<port::AtomicFile> writing_;
+  std::unique_ptr<port::AtomicFile> finished_;
+  std::string error_;
+};
