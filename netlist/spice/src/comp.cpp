@@ -55,8 +55,14 @@ void CSpiceComp::FillFromComp(const IteratorT<IComp>& comp, const SpiceSettings&
     ReadSimulationMapping();
     ReadInstancesInfo();
   }
-  CollectPins(self, netNames);
   ReadKind(self, settings, true);
+  // A subcircuit call lists its nodes in the order of the subcircuit's
+  // ports, unless the component or the mapping names a pin order.
+  if (kind == kBlockInstance && !hasPortAssignments && Attribute("PIN ORDER").empty() &&
+      Attribute("PINORDER").empty())
+    CollectPinsByPort(self, netNames);
+  else
+    CollectPins(self, netNames);
   MakeInstanceName(settings, names);
 }
 
@@ -219,35 +225,64 @@ std::string BusLabel(const IteratorT<IBus>& bus) {
 void CSpiceComp::CollectPins(const ContainerT<IComp>& comp, NetNameCache* netNames) {
   comp->GetPinsCount(pinCount);
   connectionList.reserve(static_cast<std::size_t>(std::max(pinCount, 0)));
-  const bool hdlModel = IsHdlModel();
   IteratorT<IPin> pin;
   comp->GetIterPins(pin);
-  for (; pin.IsValid(); pin++) {
-    int width = 0;
-    pin->GetWidth(width);
-    const bool isConnected = pin->IsConnected();
-    String pinText;
-    pin->GetName(pinText);
-    const std::string pinName = pinText.str();
-    const bool unassignedBus =
-        width > 1 && !assignedPorts.empty() && assignedPorts.find(pinName) == std::string::npos;
-    if (!isConnected) {
-      AddPin(pinName, std::string(), false);
+  const bool hdlModel = IsHdlModel();
+  for (; pin.IsValid(); pin++) CollectPin(pin, hdlModel, netNames);
+}
+
+void CSpiceComp::CollectPinsByPort(const ContainerT<IComp>& comp, NetNameCache* netNames) {
+  comp->GetPinsCount(pinCount);
+  ListT<PortPin> ports;
+  IteratorT<IPin> unmatched;
+  if (!comp->GetPortPins(ports, unmatched)) {
+    CollectPins(comp, netNames);
+    return;
+  }
+  connectionList.reserve(static_cast<std::size_t>(std::max(pinCount, 0)));
+  const bool hdlModel = IsHdlModel();
+  for (auto port = ports.GetIterator(); port.IsValid(); port++) {
+    if (port->pin.IsValid()) {
+      CollectPin(port->pin, hdlModel, netNames);
       continue;
     }
-    IteratorT<INet> nets;
-    pin->GetIterNetsConnected(nets);
-    IteratorT<IBus> buses;
-    pin->GetIterBusesConnected(buses);
-    if (unassignedBus)
-      ExpandBusPin(pinName, nets, netNames);
-    else if (hdlModel)
-      AddPin(pinName, JoinedNetNames(nets, netNames), true);
-    else if (width > 1 && buses.IsValid())
-      AddPin(pinName, BusLabel(buses), true);
-    else
-      AddPin(pinName, ResolvedName(nets, netNames), true);
+    // A port the instance has no pin for is an unconnected pin.
+    String portName;
+    port->port->GetName(portName);
+    AddPin(portName.str(), std::string(), false);
   }
+  for (; unmatched.IsValid(); unmatched++) {
+    String pinName;
+    unmatched->GetName(pinName);
+    fillWarnings.push_back("*Warning: Pin " + label + "." + pinName.str() + " names no port of " +
+                           childBlockName + ": not connected");
+  }
+}
+
+void CSpiceComp::CollectPin(const ContainerT<IPin>& pin, bool hdlModel, NetNameCache* netNames) {
+  int width = 0;
+  pin->GetWidth(width);
+  const bool isConnected = pin->IsConnected();
+  String pinText;
+  pin->GetName(pinText);
+  const std::string pinName = pinText.str();
+  const bool unassignedBus = width > 1 && !assignedPorts.empty() && assignedPorts.find(pinName) == std::string::npos;
+  if (!isConnected) {
+    AddPin(pinName, std::string(), false);
+    return;
+  }
+  IteratorT<INet> nets;
+  pin->GetIterNetsConnected(nets);
+  IteratorT<IBus> buses;
+  pin->GetIterBusesConnected(buses);
+  if (unassignedBus)
+    ExpandBusPin(pinName, nets, netNames);
+  else if (hdlModel)
+    AddPin(pinName, JoinedNetNames(nets, netNames), true);
+  else if (width > 1 && buses.IsValid())
+    AddPin(pinName, BusLabel(buses), true);
+  else
+    AddPin(pinName, ResolvedName(nets, netNames), true);
 }
 
 bool CSpiceComp::ExpandBusPin(const std::string& pinName, IteratorT<INet> nets, NetNameCache* netNames) {

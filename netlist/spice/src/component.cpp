@@ -144,7 +144,7 @@ void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
   }
   if (isGenerator) return;
   // Problems the model mapping met with this component follow its line.
-  for (const std::string& warning : comp->mappingWarnings) AddNote(warning);
+  for (const std::string& warning : comp->fillWarnings) AddNote(warning);
 
   netlist << instance;
   // Only subcircuit calls look their unique names up (parameter files); an

@@ -170,9 +170,11 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
       WalkFrame done = std::move(frame);
       work.pop_back();
       if (!done.hasRecord) continue;
-      IteratorT<IPin> pins;
-      done.instance->GetIterPins(pins);
-      for (; pins.IsValid(); pins++) done.record.portNets.push_back(CSpiceNet(pins));
+      // The subcircuit's pins are the block's ports in port order: every
+      // call of it lists its nodes in that order (CSpiceComp::CollectPinsByPort).
+      IteratorT<IPort> ports;
+      done.record.GetBlock()->GetIterPorts(ports);
+      for (; ports.IsValid(); ports++) done.record.portNets.push_back(CSpiceNet(ports));
       BlockCollected(done.record);
       blocks.push_back(std::move(done.record));
       hierPath.resize(done.savedPathLength);

@@ -66,7 +66,7 @@ void CSpiceComp::WriteModelGenerics(std::string modelType, const std::string& mo
 
   if (!IsPlainFileName(model)) {
     // Written with the component's line (and to the console) when the netlist is written.
-    mappingWarnings.push_back("*Warning: Model " + model + " of " + label +
+    fillWarnings.push_back("*Warning: Model " + model + " of " + label +
                               " names no file in sym: no parameter block written");
     return;
   }

@@ -111,7 +111,7 @@ TEST_F(ParameterBlocks, ModelNameThatLeavesTheFolderIsRefused) {
   for (const char* model : {"../Amp", "sub/Amp", "..\\Amp", "a..b"}) {
     CSpiceComp comp = Instance("$7I3", "10");
     comp.WriteModelGenerics("Subckt", model, false);
-    EXPECT_EQ(comp.mappingWarnings,
+    EXPECT_EQ(comp.fillWarnings,
               (std::list<std::string>{"*Warning: Model " + std::string(model) +
                                       " of U1 names no file in sym: no parameter block written"}));
   }
@@ -129,7 +129,7 @@ TEST_F(ParameterBlocks, ModelNameMakesOneFileNameInTheFolder) {
     SCOPED_TRACE(row.file);
     CSpiceComp comp = Instance("$7I3", "10");
     comp.WriteModelGenerics("Subckt", row.model, false);
-    EXPECT_TRUE(comp.mappingWarnings.empty());
+    EXPECT_TRUE(comp.fillWarnings.empty());
     EXPECT_FALSE(comp.paramFileFailed);
     EXPECT_TRUE(std::filesystem::is_regular_file("sym/" + row.file + "-param.txt"));
   }
@@ -144,7 +144,7 @@ class MappingWarningInNetlist : public NetlistFixture<> {};
 TEST_F(MappingWarningInNetlist, FollowsTheElementLine) {
   CSpiceComp comp =
       Comp("R1", {{"PREFIX", "R"}, {"ORDER", "VALUE$"}, {"VALUE", "1"}}, {{"1", Net("A")}, {"2", Net("B")}});
-  comp.mappingWarnings.push_back("*Warning: Model ../x of R1 names no file in sym: no parameter block written");
+  comp.fillWarnings.push_back("*Warning: Model ../x of R1 names no file in sym: no parameter block written");
   ::testing::internal::CaptureStdout();
   gen_.WriteComponent(&comp);
   const std::string console = ::testing::internal::GetCapturedStdout();

@@ -100,6 +100,12 @@ class CSpiceComp {
   std::string ExcludeValue() const;
   void ReadChildBlock(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   void CollectPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, NetNameCache* netNames = nullptr);
+  // A block instance's pins in the order of its child block's ports, each
+  // found by name: a port without a pin gives an unconnected pin, a pin that
+  // names no port a warning (fillWarnings) and no node.
+  void CollectPinsByPort(const Kelmar::ContainerT<Kelmar::IComp>& comp, NetNameCache* netNames = nullptr);
+  // One pin: its net, the nets of a pin of an HDL model, its bus, or its bits.
+  void CollectPin(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool hdlModel, NetNameCache* netNames);
   void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const PathNetNames& netNames);
   // Records the bits of a bus pin "base[first:last]" one net each, in range
   // order, for as long as the pin has nets; false when the name holds no range.
@@ -192,7 +198,8 @@ class CSpiceComp {
   // Set when this instance's parameter file could not be written (the
   // error is printed then): the run writes no netlist.
   bool paramFileFailed = false;
-  // Warnings met while the model mapping was read: comment lines beginning
-  // "*Warning: " (without line end), written as notes of the component's line.
-  std::list<std::string> mappingWarnings;
+  // Warnings met while the record was filled (model mapping, pins): comment
+  // lines beginning "*Warning: " (without line end), written as notes of the
+  // component's line.
+  std::list<std::string> fillWarnings;
 };
