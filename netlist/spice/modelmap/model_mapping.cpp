@@ -13,23 +13,11 @@
 
 #include <libxml/parser.h>
 #include <port/path.h>
+#include <port/text.h>
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+using port::Upper;
 
 bool IsLevelNode(const xmlNode* node) {
   return node->type != XML_COMMENT_NODE && node->type != XML_PI_NODE;
@@ -94,7 +82,7 @@ xmlNode* XmlChild(const xmlNode* node, int index) {
 
 bool IsXmlTextNode(const xmlNode* node) {
   return node != nullptr && node->name != nullptr &&
-         EqualsIgnoreCase(reinterpret_cast<const char*>(node->name), "text");
+         port::IEquals(reinterpret_cast<const char*>(node->name), "text");
 }
 
 std::string XmlAttribute(const xmlNode* node, const char* name) {
@@ -118,7 +106,7 @@ std::string XmlContent(const xmlNode* node) {
 xmlNode* FindXmlNodeByAttribute(xmlNode* first, const std::string& attributeName, const std::string& value) {
   for (xmlNode* node = FirstLevelNode(first); node != nullptr; node = XmlNextSibling(node)) {
     if (IsXmlTextNode(node)) continue;
-    if (EqualsIgnoreCase(XmlAttribute(node, attributeName.c_str()), value)) return node;
+    if (port::IEquals(XmlAttribute(node, attributeName.c_str()), value)) return node;
   }
   return nullptr;
 }
@@ -131,9 +119,9 @@ xmlNode* FindXmlModelNode(xmlNode* first, const std::string& name1, const std::s
     if (IsXmlTextNode(node)) continue;
     std::string third = XmlAttribute(node, name3.c_str());
     if (XmlAttribute(node, "isSimwellCompiled") == "1") third.clear();
-    if (EqualsIgnoreCase(XmlAttribute(node, name1.c_str()), value1) &&
-        EqualsIgnoreCase(XmlAttribute(node, name2.c_str()), value2) &&
-        EqualsIgnoreCase(port::ToSlashes(third), file)) {
+    if (port::IEquals(XmlAttribute(node, name1.c_str()), value1) &&
+        port::IEquals(XmlAttribute(node, name2.c_str()), value2) &&
+        port::IEquals(port::ToSlashes(third), file)) {
       return node;
     }
   }

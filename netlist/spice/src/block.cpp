@@ -71,7 +71,7 @@ void CSpiceBlock::Collect(const ContainerT<IBlock>& dbBlock, const ContainerT<IP
 
 void CSpiceBlock::CollectFrame(const ContainerT<IBlock>& dbBlock, const ContainerT<IPath>& path,
                                const SpiceSettings& settings, const std::string& instancePath, bool fromPath) {
-  shuntAliases.clear();
+  shuntMerges.clear();
   block = dbBlock;
   name.clear();
   portNets.clear();
@@ -87,7 +87,7 @@ void CSpiceBlock::CollectFrame(const ContainerT<IBlock>& dbBlock, const Containe
   int settingsNodeCounter = 0;
 
   MergeShuntedNets();
-  shuntMerges = shuntAliases;
+  ReserveNodeNumbers(settings);
   CollectPorts(settings, settingsNodeCounter);
   String rawName;
   block->GetName(rawName);
@@ -103,9 +103,6 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
     return;
   }
   names.clear();
-  // Net names resolve through this block's shunt merges (for a flat netlist:
-  // those of the top block).
-  shuntAliases = shuntMerges;
   if (flatDesign) {
     flatDesign->WalkFlat(settings, names, visit);
     return;
@@ -115,7 +112,8 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
     componentPath->GetIterComps(compIter);
   else
     block->GetIterComps(CT_ANY, compIter);
-  NetNameCache netNames;
+  // Net names resolve through this block's shunt merges.
+  NetNameCache netNames(&shuntMerges);
   for (; compIter.IsValid(); compIter++) {
     if (!HasLeafOrBlockType(compIter)) continue;
     CSpiceComp comp;
@@ -123,6 +121,21 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
     comp.FillFromComp(compIter, settings, names, hierPath, &netNames);
     visit(comp);
   }
+}
+
+const char* ShuntMergeProblem(const ContainerT<IComp>& comp) {
+  int count = 0;
+  comp->GetPinsCount(count);
+  if (count != 2) return "Warning: can only place EXCLUDE-SHUNT on two-pin components \n";
+  IteratorT<IPin> pin;
+  comp->GetIterPins(pin);
+  for (; pin.IsValid(); pin++) {
+    int width = 0;
+    pin->GetWidth(width);
+    if (width > 1) return "Warning: cannot place EXCLUDE=SHUNT on a component with bus pins \n";
+    if (!pin->IsConnected()) return "Warning:a component with EXCLUDE=SHUNT must have nets connected to its pins \n";
+  }
+  return nullptr;
 }
 
 void CSpiceBlock::MergeShuntedNets() {
@@ -135,42 +148,59 @@ void CSpiceBlock::MergeShuntedNets() {
     comp->GetAttribute("$$NotCommonProperty_EXCLUDE", exclude, AT_INSTANCE);
     if (!IEquals(exclude.str(), "shunt")) continue;
 
-    int count = 0;
-    comp->GetPinsCount(count);
-    if (count != 2) {
-      std::cout << "Warning: can only place EXCLUDE-SHUNT on two-pin components \n";
+    if (const char* problem = ShuntMergeProblem(comp)) {
+      // The component stays in the netlist as an ordinary one (CSpiceComp::FillFromComp).
+      std::cout << problem;
       continue;
     }
     IteratorT<IPin> pin;
     comp->GetIterPins(pin);
-    bool usable = true;
-    for (IteratorT<IPin> check = pin; check.IsValid(); check++) {
-      int width = 0;
-      check->GetWidth(width);
-      if (width > 1) {
-        std::cout << "Warning: cannot place EXCLUDE=SHUNT on a component with bus pins \n";
-        usable = false;
-        break;
-      }
-      if (!check->IsConnected()) {
-        std::cout << "Warning:a component with EXCLUDE=SHUNT must have nets connected to its pins \n";
-        usable = false;
-        break;
-      }
-    }
-    if (!usable) continue;
-
     const std::string firstLabel = FirstNetLabel(pin);
     pin++;
     const std::string secondLabel = FirstNetLabel(pin);
-    auto merged = shuntAliases.find(firstLabel);
+    auto merged = shuntMerges.find(firstLabel);
     const std::string target =
-        (merged != shuntAliases.end() && !merged->second.empty()) ? merged->second : firstLabel;
-    auto second = shuntAliases.find(secondLabel);
-    if (second == shuntAliases.end())
-      shuntAliases[secondLabel] = target;
+        (merged != shuntMerges.end() && !merged->second.empty()) ? merged->second : firstLabel;
+    auto second = shuntMerges.find(secondLabel);
+    if (second == shuntMerges.end())
+      shuntMerges[secondLabel] = target;
     else
-      shuntAliases[second->second] = target;
+      shuntMerges[second->second] = target;
+  }
+}
+
+std::string CSpiceBlock::GlobalNodeName(const SpiceSettings& settings, const std::string& netName) {
+  // "$G_" marks a global node in the PSpice form; the other forms declare
+  // the node in a ".global" line.
+  if (settings.simulator == SpiceSettings::kPspice) return settings.LegaliseNodeName("$G_" + netName);
+  return settings.LegaliseNodeName(netName);
+}
+
+void CSpiceBlock::ReserveNodeNumbers(const SpiceSettings& settings) {
+  reservedNodes.clear();
+  nodeWarnings.clear();
+  fixedNodes.clear();
+  IteratorT<INet> nets;
+  block->GetIterNets(nets);
+  for (; nets.IsValid(); nets++) {
+    String value;
+    nets->GetAttribute("NODE", value, AT_INSTANCE);
+    // The leading integer of NODE, read without wrapping: a number beyond the
+    // range of int still counts as above 0.
+    if (value.IsEmpty() || std::strtol(value.str().c_str(), nullptr, 10) <= 0) continue;
+    const std::string node = settings.LegaliseName(value.str());
+    const std::string netName = CSpiceNet::ResolveNetName(nets, &shuntMerges);
+    if (fixedNodes.count(netName) != 0) continue;
+    if (!reservedNodes.insert(node).second) {
+      String label;
+      nets->GetLabel(label);
+      nodeWarnings.push_back("*Warning: Net " + label.str() + " asks for NODE " + value.str() +
+                             ", which another net has: numbered automatically");
+      continue;
+    }
+    fixedNodes.emplace(netName, node);
+    nodeMap[netName] = node;
+    nodeMap.legalNames.MakeUnique(node);
   }
 }
 
@@ -178,16 +208,20 @@ void CSpiceBlock::CollectPorts(const SpiceSettings& settings, int& settingsNodeC
   IteratorT<IPort> ports;
   block->GetIterPorts(ports);
   for (; ports.IsValid(); ports++) {
-    CSpiceNet port(ports);
+    CSpiceNet port(ports, &shuntMerges);
     if (port.connected) {
       for (const CSpiceNet& member : port.members)
-        CSpiceGen::NodeName(settings, member.name, nodeMap, settingsNodeCounter);
+        CSpiceGen::NodeName(settings, member.name, nodeMap, settingsNodeCounter, &reservedNodes);
+      // The subcircuit's pin of this port is the node of the port's net,
+      // whatever that net is called.
+      if (port.members.size() == 1 && port.members.front().name != port.name && nodeMap.count(port.name) == 0)
+        nodeMap[port.name] = nodeMap[port.members.front().name];
     } else if (!port.signal.empty()) {
-      CSpiceGen::NodeName(settings, port.signal, nodeMap, settingsNodeCounter);
+      CSpiceGen::NodeName(settings, port.signal, nodeMap, settingsNodeCounter, &reservedNodes);
     } else {
       // An open port without a signal name still takes up a node of its own.
       ++nodeCounter;
-      CSpiceGen::NodeName(settings, std::to_string(nodeCounter), nodeMap, settingsNodeCounter);
+      CSpiceGen::NodeName(settings, std::to_string(nodeCounter), nodeMap, settingsNodeCounter, &reservedNodes);
       ++nodeCounter;
     }
   }
@@ -197,7 +231,7 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
   IteratorT<INet> nets;
   block->GetIterNets(nets);
   for (; nets.IsValid(); nets++) {
-    CSpiceNet net(nets, false);
+    CSpiceNet net(nets, false, &shuntMerges);
     net.uidManager = uidManager;
     net.SetInternalName(nets);
     std::string netName = net.name;
@@ -205,25 +239,33 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
 
     if (label.compare(0, 3, "GND") == 0) nodeMap[label] = "0";
 
-    // The leading integer of NODE, read without wrapping: a number beyond the
-    // range of int still counts as above 0.
-    const std::string node = net.GetAttribute("NODE");
-    if (!node.empty() && std::strtol(node.c_str(), nullptr, 10) > 0 && nodeMap.find(node) == nodeMap.end())
-      nodeMap[netName] = settings.LegaliseName(node);
+    // A node fixed by NODE (ReserveNodeNumbers).
+    if (auto fixed = fixedNodes.find(netName); fixed != fixedNodes.end()) nodeMap[netName] = fixed->second;
 
     const int simulator = settings.simulator;
-    if (simulator >= SpiceSettings::kPspice && simulator <= SpiceSettings::kHspice && settings.useNodeNames) {
-      if (simulator == SpiceSettings::kPspice && net.isGlobal && nodeMap[netName].empty())
-        netName = "$G_" + netName;
-      if (nodeMap[netName].empty()) nodeMap[netName] = settings.LegaliseName(netName);
+    if (net.isGlobal && (settings.flatten == 0 || settings.useNodeNames) && label.compare(0, 3, "GND") != 0 &&
+        nodeMap[netName].empty()) {
+      // A global net has one node in every block and at the top level; in a
+      // hierarchical netlist it is named whether nodes are numbered or named:
+      // a number would be some other net's node inside a subcircuit.
+      std::string scratch;
+      std::string& global = tables ? tables->globalNodes[label] : scratch;
+      if (global.empty()) global = GlobalNodeName(settings, netName);
+      nodeMap[netName] = global;
+      nodeMap.legalNames.MakeUnique(global);
+    } else if (simulator >= SpiceSettings::kPspice && simulator <= SpiceSettings::kHspice && settings.useNodeNames) {
+      if (nodeMap[netName].empty()) {
+        int unused = 0;
+        nodeMap[netName] = CSpiceGen::NewNodeName(settings, netName, unused, nullptr, &nodeMap.legalNames);
+      }
     }
 
-    nodeNetNames[rawName + "/" + Lower(nodeMap[netName])] = net.uniqueName;
+    if (tables) tables->nodeNetNames[rawName + "/" + Lower(nodeMap[netName])] = net.uniqueName;
 
     const std::string probe = net.GetAttribute("PROBE");
     if (!probe.empty()) {
       const std::string variable =
-          settings.FormatNodeReference(probe, CSpiceGen::NodeName(settings, netName, nodeMap, settingsNodeCounter));
+          settings.FormatNodeReference(probe, CSpiceGen::NodeName(settings, netName, nodeMap, settingsNodeCounter, &reservedNodes));
       probeVariables.emplace(variable, CSpiceGen::kProbeNotPending);
     }
 
@@ -234,7 +276,7 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
     const std::string guess = net.GetAttribute("GUESS");
     if (!guess.empty()) guesses.emplace(netName, guess);
 
-    if (net.isGlobal && globalNodes[label].empty()) globalNodes[label] = nodeMap[netName];
+    if (tables && net.isGlobal && tables->globalNodes[label].empty()) tables->globalNodes[label] = nodeMap[netName];
   }
 }
 

@@ -50,6 +50,7 @@ void CSpiceComp::FillFromComp(const IteratorT<IComp>& comp, const SpiceSettings&
   ReadLabel(self);
   ReadAttributes(self);
   ReadExclude();
+  if (excluded && IEquals(ExcludeValue(), "shunt") && ShuntMergeProblem(self)) excluded = false;
   if (excluded) return;
   if (settings.simulator == SpiceSettings::kVoltra) {
     ReadSimulationMapping();
@@ -75,6 +76,8 @@ void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSetti
     hierName = *pathName;
   else
     ReadPathNames(self);
+  // The component's name: the subcircuit of an X call, the default model.
+  ReadNameAndPartition(self);
   ReadLabel(self);
   ReadAttributes(self);
   // EXCLUDE=yes keeps a component out of a flat netlist as it does out of a
@@ -193,11 +196,12 @@ void CSpiceComp::AddPinConnection(const std::string& pinName, const CSpiceNet& n
   pin.busBit = net.busBit;
 }
 
-void CSpiceComp::AddPin(const std::string& pinName, std::string netName, bool connected) {
+PinConnection& CSpiceComp::AddPin(const std::string& pinName, std::string netName, bool connected) {
   PinConnection& pin = connectionList.emplace_back();
   pin.pin = pinName;
   pin.name = std::move(netName);
   pin.connected = connected;
+  return pin;
 }
 
 namespace {
@@ -278,7 +282,7 @@ void CSpiceComp::CollectPin(const ContainerT<IPin>& pin, bool hdlModel, NetNameC
   if (unassignedBus)
     ExpandBusPin(pinName, nets, netNames);
   else if (hdlModel)
-    AddPin(pinName, JoinedNetNames(nets, netNames), true);
+    AddPin(pinName, JoinedNetNames(nets, netNames), true).nodeList = true;
   else if (width > 1 && buses.IsValid())
     AddPin(pinName, BusLabel(buses), true);
   else

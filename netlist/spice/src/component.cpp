@@ -48,7 +48,7 @@ std::string SpiceSettings::LegaliseName(const std::string& name) const {
     if (simulator == kPspice && !tractoAnalogDependencies) {
       if (!firstHandled) {
         firstHandled = true;
-        if (IEquals(rest, "$G_") || IEquals(rest, "$D_")) {
+        if (IEquals(rest.substr(0, 3), "$G_") || IEquals(rest.substr(0, 3), "$D_")) {
           result.append(rest.substr(0, 3));
           pos += 3;
           continue;
@@ -87,6 +87,12 @@ std::string SpiceSettings::LegaliseName(const std::string& name) const {
   return result;
 }
 
+std::string SpiceSettings::LegaliseNodeName(const std::string& name) const {
+  std::string node = LegaliseName(name);
+  node.erase(std::remove(node.begin(), node.end(), ' '), node.end());
+  return node;
+}
+
 std::string CSpiceGen::MakeUniqueName(std::string name) { return instanceNames.MakeUnique(std::move(name)); }
 
 char CSpiceGen::DecodeEscapeChar(char c) {
@@ -123,11 +129,9 @@ bool CallNamesSubcircuit(const std::string& order, const std::string& model) {
 
 void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
   const std::string instance = comp->GetInstanceName();
-  if (!comp->HasAttributes() || (instance.empty() && comp->GetKind() != CSpiceComp::kStopLevelInstance)) return;
+  if (!comp->HasContent() || (instance.empty() && comp->GetKind() != CSpiceComp::kStopLevelInstance)) return;
   if (settings.flatten && instance.empty()) {
-    const std::string note = "*Note : Skipping Component " + comp->GetLabel();
-    std::cout << note << "\n";
-    netlist << note << "\n";
+    NoteSkippedComponent(*comp);
     return;
   }
 

@@ -116,6 +116,7 @@ CSpiceBlock& CSpiceDesign::FindTestbench(const std::string& designName, Containe
   }
 
   topBlock.uidManager = &uidManager;
+  topBlock.tables = &tables;
   topBlock.CollectFrame(block, matched, GetSettings(), "", matched.IsValid());
   return topBlock;
 }
@@ -174,7 +175,7 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
       // call of it lists its nodes in that order (CSpiceComp::CollectPinsByPort).
       IteratorT<IPort> ports;
       done.record.GetBlock()->GetIterPorts(ports);
-      for (; ports.IsValid(); ports++) done.record.portNets.push_back(CSpiceNet(ports));
+      for (; ports.IsValid(); ports++) done.record.portNets.push_back(CSpiceNet(ports, &done.record.shuntMerges));
       BlockCollected(done.record);
       blocks.push_back(std::move(done.record));
       hierPath.resize(done.savedPathLength);
@@ -199,6 +200,7 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
     }
     WalkFrame next;
     next.record.uidManager = &uidManager;
+    next.record.tables = &tables;
     next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), hierPath, false);
     child->GetIterComps(CT_BLOCK, next.instances);
     next.blockName = std::move(childName);
@@ -247,8 +249,12 @@ class InstancePins {
 // names, else the label of a global net, else "path\label".
 class FlatNetNames : public PathNetNames {
  public:
+  using PortNames = std::unordered_map<std::string, std::string>;
+
   std::string pathName;
   const InstancePins* parentPins = nullptr;
+  // Net label -> the name of the block's port on that net, where they differ.
+  const PortNames* portNames = nullptr;
 
   std::string NetName(const ContainerT<INet>& net, const ContainerT<IBus>& bus) const override {
     String labelText;
@@ -259,12 +265,41 @@ class FlatNetNames : public PathNetNames {
     std::string label = labelText.str();
     if (pathName.empty()) return label;
     std::string found;
-    if (parentPins && parentPins->Find(label, found)) return found;
+    // A port meets the parent instance's pin of its own name, whatever its net is called.
+    const std::string* pin = &label;
+    if (portNames) {
+      if (auto port = portNames->find(label); port != portNames->end()) pin = &port->second;
+    }
+    if (parentPins && parentPins->Find(*pin, found)) return found;
     if (net->IsGlobal()) return label;
     return pathName + "\\" + label;
   }
   const std::string* PathName() const override { return &pathName; }
 };
+
+// The ports of `block` on one net whose label differs from the port's name:
+// net label -> port name. A port on a bus or on several nets meets its
+// instance's pin bit by bit and keeps the names as they are.
+FlatNetNames::PortNames PortNamesOfNets(const ContainerT<IBlock>& block) {
+  FlatNetNames::PortNames names;
+  IteratorT<IPort> ports;
+  block->GetIterPorts(ports);
+  for (; ports.IsValid(); ports++) {
+    IteratorT<IBus> buses;
+    ports->GetIterBusesConnected(buses);
+    IteratorT<INet> nets;
+    ports->GetIterNetsConnected(nets);
+    if (buses.IsValid() || !nets.IsValid()) continue;
+    String label;
+    nets->GetLabel(label);
+    nets++;
+    if (nets.IsValid()) continue;
+    String portName;
+    ports->GetName(portName);
+    if (label.str() != portName.str()) names.emplace(label.str(), portName.str());
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -307,6 +342,8 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
   auto instanceKey = [](const Index& instance, const Index& path) {
     return CSpiceBlock::MakeInstanceKey(instance, std::to_string(path.GetValue64()));
   };
+  // Block name -> its ports whose nets carry another label, read once a block.
+  std::unordered_map<std::string, FlatNetNames::PortNames> portNamesByBlock;
   for (; paths.IsValid(); paths++) {
     const ContainerT<IPath> path = paths;
     Index pathIndex;
@@ -343,6 +380,11 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
     ContainerT<IBlock> pathBlock;
     path->GetBlock(pathBlock);
     const std::string blockName = BlockName(pathBlock);
+    if (!netNames.pathName.empty()) {
+      auto [entry, added] = portNamesByBlock.try_emplace(blockName);
+      if (added) entry->second = PortNamesOfNets(pathBlock);
+      if (!entry->second.empty()) netNames.portNames = &entry->second;
+    }
 
     IteratorT<IComp> comps;
     path->GetIterComps(comps);

@@ -5,7 +5,6 @@
 #include <spice/HspiceGen.h>
 #include <spice/PspiceGen.h>
 #include <spice/SpiceSettings.h>
-#include <spice/tables.h>
 
 #include <kelmar/Kelmar.h>
 
@@ -64,10 +63,6 @@ bool CSpiceGen::OpenDesign(const std::string& designName, CSpiceDesign& design, 
 }
 
 int RunSpiceNetlister(int argc, const char* const* argv) {
-  // The dialog front end runs the driver several times in one process: every
-  // run starts with empty program-wide tables.
-  ClearNetlisterTables();
-
   SpiceSettings settings;
   if (settings.CheckHelpRequest(argc, argv)) return kExitDone;
 

@@ -120,7 +120,7 @@ void CSpiceGen::BuildElementText(const CSpiceComp& comp) {
         }
         std::string distribution = comp.GetAttribute("Distribution");
         ReplaceAll(distribution, "Value$", value);
-        elementText += distribution + " ";
+        elementText += OnOneLine(comp, std::move(distribution)) + " ";
       } else if (IEquals(name, "VALUE") || IEquals(name, "DCVAL") || IEquals(name, "ACMAG")) {
         std::string value = FormatValue(comp, name, comp.GetAttribute(name));
         if (EmptyValue(value)) {

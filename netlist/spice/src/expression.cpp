@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "port/text.h"
+
 const ExpressionOperator kExpressionOperators[kExpressionOperatorCount] = {
     {"FPNUMILKEGT<>=*/%+-^&|\\!", 0, 0},
     {"F", 20, 1},   {"P", 20, 1},   {"N", 20, 1},   {"U", 20, 1},   {"MIL", 20, 1},
@@ -70,7 +72,7 @@ int FindOperator(std::string_view run) {
 
 // Stage 1: the upper-cased text as a list of postfix tokens.
 int ToPostfix(std::string text, std::vector<Token>& output) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  text = port::Upper(std::move(text));
   std::vector<int> stack;  // operator indexes; -1 stands for "("
   bool lastWasOperator = false;
   bool lastWasBinary = false;

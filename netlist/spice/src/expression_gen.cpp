@@ -108,6 +108,20 @@ std::string CSpiceGen::SubstituteParameters(const CSpiceComp& comp, std::string 
 }
 
 std::string CSpiceGen::FormatValue(const CSpiceComp& comp, const std::string& name, std::string value) {
+  return OnOneLine(comp, FormatValueText(comp, name, std::move(value)));
+}
+
+std::string CSpiceGen::OnOneLine(const CSpiceComp& comp, std::string value) {
+  // A line end from the design would end the element line and start a line
+  // of the design's choosing.
+  if (value.find_first_of("\r\n") == std::string::npos) return value;
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ' ';
+  AddNote("*Warning: A value of " + comp.GetInstanceName() + " holds a line end: written as a blank");
+  return value;
+}
+
+std::string CSpiceGen::FormatValueText(const CSpiceComp& comp, const std::string& name, std::string value) {
   double number = 0;
   if (value.find('@') != std::string::npos) {
     std::string text = SubstituteParameters(comp, value);

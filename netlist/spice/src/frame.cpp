@@ -60,6 +60,7 @@ bool CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
   else
     netlistPath = file;
   netlistPath = port::ToSlashes(netlistPath);
+  tables = &design.tables;
 
   // The netlist's folder (and any missing folder above it); failures show
   // when the file is opened.
@@ -106,8 +107,11 @@ void CSpiceGen::WriteHeader(const CSpiceBlock& top) {
   netlist << "*\n";
   if (settings.headerFile.empty()) return;
   const std::string header = port::ResolvePath(port::ToSlashes(settings.headerFile));
+  // Only a regular file is copied: a folder, a pipe or a device (which would
+  // block the run or never end) counts as no header file.
   std::ifstream in;
-  if (!IsFolder(header)) in.open(header, std::ios::in | std::ios::binary);
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(header, ignored)) in.open(header, std::ios::in | std::ios::binary);
   if (!in.is_open()) {
     std::cout << "Warning: No Header File Found \n";
     return;
@@ -230,7 +234,9 @@ void CSpiceGen::CollectSubcktModelFiles(CEatSpice& reader, const CSubckt* subckt
 }
 
 void CSpiceGen::WriteGlobals() {
-  if (globalNodes.empty()) return;
+  if (!tables || tables->globalNodes.empty()) return;
   netlist << "\n*Globals \n";
-  for (const auto& [label, node] : globalNodes) netlist << ".global " << node << "\n";
+  // A node numbered as the netlist was written is known only now.
+  for (const auto& [label, node] : tables->globalNodes)
+    netlist << ".global " << (node.empty() ? GetNodeName(label, nodeMap) : node) << "\n";
 }

@@ -9,17 +9,20 @@
 
 void CSpiceGen::WriteBlockComponents(const CSpiceBlock& block) {
   block.ForEachComponent(settings, instanceNames, [this](const CSpiceComp& comp) {
-    // A component without attributes has nothing to write; the ones after it
-    // still are written.
-    if (!comp.HasAttributes()) return;
-    if (comp.GetInstanceName().empty()) {
-      const std::string note = "*Note : Skipping Component " + comp.GetLabel();
-      std::cout << note << "\n";
-      netlist << note << "\n";
+    // A component with nothing to write, or without an element name, is
+    // passed over with a note; the ones after it still are written.
+    if (!comp.HasContent() || comp.GetInstanceName().empty()) {
+      NoteSkippedComponent(comp);
       return;
     }
     WriteComponent(&comp);
   });
+}
+
+void CSpiceGen::NoteSkippedComponent(const CSpiceComp& comp) {
+  const std::string note = "*Note : Skipping Component " + comp.GetLabel();
+  std::cout << note << "\n";
+  netlist << note << "\n";
 }
 
 void PspiceGen::WriteSubckt(CSpiceBlock* block) {

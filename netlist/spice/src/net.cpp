@@ -4,7 +4,6 @@
 #include <kelmar/Kelmar.h>
 
 #include "spice/CSpiceNet.h"
-#include "spice/tables.h"
 
 using namespace Kelmar;
 
@@ -18,7 +17,7 @@ CSpiceNet::CSpiceNet(IteratorT<IPin> pin) {
   connected = true;
 }
 
-CSpiceNet::CSpiceNet(IteratorT<IPort> port) {
+CSpiceNet::CSpiceNet(IteratorT<IPort> port, const StringMap* shunts) {
   isPort = true;
   String portName;
   port->GetName(portName);
@@ -36,7 +35,7 @@ CSpiceNet::CSpiceNet(IteratorT<IPort> port) {
   } else {
     IteratorT<INet> nets;
     port->GetIterNetsConnected(nets);
-    for (; nets.IsValid(); nets++) members.push_back(CSpiceNet(nets, false));
+    for (; nets.IsValid(); nets++) members.push_back(CSpiceNet(nets, false, shunts));
   }
 }
 
@@ -48,7 +47,7 @@ CSpiceNet::CSpiceNet(IteratorT<IBus> bus) {
   connected = true;
 }
 
-CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets) {
+CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets, const StringMap* shunts) {
   isGlobal = net->IsGlobal();
   String netLabel;
   net->GetLabel(netLabel);
@@ -58,10 +57,10 @@ CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets) {
     net->GetAttribute(kNetAttributes[i], value, AT_INSTANCE);
     attributes[i] = value.str();
   }
-  name = ResolveNetName(net);
+  name = ResolveNetName(net, shunts);
   if (allNets) {
     // `net` is this record's own copy of the caller's cursor.
-    for (net++; net.IsValid(); net++) name += " " + ResolveNetName(net);
+    for (net++; net.IsValid(); net++) name += " " + ResolveNetName(net, shunts);
   }
   valid = true;
   connected = true;
@@ -71,16 +70,18 @@ const std::string& NetNameCache::Resolve(const IteratorT<INet>& net) {
   Index index;
   net->GetIndex(index);
   auto [entry, added] = names_.try_emplace(index.GetValue64());
-  if (added) entry->second = CSpiceNet::ResolveNetName(net);
+  if (added) entry->second = CSpiceNet::ResolveNetName(net, shunts_);
   return entry->second;
 }
 
-std::string CSpiceNet::ResolveNetName(const IteratorT<INet>& net) {
+std::string CSpiceNet::ResolveNetName(const IteratorT<INet>& net, const StringMap* shunts) {
   String netLabel;
   net->GetLabel(netLabel);
   const std::string resolved = netLabel.str();
-  auto shunt = shuntAliases.find(resolved);
-  if (shunt != shuntAliases.end() && !shunt->second.empty()) return shunt->second;
+  if (shunts) {
+    auto shunt = shunts->find(resolved);
+    if (shunt != shunts->end() && !shunt->second.empty()) return shunt->second;
+  }
   String alias;
   net->GetAttribute("NET_ALIAS", alias, AT_INSTANCE);
   if (!alias.IsEmpty()) return alias.str();

@@ -12,8 +12,6 @@
 #include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
 
-int CSpiceGen::unnamedNetCounter = 0;
-
 namespace {
 
 using spicetext::Lower;
@@ -26,15 +24,15 @@ bool HasNode(const NodeMap& map, const std::string& key) {
 }  // namespace
 
 std::string CSpiceGen::GetNodeName(const std::string& netName, NodeMap& map) {
-  return NodeName(settings, netName, map, nodeCounter);
+  return NodeName(settings, netName, map, nodeCounter, &reservedNodes);
 }
 
 std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string& netName, NodeMap& map,
-                                int& counter) {
+                                int& counter, const NodeSet* reserved) {
   if (netName.empty()) {
     // A fresh name for an unnamed net, clear of every node of the block.
     for (;;) {
-      const int k = unnamedNetCounter++;
+      const int k = map.unnamedCounter++;
       const std::string candidate = "N" + std::to_string(k);
       if (HasNode(map, candidate) || HasNode(map, Lower(candidate)) || HasNode(map, std::to_string(k)))
         continue;
@@ -42,14 +40,39 @@ std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string
     }
   }
   if (netName.compare(0, 3, "GND") == 0) map[netName] = "0";
-  std::string& node = map[netName];
-  if (!node.empty()) return node;
-  if (settings.useNodeNames) {
-    node = settings.LegaliseName(netName);
-  } else {
-    ++counter;
-    node = std::to_string(counter);
+  if (const std::string& known = map[netName]; !known.empty()) return known;
+  std::string node;
+  if (auto alias = settings.nodeAliases.find(netName); alias != settings.nodeAliases.end() && !alias->second.empty()) {
+    // A configuration alias: the net takes the node of its partner, which
+    // gets one now if it has none yet (numbered nodes are given out as the
+    // nets are met). A partner that is a number is that node.
+    const std::string& partner = alias->second;
+    if (!settings.useNodeNames && IsAllDigits(partner)) {
+      node = partner;
+    } else if (const auto found = map.find(partner); found != map.end() && !found->second.empty()) {
+      node = found->second;
+    } else if (partner != netName && settings.nodeAliases.count(partner) == 0) {
+      node = NewNodeName(settings, partner, counter, reserved, &map.legalNames);
+      map[partner] = node;
+    }
   }
+  if (node.empty()) node = NewNodeName(settings, netName, counter, reserved, &map.legalNames);
+  map[netName] = node;
+  return node;
+}
+
+std::string CSpiceGen::NewNodeName(const SpiceSettings& settings, const std::string& netName, int& counter,
+                                   const NodeSet* reserved, NameRegister* legalNames) {
+  if (netName.compare(0, 3, "GND") == 0) return "0";
+  if (settings.useNodeNames) {
+    // Two nets whose names legalise alike ("+5V" and "-5V") get two nodes.
+    std::string node = settings.LegaliseNodeName(netName);
+    return legalNames ? legalNames->MakeUnique(std::move(node)) : node;
+  }
+  // Numbers that NODE attributes fix are not given out again.
+  std::string node;
+  do node = std::to_string(++counter);
+  while (reserved && reserved->count(node) != 0);
   return node;
 }
 
@@ -100,7 +123,9 @@ void CSpiceGen::LoadBlockNodeMap(const CSpiceBlock& block) {
   generatorRecords.clear();
   analyses.clear();
   nodeCounter = block.GetNodeCounter();
-  unnamedNetCounter = 0;
+  reservedNodes = block.reservedNodes;
+  for (const std::string& warning : block.nodeWarnings) AddNote(warning);
+  nodeMap.unnamedCounter = 0;
 }
 
 namespace {
@@ -118,7 +143,7 @@ bool HasInnerBlank(const std::string& text) {
 }  // namespace
 
 void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
-  if (!comp.HasAttributes()) return;
+  if (!comp.HasContent()) return;
   std::string noPins = comp.GetAttribute("NO PINS");
   if (noPins.empty()) noPins = comp.GetAttribute("NO_PINS");
   if (!noPins.empty() && noPins != "0" && !spicetext::IEquals(noPins, "false")) return;
@@ -134,7 +159,7 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
 
   // One pin: its node written, ground noted, its dictionary line added.
   auto writeNode = [&](const PinConnection& record, std::size_t position, bool busFlags) {
-    std::string node = HasInnerBlank(record.name) ? MapNodeList(record.name) : GetNodeName(record.name, nodeMap);
+    std::string node = record.nodeList ? MapNodeList(record.name) : GetNodeName(record.name, nodeMap);
     node = spicetext::Trim(node);
     const PinConnection* flags = busFlags && position < positions.size() ? &positions[position] : nullptr;
     if (grouping && flags && flags->busFirst) {

@@ -8,26 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "port/text.h"
+
 namespace spicetext {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-inline std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-inline std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-inline bool IEquals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
+// Case folding and comparison of ASCII text: one module for every program.
+using port::IEquals;
+using port::Lower;
+using port::Upper;
 
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -37,20 +27,9 @@ inline bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Blanks (and tabs and line-end characters) removed at both ends.
-inline std::string Trim(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  std::size_t b = 0, e = text.size();
-  while (b < e && blank(text[b])) ++b;
-  while (e > b && blank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
-}
-
-inline std::string TrimRight(std::string_view text) {
-  std::size_t e = text.size();
-  while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r' || text[e - 1] == '\n')) --e;
-  return std::string(text.substr(0, e));
-}
+// Blanks (and tabs and line-end characters) removed at both ends, or at the end.
+using port::Trim;
+inline std::string TrimRight(std::string_view text) { return std::string(port::TrimRightView(text)); }
 
 // Every occurrence of `from` replaced by `to`, left to right; the replaced
 // text is not scanned again. One pass: the result is built beside the text.

@@ -1,5 +1,6 @@
 // Switches, the usage text and the ini file "wirebench.ini".
 #include <spice/SpiceSettings.h>
+#include <sys/stat.h>
 
 #include <ob/obdefs.h>
 #include <ob/obpath.h>
@@ -164,8 +165,12 @@ bool SpiceSettings::ReadIniAndArguments(std::string& designName, int argc, const
   ResetToDefaults();
 
   // The ini file is looked for along the work folders; a missing file is no error.
+  // Only a regular file counts: a pipe or a device named so would block the
+  // run or never end, and is taken as no ini file.
   char iniPath[OB_PATH_BUF] = {};
-  if (obWdirFindFile("wirebench.ini", iniPath) == OB_FOUND) {
+  struct stat iniStatus {};
+  if (obWdirFindFile("wirebench.ini", iniPath) == OB_FOUND && ::stat(iniPath, &iniStatus) == 0 &&
+      S_ISREG(iniStatus.st_mode)) {
     std::FILE* ini = URL_Fopen(iniPath, "r");
     if (!ini) {
       std::fputs("Could not open ini file!\n", stderr);

@@ -54,8 +54,11 @@ void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
   LoadBlockNodeMap(top);
   top.ForEachComponent(settings, instanceNames, [&](const CSpiceComp& comp) {
     if (comp.paramFileFailed) writeFailed = true;
-    // A record without attributes has nothing to write; the ones after it still are.
-    if (!comp.HasAttributes()) return;
+    // A record with nothing to write is passed over with a note; the ones after it still are.
+    if (!comp.HasContent()) {
+      NoteSkippedComponent(comp);
+      return;
+    }
     AddUidEntry(comp, topName);
     if (comp.excluded) {
       WriteExcludedNote(comp);
@@ -135,7 +138,8 @@ void CVoltraSpiceGen::WriteByModel(const CSpiceComp& comp, bool topLevel) {
 }
 
 void CVoltraSpiceGen::CopyNodeNetNames() {
-  for (const auto& [key, value] : nodeNetNames) netUidMap[key] = value;
+  if (!tables) return;
+  for (const auto& [key, value] : tables->nodeNetNames) netUidMap[key] = value;
 }
 
 std::string CVoltraSpiceGen::ExpandFileReferences(const std::string& text) {

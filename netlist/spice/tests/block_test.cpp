@@ -25,13 +25,12 @@ TEST(StripLibraryPrefix, CutsOnlyALeadingLibraryName) {
 
 class BlockCollect : public ::testing::Test {
  protected:
-  void SetUp() override { ClearNetlisterTables(); }
-  void TearDown() override { ClearNetlisterTables(); }
 
   // Collects block `name` of the loaded design; returns what it printed.
   std::string Collect(const std::string& name, SpiceSettings settings = SpiceSettings()) {
     CaptureStdout out;
     record.uidManager = design.Uid();
+    record.tables = &tables;
     record.Collect(design.Block(name), ContainerT<IPath>(), settings, "", false);
     return out.Text();
   }
@@ -42,6 +41,7 @@ class BlockCollect : public ::testing::Test {
   }
 
   LoadedDesign design;
+  NetlistTables tables;
   CSpiceBlock record;
 };
 
@@ -58,7 +58,7 @@ TEST_F(BlockCollect, ShuntChainsMergeIntoTheFirstNet) {
   EXPECT_EQ(Collect("(lib)_top", Hierarchical()), "");
 
   // Q and R go to P; C then moves the net that Q was merged into (P) to S.
-  EXPECT_EQ(shuntAliases, (std::map<std::string, std::string>{{"Q", "P"}, {"R", "P"}, {"P", "S"}}));
+  EXPECT_EQ(record.shuntMerges, (std::map<std::string, std::string>{{"Q", "P"}, {"R", "P"}, {"P", "S"}}));
   EXPECT_EQ(record.GetName(), "top");
   // The shunted net R takes P's name whatever its NET_ALIAS: R1's first pin is on P.
   ASSERT_EQ(record.GetComponents().size(), 5u);
@@ -100,7 +100,7 @@ TEST_F(BlockCollect, ShuntWarningsLeaveTheNetsApart) {
             "Warning: can only place EXCLUDE-SHUNT on two-pin components \n"
             "Warning: cannot place EXCLUDE=SHUNT on a component with bus pins \n"
             "Warning:a component with EXCLUDE=SHUNT must have nets connected to its pins \n");
-  EXPECT_TRUE(shuntAliases.empty());
+  EXPECT_TRUE(record.shuntMerges.empty());
 }
 
 TEST_F(BlockCollect, NetNodesAndRequests) {
@@ -122,7 +122,7 @@ TEST_F(BlockCollect, NetNodesAndRequests) {
   EXPECT_EQ(nodes["SEVEN"], "7");
   EXPECT_EQ(nodes["ZERO"], "");
   EXPECT_EQ(nodes["LETTER"], "");
-  EXPECT_EQ(nodes["TAKEN"], "");
+  EXPECT_EQ(nodes["TAKEN"], "9");  // NODE numbers are taken before numbering starts
   EXPECT_EQ(nodes["HUGE"], "4294967296");
   EXPECT_EQ(nodes["9"], "1");
   // The first net of a name keeps its value.
@@ -130,9 +130,9 @@ TEST_F(BlockCollect, NetNodesAndRequests) {
   EXPECT_EQ(record.GetInitialConditions(), (CSpiceBlock::StringMap{{"SAME", "0.5"}}));
   EXPECT_EQ(record.GetGuesses(), (CSpiceBlock::StringMap{{"SAME", "3"}}));
   EXPECT_EQ(record.GetProbeVariables(), (CSpiceBlock::StringMap{{"VDB(7)", CSpiceGen::kProbeNotPending}}));
-  EXPECT_EQ(globalNodes["VCC"], "");  // numbered nodes: the global net has no node yet
-  EXPECT_EQ(nodeNetNames["top/7"], "$1N2");
-  EXPECT_EQ(nodeNetNames["top/0"], "$1N1");
+  EXPECT_EQ(tables.globalNodes["VCC"], "");  // numbered nodes: the global net has no node yet
+  EXPECT_EQ(tables.nodeNetNames["top/7"], "$1N2");
+  EXPECT_EQ(tables.nodeNetNames["top/0"], "$1N1");
 }
 
 TEST_F(BlockCollect, NamedNodesAndPspiceGlobals) {
@@ -148,26 +148,29 @@ TEST_F(BlockCollect, NamedNodesAndPspiceGlobals) {
   settings.useNodeNames = 1;
   Collect("top", settings);
   auto nodes = record.GetNodeMap();
-  EXPECT_EQ(nodes["$G_VCC"], "G_VCC");
+  // The PSpice form marks a global node with "$G_"; pins on the net find it.
+  EXPECT_EQ(nodes["VCC"], "$G_VCC");
   EXPECT_EQ(nodes["OUT<1>"], "OUT1");
   EXPECT_EQ(nodes["GND"], "0");
-  EXPECT_EQ(globalNodes["VCC"], "G_VCC");
-  EXPECT_EQ(globalNodes["GND"], "0");
-  EXPECT_EQ(nodeNetNames["top/out1"], "$1N2");
+  EXPECT_EQ(tables.globalNodes["VCC"], "$G_VCC");
+  EXPECT_EQ(tables.globalNodes["GND"], "0");
+  EXPECT_EQ(tables.nodeNetNames["top/out1"], "$1N2");
 
   // A global net's node is fixed by the first block that meets it.
-  globalNodes["VCC"] = "VDD";
+  tables.globalNodes["VCC"] = "VDD";
   CSpiceBlock other;
+  other.tables = &tables;
   other.Collect(design.Block("sub"), ContainerT<IPath>(), settings, "", false);
-  EXPECT_EQ(globalNodes["VCC"], "VDD");
+  EXPECT_EQ(tables.globalNodes["VCC"], "VDD");
 
   // In HSPICE the global net keeps its own name.
-  ClearNetlisterTables();
+  NetlistTables fresh;
   settings.simulator = SpiceSettings::kHspice;
   CSpiceBlock hspice;
+  hspice.tables = &fresh;
   hspice.Collect(design.Block("top"), ContainerT<IPath>(), settings, "", false);
   EXPECT_EQ(hspice.GetNodeMap().at("VCC"), "VCC");
-  EXPECT_EQ(globalNodes["VCC"], "VCC");
+  EXPECT_EQ(fresh.globalNodes["VCC"], "VCC");
 }
 
 TEST_F(BlockCollect, PortsTakeTheFirstNodeNumbers) {
@@ -193,8 +196,15 @@ TEST_F(BlockCollect, PortsTakeTheFirstNodeNumbers) {
   snapshot->GetBlock(found.GetFirst().GetIndex(), block);
 
   record.Collect(block, ContainerT<IPath>(), SpiceSettings(), "", false);
-  EXPECT_EQ(record.GetNodeMap(), (NodeMap{
-                                     {"A", "1"}, {"B", "2"}, {"DB", "3"}, {"1", "4"}, {"VSS", "5"}, {"3", "6"}, {"C", ""}}));
+  // A port whose net (or bus) has another name stands for that net's node.
+  EXPECT_EQ(record.GetNodeMap(), (NodeMap{{"A", "1"},
+                                          {"B", "2"},
+                                          {"DB", "3"},
+                                          {"1", "4"},
+                                          {"VSS", "5"},
+                                          {"3", "6"},
+                                          {"PA", "1"},
+                                          {"PD", "3"}}));
   EXPECT_EQ(record.GetNodeCounter(), 6);
   EXPECT_TRUE(record.GetPortNets().empty());
 }

@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"U3", "", "", 1, 1, 0, "", "U3"},
         NameCase{"U4", "", "", 3, 1, 0, "", ""},            // stop-level instance without a prefix
         NameCase{"U4", "", "", 3, 2, 0, "", "YU4"},
-        NameCase{"U4", "X", "", 3, 1, 0, "", "XU4"}));
+        NameCase{"U4", "X", "", 3, 1, 0, "", "XU4"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return testkit::RowName(info.index, info.param.name); });
 
 TEST(InstanceNamesExtra, FirstChoicePrefixAndRefdes) {
   SpiceSettings settings;
@@ -180,7 +181,6 @@ TEST(InstanceNamesExtra, LegalisedAndUniqueWithinTheBlock) {
 class CompFill : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearNetlisterTables();
     DesignBuilder b;
     auto sub = b.AddBlock("(lib)_sub");
     sub.Net("P");
@@ -196,7 +196,6 @@ class CompFill : public ::testing::Test {
     top.AddInstance("X2", "(lib)_sub").Attr("LEVEL", "behav").Pin("P", "OUT");
     ASSERT_TRUE(design.Load(b));
   }
-  void TearDown() override { ClearNetlisterTables(); }
 
   CSpiceComp Fill(const std::string& label, const std::string& hierPath = "") {
     CSpiceComp comp;

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // PSpice: letters, digits and '_' after a letter or digit.
         LegaliseCase{1, 0, 0, 0, "R_1/2", "R_12"}, LegaliseCase{1, 1, 0, 0, "$G_", "$G_"},
-        LegaliseCase{1, 1, 0, 0, "$g_", "$g_"}, LegaliseCase{1, 1, 0, 0, "$G_VCC", "G_VCC"},
+        LegaliseCase{1, 1, 0, 0, "$g_", "$g_"}, LegaliseCase{1, 1, 0, 0, "$G_VCC", "$G_VCC"},
         LegaliseCase{1, 0, 0, 0, "_A", "A"}, LegaliseCase{1, 0, 0, 0, "", ""},
         // Internal names lose only their '$'.
         LegaliseCase{1, 0, 0, 0, "$12N5", "12N5"}, LegaliseCase{3, 1, 0, 0, "$12N5", "N12N5"},
@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         LegaliseCase{3, 0, 1, 1, "+5V", "+5V"},
         // Dracula.
         LegaliseCase{3, 1, 0, 1, "5V-A B", "N5V-A B"}, LegaliseCase{3, 0, 0, 1, "5V:A", "5VA"},
-        LegaliseCase{3, 1, 0, 1, "$N5", "N$N5"}));
+        LegaliseCase{3, 1, 0, 1, "$N5", "N$N5"}),
+    [](const ::testing::TestParamInfo<LegaliseCase>& info) { return testkit::RowName(info.index, info.param.name); });
 
 TEST(LegaliseName, CutsToTheNameLength) {
   SpiceSettings settings;
@@ -122,7 +123,6 @@ class WriteComponent : public NetlistFixture<> {
  protected:
   void SetUp() override {
     NetlistFixture::SetUp();
-    CSpiceGen::unnamedNetCounter = 0;
     gen_.nodeMap = {{"IN", "1"}, {"OUT", "2"}};
   }
   // Writes the component; what reached the console is kept in console_.
@@ -208,12 +208,16 @@ TEST_F(WriteComponent, ProbesGeneratorsAndSkippedComponents) {
   bare.hasAttributes = false;
   Write(bare);
   Write(Comp("", {{"VALUE", "1"}}));
+  // A component without attributes but with pins is written like any other.
   EXPECT_EQ(Written(),
             "* voltage probe on node :  2 N0\n"
             "* Pin  is not connected\n"
             "R9 1 one\n"
-            "*Note : Skipping Component U7\n");
-  EXPECT_EQ(console_, "* Pin  is not connected\n*Note : Skipping Component U7\n");
+            "*Note : Skipping Component U7\n"
+            "R2 1  0\n"
+            "*Warning: No Value For R2.Defaulting  to 0\n");
+  EXPECT_EQ(console_,
+            "* Pin  is not connected\n*Note : Skipping Component U7\n*Warning: No Value For R2.Defaulting  to 0\n");
   EXPECT_EQ(gen_.probeVariables, (CSpiceGen::StringMap{{"V(2)", "0"}}));
   ASSERT_EQ(gen_.generatorRecords.count(".TRAN"), 1u);
   EXPECT_EQ(gen_.generatorRecords[".TRAN"]->GetInstanceName(), "G1");

@@ -5,6 +5,8 @@
 
 #include <spice/tables.h>
 
+#include "testkit/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>

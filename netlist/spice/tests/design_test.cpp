@@ -14,8 +14,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include "test_files.h"
+#include "testkit/test_files.h"
 #include "test_generator.h"
+
+using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
 
 using namespace Kelmar;
 namespace fs = std::filesystem;
@@ -68,13 +70,11 @@ class RecordingDesign : public CSpiceDesign {
 class DesignWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearNetlisterTables();
     DesignBuilder b;
     BuildHierarchy(b);
     text = b.ToJson();
     ASSERT_TRUE(design.OpenFromText("database", text));
   }
-  void TearDown() override { ClearNetlisterTables(); }
 
   const SpiceSettings& Settings(int flatten) {
     settings_.flatten = flatten;
@@ -212,8 +212,6 @@ TEST_F(DesignWalk, FlatWalkPutsEveryComponentInTheTopRecord) {
 // holds one resistor R1, walked flat.
 class FlatPinNames : public ::testing::Test {
  protected:
-  void SetUp() override { ClearNetlisterTables(); }
-  void TearDown() override { ClearNetlisterTables(); }
 
   // The one component of the flat walk of the design `b` describes.
   const CSpiceComp* OnlyComponent(const DesignBuilder& b) {
@@ -283,7 +281,8 @@ TEST_F(FlatPinNames, PinNamesWithSeparatorsAreFoundAsInThePinListText) {
   ASSERT_NE(only, nullptr);
   const CSpiceComp& r1 = *only;
   EXPECT_EQ(r1.FindPin("1")->GetName(), "B,N1");
-  EXPECT_EQ(r1.FindPin("2")->GetName(), "X1\\B");
+  // Net B is the net of port "A,B": it meets the instance's pin of that name.
+  EXPECT_EQ(r1.FindPin("2")->GetName(), "N1");
 }
 
 TEST_F(DesignWalk, TestbenchPaths) {
@@ -302,7 +301,6 @@ TEST_F(DesignWalk, TestbenchPaths) {
       {"TB", "tb/X9", "tb", 6},          // no such path: the testbench itself
   };
   for (const auto& c : cases) {
-    ClearNetlisterTables();
     ContainerT<IBlock> block;
     EXPECT_EQ(Find(c.designName, c.path, block), "") << c.path;
     EXPECT_EQ(Name(block), c.block) << c.path;
@@ -428,7 +426,6 @@ TEST(DesignOpen, OpensTheDatabaseFolderAndReportsFailures) {
 class FixtureDesign : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearNetlisterTables();
     previous_ = fs::current_path();
     fs::current_path(std::string(SKEDRA_TEST_DATA) + "/walk");
     CaptureStdout out;
@@ -436,7 +433,6 @@ class FixtureDesign : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous_);
-    ClearNetlisterTables();
   }
   void Walk(int flatten) {
     settings_.flatten = flatten;
@@ -495,7 +491,7 @@ TEST_F(FixtureDesign, Hierarchical) {
   EXPECT_EQ(top.GetInitialConditions(), (CSpiceBlock::StringMap{{"OUT", "0"}}));
   EXPECT_EQ(top.GetGuesses(), (CSpiceBlock::StringMap{{"OUT", "1.2"}}));
   EXPECT_EQ(top.GetProbeVariables().count("VDB(1)"), 1u);
-  EXPECT_EQ(globalNodes["GND"], "0");
+  EXPECT_EQ(design.tables.globalNodes["GND"], "0");
 }
 
 TEST_F(FixtureDesign, Flat) {

@@ -1,7 +1,6 @@
 // The run sequence of simwire: usage text, missing design, configuration
 // failures and their exit codes, run in the program itself.
 #include <spice/CSpiceGen.h>
-#include <spice/tables.h>
 
 #include <kelmar/Kelmar.h>
 #include <port/process.h>
@@ -20,7 +19,9 @@
 #include <csignal>
 #include <map>
 #include <vector>
-#include "test_files.h"
+#include "testkit/test_files.h"
+
+using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
 
 namespace fs = std::filesystem;
 
@@ -382,17 +383,58 @@ TEST_F(Simwire, SecondRunInOneProcessStartsFromTheDefaults) {
   EXPECT_EQ(secondOut.find("Error"), std::string::npos) << secondOut;
 }
 
-TEST(RunSpiceNetlister, EveryRunStartsWithEmptyTables) {
-  shuntAliases["a"] = "b";
-  globalNodes["VDD"] = "vdd";
-  nodeNetNames["top/1"] = "$1N1";
-  const char* argv[] = {"simwire", "-p"};
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(RunSpiceNetlister(2, argv), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Database Required\n");
-  EXPECT_TRUE(shuntAliases.empty());
-  EXPECT_TRUE(globalNodes.empty());
-  EXPECT_TRUE(nodeNetNames.empty());
+// Two designs whose global nets and shunts differ, netlisted one after the
+// other in one process (as the dialog front end does): each netlist equals
+// the one a fresh process writes, so nothing of the first run reaches the
+// second.
+TEST_F(Simwire, ASecondRunInOneProcessSeesNothingOfTheFirst) {
+  const auto write = [&](const std::string& folder, const std::string& global, const std::string& merged) {
+    Kelmar::DesignBuilder design;
+    Kelmar::DesignBuilder::Block sub = design.AddBlock("sub");
+    sub.Net("A").Net(global, true).Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A");
+    sub.AddComp("R1", "resistor").Attr("PREFIX", "R").Attr("ORDER", "VALUE$").Attr("VALUE", "1k").Pin("1", global).Pin("2", "A");
+    Kelmar::DesignBuilder::Block tb = design.AddBlock("tb");
+    tb.Net(global, true).Net("OUT").Net(merged).Net("GND", true);
+    tb.AddComp("S1", "short").Attr("$$NotCommonProperty_EXCLUDE", "shunt").Pin("1", "OUT").Pin("2", merged);
+    tb.AddComp("V1", "vdc").Attr("PREFIX", "V").Attr("ORDER", "VALUE$").Attr("VALUE", "DC 5").Pin("+", global).Pin("-", "GND");
+    tb.AddComp("RL", "resistor").Attr("PREFIX", "R").Attr("ORDER", "VALUE$").Attr("VALUE", "1k").Pin("1", merged).Pin("2", "GND");
+    tb.AddInstance("X1", "sub").Attr("PREFIX", "X").Pin("A", "OUT");
+    fs::create_directories(folder + "/database");
+    ASSERT_TRUE(design.Write(folder + "/database/design.json"));
+    std::ofstream(folder + "/site.cfg") << "| site\n";
+  };
+  const std::string root = folder_;
+  write(root + "/first", "VDD", "LOAD");
+  write(root + "/second", "VCC", "SINK");
+
+  const std::vector<std::vector<std::string>> forms{{"-s", "-h", "-n"}, {"-m", "-h"}, {"-p", "-h", "-n"}};
+  const fs::path oldFolder = fs::current_path();
+  for (const std::vector<std::string>& form : forms) {
+    SCOPED_TRACE(form[0]);
+    std::map<std::string, std::string> inProcess;
+    for (const char* design : {"first", "second"}) {
+      fs::current_path(root + "/" + design);
+      std::vector<const char*> argv{"simwire"};
+      for (const std::string& word : form) argv.push_back(word.c_str());
+      argv.push_back("-ksite.cfg");
+      argv.push_back("tb");
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(RunSpiceNetlister(static_cast<int>(argv.size()), argv.data()), 0);
+      testing::internal::GetCapturedStdout();
+      inProcess[design] = ReadWholeFile("tb.cir");
+    }
+    fs::current_path(oldFolder);
+    for (const char* design : {"first", "second"}) {
+      folder_ = root + "/" + design;
+      std::vector<std::string> args = form;
+      args.push_back("-ksite.cfg");
+      args.push_back("tb");
+      const Run run = Start(args);
+      EXPECT_EQ(run.exitCode, 0) << run.out;
+      EXPECT_EQ(inProcess[design], ReadWholeFile(folder_ + "/tb.cir")) << design;
+    }
+    folder_ = root;
+  }
 }
 
 }  // namespace

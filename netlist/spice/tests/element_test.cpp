@@ -163,7 +163,6 @@ TEST(RegisterGenerator, LaterComponentReplacesEarlier) {
 
 class RegisterProbe : public ::testing::Test {
  protected:
-  void SetUp() override { CSpiceGen::unnamedNetCounter = 0; }
   std::string Console(CSpiceComp comp, bool& result) {
     testing::internal::CaptureStdout();
     result = gen_.RegisterProbe(comp);

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "testkit/test_files.h"
+
 namespace {
 
 struct Case {
@@ -82,7 +84,10 @@ TEST_P(Expressions, RealAndIntegerForms) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Expressions, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Table, Expressions, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return testkit::RowName(info.index, info.param.text);
+                         });
 
 TEST(Expressions, MilFactorIsTheQuotientOfTheDivision) {
   double value = 0;

@@ -206,9 +206,11 @@ TEST_F(Frame, GeneratedModelTextIsCopiedFromTheComponent) {
 
 TEST_F(Frame, GlobalsInKeyOrder) {
   gen_.WriteGlobals();
-  globalNodes = {{"VDD", "VDD"}, {"AVCC", "5"}};
+  NetlistTables tables;
+  tables.globalNodes = {{"VDD", "VDD"}, {"AVCC", "5"}};
+  gen_.tables = &tables;
   gen_.WriteGlobals();
-  globalNodes.clear();
+  gen_.tables = nullptr;
   EXPECT_EQ(Written(), "\n*Globals \n.global 5\n.global VDD\n");
 }
 

@@ -36,7 +36,7 @@ CSpiceBlock Block(const std::string& name, std::vector<CSpiceComp> components) {
   return block;
 }
 
-TEST_F(Writer, ComponentLoopPassesOverComponentsWithoutAttributes) {
+TEST_F(Writer, ComponentLoopWritesComponentsWithoutAttributesAndSkipsUnnamedOnes) {
   CSpiceComp bare = Comp("R2", {}, {{"1", Net("A")}});
   bare.hasAttributes = false;
   CSpiceComp unnamed = Comp("", {{"VALUE", "x"}});
@@ -45,8 +45,9 @@ TEST_F(Writer, ComponentLoopPassesOverComponentsWithoutAttributes) {
                                     unnamed, Comp("R3", {{"VALUE", "b"}, {"ORDER", "VALUE$"}}, {{"1", Net("B")}})});
   testing::internal::CaptureStdout();
   gen_.WriteBlockComponents(block);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "*Note : Skipping Component U5\n");
-  EXPECT_EQ(Written(), "R1 1 a\n*Note : Skipping Component U5\nR3 2 b\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "*Warning: No Value For R2.Defaulting  to 0\n*Note : Skipping Component U5\n");
+  EXPECT_EQ(Written(), "R1 1 a\nR2 1  0\n*Warning: No Value For R2.Defaulting  to 0\n*Note : Skipping Component U5\nR3 2 b\n");
 }
 
 TEST_F(Writer, SubcircuitDefinition) {
@@ -98,7 +99,6 @@ TEST_F(Writer, NetlistOrder) {
 class ExampleNetlists : public Writer {
  protected:
   std::string WriteExample(const std::string& example, const std::string& design, const std::string& switches) {
-    ClearNetlisterTables();
     fs::copy(kExamples / example / "database", "database", fs::copy_options::recursive);
     SpiceSettings settings;
     settings.ResetToDefaults();
@@ -112,14 +112,10 @@ class ExampleNetlists : public Writer {
     console_ = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(open) << console_;
     writer.netlist.close();
-    ClearNetlisterTables();
     return ReadWholeFile(writer.netlistPath);
   }
   void ExpectGolden(const std::string& written, const std::string& name) {
-    const fs::path golden = kGolden / name;
-    if (const char* update = std::getenv("SKEDRA_UPDATE_GOLDEN"); update && *update == '1')
-      WriteWholeFile(golden, written);
-    EXPECT_EQ(written, ReadWholeFile(golden)) << name;
+    testkit::ExpectMatchesGolden(written, kGolden / name);
   }
   std::string console_;
 };

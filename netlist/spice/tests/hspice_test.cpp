@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -78,7 +79,6 @@ class WriterSections : public InWorkFolder {
  protected:
   void SetUp() override {
     InWorkFolder::SetUp();
-    ClearNetlisterTables();
     ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
   }
 
@@ -88,6 +88,7 @@ class WriterSections : public InWorkFolder {
     ::testing::internal::CaptureStdout();
     CSpiceDesign design;
     SmallDesign(design);
+    design.tables.globalNodes = globalNodes_;
     gen.WriteNetlist(design);
     gen.netlist.close();
     console = ::testing::internal::GetCapturedStdout();
@@ -95,10 +96,12 @@ class WriterSections : public InWorkFolder {
     const std::size_t body = text.find("*\n");
     return body == std::string::npos ? text : text.substr(body + 2);
   }
+  // Global net label -> node, as the collected design would hold them.
+  std::map<std::string, std::string> globalNodes_;
 };
 
 TEST_F(WriterSections, BerkeleyHasGlobalsBeforeTheModelIncludes) {
-  globalNodes["VDD"] = "9";
+  globalNodes_["VDD"] = "9";
   TestGen<GSpiceGen> gen;
   gen.simulator = CSpiceGen::kBerkeley;
   std::string console;
@@ -148,7 +151,7 @@ TEST_F(WriterSections, HspiceAddsTheOptionsLine) {
 }
 
 TEST_F(WriterSections, DraculaWritesTheTopBlockAsOneMoreSubcircuit) {
-  globalNodes["VDD"] = "VDD";
+  globalNodes_["VDD"] = "VDD";
   TestGen<HspiceGen> gen;
   gen.simulator = CSpiceGen::kHspice;
   gen.dracula = 1;
@@ -254,20 +257,26 @@ const char* const kTransient =
     ".endc\n"
     ".end\n";
 
-// Set SKEDRA_UPDATE_GOLDEN=1 to write the golden files anew from the output.
-TEST_F(ExampleNetlists, MatchGoldenFiles) {
-  const bool update = std::getenv("SKEDRA_UPDATE_GOLDEN") != nullptr;
-  for (const Example& example : kExamples) {
-    for (const char* form : kForms) {
-      const std::string golden = std::string(SKEDRA_TEST_DATA "/hspice/") + example.folder + form + ".cir";
-      SCOPED_TRACE(golden);
-      const std::string text = Netlist(example, form);
-      ASSERT_FALSE(text.empty());
-      if (update) std::ofstream(golden, std::ios::binary) << text;
-      EXPECT_EQ(text, ReadFile(golden));
-    }
-  }
+// One row per example and form; SKEDRA_UPDATE_GOLDEN=1 writes the golden
+// files anew from the output.
+class ExampleGolden : public ExampleNetlists,
+                      public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(ExampleGolden, MatchesGoldenFile) {
+  const Example& example = kExamples[std::get<0>(GetParam())];
+  const char* form = kForms[std::get<1>(GetParam())];
+  const std::string text = Netlist(example, form);
+  ASSERT_FALSE(text.empty());
+  testkit::ExpectMatchesGolden(text, std::string(SKEDRA_TEST_DATA "/hspice/") + example.folder + form + ".cir");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExampleGolden,
+    ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kExamples)),
+                       ::testing::Range<std::size_t>(0, std::size(kForms))),
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
+      return std::string(kExamples[std::get<0>(info.param)].folder) + "_" + (kForms[std::get<1>(info.param)] + 1);
+    });
 
 TEST_F(ExampleNetlists, NgspiceRunsBerkeleyNetlists) {
   if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";

@@ -15,7 +15,6 @@ namespace {
 class NetRecords : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearNetlisterTables();
     DesignBuilder b;
     auto top = b.AddBlock("top");
     top.Net("A").NetAttr("A", "NET_ALIAS", "B").Net("X").Net("Y").Net("Z").Net("VCC", true);
@@ -24,7 +23,6 @@ class NetRecords : public ::testing::Test {
     top.AddComp("R1", "res").Pin("1", "X").Pin("2", "");
     ASSERT_TRUE(design.Load(b));
   }
-  void TearDown() override { ClearNetlisterTables(); }
   LoadedDesign design;
 };
 
@@ -41,9 +39,9 @@ TEST_F(NetRecords, ShuntBeatsNetAliasWhichBeatsTheLabel) {
       {"X", "P", "P"},
   };
   for (const auto& c : cases) {
-    shuntAliases.clear();
-    if (c.shuntTarget) shuntAliases[c.label] = c.shuntTarget;
-    CSpiceNet net(design.Net("top", c.label), false);
+    CSpiceNet::StringMap shunts;
+    if (c.shuntTarget) shunts[c.label] = c.shuntTarget;
+    CSpiceNet net(design.Net("top", c.label), false, &shunts);
     EXPECT_EQ(net.GetName(), c.name) << c.label << " -> " << (c.shuntTarget ? c.shuntTarget : "(none)");
     EXPECT_EQ(net.GetLabel(), c.label);
     EXPECT_TRUE(net.IsValid());
@@ -97,7 +95,6 @@ TEST_F(NetRecords, UniqueNameFromTheSchematicGroup) {
 }
 
 TEST(NetRecordsJson, PortsAndNetsOutsideEveryGroup) {
-  ClearNetlisterTables();
   const char* text = R"({"version": 1, "blocks": [{
     "name": "sub",
     "groups": [{"name": "sheet", "type": 2, "id": "ab"}],

@@ -16,8 +16,12 @@
 #include <string>
 #include <utility>
 
-#include "test_files.h"
+#include "testkit/test_files.h"
 #include "test_generator.h"
+
+using testkit::FreshTestFolder;
+using testkit::ReadWholeFile;
+using testkit::WriteWholeFile;
 
 // A connection record: the net's name, connected unless told otherwise.
 inline CSpiceNet Net(const std::string& name, bool connected = true) {
@@ -47,11 +51,7 @@ template <class Generator = CSpiceGen>
 class NetlistFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("swframe_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("swframe");
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     gen_.netlist.open("out.cir");

@@ -3,68 +3,20 @@
 // pins in; ngspice judges the result.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <kelmar/Kelmar.h>
 #include <port/process.h>
-#include <spice/CSpiceGen.h>
 
-#include "testkit/test_files.h"
+#include "design_run_fixture.h"
 
 namespace {
 
 using Kelmar::DesignBuilder;
 
-class PinOrder : public testkit::InWorkFolder {
- protected:
-  void SetUp() override {
-    InWorkFolder::SetUp();
-    testkit::WriteWholeFile("site.cfg", "| site\n");
-  }
-
-  void WriteDesign(const DesignBuilder& design) {
-    std::filesystem::create_directories("database");
-    ASSERT_TRUE(design.Write("database/design.json"));
-  }
-
-  // simwire in this folder; the netlist of `top`, "" when the run failed.
-  std::string Netlist(std::vector<std::string> switches, const std::string& top) {
-    std::vector<const char*> argv{"simwire"};
-    for (const std::string& word : switches) argv.push_back(word.c_str());
-    argv.push_back("-ksite.cfg");
-    argv.push_back(top.c_str());
-    ::testing::internal::CaptureStdout();
-    const int code = RunSpiceNetlister(static_cast<int>(argv.size()), argv.data());
-    console_ = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 0) << console_;
-    return code == 0 ? testkit::ReadWholeFile(top + ".cir") : std::string();
-  }
-
-  // The operating-point voltages ngspice finds for `nodes` in `netlist`
-  // (its -g header holds the .op analysis and the prints).
-  std::vector<double> Simulate(const std::string& netlist, const std::vector<std::string>& nodes) {
-    testkit::WriteWholeFile("run.cir", netlist + ".end\n");
-    const testkit::ProgramRun run = testkit::RunProgram({"ngspice", "-b", "run.cir"}, folder_);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    std::vector<double> values;
-    for (const std::string& node : nodes) {
-      std::smatch match;
-      const std::regex value("\\b" + node + R"(\s*=\s*([-+0-9.eE]+))", std::regex::icase);
-      if (!std::regex_search(run.out, match, value)) {
-        ADD_FAILURE() << "no value of " << node << " in\n" << run.out << "\nof\n" << netlist;
-        values.push_back(std::nan(""));
-        continue;
-      }
-      values.push_back(std::stod(match[1]));
-    }
-    return values;
-  }
-
-  std::string console_;
-};
+class PinOrder : public DesignRun {};
 
 // Block `half` (ports A, Y): 1k from A to Y, 1k from Y to ground. Two
 // instances in a chain, the second listing its pins the other way round.

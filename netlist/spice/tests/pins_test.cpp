@@ -14,7 +14,6 @@ namespace {
 
 class NodeNames : public ::testing::Test {
  protected:
-  void SetUp() override { CSpiceGen::unnamedNetCounter = 0; }
   TestGen<> gen;
   NodeMap map;
 };
@@ -70,10 +69,6 @@ TEST(IsAllDigits, DecimalDigitsOnly) {
 
 class PinNodes : public NetlistFixture<> {
  protected:
-  void SetUp() override {
-    NetlistFixture::SetUp();
-    CSpiceGen::unnamedNetCounter = 0;
-  }
   // The node list of `comp` alone.
   std::string Nodes(CSpiceComp comp, bool grouping = false) {
     gen_.netlist.close();
@@ -97,9 +92,10 @@ TEST_F(PinNodes, SuppressionByNoPins) {
     EXPECT_EQ(nodes.empty(), !c.written) << c.attribute << "=" << c.value << ": " << nodes;
     EXPECT_EQ(gen_.pendingNotes.empty(), !c.written) << c.attribute << "=" << c.value;
   }
+  // Without attributes a component's pins are written all the same.
   CSpiceComp bare = Comp("R1", {}, {{"1", Net("A")}});
   bare.hasAttributes = false;
-  EXPECT_EQ(Nodes(bare), "");
+  EXPECT_EQ(Nodes(bare), " 1");
 }
 
 TEST_F(PinNodes, PinOrderAndConnectionOrder) {
@@ -133,6 +129,7 @@ TEST_F(PinNodes, UnconnectedAndMissingPins) {
 TEST_F(PinNodes, GroupsOfNodeListsAndBusRanges) {
   gen_.nodeMap = {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}};
   CSpiceComp list = Comp("Y1", {}, {{"P", Net("A B C")}});
+  list.connectionList[0].nodeList = true;  // the nets of a pin of an HDL model
   EXPECT_EQ(Nodes(list, true), " ( 1 2 3 )");
   EXPECT_EQ(Nodes(list, false), " 1 2 3");
 
@@ -182,7 +179,7 @@ TEST(LoadBlockNodeMap, TakesTheBlockStateAndAppliesAliases) {
   gen.analyses = {".TRAN"};
   gen.generators = {{".AC", "G1"}};
   gen.RegisterGenerator(".AC", CSpiceComp());
-  CSpiceGen::unnamedNetCounter = 4;
+  gen.nodeMap.unnamedCounter = 4;
   gen.LoadBlockNodeMap(block);
   EXPECT_EQ(gen.nodeMap["VCC"], "7");
   EXPECT_EQ(gen.nodeMap["AGND"], "0");
@@ -191,7 +188,7 @@ TEST(LoadBlockNodeMap, TakesTheBlockStateAndAppliesAliases) {
   EXPECT_TRUE(gen.generatorRecords.empty());
   EXPECT_TRUE(gen.analyses.empty());
   EXPECT_EQ(gen.nodeCounter, 7);
-  EXPECT_EQ(CSpiceGen::unnamedNetCounter, 0);
+  EXPECT_EQ(gen.nodeMap.unnamedCounter, 0);
   EXPECT_EQ(gen.GetNodeName("NEW", gen.nodeMap), "8");
 }
 

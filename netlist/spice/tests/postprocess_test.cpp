@@ -9,8 +9,10 @@
 
 #include "port/process.h"
 #include "spice/CSpiceGen.h"
-#include "test_files.h"
+#include "testkit/test_files.h"
 #include "test_generator.h"
+
+using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
 
 namespace fs = std::filesystem;
 
@@ -50,13 +52,14 @@ TEST_P(GoldenPostProcess, MatchesExpectedNetlist) {
     gen.configFile = (data / (name + ".cfg")).string();
     ASSERT_FALSE(gen.ReadConfigurationFile());
   });
-  EXPECT_EQ(result, ReadWholeFile(data / (name + ".expected")));
+  testkit::ExpectMatchesGolden(result, data / (name + ".expected"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, GoldenPostProcess,
                          ::testing::Values("comments", "comments_kept", "commands", "equals_spacing",
                                            "braces_spacing", "wl_split", "calc_area", "structure", "units",
-                                           "trans_size"));
+                                           "trans_size"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(PostProcess, LastLineAndLineBeforeAnEmptyLineAreCopiedAsRead) {
   EXPECT_EQ(Run("* t\nR1 1 0 R = x*2\n\nR2 1 0 R = x*2\nR3 1 0 R = x*2\n", [](TestGen<>&) {}),

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "port/process.h"
-#include "test_files.h"
+#include "testkit/test_files.h"
+
+using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
 
 namespace fs = std::filesystem;
 
@@ -44,10 +46,7 @@ struct SwitchRun {
 class SimwireSwitch : public ::testing::TestWithParam<SwitchRun> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("simwire_switch_" + std::string(GetParam().name) + "_" +
-                                        std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("simwire_switch");
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
@@ -137,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(UsageText, SimwireSwitch, ::testing::ValuesIn(kRuns),
 
 // -x: the cross-reference file beside the design, holding its version line.
 TEST(SimwireCrossReference, WrittenWithX) {
-  const fs::path dir = fs::temp_directory_path() / ("simwire_xref_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const fs::path dir = FreshTestFolder("simwire_xref");
   fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "rc_flat", dir, fs::copy_options::recursive);
   fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "examples" / "mixed" / "wirebench.cfg", dir / "site.cfg");
   port::SpawnOptions options;

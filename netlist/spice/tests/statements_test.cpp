@@ -11,8 +11,10 @@
 #include "spice/CSpiceBlock.h"
 #include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
-#include "test_files.h"
+#include "testkit/test_files.h"
 #include "test_generator.h"
+
+using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
 
 namespace fs = std::filesystem;
 

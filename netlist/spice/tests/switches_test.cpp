@@ -13,8 +13,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include "test_files.h"
+#include "testkit/test_files.h"
 #include "test_generator.h"
+
+using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
 
 namespace fs = std::filesystem;
 

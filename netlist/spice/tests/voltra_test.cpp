@@ -23,8 +23,10 @@
 #include "spice/CVoltraSpiceGen.h"
 #include "spice/model_mapping.h"
 #include "spice/tables.h"
-#include "test_files.h"
+#include "testkit/test_files.h"
 #include "test_generator.h"
+
+using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
 
 namespace fs = std::filesystem;
 
@@ -34,21 +36,13 @@ namespace {
 class InTempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = fs::temp_directory_path() / ("voltra_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("voltra");
     previous_ = fs::current_path();
     fs::current_path(dir_);
-    ClearNetlisterTables();
   }
   void TearDown() override {
     fs::current_path(previous_);
     fs::remove_all(dir_);
-    ClearNetlisterTables();
   }
   fs::path dir_;
   fs::path previous_;
@@ -88,9 +82,7 @@ TEST_P(MixedExample, MatchesGoldenNetlistAndUidMap) {
   };
   for (const auto& [written, expected] : files) {
     ASSERT_TRUE(fs::exists(written)) << written;
-    if (const char* update = std::getenv("SKEDRA_UPDATE_GOLDEN"); update && std::string(update) == "1")
-      fs::copy_file(written, expected, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(ReadWholeFile(written), ReadWholeFile(expected)) << "differs from " << expected;
+    ExpectMatchesGolden(ReadWholeFile(written), expected);
   }
   // The subcircuits-last form wraps long lines with "+".
   if (c.switches.front() == "-__") {
@@ -139,6 +131,7 @@ class VoltraWriter : public InTempFolder {
     design.topBlock.name = "top";
     design.topBlock.components = std::move(components);
     design.blocks = std::move(blocks);
+    design.tables = tables_;
     gen_.writeDictionary = 0;
     gen_.simulator = CSpiceGen::kVoltra;  // as the switch -_ sets it
     gen_.useNodeNames = 1;
@@ -155,6 +148,7 @@ class VoltraWriter : public InTempFolder {
   TestGen<CVoltraSpiceGen> gen_;
   std::string console_;
   bool committed_ = false;
+  NetlistTables tables_;  // what the collected design would hold
 };
 
 struct DispatchCase {
@@ -214,6 +208,9 @@ TEST_F(VoltraWriter, MacroInstancesAndModelLines) {
   CSpiceComp dac = Comp("Y3", {{"SIMULATION MODEL", "VHDL"}, {"VHDL", "dac"}, {"VHDL_GENERIC_VREF", "VREF=1.0"},
                                {"VHDL_GENERIC_BITS", "4"}},
                         {{"d", "Q0 Q1"}, {"a", "OUT"}});
+  // The pins of an HDL model name all their nets.
+  counter.connectionList[1].nodeList = true;
+  dac.connectionList[0].nodeList = true;
   const std::string body = Body(Write({counter, again, dac}));
   EXPECT_EQ(body,
             ".verilog /proj/Rtl/sub/Top.v\n"
@@ -325,8 +322,8 @@ TEST_F(VoltraWriter, UidMapCoversElementsInstancesAndNets) {
   CSpiceComp innerExcluded = Comp("R5", {});
   innerExcluded.excluded = true;
   sub.components = {inner, innerExcluded, Comp("R1", {{"PREFIX", "R"}})};
-  nodeNetNames["amp/in"] = "$2N1";
-  nodeNetNames["top/out"] = "$1N4";
+  tables_.nodeNetNames["amp/in"] = "$2N1";
+  tables_.nodeNetNames["top/out"] = "$1N4";
 
   const std::string netlist = Write({Comp("R2", {{"PREFIX", "R"}}), excluded, call}, {sub});
   const std::size_t inner5 = console_.find("*Note : Excluding Component R5\n");

@@ -6,14 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "port/text.h"
 #include "port/textfile.h"
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using port::Lower;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\f'; }
 

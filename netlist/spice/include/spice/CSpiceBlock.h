@@ -15,6 +15,7 @@
 #include <set>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <kelmar/Kelmar.h>
@@ -23,6 +24,7 @@
 #include "spice/NameRegister.h"
 #include "spice/SpiceSettings.h"
 #include "spice/CSpiceNet.h"
+#include "spice/tables.h"
 
 class CSpiceDesign;
 
@@ -72,8 +74,17 @@ class CSpiceBlock {
   StringMap probeVariables;  // probe variable -> pending flag
   StringMap generatorSet;
   int nodeCounter = 0;
+  // Nodes NODE attributes fix: taken before numbering starts, never given
+  // out by it; net name -> its fixed node; warnings of nets whose number
+  // another net has.
+  NodeSet reservedNodes;
+  std::unordered_map<std::string, std::string> fixedNodes;
+  std::vector<std::string> nodeWarnings;
   std::string hierPath;
   const Kelmar::IUIDManager* uidManager = nullptr;
+  // The run's tables (global nodes, node names of the mixed-signal map),
+  // owned by the design context; none for a block read on its own.
+  NetlistTables* tables = nullptr;
   // Where ForEachComponent finds the components: the configuration path
   // (usePath) or the block; the flat walk of this design for the top of a
   // flat netlist; the kept records when `keepsComponents`.
@@ -93,6 +104,10 @@ class CSpiceBlock {
 
  private:
   void MergeShuntedNets();
+  void ReserveNodeNumbers(const SpiceSettings& settings);
+  // The node of a global net (other than ground) in every block of a
+  // hierarchical netlist: "$G_<name>" in the PSpice form, else its name.
+  static std::string GlobalNodeName(const SpiceSettings& settings, const std::string& netName);
   void CollectPorts(const SpiceSettings& settings, int& settingsNodeCounter);
   void CollectNets(const std::string& rawName, const SpiceSettings& settings, int& settingsNodeCounter);
 };

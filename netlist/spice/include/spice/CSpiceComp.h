@@ -27,6 +27,11 @@ class GenericInfo;
 // everything up to and including that "_": "(lib)_res" becomes "res".
 std::string StripLibraryPrefix(const std::string& name);
 
+// Why the two nets of a component with EXCLUDE=SHUNT cannot be merged (the
+// warning, with its line end), or null when they can. A shunt that cannot be
+// merged stays in the netlist as an ordinary component.
+const char* ShuntMergeProblem(const Kelmar::ContainerT<Kelmar::IComp>& comp);
+
 // One pin of a component record: the pin's name, the name of the net (or bus,
 // or the blank-separated nets of an HDL pin) on it, and the bus-bit flags of
 // an expanded bus pin.
@@ -34,6 +39,9 @@ struct PinConnection {
   std::string pin;
   std::string name;
   bool connected = true;
+  // `name` is the blank-separated list of the nets of a pin of an HDL model,
+  // not one net's name (which may hold a blank of its own).
+  bool nodeList = false;
   bool busFirst = false;
   bool busLast = false;
   bool busBit = false;
@@ -113,7 +121,7 @@ class CSpiceComp {
                     NetNameCache* netNames = nullptr);
   // Adds a pin in pin order; the net record gives its name, connection and bus flags.
   void AddPinConnection(const std::string& pinName, const CSpiceNet& net);
-  void AddPin(const std::string& pinName, std::string netName, bool connected);
+  PinConnection& AddPin(const std::string& pinName, std::string netName, bool connected);
   void ReadKind(const Kelmar::ContainerT<Kelmar::IComp>& comp, const SpiceSettings& settings,
                 bool readChildBlock);
   // The element name: ComposeInstanceName, legalised and made unique in `names`.
@@ -143,6 +151,9 @@ class CSpiceComp {
   const std::string& GetChildBlockName() const { return childBlockName; }
   int GetKind() const { return kind; }
   bool HasAttributes() const { return hasAttributes; }
+  // True when the record has anything to write: attributes, pins or a child
+  // block (attributes are optional in the design file).
+  bool HasContent() const { return hasAttributes || !connectionList.empty() || !childBlockName.empty(); }
   int GetPinCount() const { return pinCount; }
   // True when the component is modelled in an HDL: PREFIX Y or Y?, or a
   // simulation model VHDL, VHDL-AMS, verilog or veriloga (any case).

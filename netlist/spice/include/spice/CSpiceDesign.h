@@ -77,6 +77,8 @@ class CSpiceDesign {
   std::unordered_set<std::string> skipBlocks;
   Kelmar::IUIDManager uidManager;
   std::vector<CSpiceBlock> blocks;
+  // The tables of this run, filled while the blocks are collected.
+  NetlistTables tables;
   // The design whose default configuration the flat walk follows.
   std::string flatDesignName;
 

@@ -23,6 +23,7 @@
 #include "spice/NetlistFile.h"
 #include "spice/ProbeTreeNode.h"
 #include "spice/SpiceSettings.h"
+#include "spice/tables.h"
 
 class CSpiceBlock;
 class CSpiceDesign;
@@ -65,6 +66,8 @@ class CSpiceGen {
 
   // ---- run-time state of the writers ---------------------------------------
   NodeMap nodeMap;                         // net name -> node name of the block being written
+  NodeSet reservedNodes;                   // node numbers NODE attributes fix in that block
+  const NetlistTables* tables = nullptr;   // the run's tables, of the design being written
   NetlistFile netlist;                     // the netlist's text being written (renamed into place at the end)
   std::vector<std::string> pendingNotes;   // notes waiting for FlushNotes
   IndexedStringList dictionaryEntries;     // lines of the dictionary comment block
@@ -143,7 +146,11 @@ class CSpiceGen {
   // Values (expression_gen.cpp).
   // The text written for the value of parameter `name`: evaluated and written
   // with an engineering suffix when it reads as a number, else as it stands.
+  // Line ends in it become blanks (OnOneLine).
   std::string FormatValue(const CSpiceComp& comp, const std::string& name, std::string value);
+  std::string FormatValueText(const CSpiceComp& comp, const std::string& name, std::string value);
+  // `value` with every line end made a blank, and a warning note when it held one.
+  std::string OnOneLine(const CSpiceComp& comp, std::string value);
   // Replaces the terms of `text` that hold an at sign by the component's attribute of that name.
   std::string SubstituteParameters(const CSpiceComp& comp, std::string text);
   // Removes the blanks inside ='...' and ={...} values of a netlist line.
@@ -257,9 +264,12 @@ class CSpiceGen {
   void WriteGlobals();
 
   // Component loop shared by the writers except the mixed-signal one: every
-  // component of the block through WriteComponent; components without
-  // attributes are passed over, a missing instance name gives a note.
+  // component of the block through WriteComponent; a component with neither
+  // attributes, pins nor child block, or without an element name, gives a
+  // note (NoteSkippedComponent) instead.
   void WriteBlockComponents(const CSpiceBlock& block);
+  // "*Note : Skipping Component <label>" on the console and in the netlist.
+  void NoteSkippedComponent(const CSpiceComp& comp);
 
   // Component writing (component.cpp): the element line of one component, a
   // voltage-probe comment, or nothing for generators.
@@ -297,11 +307,17 @@ class CSpiceGen {
 
   // Node names (pins.cpp). The node of a net in `map`: "0" for GND..., the
   // mapped node, the legalised name (node names) or the next number. An empty
-  // name gets a fresh "N<k>" from unnamedNetCounter, which is not stored.
+  // name gets a fresh "N<k>" from the map's unnamedCounter, which is not stored.
   std::string GetNodeName(const std::string& netName, NodeMap& map);
   // As GetNodeName, for the block readers: node numbers come from `counter`.
+  // Numbers in `reserved` are skipped.
   static std::string NodeName(const SpiceSettings& settings, const std::string& netName, NodeMap& map,
-                              int& counter);
+                              int& counter, const NodeSet* reserved = nullptr);
+  // The node a net gets when it has none: "0" for GND..., its legalised name
+  // (node names) or the next number of `counter`.
+  // A name already in `legalNames` is made unique there.
+  static std::string NewNodeName(const SpiceSettings& settings, const std::string& netName, int& counter,
+                                 const NodeSet* reserved, NameRegister* legalNames);
   // True when every character is a decimal digit (also for an empty text).
   static bool IsAllDigits(const std::string& text);
   // The name of the net (or bus) on a pin of `comp` as seen from the top:
@@ -310,9 +326,6 @@ class CSpiceGen {
   static std::string GetHierarchicalNetName(const Kelmar::ContainerT<Kelmar::IComp>& comp,
                                             const Kelmar::ContainerT<Kelmar::INet>& net,
                                             const Kelmar::ContainerT<Kelmar::IBus>& bus, const StringMap& pinLists);
-  // Numbers the nodes of unnamed nets; process-wide, reset when a block's
-  // node map is loaded.
-  static int unnamedNetCounter;
 
   // ==== cross-reference file and probe pass ==================================
   // (xref.cpp, probes.cpp)

@@ -27,18 +27,20 @@ class CSpiceNet {
   // A pin: its name; valid and connected.
   explicit CSpiceNet(Kelmar::IteratorT<Kelmar::IPin> pin);
   // A port: its name, SIGNAL attribute, connection state and members (one bus
-  // record for the first connected bus, else one record per connected net).
-  explicit CSpiceNet(Kelmar::IteratorT<Kelmar::IPort> port);
+  // record for the first connected bus, else one record per connected net,
+  // named through `shunts`).
+  explicit CSpiceNet(Kelmar::IteratorT<Kelmar::IPort> port, const StringMap* shunts = nullptr);
   // A bus: its label; valid and connected.
   explicit CSpiceNet(Kelmar::IteratorT<Kelmar::IBus> bus);
   // A net: label, global flag, the five request attributes and the resolved
   // name. With `allNets` the names of every following net of the cursor are
   // appended, each after one blank (the caller's cursor does not move).
-  CSpiceNet(Kelmar::IteratorT<Kelmar::INet> net, bool allNets);
+  CSpiceNet(Kelmar::IteratorT<Kelmar::INet> net, bool allNets, const StringMap* shunts = nullptr);
 
-  // The net's name: the label of the net a shunt merged it into, else its
-  // NET_ALIAS attribute, else its label.
-  static std::string ResolveNetName(const Kelmar::IteratorT<Kelmar::INet>& net);
+  // The net's name: the label of the net a shunt of its block merged it into
+  // (`shunts`: label -> label merged into), else its NET_ALIAS attribute,
+  // else its label.
+  static std::string ResolveNetName(const Kelmar::IteratorT<Kelmar::INet>& net, const StringMap* shunts = nullptr);
   // Fills internalId and uniqueName ("$%sN%d") through uidManager; both stay
   // empty for a net outside every schematic group.
   void SetInternalName(Kelmar::IteratorT<Kelmar::INet> net);
@@ -83,9 +85,12 @@ class CSpiceNet {
 // shunt merges are the ones in force.
 class NetNameCache {
  public:
+  // `shunts`: the block's shunt merges; they must outlive the cache.
+  explicit NetNameCache(const std::map<std::string, std::string>* shunts = nullptr) : shunts_(shunts) {}
   const std::string& Resolve(const Kelmar::IteratorT<Kelmar::INet>& net);
 
  private:
+  const std::map<std::string, std::string>* shunts_;
   std::unordered_map<std::uint64_t, std::string> names_;  // net Index -> name
 };
 

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "spice/NameRegister.h"
+
 // A list of texts in the order they were added, with an index so that asking
 // whether a text is in it does not walk the whole list (level names,
 // dictionary lines). Each text is stored once: the index refers to it.
@@ -55,7 +57,22 @@ class IndexedStringList {
 
 // Net name -> node name. Looked up once for every pin written: hashed, as
 // the nodes of a flat netlist number as many as the nets of the design.
-using NodeMap = std::unordered_map<std::string, std::string>;
+// `legalNames` holds the legalised names given out in the map's scope, so
+// that two nets never share one (NameRegister resolves a clash);
+// `unnamedCounter` numbers the fresh "N<k>" nodes of unnamed nets.
+class NodeMap : public std::unordered_map<std::string, std::string> {
+ public:
+  using std::unordered_map<std::string, std::string>::unordered_map;
+  void clear() {
+    std::unordered_map<std::string, std::string>::clear();
+    legalNames.clear();
+    unnamedCounter = 0;
+  }
+  NameRegister legalNames;
+  int unnamedCounter = 0;
+};
+// Node names, such as the numbers NODE attributes fix.
+using NodeSet = std::unordered_set<std::string>;
 
 struct SpiceSettings {
   using StringMap = std::map<std::string, std::string>;
@@ -171,6 +188,9 @@ struct SpiceSettings {
   // Name legalisation (component.cpp): keeps the characters the target
   // simulator accepts, drops the '$' of internal names, cuts to maxNameChars.
   std::string LegaliseName(const std::string& name) const;
+  // LegaliseName for a node: a blank never stays, so that a net's name
+  // written as a node is one word.
+  std::string LegaliseNodeName(const std::string& name) const;
   // V(node) for `node`; the prefix becomes V, V + prefix, or stays when it
   // begins with V (statements.cpp).
   std::string FormatNodeReference(std::string prefix, std::string node) const;

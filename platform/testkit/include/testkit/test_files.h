@@ -47,6 +47,15 @@ inline void ExpectMatchesGolden(const std::string& written, const std::filesyste
   EXPECT_EQ(written, ReadWholeFile(golden)) << "differs from " << golden;
 }
 
+// The name of a table row for a test name generator: its index and `text`
+// with every character other than a letter or digit made '_' ("r7_10K_5").
+inline std::string RowName(std::size_t index, std::string_view text) {
+  std::string name = "r" + std::to_string(index) + "_";
+  for (char c : text)
+    name += ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) ? c : '_';
+  return name;
+}
+
 // A fresh, empty folder of its own for the running test:
 // <temp>/<prefix>_<suite>_<test>_XXXXXX, created exclusively.
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
