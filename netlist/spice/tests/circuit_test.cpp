@@ -198,6 +198,21 @@ TEST_F(Circuit, APortReachesItsNetWhateverTheNetIsCalled) {
   }
 }
 
+// The flat walk reads each component's name: an X call without ORDER names
+// the subcircuit before the first '.' of it, as in a hierarchical netlist.
+TEST_F(Circuit, TheFlatWalkReadsTheComponentName) {
+  DesignBuilder design;
+  DesignBuilder::Block tb = design.AddBlock("tb");
+  tb.Net("IN").Net("GND", true);
+  tb.AddComp("X4", "osc.sub").Attr("PREFIX", "X").Pin("1", "IN").Pin("2", "GND");
+  WriteDesign(design);
+  for (const char* form : {"-f", "-h"}) {
+    SCOPED_TRACE(form);
+    const std::string netlist = Netlist({"-n", "-z", form}, "tb");
+    EXPECT_NE(netlist.find("\nX4 IN 0 osc"), std::string::npos) << netlist;
+  }
+}
+
 // A shunt whose nets cannot be merged (three pins) stays an ordinary component.
 TEST_F(Circuit, AShuntThatCannotBeMergedStaysInTheNetlist) {
   DesignBuilder design;

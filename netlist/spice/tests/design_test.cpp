@@ -315,7 +315,6 @@ class DeepChain : public ::testing::Test {
   static constexpr int kDepth = 1200;
 
   void SetUp() override {
-    ClearNetlisterTables();
     DesignBuilder b;
     auto top = b.AddBlock("top");
     top.Net("IN").Net("OUT").Net("GND", true);
@@ -330,7 +329,6 @@ class DeepChain : public ::testing::Test {
     }
     ASSERT_TRUE(design.OpenFromText("database", b.ToJson()));
   }
-  void TearDown() override { ClearNetlisterTables(); }
 
   // The testbench, found with the settings of a flat or hierarchical run.
   ContainerT<IBlock> Testbench(int flatten) {

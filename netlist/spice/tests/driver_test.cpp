@@ -166,6 +166,18 @@ TEST_F(Simwire, ConfigurationFailuresEndWithOne) {
             "Error: The same attribute is listed in both UPARNAMS and PPARNAMS keys in configuration file:\nW\n");
 }
 
+// A netlist that cannot be created (its folder is a plain file) is a run
+// without netlist; the later passes do not run on it.
+TEST_F(Simwire, NetlistThatCannotBeCreatedEndsWithTwo) {
+  WriteDesign();
+  WriteConfig("site.cfg", "| site\n");
+  WriteConfig("out", "a plain file\n");
+  const Run run = Start({"-%out", "-ksite.cfg", "tb"});
+  EXPECT_EQ(run.exitCode, 2) << run.out;
+  EXPECT_EQ(run.out, "Error: Could not open data file out/tb.cir\n");
+  EXPECT_EQ(ReadWholeFile(folder_ + "/out"), "a plain file\n");
+}
+
 TEST_F(Simwire, CompleteRunEndsWithZero) {
   WriteDesign();
   WriteConfig("site.cfg", "GND_NAME 0\nx GND\n");
