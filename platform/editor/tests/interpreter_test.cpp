@@ -1,0 +1,190 @@
+#include "editor/Interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cpp/notifier.h"
+#include "cpp/tcl.h"
+#include "editor/Streams.h"
+#include "testkit/test_files.h"
+
+namespace {
+
+using tcl::EOutput;
+
+struct RecordingConsole : tcl::IConsole {
+  void write(const std::string& text, EOutput kind) override { written.emplace_back(kind, text); }
+  std::string Text() const {
+    std::string all;
+    for (const auto& [kind, text] : written) all += text;
+    return all;
+  }
+  std::vector<std::pair<EOutput, std::string>> written;
+};
+
+class Interpreter : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    interp = tcl::CreateInterpreter({"", (folder_ / "tcl").string(), "pfd"});
+  }
+  void TearDown() override {
+    interp.reset();
+    InWorkFolder::TearDown();
+  }
+  std::unique_ptr<tcl::IInterpreter> interp;
+};
+
+TEST_F(Interpreter, SuccessAndFailureWithTheirResultText) {
+  tcl::CObject result;
+  EXPECT_TRUE(interp->Evaluate("expr {6 * 7}", &result, tcl::kEvalQuiet));
+  EXPECT_EQ(result.StringGet(), "42");
+  EXPECT_FALSE(interp->Evaluate("error {went wrong}", &result, tcl::kEvalQuiet));
+  EXPECT_EQ(result.StringGet(), "went wrong");
+  EXPECT_TRUE(interp->Evaluate("set x [lindex $auto_path end]", &result, tcl::kEvalQuiet));
+  EXPECT_EQ(result.StringGet(), (folder_ / "tcl").string());
+  // Evaluation is at global level.
+  EXPECT_TRUE(interp->Evaluate("proc p {} { set ::y 1; return [info level] }; p", &result, tcl::kEvalQuiet));
+  EXPECT_EQ(result.StringGet(), "1");
+}
+
+TEST_F(Interpreter, PutsReachesConsolesAndTheProcessStreams) {
+  RecordingConsole console;
+  interp->AttachConsole(&console);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(interp->Evaluate("puts hi; puts stderr oops; puts -nonewline stdout \u00e9", nullptr, tcl::kEvalQuiet));
+  interp->WriteInfo("info\n");
+  interp->WriteWarning("careful\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "hi\n\u00e9info\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "oops\ncareful\n");
+  EXPECT_EQ(console.Text(), "hi\noops\n\u00e9info\ncareful\n");
+  EXPECT_EQ(console.written[1].first, EOutput::kError);
+  EXPECT_EQ(console.written.back().first, EOutput::kWarning);
+  interp->DetachConsole(&console);
+  ::testing::internal::CaptureStdout();
+  interp->Evaluate("puts again", nullptr, tcl::kEvalQuiet);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "again\n");
+  EXPECT_EQ(console.Text(), "hi\noops\n\u00e9info\ncareful\n");
+}
+
+TEST_F(Interpreter, TwoInterpretersKeepTheirOwnConsoles) {
+  auto other = tcl::CreateInterpreter({"", "", "other"});
+  RecordingConsole first, second;
+  interp->AttachConsole(&first);
+  other->AttachConsole(&second);
+  ::testing::internal::CaptureStdout();
+  interp->Evaluate("puts one", nullptr, tcl::kEvalQuiet);
+  other->Evaluate("puts two", nullptr, tcl::kEvalQuiet);
+  other.reset();
+  interp->Evaluate("puts three", nullptr, tcl::kEvalQuiet);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "one\ntwo\nthree\n");
+  EXPECT_EQ(first.Text(), "one\nthree\n");
+  EXPECT_EQ(second.Text(), "two\n");
+}
+
+TEST_F(Interpreter, FailuresByEvaluationFlag) {
+  tcl::CObject result;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(interp->Evaluate("error quiet", &result, tcl::kEvalQuiet));
+  EXPECT_FALSE(interp->Evaluate("error caller", &result, tcl::kEvalCallerReports));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // Outside any scope an error of the run is written at once.
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(interp->Evaluate("error reported", &result, tcl::kEvalReport));
+  interp->RaiseWarning("a warning");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "reported\na warning\n");
+  EXPECT_TRUE(interp->TakeErrors().empty());
+}
+
+TEST_F(Interpreter, ScopesCollectAndNotifyOnceWhenTheOutermostEnds) {
+  cpp::KGenericNotifier notifier;
+  int notified = 0;
+  notifier.Connect("ErrorsAndWarningsCollected", 1, [&](cpp::value_ptr) { ++notified; });
+  ::testing::internal::CaptureStderr();
+  {
+    bsc::CErrorsMessagesAutoScope outer(notifier, *interp);
+    EXPECT_TRUE(bsc::CErrorsMessagesAutoScope::gaher_errors_warnings(*interp));
+    {
+      bsc::CErrorsMessagesAutoScope inner(notifier, *interp);
+      EXPECT_FALSE(interp->Evaluate("error first", nullptr, tcl::kEvalReport));
+    }
+    EXPECT_EQ(notified, 0);
+    interp->RaiseWarning("second");
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(bsc::CErrorsMessagesAutoScope::gaher_errors_warnings(*interp));
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(interp->TakeErrors(), std::vector<std::string>{"first"});
+  EXPECT_EQ(interp->TakeWarnings(), std::vector<std::string>{"second"});
+  { bsc::CErrorsMessagesAutoScope nothing(notifier, *interp); }
+  EXPECT_EQ(notified, 1);  // a scope that collected nothing raises nothing
+}
+
+TEST_F(Interpreter, SourcesAPathWithBlankBraceAndBracket) {
+  const std::filesystem::path dir = folder_ / "my {dir} [x]";
+  const std::string script = "set ::sourced [info script]\nputs sourced\n";
+  testkit::WriteWholeFile(dir / "run me.tcl", script);
+  const std::string path = (dir / "run me.tcl").string();
+  ::testing::internal::CaptureStdout();
+  tcl::CObject result;
+  EXPECT_TRUE(interp->Evaluate("source " + cpp::TclQuote(path), &result, tcl::kEvalCallerReports))
+      << result.StringGet();
+  EXPECT_TRUE(interp->Source(path));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "sourced\nsourced\n");
+  EXPECT_TRUE(interp->Evaluate("set ::sourced", &result));
+  EXPECT_EQ(result.StringGet(), path);
+  // The real tclsh reads the quoted word the same way.
+  testkit::WriteWholeFile("driver.tcl", "source " + cpp::TclQuote(path) + "\n");
+  const testkit::ProgramRun run = testkit::RunProgram({"tclsh", "driver.tcl"}, folder_);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "sourced\n");
+}
+
+TEST_F(Interpreter, ServiceRunsPendingEvents) {
+  tcl::CObject result;
+  interp->Evaluate("set ::ticks 0; after 0 {incr ::ticks}; after idle {incr ::ticks; puts tick}");
+  ::testing::internal::CaptureStdout();
+  interp->Service();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "tick\n");
+  interp->Evaluate("set ::ticks", &result);
+  EXPECT_EQ(result.StringGet(), "2");
+}
+
+TEST_F(Interpreter, StreamsGoThroughTheBoundInterpreter) {
+  RecordingConsole console;
+  interp->AttachConsole(&console);
+  bsc::bind_streams(interp.get());
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  bsc::cout << "out " << 1 << "\n";
+  bsc::cerr << "err" << std::endl;
+  bsc::cwarn << "warn, unfinished";
+  bsc::close_streams();
+  bsc::cout << "after\n";
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "out 1\nafter\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "err\nwarn, unfinished");
+  EXPECT_EQ(console.Text(), "out 1\nerr\nwarn, unfinished");
+}
+
+TEST_F(Interpreter, LogConsoleAppendsToItsFile) {
+  auto console = symedit::create_log_console((folder_ / "Log Files" / "deep").string());
+  console->write("one\n", EOutput::kInfo);
+  auto again = symedit::create_log_console((folder_ / "Log Files" / "deep").string());
+  again->write("two\n", EOutput::kError);
+  EXPECT_EQ(testkit::ReadWholeFile(folder_ / "Log Files" / "deep" / "symedit.log"), "one\ntwo\n");
+
+  testkit::WriteWholeFile("blocked", "x");
+  ::testing::internal::CaptureStderr();
+  auto nowhere = symedit::create_log_console((folder_ / "blocked" / "logs").string());
+  nowhere->write("lost\n", EOutput::kInfo);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("blocked/logs"), std::string::npos) << err;
+}
+
+}  // namespace
