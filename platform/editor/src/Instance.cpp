@@ -7,6 +7,7 @@
 
 #include "cpp/path.h"
 #include "cpp/strings.h"
+#include "editor/Document.h"
 #include "editor/Interpreter.h"
 #include "editor/Streams.h"
 #include "profile/Profile.h"
@@ -42,7 +43,7 @@ std::uint32_t NextConnectionId() {
 
 }  // namespace
 
-CSeInstance::CSeInstance() {
+CSeInstance::CSeInstance() : documents_(std::make_unique<CDocumentsManager>()) {
   current = this;
   connection_ = NextConnectionId();
   Connect();
@@ -55,6 +56,17 @@ CSeInstance::~CSeInstance() {
 }
 
 CSeInstance* CSeInstance::get() { return current; }
+
+bool CSeInstance::setActiveDocument(const std::string& name, int variant) {
+  active_ = name.empty() ? nullptr : documents_->find(name);
+  if (active_ != nullptr) active_->activeSymbolGet().SetActiveVariant(variant);
+  return active_ != nullptr || name.empty();
+}
+
+void CSeInstance::documentClosed(CSeDocument* document) {
+  documents_->remove(document);
+  if (active_ == document) active_ = nullptr;
+}
 
 void CSeInstance::Connect() {
   using Receiver = notify::IInstanceNotify;

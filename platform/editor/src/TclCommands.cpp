@@ -63,6 +63,7 @@ void RegisterInstanceCommands(CSeInstance& instance) {
                          result = decal_browser_path(instance);
                          return true;
                        });
+  RegisterSymbolCommand(instance);
 }
 
 }  // namespace symedit

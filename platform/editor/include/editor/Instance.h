@@ -116,8 +116,21 @@ class CSeInstance : public se::CBaseInstance {
   IHost* hostGet() { return host_; }
   void hostSet(IHost* host) { host_ = host; }
 
+  // The open documents, in creation order.
+  CDocumentsManager& documentsGet() { return *documents_; }
+  CSeDocument* getActiveDocument() const { return active_; }
+  // Makes the first document of that name active with the variant; an empty
+  // or unknown name leaves no document active (false for an unknown name).
+  bool setActiveDocument(const std::string& name, int variant);
+  // A document ends: it leaves the manager, and is no longer active.
+  void documentClosed(CSeDocument* document);
+
   void registerNotify(notify::IInstanceNotify* receiver) { receivers_.add(receiver); }
   void unregisterNotify(notify::IInstanceNotify* receiver) { receivers_.remove(receiver); }
+  // Receivers of every document's notifications.
+  void registerDocumentNotify(IDocumentNotify* receiver) { documentReceivers_.add(receiver); }
+  void unregisterDocumentNotify(IDocumentNotify* receiver) { documentReceivers_.remove(receiver); }
+  const notify::NotifyList<IDocumentNotify>& documentReceiversGet() const { return documentReceivers_; }
 
  private:
   void Connect();
@@ -132,7 +145,10 @@ class CSeInstance : public se::CBaseInstance {
   res::IVersion* version_ = nullptr;
   bool gui_ = false;
   IHost* host_ = nullptr;
+  std::unique_ptr<CDocumentsManager> documents_;
+  CSeDocument* active_ = nullptr;
   notify::NotifyList<notify::IInstanceNotify> receivers_;
+  notify::NotifyList<IDocumentNotify> documentReceivers_;
   std::uint32_t connection_ = 0;
 };
 

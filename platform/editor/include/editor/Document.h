@@ -1,0 +1,158 @@
+#pragma once
+// Documents of the editor: each holds symbols of the model library (one in
+// practice, the active one), its place (a symbol file, or a library
+// partition), its edit history and its notifications. A document registers
+// with the instance's documents manager for its lifetime, so the manager
+// lists the open documents in creation order; hosts create and drop them
+// (pfd::IHost::addSymbol and closeSymbol).
+//
+// A document's name is the name of its active symbol.
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edif/document.h"
+#include "editor/Commands.h"
+#include "editor/EditHistory.h"
+#include "editor/Notify.h"
+
+namespace symedit {
+class CSeInstance;
+class CSeDocument;
+}  // namespace symedit
+
+namespace se {
+
+class CActiveSymbol {
+ public:
+  const std::string& GetActiveSymbol() const { return symbol_; }
+  void SetActiveSymbol(const std::string& name) { symbol_ = name; }
+  int GetActiveVariant() const { return variant_; }
+  void SetActiveVariant(int variant) { variant_ = variant; }
+
+ private:
+  std::string symbol_;
+  int variant_ = 0;
+};
+
+class CBaseDocument {
+ public:
+  virtual ~CBaseDocument() = default;
+  bsc::CCommandDispatcher& commandsDispatcherGet() { return dispatcher_; }
+  CActiveSymbol& activeSymbolGet() { return active_; }
+  const CActiveSymbol& activeSymbolGet() const { return active_; }
+
+ private:
+  bsc::CCommandDispatcher dispatcher_;
+  CActiveSymbol active_;
+};
+
+}  // namespace se
+
+namespace symedit {
+
+// A deep copy of a symbol: its name, attributes and every item with its id.
+// Throws std::logic_error for an item kind it does not know.
+std::shared_ptr<edif::CSymbol> CopySymbol(const edif::CSymbol& symbol);
+
+class CSeDocument : public se::CBaseDocument {
+ public:
+  using History = CEditHistory<std::shared_ptr<edif::CSymbol>>;
+
+  // Registers with the instance's documents manager. The document's own name
+  // ("SymbolN", unique among the open documents, when none is given) is its
+  // name until it has an active symbol. The instance must outlive it.
+  explicit CSeDocument(CSeInstance& instance, const std::string& ownName = {});
+  ~CSeDocument() override;
+  CSeDocument(const CSeDocument&) = delete;
+  CSeDocument& operator=(const CSeDocument&) = delete;
+
+  CSeDocument* GetSymeditDocument() { return this; }
+
+  // The active symbol's name, else the document's own name.
+  std::string NameGet() const;
+
+  // The symbol container, in insertion order.
+  const std::vector<std::shared_ptr<edif::CSymbol>>& symbolsGet() const { return symbols_; }
+  // Adds the symbol (a new symbol is not yet added, see AddedFlagGet).
+  edif::CSymbol& addSymbol(std::shared_ptr<edif::CSymbol> symbol);
+  // The symbol of that name (exactly), or the active one; null when none.
+  edif::CSymbol* symbolGet(const std::string& name) const;
+  edif::CSymbol* activeSymbolPtr() const { return symbolGet(activeSymbolGet().GetActiveSymbol()); }
+  // Puts `symbol` in place of the symbol named `name` (the history is kept).
+  void replaceSymbol(const std::string& name, std::shared_ptr<edif::CSymbol> symbol);
+
+  // Whether the document has a place where it is saved without a dialog.
+  bool AddedFlagGet() const { return added_; }
+  void AddedFlagSet(bool added) { added_ = added; }
+  const std::string& FileNameGet() const { return fileName_; }
+  // The file the document is kept in; its time is remembered for FileUpdated.
+  void FileNameSet(const std::string& fileName);
+  // The file changed on disk since it was read or written.
+  bool FileUpdated() const;
+  const std::string& PartitionGet() const { return partition_; }
+  void PartitionSet(const std::string& partition) { partition_ = partition; }
+
+  const History& historyGet() const { return history_; }
+  bool modified() const { return history_.modified(); }
+  // Marks the present state saved (and tells the receivers when that changed the modified flag).
+  void markSaved();
+  void markModified();
+
+  // One edit of the active symbol as one undo step: keeps a copy of the
+  // symbol, then applies `change` to the symbol. A change that throws or
+  // answers false leaves the symbol as it was and records nothing. The
+  // receivers hear NotifyStartExecuting before and NotifyFinishExecuting after.
+  bool edit(const std::string& description, const std::function<bool(edif::CSymbol&)>& change);
+  // Undoes or redoes up to `count` steps; false when there was none.
+  bool undo(std::size_t count);
+  bool redo(std::size_t count);
+
+  void registerNotify(IDocumentNotify* receiver) { receivers_.add(receiver); }
+  void unregisterNotify(IDocumentNotify* receiver) { receivers_.remove(receiver); }
+  // Tells the document's receivers, then those registered with the instance.
+  void notify(const std::function<void(IDocumentNotify&)>& call) const;
+
+ private:
+  bool Step(bool forward, std::size_t count);
+  void AfterChange(bool wasModified, const std::string& oldName, const std::string& newName);
+
+  CSeInstance& instance_;
+  std::string ownName_;
+  std::vector<std::shared_ptr<edif::CSymbol>> symbols_;
+  bool added_ = false;
+  std::string fileName_;
+  std::filesystem::file_time_type fileTime_{};
+  std::string partition_;
+  History history_;
+  notify::NotifyList<IDocumentNotify> receivers_;
+};
+
+// A document that a host without a window keeps.
+class KBatchDocument : public CSeDocument {
+ public:
+  using CSeDocument::CSeDocument;
+};
+
+// The open documents, in creation order.
+class CDocumentsManager {
+ public:
+  const std::vector<CSeDocument*>& documents() const { return documents_; }
+  std::size_t count() const { return documents_.size(); }
+  // The first document of that name (exactly), or null.
+  CSeDocument* find(const std::string& name) const;
+  // The first document kept in that file (paths in normal form), or null.
+  CSeDocument* findByFile(const std::string& path) const;
+  std::vector<std::string> names() const;
+
+  void add(CSeDocument* document) { documents_.push_back(document); }
+  void remove(CSeDocument* document);
+
+ private:
+  std::vector<CSeDocument*> documents_;
+};
+
+}  // namespace symedit

@@ -1,0 +1,52 @@
+// Valid and unique names of new symbols.
+#include "editor/SymbolNames.h"
+
+#include <unordered_set>
+
+#include "cpp/numbers.h"
+#include "cpp/path.h"
+#include "cpp/strings.h"
+#include "port/text.h"
+
+namespace {
+
+using TakenSet = std::unordered_set<std::string>;
+
+TakenSet Fold(const std::vector<std::string>& taken) {
+  TakenSet set;
+  for (const std::string& name : taken) set.insert(port::Upper(name));
+  return set;
+}
+
+std::string FirstFree(const std::string& stem, const char* separator, int first, const TakenSet& taken) {
+  for (int n = first;; ++n) {
+    const std::string candidate = stem + separator + cpp::ToString(n);
+    if (taken.count(port::Upper(candidate)) == 0) return candidate;
+  }
+}
+
+}  // namespace
+
+namespace se {
+
+std::string makeSymbolNameValid(const std::string& name) {
+  std::string valid = cpp::Trim(name);
+  for (char& c : valid) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127 || !cpp::IsValidFileNameChar(c)) c = '_';
+  }
+  return valid.empty() ? "Symbol" : valid;
+}
+
+std::string makeSymbolNameUnique(const std::string& name, const std::vector<std::string>& taken) {
+  const TakenSet folded = Fold(taken);
+  return folded.count(port::Upper(name)) == 0 ? name : FirstFree(name, "_", 1, folded);
+}
+
+}  // namespace se
+
+namespace symedit {
+
+std::string getSymbolUniqueName(const std::vector<std::string>& taken) { return FirstFree("Symbol", "", 1, Fold(taken)); }
+
+}  // namespace symedit
