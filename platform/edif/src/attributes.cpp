@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "cpp/strings.h"
+
 namespace edif {
 
 namespace {
 template <class It>
 It FindIn(It begin, It end, const std::string& name, int owner) {
-  return std::find_if(begin, end, [&](const CAttribute& a) { return a.GetOwner() == owner && a.GetName() == name; });
+  return std::find_if(begin, end, [&](const CAttribute& a) { return a.GetOwner() == owner && cpp::EqualNoCase(a.GetName(), name); });
 }
 }  // namespace
 
@@ -42,6 +44,14 @@ void CAttributes::insertAttribute(const CAttribute& attribute) {
     list_.push_back(attribute);
 }
 
+void CAttributes::appendAttribute(const CAttribute& attribute) {
+  auto found = find_attribute(attribute.GetName(), attribute.GetOwner());
+  if (found != list_.end())
+    found->AddDisplay(attribute.GetValue(), attribute.GetVisibility());
+  else
+    list_.push_back(attribute);
+}
+
 bool CAttributes::eraseAttribute(const std::string& name, int owner) {
   auto found = find_attribute(name, owner);
   if (found == list_.end()) return false;
@@ -51,6 +61,11 @@ bool CAttributes::eraseAttribute(const std::string& name, int owner) {
 
 std::string get_internal_attribute(const CAttributes& attributes, const std::string& name) {
   const CAttribute* found = attributes.getAttribute(name, CAttribute::kOwnerInternal);
+  return found ? found->GetValue() : std::string();
+}
+
+std::string get_attribute(const CAttributes& attributes, const std::string& name, int owner) {
+  const CAttribute* found = attributes.getAttribute(name, owner);
   return found ? found->GetValue() : std::string();
 }
 

@@ -2,11 +2,32 @@
 #include "edif/document.h"
 
 #include <iostream>
+#include <set>
 #include <stdexcept>
 
 namespace edif {
 
-HITEM CItemsContainer::NextFreeId() { return next_++; }
+HITEM CItemsContainer::NextFreeId() {
+  while (byId_.count(next_)) ++next_;  // each id is stepped over once
+  return next_++;
+}
+
+void CItemsContainer::preserveIdRange(HITEM count) {
+  if (count >= next_) next_ = count + 1;
+}
+
+CItem* CItemsContainer::getItem(HITEM id) const {
+  auto found = byId_.find(id);
+  return found == byId_.end() ? nullptr : found->second;
+}
+
+CItem* CItemsContainer::takeoverItem(std::unique_ptr<CItem> item, HITEM id) {
+  if (!item || id < 0) return nullptr;
+  if (id == kNoItem) id = NextFreeId();
+  if (byId_.count(id)) return nullptr;
+  item->SetId(id);
+  return &takeoverItem(std::move(item));
+}
 
 CItem& CItemsContainer::takeoverItem(std::unique_ptr<CItem> item) {
   if (!item || item->GetId() == kNoItem) throw std::invalid_argument("takeoverItem: the item has no id");
@@ -36,6 +57,78 @@ CSymbol* CView::getSymbol(const std::string& name) const {
   auto found = byName_.find(name);
   return found == byName_.end() ? nullptr : found->second;
 }
+
+CPort* CView::getPort(const std::string& name) const {
+  for (const auto& symbol : symbols_)
+    for (const auto& item : symbol->GetItems())
+      if (auto* port = dynamic_cast<CPort*>(item.get()); port && cpp::EqualNoCase(port->GetName(), name)) return port;
+  return nullptr;
+}
+
+void CEdifDocument::Clear() {
+  libraries_.clear();
+  docName_.clear(), designName_.clear(), defaultFont_.clear(), topLib_.clear(), topCell_.clear();
+  pinSpacing_ = 0;
+  attributes_ = CAttributes();
+  fonts_.clear();
+  fontDefinitionsGenerated_ = false;
+}
+
+void CEdifDocument::InitializeEmpty(const std::string& fontName) {
+  Clear();
+  defaultFont_ = fontName;
+}
+
+namespace {
+void CollectFaces(const CItemsContainer& container, std::vector<std::string>& faces, std::set<std::string>& seen) {
+  for (const auto& item : container.GetItems()) {
+    if (const auto* text = dynamic_cast<const CText*>(item.get()); text && text->GetFont()) {
+      const std::string& face = text->GetFont()->Face();
+      if (seen.insert(face).second) faces.push_back(face);
+    } else if (const auto* port = dynamic_cast<const CPort*>(item.get())) {
+      CollectFaces(port->Items(), faces, seen);
+    }
+  }
+}
+}  // namespace
+
+void CEdifDocument::generateFontDefinitions() {
+  std::vector<std::string> faces;
+  std::set<std::string> seen;
+  if (!defaultFont_.empty()) seen.insert(defaultFont_), faces.push_back(defaultFont_);
+  for (CSymbol* symbol : get_symbols(*this)) CollectFaces(*symbol, faces, seen);
+  SetFontDefinitions(std::move(faces));
+}
+
+bool HasGraphStyle(const IGraphicsAttr& graphics) { return graphics.GetPen() || graphics.GetBrush(); }
+
+CGraphStyle GetGraphStyle(const IGraphicsAttr& graphics) {
+  CGraphStyle style;
+  if (const auto& brush = graphics.GetBrush()) style.fillStyle = brush->style, style.color = brush->color;
+  if (const auto& pen = graphics.GetPen()) style.lineStyle = pen->style, style.color = pen->color, style.width = pen->width;
+  return style;
+}
+
+void SetGraphStyle(IGraphicsAttr& graphics, const CGraphStyle& style) {
+  graphics.SetPen(CPen{style.color, style.lineStyle, style.width});
+  graphics.SetBrush(CBrush{style.color, style.fillStyle});
+}
+
+std::unique_ptr<CArc> CreateArc(const cpp::CPoint& start, const cpp::CPoint& middle, const cpp::CPoint& end,
+                                double ratio) {
+  auto arc = std::make_unique<CArc>(std::vector<cpp::CPoint>{start, middle, end});
+  arc->SetRatio(ratio);
+  return arc;
+}
+std::unique_ptr<CRect> CreateRect(const cpp::CBox& box) { return std::make_unique<CRect>(box); }
+std::unique_ptr<CEllipse> CreateEllipse(const cpp::CBox& box) { return std::make_unique<CEllipse>(box); }
+std::unique_ptr<CLine> CreateLine(std::vector<cpp::CPoint> points) {
+  return std::make_unique<CLine>(std::move(points));
+}
+std::unique_ptr<CText> CreateText(std::string text, const cpp::CPoint& origin) {
+  return std::make_unique<CText>(std::move(text), origin);
+}
+std::unique_ptr<CPort> CreatePort(std::string name) { return std::make_unique<CPort>(std::move(name)); }
 
 std::vector<CSymbol*> get_symbols_from_library(const CLibrary& library) {
   std::vector<CSymbol*> symbols;

@@ -1,8 +1,10 @@
 #pragma once
 // Attributes of items, symbols and documents: an ordered list in which an
 // attribute is known by its name and its owner together (the same name may
-// stand once per owner). Names compare exactly. Inserting a name and owner
-// that the list holds replaces that attribute, so a look-up is never ambiguous.
+// stand once per owner). Names compare without regard to case (the stored
+// spelling is kept), owners exactly. Inserting a name and owner that the list
+// holds replaces that attribute, so a look-up is never ambiguous; appending
+// one adds its value as a further display of the attribute held.
 #include <string>
 #include <vector>
 
@@ -36,14 +38,30 @@ class CAttribute {
   int GetType() const { return type_; }
   bool IsVisible() const { return visible_; }
   int GetVisibility() const { return visibility_; }
+  void SetVisibility(int visibility) { visibility_ = visibility; }
+
+  // Displays: display 0 is the value and visibility above; further displays
+  // (added by CAttributes::appendAttribute) carry their own value and visibility.
+  std::size_t GetDisplayCount() const { return 1 + more_.size(); }
+  const std::string& GetValue(std::size_t display) const { return display ? more_.at(display - 1).value : value_; }
+  int GetVisibility(std::size_t display) const { return display ? more_.at(display - 1).visibility : visibility_; }
+  void SetVisibility(std::size_t display, int visibility) {
+    (display ? more_.at(display - 1).visibility : visibility_) = visibility;
+  }
+  void AddDisplay(std::string value, int visibility) { more_.push_back({std::move(value), visibility}); }
 
  private:
+  struct Display {
+    std::string value;
+    int visibility = kVisibilityNone;
+  };
   std::string name_;
   std::string value_;
   int owner_ = kOwnerSystem;
   int type_ = 0;
   bool visible_ = false;
   int visibility_ = kVisibilityNone;
+  std::vector<Display> more_;
 };
 
 class CAttributes {
@@ -61,8 +79,12 @@ class CAttributes {
   iterator find_attribute(const std::string& name, int owner);
   const_iterator endAttributes() const { return list_.end(); }
   iterator endAttributes() { return list_.end(); }
-  // Appends the attribute, or replaces the one of the same name and owner in its place.
+  // Appends the attribute, or replaces the one of the same name and owner in
+  // its place (all its displays).
   void insertAttribute(const CAttribute& attribute);
+  // Appends the attribute, or adds its value (display 0) as a further display
+  // of the one of the same name and owner.
+  void appendAttribute(const CAttribute& attribute);
   // Removes the attribute of that name and owner; false when there is none.
   bool eraseAttribute(const std::string& name, int owner);
 
@@ -79,5 +101,7 @@ class CAttributes {
 
 // The value of the internal attribute (owner kOwnerInternal) of that name; "" when there is none.
 std::string get_internal_attribute(const CAttributes& attributes, const std::string& name);
+// The value of the attribute of that name and owner; "" when there is none.
+std::string get_attribute(const CAttributes& attributes, const std::string& name, int owner);
 
 }  // namespace edif

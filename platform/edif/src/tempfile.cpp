@@ -1,0 +1,708 @@
+// The temporary document file: one object a line, children closed by "end".
+#include "edif/tempfile.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "port/textfile.h"
+
+namespace edif {
+
+namespace {
+
+constexpr const char* kHeader = "skedra-symbol-document 1";
+
+enum ItemFlag : int { kVisible = 1, kRotatable = 2, kTransparent = 4, kScaleable = 8, kBackground = 16 };
+
+// --- Writing
+
+class Writer {
+ public:
+  explicit Writer(std::ostream& out) : out_(out) {}
+
+  void Document(const CEdifDocument& doc) {
+    out_ << kHeader << '\n';
+    Open("document");
+    Str(doc.GetDocName()), Str(doc.GetDesignName()), Str(doc.GetDefaultFont()), Int(doc.GetPinSpacing());
+    Str(doc.GetTopLevel().first), Str(doc.GetTopLevel().second);
+    End();
+    if (doc.FontDefinitionsGenerated()) {
+      Line("fonts");
+      for (const std::string& face : doc.GetFontDefinitions()) Str(face);
+      End();
+    }
+    Attributes(doc.GetAttributes());
+    for (auto lib = doc.beginLib(); lib != doc.endLib(); ++lib) Library(**lib);
+    Close();
+  }
+
+ private:
+  void Library(const CLibrary& lib) {
+    Open("library");
+    Str(lib.GetName()), Str(lib.GetNameAlias());
+    End();
+    for (auto cell = lib.beginCell(); cell != lib.endCell(); ++cell) Cell(**cell);
+    Close();
+  }
+
+  void Cell(const CCell& cell) {
+    Open("cell");
+    Str(cell.GetName()), Int(cell.GetType());
+    End();
+    Attributes(cell.GetAttributes());
+    for (auto view = cell.beginView(); view != cell.endView(); ++view) View(**view);
+    Close();
+  }
+
+  void View(const CView& view) {
+    Open("view");
+    Str(view.GetName()), Int(view.GetType());
+    End();
+    for (const std::string& port : view.GetPorts()) Line("viewport"), Str(port), End();
+    for (auto symbol = view.beginSymbols(); symbol != view.endSymbols(); ++symbol) Symbol(**symbol);
+    Close();
+  }
+
+  void Symbol(const CSymbol& symbol) {
+    Open("symbol");
+    Str(symbol.NameGet()), Box(symbol.OutlineGet()), Point(symbol.GetOrigin()), Point(symbol.GetTransform());
+    Int(symbol.IsPCB()), Str(symbol.GetLibraryPath());
+    End();
+    const ISkNative& native = symbol.GetSkInterface();
+    if (native.HasData()) {
+      Line("native");
+      Int(native.GetBlockType()), Int(native.IsCaseSensitive()), Int(native.GetSheetSize()), Int(native.GetFlags());
+      Int(native.IsHighResolution());
+      End();
+    }
+    if (!symbol.GetVariants().empty()) {
+      Line("variants");
+      for (int variant : symbol.GetVariants()) Int(variant);
+      End();
+    }
+    Attributes(symbol.GetAttributes());
+    Items(symbol);
+    Close();
+  }
+
+  void Attributes(const CAttributes& attributes) {
+    for (const CAttribute& a : attributes) {
+      Line("attr");
+      Str(a.GetName()), Int(a.GetOwner()), Int(a.GetType()), Int(a.IsVisible());
+      for (std::size_t d = 0; d < a.GetDisplayCount(); ++d) Str(a.GetValue(d)), Int(a.GetVisibility(d));
+      End();
+    }
+  }
+
+  void Items(const CItemsContainer& container) {
+    for (const auto& item : container.GetItems()) Item(*item);
+  }
+
+  void Item(const CItem& item) {
+    const auto head = [&](const char* keyword) {
+      Open(keyword);
+      Int(item.GetId());
+      Int((item.IsVisible() ? kVisible : 0) | (item.IsRotatable() ? kRotatable : 0) |
+          (item.IsTransparent() ? kTransparent : 0) | (item.IsScaleable() ? kScaleable : 0) |
+          (item.IsBackground() ? kBackground : 0));
+    };
+    if (const auto* rect = dynamic_cast<const CRect*>(&item)) {
+      head("rect"), Box(rect->GetBox()), Graphics(rect->Graphics());
+    } else if (const auto* ellipse = dynamic_cast<const CEllipse*>(&item)) {
+      head("ellipse"), Box(ellipse->GetBox()), Graphics(ellipse->Graphics());
+    } else if (const auto* line = dynamic_cast<const CLine*>(&item)) {
+      head("line"), Graphics(line->Graphics()), Points(line->GetPoints());
+    } else if (const auto* bezier = dynamic_cast<const CBezier*>(&item)) {
+      head("bezier"), Graphics(bezier->Graphics()), Points(bezier->GetPoints());
+    } else if (const auto* arc = dynamic_cast<const CArc*>(&item)) {
+      head("arc"), Graphics(arc->Graphics()), Real(arc->GetRatio()), Points(arc->GetPoints());
+    } else if (const auto* text = dynamic_cast<const CText*>(&item)) {
+      head("text"), Point(text->GetOrigin()), Int(text->GetAngle());
+      Int(text->GetJustification()), Int(text->GetJustification2()), Color(text->GetColor());
+      Int(text->GetType()), Int(text->GetOwnerId()), Int(text->GetVariantNumber()), Int(text->GetBaseId());
+      Str(text->GetPinName()), Str(text->GetText());
+      End();
+      if (const auto& font = text->GetFont()) {
+        Line("font");
+        Str(font->Face()), Int(font->GetSize()), Int(font->IsBold()), Int(font->IsItalic());
+        Int(font->IsUnderline()), Int(font->IsMetric()), Int(font->GetMetricSize());
+        End();
+      }
+      for (const auto& [number, id] : text->GetVariants()) Line("variant"), Int(number), Int(id), End();
+      Attributes(item.GetAttributes());
+      Close();
+      return;
+    } else if (const auto* port = dynamic_cast<const CPort*>(&item)) {
+      head("port"), Str(port->GetName()), Str(port->GetBusRange()), Int(port->GetAngle());
+      Int(port->GetGraphicsStyle()), Int(port->GetLength()), Point(port->GetConnection());
+      Int(port->GetPinKind()), Int(port->GetPinShape()), Int(port->GetPinId()), Int(port->GetPinType());
+      Int(port->IsLabelSense()), Graphics(port->Graphics());
+      End();
+      for (HITEM id : port->GetAttachedTexts()) Line("attach"), Int(id), End();
+      Attributes(item.GetAttributes());
+      Items(port->Items());
+      Close();
+      return;
+    } else if (const auto* connector = dynamic_cast<const COffPageConnector*>(&item)) {
+      head("offpage"), Str(connector->GetTemplate()), Point(connector->GetOrigin()), Int(connector->GetAngle());
+    } else if (const auto* named = dynamic_cast<const INamed*>(&item)) {
+      const char* keyword = dynamic_cast<const IPin*>(&item)           ? "pin"
+                            : dynamic_cast<const IBitmap*>(&item)      ? "bitmap"
+                            : dynamic_cast<const IState*>(&item)       ? "state"
+                            : dynamic_cast<const ITransition*>(&item)  ? "transition"
+                            : dynamic_cast<const IIOCell*>(&item)      ? "iocell"
+                                                                        : "component";
+      head(keyword), Str(named->GetName());
+    } else {
+      throw std::logic_error("an item of a kind the temporary file does not know");
+    }
+    End();
+    Attributes(item.GetAttributes());
+    Close();
+  }
+
+  // Pen and brush, each "-" when absent.
+  void Graphics(const IGraphicsAttr& g) {
+    if (const auto& pen = g.GetPen())
+      Color(pen->color), Int(pen->style), Int(pen->width);
+    else
+      out_ << " -";
+    if (const auto& brush = g.GetBrush())
+      Color(brush->color), Int(brush->style);
+    else
+      out_ << " -";
+  }
+  void Color(const cpp::CColor& c) { Int(c.GetRed()), Int(c.GetGreen()), Int(c.GetBlue()); }
+  void Point(const cpp::CPoint& p) { Int(p.x), Int(p.y); }
+  void Box(const cpp::CBox& b) { Int(b.GetMinX()), Int(b.GetMinY()), Int(b.GetMaxX()), Int(b.GetMaxY()); }
+  void Points(const std::vector<cpp::CPoint>& points) {
+    Int(static_cast<int>(points.size()));
+    for (const cpp::CPoint& p : points) Point(p);
+  }
+
+  void Indent() { out_ << std::string(2 * depth_, ' '); }
+  void Line(const char* keyword) { Indent(), out_ << keyword; }
+  void Open(const char* keyword) { Line(keyword), ++depth_; }
+  void Close() { --depth_, Indent(), out_ << "end\n"; }
+  void End() { out_ << '\n'; }
+  void Int(long long value) { out_ << ' ' << value; }
+  void Real(double value) {
+    char buffer[40];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);  // the shortest form that reads back exactly
+    out_ << ' ' << std::string_view(buffer, result.ptr - buffer);
+  }
+  void Str(const std::string& text) {
+    out_ << " \"";
+    for (char c : text) {
+      switch (c) {
+        case '\\': out_ << "\\\\"; break;
+        case '"': out_ << "\\\""; break;
+        case '\n': out_ << "\\n"; break;
+        case '\r': out_ << "\\r"; break;
+        case '\t': out_ << "\\t"; break;
+        default: out_ << c;
+      }
+    }
+    out_ << '"';
+  }
+
+  std::ostream& out_;
+  int depth_ = 0;
+};
+
+// --- Reading
+
+struct ReadError : std::runtime_error {
+  explicit ReadError(const std::string& what, int lineNumber = 0) : std::runtime_error(what), line(lineNumber) {}
+  int line;  // 0: the line read last
+};
+
+// One line split into its keyword and fields, taken in order.
+class Fields {
+ public:
+  Fields(const std::string& line) { Split(line); }
+  const std::string& Keyword() const { return keyword_; }
+  bool AtEnd() const { return next_ == fields_.size(); }
+  std::size_t Left() const { return fields_.size() - next_; }
+
+  std::string Str() {
+    const Field& f = Take();
+    if (!f.quoted) throw ReadError("expected a text in double quotes");
+    return f.text;
+  }
+  int Int() {
+    const Field& f = Take();
+    int value = 0;
+    const char* end = f.text.data() + f.text.size();
+    auto [ptr, ec] = std::from_chars(f.text.data(), end, value);
+    if (f.quoted || ec != std::errc() || ptr != end) throw ReadError("expected a number in int range: " + f.text);
+    return value;
+  }
+  int Range(int low, int high) {
+    const int value = Int();
+    if (value < low || value > high) throw ReadError("number out of range: " + std::to_string(value));
+    return value;
+  }
+  bool Bool() { return Range(0, 1) == 1; }
+  double Real() {
+    const Field& f = Take();
+    double value = 0;
+    const char* end = f.text.data() + f.text.size();
+    auto [ptr, ec] = std::from_chars(f.text.data(), end, value);
+    if (f.quoted || ec != std::errc() || ptr != end || !std::isfinite(value))
+      throw ReadError("expected a number: " + f.text);
+    return value;
+  }
+  cpp::CPoint Point() {
+    const int x = Int();
+    return cpp::CPoint(x, Int());
+  }
+  cpp::CBox Box() {
+    const cpp::CPoint a = Point();
+    return cpp::CBox(a, Point());
+  }
+  cpp::CColor Color() {
+    const int r = Range(-1, 255), g = Range(-1, 255);
+    return cpp::CColor(r, g, Range(-1, 255));
+  }
+  std::vector<cpp::CPoint> Points() {
+    const int count = Range(0, std::numeric_limits<int>::max());
+    if (static_cast<std::size_t>(count) * 2 != Left()) throw ReadError("wrong number of fields");
+    std::vector<cpp::CPoint> points;
+    points.reserve(count);
+    for (int i = 0; i < count; ++i) points.push_back(Point());
+    return points;
+  }
+  void Graphics(IGraphicsAttr& g) {
+    if (!Absent()) {
+      CPen pen;
+      pen.color = Color();
+      pen.style = Int();
+      pen.width = Int();
+      g.SetPen(pen);
+    }
+    if (!Absent()) {
+      CBrush brush;
+      brush.color = Color();
+      brush.style = Int();
+      g.SetBrush(brush);
+    }
+  }
+  // Takes a "-" field; false (nothing taken) for any other.
+  bool Absent() {
+    if (AtEnd() || fields_[next_].quoted || fields_[next_].text != "-") return false;
+    ++next_;
+    return true;
+  }
+  void Done() const {
+    if (!AtEnd()) throw ReadError("too many fields");
+  }
+
+ private:
+  struct Field {
+    std::string text;
+    bool quoted = false;
+  };
+  const Field& Take() {
+    if (AtEnd()) throw ReadError("too few fields");
+    return fields_[next_++];
+  }
+  void Split(const std::string& line) {
+    std::size_t i = 0;
+    const auto blank = [&] { return line[i] == ' '; };
+    while (i < line.size() && blank()) ++i;
+    while (i < line.size() && !blank()) keyword_ += line[i++];
+    while (i < line.size()) {
+      if (blank()) {
+        ++i;
+        continue;
+      }
+      Field f;
+      if (line[i] == '"') {
+        f.quoted = true;
+        for (++i;; ++i) {
+          if (i >= line.size()) throw ReadError("unterminated text");
+          char c = line[i];
+          if (c == '"') break;
+          if (c == '\\') {
+            if (++i >= line.size()) throw ReadError("unterminated text");
+            switch (line[i]) {
+              case '\\': c = '\\'; break;
+              case '"': c = '"'; break;
+              case 'n': c = '\n'; break;
+              case 'r': c = '\r'; break;
+              case 't': c = '\t'; break;
+              default: throw ReadError("unknown escape in text");
+            }
+          }
+          f.text += c;
+        }
+        ++i;
+        if (i < line.size() && !blank()) throw ReadError("text not followed by a blank");
+      } else {
+        while (i < line.size() && !blank()) f.text += line[i++];
+      }
+      fields_.push_back(std::move(f));
+    }
+  }
+
+  std::string keyword_;
+  std::vector<Field> fields_;
+  std::size_t next_ = 0;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::istream& in) : in_(in) {}
+  int LineNumber() const { return line_; }
+
+  void Document(CEdifDocument& doc) {
+    std::string first;
+    if (!NextLine(first) || first != kHeader) throw ReadError("not a temporary document file of this version");
+    Fields head = Expect("document");
+    doc.SetDocName(head.Str());
+    doc.SetDesignName(head.Str());
+    std::string font = head.Str();
+    const int spacing = head.Int();
+    std::string topLib = head.Str(), topCell = head.Str();
+    head.Done();
+    const std::string docName = doc.GetDocName(), designName = doc.GetDesignName();
+    doc.InitializeEmpty(font);
+    doc.SetDocName(docName), doc.SetDesignName(designName), doc.SetPinSpacing(spacing);
+    doc.SetTopLevelLib(std::move(topLib)), doc.SetTopLevelCell(std::move(topCell));
+    for (Fields f = Next(); f.Keyword() != "end"; f = Next()) {
+      if (f.Keyword() == "fonts") {
+        std::vector<std::string> faces;
+        while (!f.AtEnd()) faces.push_back(f.Str());
+        doc.SetFontDefinitions(std::move(faces));
+      } else if (f.Keyword() == "attr") {
+        Attribute(f, doc.GetAttributes());
+      } else if (f.Keyword() == "library") {
+        std::string name = f.Str(), alias = f.Str();
+        f.Done();
+        Library(doc.insertLib(std::make_shared<CLibrary>(std::move(name), std::move(alias))));
+      } else {
+        Unknown(f);
+      }
+    }
+    std::string rest;
+    if (NextLine(rest)) throw ReadError("text after the end of the document");
+  }
+
+ private:
+  void Library(CLibrary& lib) {
+    for (Fields f = Next(); f.Keyword() != "end"; f = Next()) {
+      if (f.Keyword() != "cell") Unknown(f);
+      std::string name = f.Str();
+      const int type = f.Int();
+      f.Done();
+      CCell& cell = lib.insertCell(std::make_shared<CCell>(std::move(name)));
+      cell.SetType(type);
+      Cell(cell);
+    }
+  }
+
+  void Cell(CCell& cell) {
+    for (Fields f = Next(); f.Keyword() != "end"; f = Next()) {
+      if (f.Keyword() == "attr") {
+        Attribute(f, cell.GetAttributes());
+      } else if (f.Keyword() == "view") {
+        std::string name = f.Str();
+        const int type = f.Int();
+        f.Done();
+        CView& view = cell.insertView(std::make_shared<CView>(std::move(name)));
+        view.SetType(type);
+        View(view);
+      } else {
+        Unknown(f);
+      }
+    }
+  }
+
+  void View(CView& view) {
+    for (Fields f = Next(); f.Keyword() != "end"; f = Next()) {
+      if (f.Keyword() == "viewport") {
+        view.GetPorts().push_back(f.Str());
+        f.Done();
+      } else if (f.Keyword() == "symbol") {
+        auto symbol = std::make_shared<CSymbol>(f.Str());
+        symbol->OutlineSet(f.Box());
+        symbol->SetOrigin(f.Point());
+        symbol->SetTransform(f.Point());
+        symbol->SetPCB(f.Bool());
+        symbol->SetLibraryPath(f.Str());
+        f.Done();
+        Symbol(view.insertSymbol(std::move(symbol)));
+      } else {
+        Unknown(f);
+      }
+    }
+  }
+
+  void Symbol(CSymbol& symbol) {
+    for (Fields f = Next(); f.Keyword() != "end"; f = Next()) {
+      if (f.Keyword() == "native") {
+        ISkNative& native = symbol.GetSkInterface();
+        native.SetBlockType(f.Int());
+        native.SetCaseSensitive(f.Bool());
+        native.SetSheetSize(f.Int());
+        native.SetFlags(f.Int());
+        native.SetHighResolution(f.Bool());
+        f.Done();
+      } else if (f.Keyword() == "variants") {
+        std::vector<int> variants;
+        while (!f.AtEnd()) variants.push_back(f.Int());
+        symbol.SetVariants(std::move(variants));
+      } else if (f.Keyword() == "attr") {
+        Attribute(f, symbol.GetAttributes());
+      } else {
+        Item(f, symbol, true);
+      }
+    }
+    CheckReferences(symbol);
+  }
+
+  void Attribute(Fields& f, CAttributes& attributes) {
+    std::string name = f.Str();
+    const int owner = f.Int(), type = f.Int();
+    const bool visible = f.Bool();
+    std::string value = f.Str();
+    CAttribute attribute(name, std::move(value), owner, type, visible, f.Int());
+    while (!f.AtEnd()) {
+      std::string more = f.Str();
+      attribute.AddDisplay(std::move(more), f.Int());
+    }
+    if (attributes.existAttribute(name, owner)) throw ReadError("a second attribute " + name);
+    attributes.insertAttribute(attribute);
+  }
+
+  // An item line and its children; ports only where allowPort (not inside a port).
+  void Item(Fields& f, CItemsContainer& container, bool allowPort) {
+    const std::string& k = f.Keyword();
+    const HITEM id = f.Range(1, std::numeric_limits<int>::max());
+    const int flags = f.Range(0, 31);
+    std::unique_ptr<CItem> item;
+    const auto graphics = [&](IGraphicsAttr& g) { f.Graphics(g); };
+    if (k == "rect" || k == "ellipse") {
+      const cpp::CBox box = f.Box();
+      if (k == "rect") {
+        auto rect = CreateRect(box);
+        graphics(rect->Graphics());
+        item = std::move(rect);
+      } else {
+        auto ellipse = CreateEllipse(box);
+        graphics(ellipse->Graphics());
+        item = std::move(ellipse);
+      }
+    } else if (k == "line") {
+      CGraphics g;
+      graphics(g);
+      auto line = CreateLine(f.Points());
+      line->Graphics() = g;
+      item = std::move(line);
+    } else if (k == "bezier") {
+      CGraphics g;
+      graphics(g);
+      auto bezier = std::make_unique<CBezier>(f.Points());
+      bezier->Graphics() = g;
+      item = std::move(bezier);
+    } else if (k == "arc") {
+      CGraphics g;
+      graphics(g);
+      const double ratio = f.Real();
+      std::vector<cpp::CPoint> points = f.Points();
+      if (points.size() != 3) throw ReadError("an arc has three points");
+      auto arc = CreateArc(points[0], points[1], points[2], ratio);
+      arc->Graphics() = g;
+      item = std::move(arc);
+    } else if (k == "text") {
+      auto text = CreateText("", f.Point());
+      text->SetAngle(f.Int());
+      const int j1 = f.Int();
+      text->SetJustification(j1, f.Int());
+      text->SetColor(f.Color());
+      text->SetType(static_cast<IText::EType>(f.Int()));
+      text->SetOwnerId(f.Range(0, std::numeric_limits<int>::max()));
+      text->SetVariantNumber(f.Int());
+      text->SetBaseId(f.Range(0, std::numeric_limits<int>::max()));
+      text->SetPinName(f.Str());
+      text->SetText(f.Str());
+      f.Done();
+      CText& held = static_cast<CText&>(Take(container, std::move(text), id, flags));
+      for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
+        if (c.Keyword() == "font") {
+          cpp::CFont font;
+          font.Face() = c.Str();
+          font.SetSize(c.Int());
+          font.SetBold(c.Bool());
+          font.SetItalic(c.Bool());
+          font.SetUnderline(c.Bool());
+          font.SetMetric(c.Bool());
+          font.SetMetricSize(c.Int());
+          c.Done();
+          held.SetFont(std::move(font));
+        } else if (c.Keyword() == "variant") {
+          const int number = c.Int();
+          held.RegisterVariant(number, c.Range(1, std::numeric_limits<int>::max()));
+          c.Done();
+        } else if (c.Keyword() == "attr") {
+          Attribute(c, held.GetAttributes());
+        } else {
+          Unknown(c);
+        }
+      }
+      return;
+    } else if (k == "port" && allowPort) {
+      auto port = CreatePort(f.Str());
+      port->SetBusRange(f.Str());
+      port->SetAngle(f.Int());
+      port->SetGraphicsStyle(f.Int());
+      port->SetLength(f.Int());
+      port->SetConnection(f.Point());
+      port->SetPinKind(f.Int());
+      port->SetPinShape(f.Int());
+      port->SetPinId(f.Int());
+      port->SetPinType(f.Int());
+      port->SetLabelSense(f.Bool());
+      f.Graphics(port->Graphics());
+      f.Done();
+      CPort& held = static_cast<CPort&>(Take(container, std::move(port), id, flags));
+      for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
+        if (c.Keyword() == "attach") {
+          held.AttachText(c.Range(1, std::numeric_limits<int>::max()));
+          c.Done();
+        } else if (c.Keyword() == "attr") {
+          Attribute(c, held.GetAttributes());
+        } else {
+          Item(c, held.Items(), false);
+        }
+      }
+      CheckReferences(held.Items());
+      return;
+    } else if (k == "offpage") {
+      std::string name = f.Str();
+      const cpp::CPoint origin = f.Point();
+      item = std::make_unique<COffPageConnector>(std::move(name), origin, f.Int());
+    } else if (k == "pin") {
+      item = std::make_unique<CPin>(f.Str());
+    } else if (k == "bitmap") {
+      item = std::make_unique<CBitmap>(f.Str());
+    } else if (k == "state") {
+      item = std::make_unique<CState>(f.Str());
+    } else if (k == "transition") {
+      item = std::make_unique<CTransition>(f.Str());
+    } else if (k == "iocell") {
+      item = std::make_unique<CIOCell>(f.Str());
+    } else if (k == "component") {
+      item = std::make_unique<CComponent>(f.Str());
+    } else {
+      Unknown(f);
+    }
+    f.Done();
+    CItem& held = Take(container, std::move(item), id, flags);
+    for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
+      if (c.Keyword() != "attr") Unknown(c);
+      Attribute(c, held.GetAttributes());
+    }
+  }
+
+  CItem& Take(CItemsContainer& container, std::unique_ptr<CItem> item, HITEM id, int flags) {
+    item->SetVisible(flags & kVisible);
+    item->SetRotatable(flags & kRotatable);
+    item->SetTransparent(flags & kTransparent);
+    item->SetScaleable(flags & kScaleable);
+    item->SetBackground(flags & kBackground);
+    CItem* held = container.takeoverItem(std::move(item), id);
+    if (!held) throw ReadError("a second item with id " + std::to_string(id));
+    itemLines_[held] = line_;
+    return *held;
+  }
+
+  // Every id a text or port names must be an item of the container.
+  void CheckReferences(const CItemsContainer& container) {
+    const CItem* current = nullptr;
+    const auto known = [&](HITEM id, const char* what) {
+      if (id != kNoItem && !container.getItem(id))
+        throw ReadError(std::string(what) + " " + std::to_string(id) + " names no item", itemLines_[current]);
+    };
+    for (const auto& item : container.GetItems()) {
+      current = item.get();
+      if (const auto* text = dynamic_cast<const CText*>(item.get())) {
+        known(text->GetOwnerId(), "owner");
+        known(text->GetBaseId(), "base");
+        for (const auto& variant : text->GetVariants()) known(variant.second, "variant");
+      } else if (const auto* port = dynamic_cast<const CPort*>(item.get())) {
+        for (HITEM id : port->GetAttachedTexts()) known(id, "label");
+      }
+    }
+  }
+
+  [[noreturn]] void Unknown(const Fields& f) {
+    throw ReadError(f.Keyword().empty() ? std::string("empty line") : "unexpected keyword " + f.Keyword());
+  }
+
+  Fields Expect(const char* keyword) {
+    Fields f = Next();
+    if (f.Keyword() != keyword) throw ReadError(std::string("expected ") + keyword);
+    return f;
+  }
+
+  Fields Next() {
+    std::string text;
+    if (!NextLine(text)) throw ReadError("unexpected end of file");
+    Fields f(text);
+    if (f.Keyword() == "end") f.Done();
+    return f;
+  }
+
+  bool NextLine(std::string& text) {
+    if (!std::getline(in_, text)) return false;
+    ++line_;
+    if (text.find('\0') != std::string::npos || text.find('\r') != std::string::npos)
+      throw ReadError("not a text line");
+    return true;
+  }
+
+  std::istream& in_;
+  int line_ = 0;
+  std::unordered_map<const CItem*, int> itemLines_;  // where each item was read
+};
+
+}  // namespace
+
+bool readTempFile(CEdifDocument& document, const std::string& path, std::string& text, bool flag) {
+  (void)flag;
+  document.Clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    text = path + ":0: cannot open the file";
+    return false;
+  }
+  Reader reader(in);
+  try {
+    reader.Document(document);
+  } catch (const ReadError& error) {
+    document.Clear();
+    text = path + ":" + std::to_string(error.line ? error.line : reader.LineNumber()) + ": " + error.what();
+    return false;
+  }
+  return true;
+}
+
+bool writeTempFile(const CEdifDocument& document, const std::string& path, bool flag, std::string& text,
+                   bool flag2) {
+  (void)flag, (void)flag2;
+  port::AtomicFile file(path);
+  if (file.IsOpen()) Writer(file.Out()).Document(document);
+  if (!file.IsOpen() || !file.Commit()) {
+    text = "cannot write temporary file " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace edif
