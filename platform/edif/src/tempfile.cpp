@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "edif/sheet.h"
 #include "port/textfile.h"
 
 namespace edif {
@@ -64,6 +65,19 @@ class Writer {
     End();
     for (const std::string& port : view.GetPorts()) Line("viewport"), Str(port), End();
     for (auto symbol = view.beginSymbols(); symbol != view.endSymbols(); ++symbol) Symbol(**symbol);
+    if (const CDiagram* diagram = view.GetDiagram()) {
+      Open("diagram");
+      End();
+      for (auto page = diagram->beginPages(); page != diagram->endPages(); ++page) {
+        Open("page");
+        Str((*page)->GetName()), Box((*page)->GetPageSize());
+        End();
+        Attributes((*page)->GetAttributes());
+        Items(**page);
+        Close();
+      }
+      Close();
+    }
     Close();
   }
 
@@ -89,9 +103,9 @@ class Writer {
     Close();
   }
 
-  void Attributes(const CAttributes& attributes) {
+  void Attributes(const CAttributes& attributes, const char* keyword = "attr") {
     for (const CAttribute& a : attributes) {
-      Line("attr");
+      Line(keyword);
       Str(a.GetName()), Int(a.GetOwner()), Int(a.GetType()), Int(a.IsVisible());
       for (std::size_t d = 0; d < a.GetDisplayCount(); ++d) Str(a.GetValue(d)), Int(a.GetVisibility(d));
       End();
@@ -149,6 +163,35 @@ class Writer {
       return;
     } else if (const auto* connector = dynamic_cast<const COffPageConnector*>(&item)) {
       head("offpage"), Str(connector->GetTemplate()), Point(connector->GetOrigin()), Int(connector->GetAngle());
+      Str(connector->GetPortName()), Str(connector->GetView()), Str(connector->GetLibrary());
+      Str(connector->GetReference());
+      End();
+      Attributes(item.GetAttributes());
+      Attributes(connector->GetInstancePinAttributes(), "pinattr");
+      Close();
+      return;
+    } else if (const auto* elem = dynamic_cast<const CElem*>(&item)) {
+      head("elem"), Str(elem->GetLibrary()), Str(elem->GetCell()), Str(elem->GetView()), Str(elem->GetSymbolName());
+      Int(elem->IsMirrorY()), Int(elem->GetAngle()), Str(elem->GetDesignator()), Int(elem->IsDesignatorDisplayed());
+      Str(elem->GetReference()), Point(elem->GetOrigin()), Str(elem->GetInstanceName());
+      End();
+      Attributes(item.GetAttributes());
+      for (auto port = elem->beginPorts(); port != elem->endPorts(); ++port) {
+        Open("iport"), Str(port->GetName()), End();
+        Attributes(port->GetAttributes());
+        Close();
+      }
+      Close();
+      return;
+    } else if (const auto* net = dynamic_cast<const CNet*>(&item)) {
+      head("net"), Str(net->GetName()), Str(net->GetRename()), Str(net->GetComment()), Int(net->GetMemberCount());
+      Int(net->IsGlobal());
+      End();
+      Attributes(item.GetAttributes());
+      for (const std::string& member : net->GetMembers()) Line("member"), Str(member), End();
+      for (auto sub = net->beginSubNets(); sub != net->endSubNets(); ++sub) SubNet(**sub);
+      Close();
+      return;
     } else if (const auto* named = dynamic_cast<const INamed*>(&item)) {
       const char* keyword = dynamic_cast<const IPin*>(&item)           ? "pin"
                             : dynamic_cast<const IBitmap*>(&item)      ? "bitmap"
@@ -162,6 +205,21 @@ class Writer {
     }
     End();
     Attributes(item.GetAttributes());
+    Close();
+  }
+
+  void SubNet(const CSubNet& sub) {
+    Open("subnet"), Str(sub.GetName()), Int(sub.GetLabel()), Graphics(sub.getGraphicsAttr()), End();
+    Attributes(sub.GetAttributes());
+    for (auto branch = sub.beginBranches(); branch != sub.endBranches(); ++branch) Line("branch"), Points(*branch), End();
+    for (const auto& reference : sub.GetReferences()) {
+      if (const auto* terminal = dynamic_cast<const CTerminalRef*>(reference.get())) {
+        Line("terminal"), Int(terminal->GetType()), Str(terminal->GetDesignator()), End();
+      } else if (const auto* port = dynamic_cast<const CInstancePortRef*>(reference.get())) {
+        Line("instport"), Str(port->GetPin()), Str(port->GetDesignator()), Str(port->GetSymbol());
+        Str(port->GetSymbol2()), Str(port->GetLibrary()), End();
+      }
+    }
     Close();
   }
 
@@ -437,9 +495,30 @@ class Reader {
         symbol->SetLibraryPath(f.Str());
         f.Done();
         Symbol(view.insertSymbol(std::move(symbol)));
+      } else if (f.Keyword() == "diagram" && !view.GetDiagram()) {
+        f.Done();
+        auto diagram = std::make_shared<CDiagram>();
+        view.SetDiagram(diagram);
+        Diagram(*diagram);
       } else {
         Unknown(f);
       }
+    }
+  }
+
+  void Diagram(CDiagram& diagram) {
+    for (Fields f = Next(); f.Keyword() != "end"; f = Next()) {
+      if (f.Keyword() != "page") Unknown(f);
+      CPage& page = diagram.push_back_page(std::make_shared<CPage>(f.Str()));
+      page.SetPageSize(f.Box());
+      f.Done();
+      for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
+        if (c.Keyword() == "attr")
+          Attribute(c, page.GetAttributes());
+        else
+          Item(c, page, true);
+      }
+      CheckReferences(page);
     }
   }
 
@@ -586,7 +665,75 @@ class Reader {
     } else if (k == "offpage") {
       std::string name = f.Str();
       const cpp::CPoint origin = f.Point();
-      item = std::make_unique<COffPageConnector>(std::move(name), origin, f.Int());
+      auto connector = std::make_unique<COffPageConnector>(std::move(name), origin, f.Int());
+      connector->SetPortName(f.Str());
+      connector->SetView(f.Str());
+      connector->SetLibrary(f.Str());
+      connector->SetReference(f.Str());
+      f.Done();
+      auto& held = static_cast<COffPageConnector&>(Take(container, std::move(connector), id, flags));
+      for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
+        if (c.Keyword() == "attr")
+          Attribute(c, held.GetAttributes());
+        else if (c.Keyword() == "pinattr")
+          Attribute(c, held.GetInstancePinAttributes());
+        else
+          Unknown(c);
+      }
+      return;
+    } else if (k == "elem") {
+      auto elem = std::make_unique<CElem>();
+      elem->SetLibrary(f.Str());
+      elem->SetCell(f.Str());
+      elem->SetView(f.Str());
+      elem->SetSymbolName(f.Str());
+      elem->SetMirrorY(f.Bool());
+      elem->SetAngle(f.Int());
+      std::string designator = f.Str();
+      elem->SetDesignator(std::move(designator), f.Bool());
+      elem->SetReference(f.Str());
+      elem->SetOrigin(f.Point());
+      elem->SetInstanceName(f.Str());
+      f.Done();
+      auto& held = static_cast<CElem&>(Take(container, std::move(elem), id, flags));
+      for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
+        if (c.Keyword() == "attr") {
+          Attribute(c, held.GetAttributes());
+        } else if (c.Keyword() == "iport") {
+          CInstancePort& port = held.AddPortInstance(c.Str());
+          c.Done();
+          for (Fields a = Next(); a.Keyword() != "end"; a = Next()) {
+            if (a.Keyword() != "attr") Unknown(a);
+            Attribute(a, port.GetAttributes());
+          }
+        } else {
+          Unknown(c);
+        }
+      }
+      return;
+    } else if (k == "net") {
+      std::string name = f.Str(), rename = f.Str(), comment = f.Str();
+      const int members = f.Range(0, std::numeric_limits<int>::max());
+      auto net = std::make_unique<CNet>(std::move(name), std::move(rename), std::move(comment), members, f.Bool());
+      f.Done();
+      auto& held = static_cast<CNet&>(Take(container, std::move(net), id, flags));
+      for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
+        if (c.Keyword() == "attr") {
+          Attribute(c, held.GetAttributes());
+        } else if (c.Keyword() == "member") {
+          held.push_back_member(c.Str());
+          c.Done();
+        } else if (c.Keyword() == "subnet") {
+          auto sub = std::make_shared<CSubNet>(c.Str());
+          sub->SetLabel(c.Range(0, std::numeric_limits<int>::max()));
+          c.Graphics(sub->getGraphicsAttr());
+          c.Done();
+          SubNet(held.insertSubnet(std::move(sub)));
+        } else {
+          Unknown(c);
+        }
+      }
+      return;
     } else if (k == "pin") {
       item = std::make_unique<CPin>(f.Str());
     } else if (k == "bitmap") {
@@ -607,6 +754,27 @@ class Reader {
     for (Fields c = Next(); c.Keyword() != "end"; c = Next()) {
       if (c.Keyword() != "attr") Unknown(c);
       Attribute(c, held.GetAttributes());
+    }
+  }
+
+  void SubNet(CSubNet& sub) {
+    for (Fields f = Next(); f.Keyword() != "end"; f = Next()) {
+      if (f.Keyword() == "attr") {
+        Attribute(f, sub.GetAttributes());
+      } else if (f.Keyword() == "branch") {
+        sub.insertBranch(f.Points());
+      } else if (f.Keyword() == "terminal") {
+        const int type = f.Int();
+        sub.insertReference(std::make_shared<CTerminalRef>(type, f.Str()));
+        f.Done();
+      } else if (f.Keyword() == "instport") {
+        std::string pin = f.Str(), designator = f.Str(), symbol = f.Str(), symbol2 = f.Str(), library = f.Str();
+        f.Done();
+        sub.insertReference(std::make_shared<CInstancePortRef>(std::move(pin), std::move(designator), std::move(symbol),
+                                                               std::move(symbol2), std::move(library)));
+      } else {
+        Unknown(f);
+      }
     }
   }
 
@@ -637,6 +805,8 @@ class Reader {
         for (const auto& variant : text->GetVariants()) known(variant.second, "variant");
       } else if (const auto* port = dynamic_cast<const CPort*>(item.get())) {
         for (HITEM id : port->GetAttachedTexts()) known(id, "label");
+      } else if (const auto* net = dynamic_cast<const CNet*>(item.get())) {
+        for (auto sub = net->beginSubNets(); sub != net->endSubNets(); ++sub) known((*sub)->GetLabel(), "label");
       }
     }
   }

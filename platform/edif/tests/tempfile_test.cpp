@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "edif/sheet.h"
 #include "edif/tempfile.h"
 #include "testkit/test_files.h"
 
@@ -90,8 +91,72 @@ void BuildSymbolDocument(CEdifDocument& doc) {
   doc.generateFontDefinitions();
 }
 
+// A second library with a design: a schematic view of two pages holding an
+// element, an off-page connector and a global bus net.
+void BuildSheetDocument(CEdifDocument& doc) {
+  BuildSymbolDocument(doc);
+  CLibrary& lib = doc.insertLib(std::make_shared<CLibrary>("design"));
+  CCell& cell = lib.push_back_cell(boost::shared_ptr<CCell>(new CCell("top")));
+  cell.SetType(2);
+  CView& view = cell.insertView(std::make_shared<CView>("schematic"));
+  view.SetType(CView::kSchematic);
+  auto* diagram = new CDiagram;
+  view.SetDiagram(diagram);
+  CPage& first = diagram->push_back_page(boost::shared_ptr<CPage>(new CPage("1")));
+  first.SetPageSize(cpp::CBox(0, 0, 11000, 8500));
+  first.GetAttributes().insertAttribute(CAttribute("TITLE", "top", 3, 0, true, 1));
+  diagram->push_back_page(std::make_shared<CPage>("2"));
+
+  auto elem = std::make_unique<CElem>(*get_symbols(doc).at(0));
+  elem->SetLibrary("lib1");
+  elem->SetCell("AND2");
+  elem->SetView("symbol");
+  elem->SetSymbolName("AND2");
+  elem->SetMirrorY(true);
+  elem->SetAngle(90);
+  elem->SetDesignator("U1", false);
+  elem->SetReference("U1");
+  elem->SetOrigin({100, 200});
+  elem->SetInstanceName("I1");
+  elem->GetAttributes().insertAttribute(CAttribute("REFDES", "U1", 3, 0, true, 1));
+  elem->findPortInstance("a")->GetAttributes().insertAttribute(CAttribute("#", "1", 2, 0, true, 1));
+  const HITEM elemId = first.takeoverItem(std::move(elem), kNoItem)->GetId();
+
+  auto connector = std::make_unique<COffPageConnector>();
+  connector->SetTemplate("INPORT");
+  connector->SetOrigin({0, 50});
+  connector->SetAngle(180);
+  connector->SetPortName("DATA<3>");
+  connector->SetView("INPORT");
+  connector->SetLibrary("standard");
+  connector->SetReference("P1");
+  connector->GetInstancePinAttributes().insertAttribute(CAttribute("#", "", 2, 0, false, 0));
+  first.takeoverItem(std::move(connector), kNoItem);
+
+  auto label = CreateText("D<0:3>", {20, 50});
+  const HITEM labelId = first.takeoverItem(std::move(label), kNoItem)->GetId();
+  auto net = std::make_unique<CNet>("D<0:3>", "", "", 4, false);
+  net->SetGlobal(true);
+  for (const char* member : {"D<0>", "D<1>", "D<2>", "D<3>"}) net->push_back_member(member);
+  auto sub = boost::shared_ptr<CSubNet>(new CSubNet("D<0:3>"));
+  sub->insertBranch({{0, 50}, {100, 50}, {100, 200}});
+  sub->insertBranch({{100, 50}, {150, 50}});
+  sub->SetLabel(labelId);
+  sub->getGraphicsAttr().SetPen(CPen{cpp::CColor(0, 0, 255), 1, 2});
+  sub->insertReferences({std::make_shared<CTerminalRef>(1, "P1"),
+                         std::make_shared<CInstancePortRef>("A", "U1", "AND2", "AND2", "lib1")});
+  sub->GetAttributes().insertAttribute(CAttribute("PFD_SK_COLOR", "1,3,1", 1, 0, false, 0));
+  net->insertSubnet(sub);
+  net->insertSubnet(std::make_shared<CSubNet>("~D<0:3>"));
+  CNet& heldNet = static_cast<CNet&>(*first.takeoverItem(std::move(net), kNoItem));
+  static_cast<CText*>(first.getItem(labelId))->SetOwnerId(heldNet.GetId());
+  (void)elemId;
+  doc.SetTopLevelLib("design");
+  doc.SetTopLevelCell(detectTopLevelCell(lib));
+}
+
 // A dump of everything the visitors and accessors see.
-class Dumper : public CConstItemVisitor {
+class Dumper : public CConstDiagramItemVisitor {
  public:
   std::ostringstream out;
   void Attrs(const CAttributes& attributes) {
@@ -151,6 +216,35 @@ class Dumper : public CConstItemVisitor {
     p.Items().AcceptItems(*this);
   }
   void visitOther(const CItem& i, int kind) override { Head(i, "other"), out << ' ' << kind; }
+  void visitElem(const CItem& i, const CElem& e) override {
+    Head(i, "elem");
+    out << ' ' << e.GetLibrary() << '/' << e.GetCell() << '/' << e.GetView() << '/' << e.GetSymbolName() << ' '
+        << e.IsMirrorY() << ' ' << e.GetAngle() << ' ' << e.GetDesignator() << e.IsDesignatorDisplayed() << ' '
+        << e.GetReference() << ' ' << e.GetOrigin().x << ',' << e.GetOrigin().y << ' ' << e.GetInstanceName();
+    for (auto port = e.beginPorts(); port != e.endPorts(); ++port) out << " iport " << port->GetName(), Attrs(port->GetAttributes());
+  }
+  void visitOffPageConnector(const CItem& i, const COffPageConnector& c) override {
+    Head(i, "offpage");
+    out << ' ' << c.GetTemplate() << ' ' << c.GetOrigin().x << ',' << c.GetOrigin().y << ' ' << c.GetAngle() << ' '
+        << c.GetPortName() << ' ' << c.GetView() << ' ' << c.GetLibrary() << ' ' << c.GetReference() << " pins";
+    Attrs(c.GetInstancePinAttributes());
+  }
+  void visitNet(const CItem& i, const CNet& n) override {
+    Head(i, "net");
+    out << ' ' << n.GetName() << ' ' << n.IsBus() << n.IsGlobal() << n.GetMemberCount();
+    for (const auto& member : n.GetMembers()) out << " member " << member;
+    for (auto sub = n.beginSubNets(); sub != n.endSubNets(); ++sub) {
+      out << "\n  subnet " << (*sub)->GetName() << " label " << (*sub)->GetLabel();
+      Graphics((*sub)->getGraphicsAttr());
+      Attrs((*sub)->GetAttributes());
+      for (auto b = (*sub)->beginBranches(); b != (*sub)->endBranches(); ++b) out << " branch", Points(*b);
+      for (const auto& ref : (*sub)->GetReferences()) {
+        if (auto* t = dynamic_cast<const CTerminalRef*>(ref.get())) out << " terminal " << t->GetType() << t->GetDesignator();
+        if (auto* p = dynamic_cast<const CInstancePortRef*>(ref.get()))
+          out << " instport " << p->GetPin() << p->GetDesignator() << p->GetSymbol() << p->GetSymbol2() << p->GetLibrary();
+      }
+    }
+  }
 
   void Document(const CEdifDocument& doc) {
     out << doc.GetDocName() << '|' << doc.GetDesignName() << '|' << doc.GetDefaultFont() << '|' << doc.GetPinSpacing()
@@ -176,6 +270,14 @@ class Dumper : public CConstItemVisitor {
             Attrs(s.GetAttributes());
             s.accept(*this);
           }
+          if (const CDiagram* diagram = (*view)->GetDiagram()) {
+            for (auto page = diagram->beginPages(); page != diagram->endPages(); ++page) {
+              out << "\npage " << (*page)->GetName();
+              Box((*page)->GetPageSize());
+              Attrs((*page)->GetAttributes());
+              (*page)->accept(*this);
+            }
+          }
         }
       }
     }
@@ -192,7 +294,7 @@ class TempFileTest : public testkit::InWorkFolder {};
 
 TEST_F(TempFileTest, WriteReadWriteGivesTheSameBytesAndTheSameDocument) {
   CEdifDocument original;
-  BuildSymbolDocument(original);
+  BuildSheetDocument(original);
   std::string message;
   ASSERT_TRUE(writeTempFile(original, "a.tmp", false, message)) << message;
   CEdifDocument read;
@@ -201,7 +303,8 @@ TEST_F(TempFileTest, WriteReadWriteGivesTheSameBytesAndTheSameDocument) {
   ASSERT_TRUE(writeTempFile(read, "b.tmp", true, message, true)) << message;
   EXPECT_EQ(testkit::ReadWholeFile("b.tmp"), testkit::ReadWholeFile("a.tmp"));
   // The fixture is not trivially small: every kind is in the dump.
-  for (const char* kind : {"rect", "line", "ellipse", "arc", "bezier", "bitmap", "text", "port", "v2=", "attach"})
+  for (const char* kind : {"rect", "line", "ellipse", "arc", "bezier", "bitmap", "text", "port", "v2=", "attach", "page 2",
+                           "elem", "iport", "offpage", "subnet ~", "terminal", "instport", "member", "label 3"})
     EXPECT_NE(Dump(read).find(kind), std::string::npos) << kind;
 }
 
@@ -219,7 +322,7 @@ TEST_F(TempFileTest, NativeDataNeverSetStaysUnset) {
 }
 
 TEST_F(TempFileTest, TheDocumentedExamplesReadAndWriteBackByteForByte) {
-  for (const char* name : {"symbols.tmp"}) {
+  for (const char* name : {"symbols.tmp", "design.tmp"}) {
     const std::string path = std::string(SKEDRA_SOURCE_DIR) + "/examples/symexport/" + name;
     CEdifDocument doc;
     std::string message;
@@ -293,8 +396,49 @@ INSTANTIATE_TEST_SUITE_P(
                   Wrap("          text 1 1 0 0 0 0 0 -1 -1 -1 0 0 1 4 \"\" \"x\"\n          end\n"), 7},
         Malformed{"labelNamesNoItem",
                   Wrap("          port 1 1 \"A\" \"\" 0 0 0 0 0 1 3 1 0 0 - -\n            attach 5\n          end\n"), 7},
+        Malformed{"subnetLabelNamesNoItem",
+                  "skedra-symbol-document 1\ndocument \"d\" \"\" \"\" 0 \"\" \"\"\nlibrary \"l\" \"l\"\ncell \"c\" 2\n"
+                  "view \"s\" 3\ndiagram\npage \"1\" 0 0 9 9\nnet 1 1 \"n\" \"\" \"\" 0 0\nsubnet \"n\" 4 - -\nend\n"
+                  "end\nend\nend\nend\nend\nend\nend\n",
+                  8},
+        Malformed{"twoDiagrams",
+                  "skedra-symbol-document 1\ndocument \"d\" \"\" \"\" 0 \"\" \"\"\nlibrary \"l\" \"l\"\ncell \"c\" 2\n"
+                  "view \"s\" 3\ndiagram\nend\ndiagram\nend\nend\nend\nend\nend\n",
+                  8},
         Malformed{"arcOfTwoPoints", Wrap("          arc 1 1 - - 1 2 0 0 1 1\n"), 7}),
     [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
+
+// --- Sheets
+
+TEST(EdifSheet, ElementsLookUpTheirSymbolAndDiagramItemsReachOnlyDiagramVisitors) {
+  CEdifDocument doc;
+  BuildSheetDocument(doc);
+  CLibrary& design = *doc.getLib("design");
+  EXPECT_EQ(detectTopLevelCell(design), "top");
+  EXPECT_EQ(detectTopLevelCell(*doc.getLib("lib1")), "AND2");  // no diagram: the first cell
+  EXPECT_EQ(detectTopLevelCell(CLibrary("empty")), "");
+
+  const CPage& page = **design.getCell("top")->getView("schematic")->GetDiagram()->beginPages();
+  const auto& elem = dynamic_cast<const CElem&>(*page.getItem(1));
+  std::vector<std::string> ports;
+  for (auto port = elem.beginPorts(); port != elem.endPorts(); ++port) ports.push_back(port->GetName());
+  EXPECT_EQ(ports, std::vector<std::string>{"A"});  // one per port of the symbol
+  EXPECT_EQ(elem.findPortInstance("B"), nullptr);
+  EXPECT_EQ(GetSymbol(doc, &design, nullptr, nullptr, elem), get_symbols(doc).at(0));
+  CElem elsewhere;
+  elsewhere.SetCell("AND2"), elsewhere.SetView("symbol"), elsewhere.SetSymbolName("and2");
+  EXPECT_EQ(GetSymbol(doc, &design, nullptr, nullptr, elsewhere), get_symbols(doc).at(0));  // any library
+  elsewhere.SetLibrary("design");
+  EXPECT_EQ(GetSymbol(doc, &design, nullptr, nullptr, elsewhere), nullptr);
+
+  // A plain item visitor sees elements, connectors and nets as other kinds.
+  struct Kinds : CConstItemVisitor {
+    std::vector<int> kinds;
+    void visitOther(const CItem&, int kind) override { kinds.push_back(kind); }
+  } plain;
+  page.accept(plain);
+  EXPECT_EQ(plain.kinds, (std::vector<int>{kOtherElem, kOtherOffPageConnector, kOtherNet}));
+}
 
 // --- Attributes
 

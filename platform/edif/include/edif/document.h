@@ -10,11 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "cpp/strings.h"
 #include "edif/attributes.h"
 #include "edif/items.h"
 
 namespace edif {
+
+class CDiagram;  // sheet.h
 
 // A symbol's schematic-format data. A symbol whose data was never set has
 // none (HasData false); setting any value gives it data.
@@ -139,8 +143,13 @@ class CView {
   // The ports of the view as a whole (its interface), in order.
   std::vector<std::string>& GetPorts() { return ports_; }
   const std::vector<std::string>& GetPorts() const { return ports_; }
+  // The schematic diagram of the view; null when it has none.
+  CDiagram* GetDiagram() const { return diagram_.get(); }
+  void SetDiagram(std::shared_ptr<CDiagram> diagram) { diagram_ = std::move(diagram); }
+  void SetDiagram(CDiagram* diagram);  // takes it over
 
  private:
+  std::shared_ptr<CDiagram> diagram_;
   std::string name_;
   int type_ = kSymbol;
   std::vector<std::shared_ptr<CSymbol>> symbols_;
@@ -182,6 +191,9 @@ class CLibrary {
   const std::string& GetNameAlias() const { return alias_; }
   CCell& insertCell(std::shared_ptr<CCell> cell) { return cells_.insert(std::move(cell)); }
   CCell& push_back_cell(std::shared_ptr<CCell> cell) { return cells_.insert(std::move(cell)); }
+  CCell& push_back_cell(boost::shared_ptr<CCell> cell) {
+    return cells_.insert(std::shared_ptr<CCell>(cell.get(), [keep = cell](CCell*) {}));
+  }
   CCell* getCell(const std::string& name) const { return cells_.get(name); }
   const CNamedList<CCell>& GetCells() const { return cells_; }
   cell_iterator beginCell() const { return cells_.begin(); }

@@ -221,6 +221,9 @@ class CConstItemVisitor {
 // Kind codes that items of no visitor slot pass to visitOther.
 enum EOtherKind : int {
   kOtherOffPageConnector = 1,
+  kOtherElem = 2,
+  kOtherNet = 3,
+  kOtherRipper = 4,
 };
 
 // --- Item containers (symbols, pages and a port's own items)
@@ -498,22 +501,44 @@ std::unique_ptr<CLine> CreateLine(std::vector<cpp::CPoint> points);
 std::unique_ptr<CText> CreateText(std::string text, const cpp::CPoint& origin);
 std::unique_ptr<CPort> CreatePort(std::string name);
 
-// An off-page connector of a sheet: the port symbol it shows (its template),
-// where it stands and its angle in degrees.
+// An off-page connector of a sheet: the port symbol it shows (its template,
+// in a view of a library), where it stands, its angle in degrees, the port
+// name it carries, its reference, and the attributes of the instance's pins.
+// A diagram visitor (sheet.h) gets it through visitOffPageConnector, any
+// other visitor through visitOther.
 class COffPageConnector : public CItem {
  public:
+  COffPageConnector() = default;
   COffPageConnector(std::string templateName, const cpp::CPoint& origin, int angle)
       : template_(std::move(templateName)), origin_(origin), angle_(angle) {}
   const std::string& GetTemplate() const { return template_; }
+  void SetTemplate(std::string name) { template_ = std::move(name); }
   cpp::CPoint GetOrigin() const { return origin_; }
+  void SetOrigin(const cpp::CPoint& origin) { origin_ = origin; }
   int GetAngle() const { return angle_; }
+  void SetAngle(int angle) { angle_ = angle; }
+  const std::string& GetPortName() const { return portName_; }
+  void SetPortName(std::string name) { portName_ = std::move(name); }
+  const std::string& GetView() const { return view_; }
+  void SetView(std::string view) { view_ = std::move(view); }
+  const std::string& GetLibrary() const { return library_; }
+  void SetLibrary(std::string library) { library_ = std::move(library); }
+  const std::string& GetReference() const { return reference_; }
+  void SetReference(std::string reference) { reference_ = std::move(reference); }
+  CAttributes& GetInstancePinAttributes() { return pinAttributes_; }
+  const CAttributes& GetInstancePinAttributes() const { return pinAttributes_; }
   void Accept(CItemVisitor& visitor) override { visitor.visitOther(*this, kOtherOffPageConnector); }
-  void Accept(CConstItemVisitor& visitor) const override { visitor.visitOther(*this, kOtherOffPageConnector); }
+  void Accept(CConstItemVisitor& visitor) const override;
 
  private:
   std::string template_;
   cpp::CPoint origin_;
   int angle_ = 0;
+  std::string portName_;
+  std::string view_;
+  std::string library_;
+  std::string reference_;
+  CAttributes pinAttributes_;
 };
 
 }  // namespace edif
