@@ -867,8 +867,14 @@ bool writeTempFile(const CEdifDocument& document, const std::string& path, bool 
                    bool flag2) {
   (void)flag, (void)flag2;
   port::AtomicFile file(path);
-  if (file.IsOpen()) Writer(file.Out()).Document(document);
-  if (!file.IsOpen() || !file.Commit()) {
+  bool written = file.IsOpen();
+  try {
+    if (written) Writer(file.Out()).Document(document);
+  } catch (const std::logic_error&) {  // an item of a kind the form does not know
+    file.Discard();
+    written = false;
+  }
+  if (!written || !file.Commit()) {
     text = "cannot write temporary file " + path;
     return false;
   }

@@ -348,6 +348,23 @@ TEST_F(TempFileTest, AFailedWriteLeavesTheOlderFileWhole) {
   std::string message;
   EXPECT_FALSE(writeTempFile(doc, "missing-folder/x.tmp", false, message));
   EXPECT_EQ(message, "cannot write temporary file missing-folder/x.tmp");
+
+  // An item of a kind the form does not know fails the write; the older file stays.
+  ASSERT_TRUE(writeTempFile(doc, "x.tmp", false, message));
+  const std::string older = testkit::ReadWholeFile("x.tmp");
+  struct Unknown : CItem {
+    void Accept(CItemVisitor& v) override { v.visitOther(*this, 99); }
+    void Accept(CConstItemVisitor& v) const override { v.visitOther(*this, 99); }
+  };
+  doc.insertLib(std::make_shared<CLibrary>("l"))
+      .insertCell(std::make_shared<CCell>("c"))
+      .insertView(std::make_shared<CView>())
+      .insertSymbol(std::make_shared<CSymbol>("s"))
+      .takeoverItem(std::make_unique<Unknown>(), kNoItem);
+  message.clear();
+  EXPECT_FALSE(writeTempFile(doc, "x.tmp", false, message));
+  EXPECT_EQ(message, "cannot write temporary file x.tmp");
+  EXPECT_EQ(testkit::ReadWholeFile("x.tmp"), older);
 }
 
 struct Malformed {
