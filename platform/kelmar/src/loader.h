@@ -280,6 +280,8 @@ class Loader {
   Range ResolveGroups(Range names, const Where& w);
   void AddPortComps();
   void LinkNetsToPins();
+  template <typename ForEachLink>
+  void ListPerNet(PodArray<Id>& refs, Range NetRec::*list, ForEachLink forEachLink);
   void AddLeafDefinitions();
   void FinishSnapshot(const Where& blocksWhere);
   void CheckHierarchy(const Where& blocksWhere) const;

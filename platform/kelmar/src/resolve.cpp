@@ -97,6 +97,38 @@ void Loader::FinishBlock(const Where& w) {
   m_raw.clear();
 }
 
+// For each net of the block, the list `list` (a run of `refs`) of the objects
+// that forEachLink(link) links with it by calling link(net, object), in the
+// order of the calls; the links of one object come together, and an object
+// is listed once on a net it is linked with twice.
+template <typename ForEachLink>
+void Loader::ListPerNet(PodArray<Id>& refs, Range NetRec::*list, ForEachLink forEachLink) {
+  const Range nets = Block().nets;
+  Snap& s = *m_snap;
+  if (nets.count == 0) return;
+  std::vector<Id> counts(nets.count, 0), last(nets.count, kNone);
+  auto forEachNew = [&](auto&& f) {
+    forEachLink([&](Id net, Id object) {
+      const Id local = net - nets.first;
+      if (last[local] == object) return;
+      last[local] = object;
+      f(local, object);
+    });
+  };
+  forEachNew([&](Id local, Id) { ++counts[local]; });
+  Id next = static_cast<Id>(refs.size());
+  for (Id n = 0; n < nets.count; ++n) {
+    s.nets[nets.first + n].*list = Range{next, 0};
+    next += counts[n];
+  }
+  refs.resize(next);
+  std::fill(last.begin(), last.end(), kNone);
+  forEachNew([&](Id local, Id object) {
+    Range& r = s.nets[nets.first + local].*list;
+    refs[r.first + r.count++] = object;
+  });
+}
+
 // The groups a net or component lists (`w` its place), read as names.
 Range Loader::ResolveGroups(Range names, const Where& w) {
   Range groups{static_cast<Id>(m_snap->groupRefs.size()), 0};
@@ -162,29 +194,10 @@ void Loader::ResolveBuses(const Where& w) {
   }
   // Each net lists each bus it is a member of once.
   if (block.buses.count == 0) return;
-  std::vector<Id> counts(block.nets.count, 0), lastBus(block.nets.count, kNone);
-  for (Id b = block.buses.first; b < block.buses.end(); ++b)
-    for (Id r = s.buses[b].members.first; r < s.buses[b].members.end(); ++r) {
-      Id local = s.netRefs[r] - block.nets.first;
-      if (lastBus[local] == b) continue;
-      lastBus[local] = b;
-      ++counts[local];
-    }
-  Id next = static_cast<Id>(s.busRefs.size());
-  for (Id n = 0; n < block.nets.count; ++n) {
-    s.nets[block.nets.first + n].buses = Range{next, 0};
-    next += counts[n];
-  }
-  s.busRefs.resize(next);
-  std::fill(lastBus.begin(), lastBus.end(), kNone);
-  for (Id b = block.buses.first; b < block.buses.end(); ++b)
-    for (Id r = s.buses[b].members.first; r < s.buses[b].members.end(); ++r) {
-      Id local = s.netRefs[r] - block.nets.first;
-      if (lastBus[local] == b) continue;
-      lastBus[local] = b;
-      Range& buses = s.nets[block.nets.first + local].buses;
-      s.busRefs[buses.first + buses.count++] = b;
-    }
+  ListPerNet(s.busRefs, &NetRec::buses, [&](auto&& link) {
+    for (Id b = block.buses.first; b < block.buses.end(); ++b)
+      for (Id r = s.buses[b].members.first; r < s.buses[b].members.end(); ++r) link(s.netRefs[r], b);
+  });
 }
 
 void Loader::ResolvePorts(const Where& w) {
@@ -348,33 +361,11 @@ void Loader::AddPortComps() {
 // The pins on each net, in the order of the components (a pin counts once
 // on a net it reaches twice).
 void Loader::LinkNetsToPins() {
-  BlockRec& block = Block();
-  Snap& s = *m_snap;
-  if (block.nets.count == 0) return;
+  const Snap& s = *m_snap;
   const Id firstPin = m_firstPin, endPin = static_cast<Id>(s.pins.size());
-  std::vector<Id> counts(block.nets.count, 0), lastPin(block.nets.count, kNone);
-  auto forEachNet = [&](auto&& f) {
-    for (Id p = firstPin; p < endPin; ++p) {
-      const Range nets = s.pins[p].nets;
-      for (Id r = nets.first; r < nets.end(); ++r) {
-        Id local = s.netRefs[r] - block.nets.first;
-        if (lastPin[local] == p) continue;
-        lastPin[local] = p;
-        f(local, p);
-      }
-    }
-  };
-  forEachNet([&](Id local, Id) { ++counts[local]; });
-  Id next = static_cast<Id>(s.pinRefs.size());
-  for (Id n = 0; n < block.nets.count; ++n) {
-    s.nets[block.nets.first + n].pins = Range{next, 0};
-    next += counts[n];
-  }
-  s.pinRefs.resize(next);
-  std::fill(lastPin.begin(), lastPin.end(), kNone);
-  forEachNet([&](Id local, Id p) {
-    Range& pins = s.nets[block.nets.first + local].pins;
-    s.pinRefs[pins.first + pins.count++] = p;
+  ListPerNet(m_snap->pinRefs, &NetRec::pins, [&](auto&& link) {
+    for (Id p = firstPin; p < endPin; ++p)
+      for (Id r = s.pins[p].nets.first; r < s.pins[p].nets.end(); ++r) link(s.netRefs[r], p);
   });
 }
 
