@@ -258,8 +258,13 @@ class Dump : public edif::CConstItemVisitor {
     return t;
   }
   static std::string Graphics(const edif::CGraphics& g) {
-    return " c" + std::to_string(g.color.GetRed()) + " f" + std::to_string(g.fillStyle) + " l" +
-           std::to_string(g.lineStyle) + " w" + std::to_string(g.lineWidth);
+    std::string t;
+    if (const auto& pen = g.GetPen())
+      t += " c" + std::to_string(pen->color.GetRed()) + " l" + std::to_string(pen->style) + " w" +
+           std::to_string(pen->width);
+    if (const auto& brush = g.GetBrush())
+      t += " b" + std::to_string(brush->color.GetRed()) + " f" + std::to_string(brush->style);
+    return t;
   }
   void Line(const edif::CItem& i, const std::string& what) {
     text += std::to_string(i.GetId()) + (i.IsVisible() ? " " : " hidden ") + what;
@@ -284,8 +289,7 @@ TEST(CopySymbol, CopiesEveryItemKindWithIdsAndAttributes) {
     symbol.takeoverItem(std::move(item));
   };
   auto rect = std::make_unique<edif::CRect>(cpp::CBox(0, 0, 10, 5));
-  rect->Graphics().color = cpp::CColor(1, 2, 3);
-  rect->Graphics().lineWidth = 4;
+  rect->Graphics().SetPen(edif::CPen{cpp::CColor(1, 2, 3), 1, 4});
   rect->SetVisible(false);
   rect->GetAttributes().insertAttribute(edif::CAttribute("NOTE", "n", 2, 0, false, 0));
   add(std::move(rect), 7);
