@@ -1,6 +1,6 @@
 // Component declarations of a block: one per distinct component model, named
 // after the symbol (with a numeric suffix where two models share a symbol
-// name), followed by one configuration specification per instance.
+// name), followed by one "for ... use" binding line per instance.
 #include <unordered_map>
 
 #include "attributes.h"

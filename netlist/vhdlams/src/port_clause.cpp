@@ -104,7 +104,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
   // Attribute declarations once per name, in the order the names are first met.
   std::vector<std::string> declarationNames;
   std::map<std::string, std::string> declarations;
-  std::string specifications;
+  std::string attributeLines;
 
   if (pinPorts.empty()) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -187,11 +187,11 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           const std::string assigned = colon == std::string::npos ? std::string() : value.substr(colon + 1);
           if (declarations.try_emplace(name, indentation.str() + "attribute " + name + " : " + type + ";\n").second)
             declarationNames.push_back(name);
-          std::ostringstream specification;
-          specification << indentation.str() << "attribute " << name << " of " << record.vhdlName << " : ";
-          WriteObjectKeyword(specification, record);
-          specification << "is " << assigned << ";\n";
-          specifications += specification.str();
+          std::ostringstream attributeLine;
+          attributeLine << indentation.str() << "attribute " << name << " of " << record.vhdlName << " : ";
+          WriteObjectKeyword(attributeLine, record);
+          attributeLine << "is " << assigned << ";\n";
+          attributeLines += attributeLine.str();
         }
         indent += kPortClauseWidth;
       }
@@ -232,7 +232,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       for (const std::string& name : declarationNames) Out() << declarations.at(name);
       Out() << "\n";
     }
-    Out() << specifications;
+    Out() << attributeLines;
   }
 }
 

@@ -215,14 +215,14 @@ class VHDLgen {
   void MakePortBuffers();
   std::string UsedMode(const std::string& net, const std::string& declared) const;
 
-  // How a component's configuration specification binds it.
+  // How a component's "for ... use" binding line binds it.
   enum class BindingKind { kVhdlModel, kSpiceSubcircuit, kSchematic, kNone };
   BindingKind BindingKindOf(const Comp& comp);
   // The component's declaration name: by its identity, else its cell name.
   std::string DeclarationName(const Comp& comp) const;
   // "configuration <c>;" or "entity <lib.entity(arch)>;" of a VHDL model, with its line end.
   std::string VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration);
-  // The component declarations of a block and the configuration specification of each instance.
+  // The component declarations of a block and the "for ... use" binding line of each instance.
   void WriteComponentDeclarations(const Block& block);
   // The generic clause of a declaration, and the generic map of an instance, from the model mapping.
   void WriteMappedGenericClause();
