@@ -788,6 +788,13 @@ Result IBus::GetWidth(int& width) const {
   return {};
 }
 
+Result IBus::GetBitOffset(int& offset) const {
+  offset = 0;
+  if (!m_obj) return Invalid();
+  offset = Rec()->firstBit;
+  return {};
+}
+
 Result IBus::GetAttribute(const String& name, String& value, EAttributeType type) const {
   value.Empty();
   if (!m_obj) return Invalid();

@@ -122,8 +122,10 @@ Block& Block::NetAttr(const std::string& label, const std::string& name, const s
   return *this;
 }
 
-Block& Block::Bus(const std::string& label, const std::vector<std::string>& members) {
-  ListOf(m_owner->m_impl->BlockAt(m_snapshot, m_block), "buses").push_back(json{{"label", label}, {"nets", members}});
+Block& Block::Bus(const std::string& label, const std::vector<std::string>& members, int firstBit) {
+  json bus{{"label", label}, {"nets", members}};
+  if (firstBit != 0) bus["offset"] = firstBit;
+  ListOf(m_owner->m_impl->BlockAt(m_snapshot, m_block), "buses").push_back(std::move(bus));
   return *this;
 }
 

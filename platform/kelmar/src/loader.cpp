@@ -615,8 +615,8 @@ void Loader::ReadNet(const Value& j, const Where& w, std::size_t position) {
 
 void Loader::ReadBus(const Value& j, const Where& w) {
   Object(j, w);
-  static constexpr std::string_view kKeys[] = {"label", "nets", "width", "attributes", "index"};
-  std::optional<Value> m[5];
+  static constexpr std::string_view kKeys[] = {"label", "nets", "width", "attributes", "index", "offset"};
+  std::optional<Value> m[6];
   Members(j, w, kKeys, m);
   const Id id = Count(m_snap->buses, w);
   BusRec bus;
@@ -636,6 +636,7 @@ void Loader::ReadBus(const Value& j, const Where& w) {
     bus.flags |= kWidthGiven;
   }
   if (m[3]) bus.attrs = ReadAttributes(*m[3], w.Key("attributes"));
+  if (m[5]) bus.firstBit = static_cast<int>(Integer(*m[5], w.Key("offset"), 0, 1 << 20));
   SetIndex(bus, OT_BUS, m_blockNumber, m[4] ? &*m[4] : nullptr, w.Key("index"), Ref(OT_BUS, id));
   m_snap->buses.push_back(bus);
 }

@@ -74,7 +74,8 @@ struct BusRec : ObjRec {
   Id label = 0;
   Id block = 0;
   int width = 0;
-  Range members;  // netRefs
+  int firstBit = 0;  // the bit offset of the first member
+  Range members;     // netRefs
   Range attrs;
   std::uint8_t flags = 0;  // used while loading
 };

@@ -97,6 +97,10 @@ TEST(BadFiles, RejectedWithFileAndPlace) {
       {Block(R"("components": [{"label": "U1", "pins": [{"name": "1", "width": 0}]}])"),
        "at /blocks/0/components/0/pins/0/width: number 0 is out of range"},
       {Block(R"("components": [{"label": ""}])"), "at /blocks/0/components/0/label: expected a name, found an empty text"},
+      {Block(R"("nets": ["A"], "buses": [{"label": "B", "nets": ["A"], "offset": -1}])"),
+       "at /blocks/0/buses/0/offset: number -1 is out of range"},
+      {Block(R"("nets": ["A"], "buses": [{"label": "B", "nets": ["A"], "offset": "2"}])"),
+       "at /blocks/0/buses/0/offset: expected a whole number, found a text"},
       {Block(R"("nets": [{"label": "A", "colour": "red"}])"), "at /blocks/0/nets/0/colour: unknown key \"colour\""},
       // Indexes.
       {Block(R"("index": "1.2")"), "at /blocks/0/index: expected an Index \"first.number.type\", found \"1.2\""},
@@ -340,10 +344,13 @@ std::string Describe(CDBPI& db) {
       for (; buses; buses++) {
         int width = 0;
         buses->GetWidth(width);
+        int firstBit = -1;
+        buses->GetBitOffset(firstBit);
         IteratorT<INet> members;
         buses->GetIterNetsConnected(members);
         buses->GetAttributes(attrs);
-        out << " bus " << Names(IteratorT<IBus>(std::vector<IBus>{*buses})) << " width " << width << " members"
+        out << " bus " << Names(IteratorT<IBus>(std::vector<IBus>{*buses})) << " width " << width << " offset "
+            << firstBit << " members"
             << Names(members) << " attrs" << Attrs(attrs) << "\n";
       }
       IteratorT<IPort> ports;
@@ -440,7 +447,7 @@ const char* const kEveryPart = R"({
        "nets": [{"label": "GND", "global": true, "type": "ground"}, "A", "B",
                 {"label": "C", "groups": ["page2"], "view": 9, "name": "c_drawn", "attributes": [["IC", "1", 2], ["IC", "2", "occurrence"]]},
                 {"label": "D", "index": [41, 1, 5]}],
-       "buses": [{"label": "AB[1:0]", "nets": ["A", "B"], "attributes": {"K": "v"}}, {"label": "W", "nets": ["C", "D", "C"], "width": 8}],
+       "buses": [{"label": "AB[1:0]", "nets": ["A", "B"], "attributes": {"K": "v"}}, {"label": "W", "nets": ["C", "D", "C"], "width": 8, "offset": 4}],
        "ports": ["A", {"name": "P", "type": "in", "bus": "AB[1:0]", "index": "43.1.4"}, {"name": "Q", "nets": ["C", null, "", "D"], "width": 2}, "NOWHERE"],
        "components": [
          {"label": "X2", "block": "half", "pins": {"IN": "A", "OUT": "AB[1:0]", "NC": null}},
@@ -469,6 +476,8 @@ TEST(KeyOrder, AnyOrderOfKeysLoadsTheSameDesign) {
   EXPECT_NE(original.find(" net  D@41.1.5"), std::string::npos) << original;
   EXPECT_NE(original.find("pin 1@42.1.10 type 9 width 1 nets A@"), std::string::npos) << original;
   EXPECT_NE(original.find(" comp PC "), std::string::npos) << original;
+  EXPECT_NE(original.find(" width 8 offset 4 members"), std::string::npos) << original;
+  EXPECT_NE(original.find(" width 2 offset 0 members"), std::string::npos) << original;
   EXPECT_NE(original.find(" port P@43.1.4 type 1 width 2 nets A@"), std::string::npos) << original;
 
   const auto parsed = nlohmann::ordered_json::parse(kEveryPart);

@@ -28,7 +28,8 @@ bool GetBusSignals(const Kelmar::IUIDManager& manager, const Kelmar::ContainerT<
   if (!bus->GetIterNetsConnected(nets)) return false;
   Kelmar::IBlockViewSkD view;
   const bool drawn = OpenView(manager, bus, view);
-  std::int32_t offset = 0;
+  int offset = 0;
+  bus->GetBitOffset(offset);
   for (; nets.IsValid(); ++nets) {
     Kelmar::Index drawing;
     Kelmar::IteratorT<Kelmar::INetSkD> skd;

@@ -149,6 +149,22 @@ TEST_F(Extraction, BusWithoutIndexGetsTheRangeOfItsWidth) {
   }
 }
 
+TEST_F(Extraction, BusSignalOffsetsShiftTheRangeOfTheLabel) {
+  // The bus signals of a block of type skd start at the bus's bit offset;
+  // without bus signals the label alone decides.
+  for (const bool signals : {false, true}) {
+    verinet::ResetRunContext();
+    InstallVerilogFactory();
+    const auto block = Open(std::string(R"({"name": "top", "type": ["schematic", "skd"], )") + kEightNets +
+                            R"(, "buses": [{"label": "X[0:3]", "nets": ["n0", "n1", "n2", "n3"], "offset": 2},
+                                           {"label": "Y[7:4]", "nets": ["n4", "n5", "n6", "n7"], "offset": 1}]})");
+    BuildWires(block, signals);
+    EXPECT_EQ(Range(BusWire(block, "X[0:3]")->GetSignalName()), signals ? "2:5 w4 k2 asc" : "0:3 w4 k2 asc");
+    EXPECT_EQ(Range(BusWire(block, "Y[7:4]")->GetSignalName()), signals ? "6:3 w4 k2 desc" : "7:4 w4 k2 desc");
+    EXPECT_EQ(Members(BusWire(block, "X[0:3]")), "n0,n1,n2,n3") << signals;
+  }
+}
+
 TEST_F(Extraction, GlobalNetsTieByTheirTypes) {
   const auto block = Open(R"({"name": "top", "nets": [
       {"label": "G", "global": true, "type": ["ground", "power"]},

@@ -735,6 +735,9 @@ class IBus : public IObject {
   Result GetName(String& name) const override;
   Result GetLabel(String& label) const;
   Result GetWidth(int& width) const;
+  // The bit offset of the first member net (the file's "offset", default
+  // 0); the members that follow count up from it by one.
+  Result GetBitOffset(int& offset) const;
   Result GetAttribute(const String& name, String& value, EAttributeType type = AT_ANY) const;
   Result GetAttributes(ListAttribute& list) const;
   Result GetParentBlock(ContainerT<IBlock>& block) const;
@@ -954,7 +957,8 @@ class DesignBuilder {
     Block& Net(const std::string& label, bool global = false);
     Block& NetAttr(const std::string& label, const std::string& name, const std::string& value,
                    EAttributeType type = AT_INSTANCE);
-    Block& Bus(const std::string& label, const std::vector<std::string>& members);
+    // A bus; `firstBit` is the bit offset of its first member.
+    Block& Bus(const std::string& label, const std::vector<std::string>& members, int firstBit = 0);
     Block& Port(const std::string& name, EPinType type, const std::string& net = "");
     Block& BusPort(const std::string& name, EPinType type, const std::string& bus);
     Comp AddComp(const std::string& label, const std::string& name);

@@ -3,7 +3,9 @@
 // pair per member net, lowest offset first. The schematic net is the
 // member's net as drawn in the first schematic view of the bus's block that
 // opens (IUIDManager::GetSkDNet resolves it, INetSkD::GetNet gives the
-// net); a member without a drawing gets an empty Index. Offsets count from 0.
+// net); a member without a drawing gets an empty Index. Offsets count up by
+// one from the bus's bit offset (IBus::GetBitOffset; 0 unless the design
+// file gives one).
 #include <cstdint>
 #include <utility>
 #include <vector>
