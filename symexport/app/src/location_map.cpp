@@ -75,7 +75,10 @@ void CNvxEnvironment::LoadLocationMap() {
     loadedStandard_ = true;
     CLocationMapReader("$NVX_HOME/shared/etc/nvx_location_map", standard_);
     CLocationMapReader("$NVX_HOME/etc/nvx_location_map", standard_);
-    CLocationMapReader((NormalizePath(GetHomeDir()) / "nvx/nvx_location_map").string(), standard_);
+    // Without a home there is no user's file: a relative name would read
+    // whatever folder the run started in.
+    const std::string home = GetHomeDir();
+    if (!home.empty()) CLocationMapReader((NormalizePath(home) / "nvx/nvx_location_map").string(), standard_);
     CLocationMapReader("$NVX_LOCATION_MAP", explicit_);
   }
 }

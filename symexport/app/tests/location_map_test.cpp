@@ -24,6 +24,15 @@ class LocationMap : public testkit::InWorkFolder {
   ScopedEnv lib_{"LIB", nullptr};
 };
 
+// First of the file: the home folder is taken once per process.
+TEST_F(LocationMap, WithoutHomeNoFileOfTheCurrentFolderIsRead) {
+  WriteWholeFile("nvx/nvx_location_map", "$H\nstray\n");
+  cpp::CNvxEnvironment env("");
+  std::string value;
+  EXPECT_FALSE(env.GetVariable("H", value));
+  EXPECT_TRUE(env.GetVariables().empty());
+}
+
 TEST_F(LocationMap, FileFormat) {
   WriteWholeFile("proj/nvx_location_map",
                  "# header\n$A\n  # note\nc:/x y\n\n$B extra words\n$C\nignored line\n$D\n$E\r\nvalue e\r\n$LAST\n");

@@ -1,0 +1,193 @@
+// symexport's run: switches, settings, the choice of the one mode and the
+// steps of each mode. The translations report their own failures; this
+// module turns the outcome into the exit code.
+#include "app/exporter.h"
+
+#include <exception>
+#include <iostream>
+#include <sstream>
+
+#include "app/export_config.h"
+#include "app/parts_file.h"
+#include "app/switches.h"
+#include "cpp/path.h"
+#include "edif/document.h"
+#include "edif/tempfile.h"
+#include "sk/library_config.h"
+#include "sk/model.h"
+#include "sk/saver.h"
+#include "translate/entry_points.h"
+
+namespace {
+
+constexpr int kMajorVersion = 7;
+constexpr int kMinorVersion = 9;
+constexpr const char* kImportFont = "FONT_0";
+
+// The editor's temporary file into the document. A failed read stops the
+// export: a partly read document must not be written over a project.
+bool ReadDocument(edif::CEdifDocument& document, const CCommandLineOptions& options, bool flag,
+                  const std::string& parseMessage) {
+  std::string text;
+  if (edif::readTempFile(document, options.GetFile(), text, flag)) return true;
+  std::cerr << parseMessage;
+  return false;
+}
+
+// The document of an import into the editor's temporary file.
+bool WriteDocument(const edif::CEdifDocument& document, const CCommandLineOptions& options, bool flag) {
+  std::string text;
+  if (edif::writeTempFile(document, options.GetFile(), false, text, flag)) return true;
+  std::cerr << text << '\n';
+  return false;
+}
+
+// The parts-database file of an export or symbol run.
+bool WriteModePartsFile(const edif::CEdifDocument& document, const CCommandLineOptions& options,
+                        const std::string& projectPath, const std::string& toolPartition,
+                        const std::string& partitionName) {
+  return WritePartsFile(document, projectPath, options.GetHkpPath(), options.IsSwapGroups(), false,
+                        options.GetHkpToolPath(), options.GetLmcPath(), toolPartition, options.GetPdb(), "", "", 1,
+                        partitionName, "", true);
+}
+
+bool RunExport(const CCommandLineOptions& options, const std::string& parseMessage) {
+  edif::CEdifDocument document;
+  if (!ReadDocument(document, options, false, parseMessage)) return false;
+  sk::CDoc target;
+  const std::string project = options.GetExportPath();
+  if (!sk::ExportSchematic(document, project, options.GetOatPath(), options.IsSwapGroups(), options.IsHkp(),
+                           options.IsHiRes(), target))
+    return false;
+  bool result = sk::SaveDocument(project, target, options.GetOatPath(), options.IsSkipColors(),
+                                 options.IsNoTimestamp(), options.IsReservedSheets());
+  if (options.IsHkp()) {
+    std::string partition = PrimaryLibraryPartition(project);
+    if (partition.empty()) partition = options.GetPartition();
+    if (result) result = WriteModePartsFile(document, options, project, options.GetPartition(), partition);
+  }
+  return result;
+}
+
+bool RunSymbols(const CCommandLineOptions& options, const std::string& parseMessage) {
+  edif::CEdifDocument document;
+  if (!ReadDocument(document, options, false, parseMessage)) return false;
+  sk::CDoc target;
+  const std::string project = options.GetExportPath();
+  if (!sk::ExportSymbols(document, project, options.GetSymbolNames(), options.IsSwapGroups(), options.IsHkp(),
+                         options.IsHiRes(), target))
+    return false;
+  if (!sk::SaveSymbols(project, target, options.IsSkipColors(), options.IsNoTimestamp())) return false;
+  if (!options.IsHkp()) return true;
+  return WriteModePartsFile(document, options, project, options.GetPartPartition(), options.GetPartition());
+}
+
+bool RunSaveSymeditSymbol(const CCommandLineOptions& options, const std::string& parseMessage) {
+  edif::CEdifDocument document;
+  if (!ReadDocument(document, options, true, parseMessage)) return false;
+  const std::vector<std::string> names = options.GetSymbolNames();
+  const std::string name = names.empty() ? std::string("unnamed") : names.front();
+  sk::CDoc target;
+  const std::string file = options.GetSavePath();
+  if (!sk::ExportSymbol(document, file, name, options.IsSwapGroups(), options.IsHkp(), options.IsHiRes(), target))
+    return false;
+  return sk::SaveSymbol(file, target, options.IsSkipColors(), options.IsNoTimestamp());
+}
+
+bool RunLoadSymeditSymbol(const CCommandLineOptions& options) {
+  edif::CEdifDocument document;
+  document.InitializeEmpty(kImportFont);
+  if (!sk::ImportSymbol(document, options.GetLoadPath())) return false;
+  return WriteDocument(document, options, true);
+}
+
+bool RunImport(const CCommandLineOptions& options, bool library) {
+  edif::CEdifDocument document;
+  document.InitializeEmpty(kImportFont);
+  const bool imported = library ? sk::ImportSymbolLibrary(document, options.GetImportPath(), options.GetLoad())
+                                : sk::ImportSchematic(document, options.GetImportPath(), options.GetLoad());
+  if (!imported) return false;
+  return WriteDocument(document, options, false);
+}
+
+bool RunUpdate(const CCommandLineOptions&) {
+  std::cerr << "sk::UpdateDocument is not available yet\n";
+  return false;
+}
+
+bool RunMode(ExporterMode mode, const CCommandLineOptions& options, const std::string& parseMessage) {
+  switch (mode) {
+    case ExporterMode::kExport: return RunExport(options, parseMessage);
+    case ExporterMode::kSymbol: return RunSymbols(options, parseMessage);
+    case ExporterMode::kSaveSymeditSymbol: return RunSaveSymeditSymbol(options, parseMessage);
+    case ExporterMode::kLoadSymeditSymbol: return RunLoadSymeditSymbol(options);
+    case ExporterMode::kImportLibrary: return RunImport(options, true);
+    case ExporterMode::kImportSchematic: return RunImport(options, false);
+    case ExporterMode::kUpdate: return RunUpdate(options);
+    case ExporterMode::kNone: break;
+  }
+  return false;
+}
+
+int Run(int argc, const char* const* argv) {
+  CCommandLineOptions options;
+  std::string message;
+  if (!options.Parse(argc, argv, message)) {
+    std::cout << message;
+    return kExitFailure;
+  }
+  if (options.IsVersion()) {
+    std::cout << VersionBanner() << '\n';
+    return kExitSuccess;
+  }
+  sk::CExportConfig::Instance().Set(options.IsCaseSensitive(), options.IsExtStyles(),
+                                    options.IsSaveSymeditSymbol());
+  sk::CImportConfig::Instance().Set(options.IsLoadSymeditSymbol());
+  const ExporterMode mode = SelectMode(options);
+  if (mode == ExporterMode::kNone) return kExitFailure;
+  if (!options.HasFile()) {
+    std::cout << "Missing switch: -file\r\n" << message;
+    return kExitFailure;
+  }
+  return RunMode(mode, options, message) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+ExporterMode SelectMode(const CCommandLineOptions& options) {
+  if (options.IsExport()) return ExporterMode::kExport;
+  if (options.IsSymbol()) return ExporterMode::kSymbol;
+  if (options.IsSaveSymeditSymbol()) return ExporterMode::kSaveSymeditSymbol;
+  if (options.IsLoadSymeditSymbol()) return ExporterMode::kLoadSymeditSymbol;
+  if (options.IsImport())
+    return options.IsImportLibrary() ? ExporterMode::kImportLibrary : ExporterMode::kImportSchematic;
+  if (options.IsUpdate()) return ExporterMode::kUpdate;
+  return ExporterMode::kNone;
+}
+
+int RunExporter(int argc, const char* const* argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return kExitFailure;
+  }
+}
+
+std::string VersionNumber() {
+  std::ostringstream out;
+  out << kMajorVersion << '.' << kMinorVersion;
+  return out.str();
+}
+
+std::string VersionBanner() { return "Symbol Editor " + VersionNumber(); }
+
+std::string PrimaryLibraryPartition(const std::string& projectPath) {
+  sk::LibraryConfiguration libraries;
+  std::string error;
+  if (sk::ReadLibraryConfiguration(projectPath, libraries, error, true)) {
+    for (const sk::SLibraryData& library : libraries)
+      if (library.kind == 0) return library.configuredName;
+  }
+  return cpp::Path(projectPath).Leaf();
+}
