@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -38,6 +39,28 @@ class Writer {
     }
     Attributes(doc.GetAttributes());
     for (auto lib = doc.beginLib(); lib != doc.endLib(); ++lib) Library(**lib);
+    Close();
+  }
+
+  void Symbol(const CSymbol& symbol) {
+    Open("symbol");
+    Str(symbol.NameGet()), Box(symbol.OutlineGet()), Point(symbol.GetOrigin()), Point(symbol.GetTransform());
+    Int(symbol.IsPCB()), Str(symbol.GetLibraryPath());
+    End();
+    const ISkNative& native = symbol.GetSkInterface();
+    if (native.HasData()) {
+      Line("native");
+      Int(native.GetBlockType()), Int(native.IsCaseSensitive()), Int(native.GetSheetSize()), Int(native.GetFlags());
+      Int(native.IsHighResolution());
+      End();
+    }
+    if (!symbol.GetVariants().empty()) {
+      Line("variants");
+      for (int variant : symbol.GetVariants()) Int(variant);
+      End();
+    }
+    Attributes(symbol.GetAttributes());
+    Items(symbol);
     Close();
   }
 
@@ -78,28 +101,6 @@ class Writer {
       }
       Close();
     }
-    Close();
-  }
-
-  void Symbol(const CSymbol& symbol) {
-    Open("symbol");
-    Str(symbol.NameGet()), Box(symbol.OutlineGet()), Point(symbol.GetOrigin()), Point(symbol.GetTransform());
-    Int(symbol.IsPCB()), Str(symbol.GetLibraryPath());
-    End();
-    const ISkNative& native = symbol.GetSkInterface();
-    if (native.HasData()) {
-      Line("native");
-      Int(native.GetBlockType()), Int(native.IsCaseSensitive()), Int(native.GetSheetSize()), Int(native.GetFlags());
-      Int(native.IsHighResolution());
-      End();
-    }
-    if (!symbol.GetVariants().empty()) {
-      Line("variants");
-      for (int variant : symbol.GetVariants()) Int(variant);
-      End();
-    }
-    Attributes(symbol.GetAttributes());
-    Items(symbol);
     Close();
   }
 
@@ -487,14 +488,7 @@ class Reader {
         view.GetPorts().push_back(f.Str());
         f.Done();
       } else if (f.Keyword() == "symbol") {
-        auto symbol = std::make_shared<CSymbol>(f.Str());
-        symbol->OutlineSet(f.Box());
-        symbol->SetOrigin(f.Point());
-        symbol->SetTransform(f.Point());
-        symbol->SetPCB(f.Bool());
-        symbol->SetLibraryPath(f.Str());
-        f.Done();
-        Symbol(view.insertSymbol(std::move(symbol)));
+        Symbol(view.insertSymbol(SymbolHead(f)));
       } else if (f.Keyword() == "diagram" && !view.GetDiagram()) {
         f.Done();
         auto diagram = std::make_shared<CDiagram>();
@@ -520,6 +514,27 @@ class Reader {
       }
       CheckReferences(page);
     }
+  }
+
+  // A symbol line and what it holds, up to its end.
+ public:
+  std::shared_ptr<CSymbol> OneSymbol() {
+    Fields head = Expect("symbol");
+    std::shared_ptr<CSymbol> symbol = SymbolHead(head);
+    Symbol(*symbol);
+    return symbol;
+  }
+
+ private:
+  std::shared_ptr<CSymbol> SymbolHead(Fields& f) {
+    auto symbol = std::make_shared<CSymbol>(f.Str());
+    symbol->OutlineSet(f.Box());
+    symbol->SetOrigin(f.Point());
+    symbol->SetTransform(f.Point());
+    symbol->SetPCB(f.Bool());
+    symbol->SetLibraryPath(f.Str());
+    f.Done();
+    return symbol;
   }
 
   void Symbol(CSymbol& symbol) {
@@ -861,6 +876,16 @@ bool readTempFile(CEdifDocument& document, const std::string& path, std::string&
     return false;
   }
   return true;
+}
+
+std::shared_ptr<CSymbol> copySymbol(const CSymbol& symbol) {
+  std::stringstream text;
+  Writer(text).Symbol(symbol);  // throws std::logic_error for an item kind the form does not know
+  try {
+    return Reader(text).OneSymbol();
+  } catch (const ReadError& error) {
+    throw std::logic_error(std::string("cannot copy symbol ") + symbol.NameGet() + ": " + error.what());
+  }
 }
 
 bool writeTempFile(const CEdifDocument& document, const std::string& path, bool flag, std::string& text,

@@ -308,6 +308,28 @@ TEST_F(TempFileTest, WriteReadWriteGivesTheSameBytesAndTheSameDocument) {
     EXPECT_NE(Dump(read).find(kind), std::string::npos) << kind;
 }
 
+TEST_F(TempFileTest, ACopiedSymbolHoldsEverythingTheFileCarriesInItemsOfItsOwn) {
+  CEdifDocument original;
+  BuildSymbolDocument(original);
+  const std::shared_ptr<CSymbol> symbol = (*(*(*original.beginLib())->beginCell())->beginView())->GetSymbols().at(0);
+  const std::shared_ptr<CSymbol> copy = copySymbol(*symbol);
+  ASSERT_NE(copy->GetItems().size(), 0u);
+  EXPECT_NE(copy->GetItems().front().get(), symbol->GetItems().front().get());
+  // The symbol and its copy, each alone in a document, write the same bytes.
+  const auto write = [](std::shared_ptr<CSymbol> one, const std::string& path) {
+    CEdifDocument holder;
+    holder.InitializeEmpty("FONT_0");
+    holder.insertLib(std::make_shared<CLibrary>("l")).insertCell(std::make_shared<CCell>("c")).insertView(
+        std::make_shared<CView>("symbol")).insertSymbol(std::move(one));
+    std::string message;
+    EXPECT_TRUE(writeTempFile(holder, path, false, message)) << message;
+    return testkit::ReadWholeFile(path);
+  };
+  EXPECT_EQ(write(copy, "b.tmp"), write(symbol, "a.tmp"));
+  // New items of the copy get ids above every id it holds.
+  EXPECT_EQ(copy->NextFreeId(), symbol->NextFreeId());
+}
+
 TEST_F(TempFileTest, NativeDataNeverSetStaysUnset) {
   CEdifDocument doc;
   doc.InitializeEmpty("FONT_0");

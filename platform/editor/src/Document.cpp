@@ -2,83 +2,16 @@
 #include "editor/Document.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <system_error>
 
 #include "cpp/path.h"
+#include "edif/tempfile.h"
 #include "editor/Instance.h"
 #include "editor/SymbolNames.h"
 
 namespace symedit {
 
 namespace {
-
-// Rebuilds each item it visits in the target symbol, with the same id,
-// visibility and attributes.
-class SymbolCopier final : public edif::CConstItemVisitor {
- public:
-  explicit SymbolCopier(edif::CSymbol& target) : target_(target) {}
-
-  void visitRect(const edif::CItem& i, const edif::IRect& f, const edif::CGraphics& g) override {
-    Figure(i, std::make_unique<edif::CRect>(f.GetBox()), g);
-  }
-  void visitLine(const edif::CItem& i, const edif::ILine& f, const edif::CGraphics& g) override {
-    Figure(i, std::make_unique<edif::CLine>(f.GetPoints()), g);
-  }
-  void visitEllipse(const edif::CItem& i, const edif::IEllipse& f, const edif::CGraphics& g) override {
-    Figure(i, std::make_unique<edif::CEllipse>(f.GetBox()), g);
-  }
-  void visitBezier(const edif::CItem& i, const edif::IBezier& f, const edif::CGraphics& g) override {
-    Figure(i, std::make_unique<edif::CBezier>(f.GetPoints()), g);
-  }
-  void visitArc(const edif::CItem& i, const edif::IArc& f, const edif::CGraphics& g) override {
-    Figure(i, std::make_unique<edif::CArc>(f.GetPoints()), g);
-  }
-  void visitText(const edif::CItem& i, const edif::IText& f) override {
-    Place(i, std::make_unique<edif::CText>(f.GetText(), f.GetOrigin()));
-  }
-  void visitPin(const edif::CItem& i, const edif::IPin& f) override { Place(i, std::make_unique<edif::CPin>(f.GetName())); }
-  void visitPort(const edif::CItem& i, const edif::IPort& f) override {
-    Place(i, std::make_unique<edif::CPort>(f.GetName()));
-  }
-  void visitBitmap(const edif::CItem& i, const edif::IBitmap& f) override {
-    Place(i, std::make_unique<edif::CBitmap>(f.GetName()));
-  }
-  void visitState(const edif::CItem& i, const edif::IState& f) override {
-    Place(i, std::make_unique<edif::CState>(f.GetName()));
-  }
-  void visitTransition(const edif::CItem& i, const edif::ITransition& f) override {
-    Place(i, std::make_unique<edif::CTransition>(f.GetName()));
-  }
-  void visitIOCell(const edif::CItem& i, const edif::IIOCell& f) override {
-    Place(i, std::make_unique<edif::CIOCell>(f.GetName()));
-  }
-  void visitComponent(const edif::CItem& i, const edif::IComponent& f) override {
-    Place(i, std::make_unique<edif::CComponent>(f.GetName()));
-  }
-  void visitOther(const edif::CItem& i, int kind) override {
-    const auto* connector = dynamic_cast<const edif::COffPageConnector*>(&i);
-    if (kind != edif::kOtherOffPageConnector || connector == nullptr)
-      throw std::logic_error("cannot copy an item of kind " + std::to_string(kind));
-    Place(i, std::make_unique<edif::COffPageConnector>(connector->GetTemplate(), connector->GetOrigin(),
-                                                       connector->GetAngle()));
-  }
-
- private:
-  template <typename Item>
-  void Figure(const edif::CItem& from, std::unique_ptr<Item> to, const edif::CGraphics& graphics) {
-    to->Graphics() = graphics;
-    Place(from, std::move(to));
-  }
-  void Place(const edif::CItem& from, std::unique_ptr<edif::CItem> to) {
-    to->SetId(from.GetId());
-    to->SetVisible(from.IsVisible());
-    to->GetAttributes() = from.GetAttributes();
-    target_.takeoverItem(std::move(to));
-  }
-
-  edif::CSymbol& target_;
-};
 
 std::filesystem::file_time_type TimeOf(const std::string& path) {
   std::error_code error;
@@ -87,14 +20,6 @@ std::filesystem::file_time_type TimeOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::shared_ptr<edif::CSymbol> CopySymbol(const edif::CSymbol& symbol) {
-  auto copy = std::make_shared<edif::CSymbol>(symbol.NameGet());
-  copy->GetAttributes() = symbol.GetAttributes();
-  SymbolCopier copier(*copy);
-  symbol.Accept(copier);
-  return copy;
-}
 
 // --- CSeDocument
 
@@ -175,7 +100,7 @@ bool CSeDocument::edit(const std::string& description, const std::function<bool(
     }
   } executing(*this);
   // The change works on a copy, which takes the symbol's place only when it succeeds.
-  std::shared_ptr<edif::CSymbol> changed = CopySymbol(**slot);
+  std::shared_ptr<edif::CSymbol> changed = edif::copySymbol(**slot);
   if (!change(*changed)) return false;
   const bool wasModified = history_.modified();
   history_.record(*slot, description);

@@ -1,14 +1,18 @@
-// The editor's "symbol" Tcl command: each edit works on the active document
-// through the file-mode commands and is one undo step.
+// The editor's "symbol" Tcl command (each edit works on the active document
+// through the file-mode commands and is one undo step) and "opendb".
 #include <cstdint>
 #include <functional>
 #include <map>
 
 #include "cpp/numbers.h"
+#include "cpp/path.h"
+#include "cpp/strings.h"
+#include "edif/helpers.h"
 #include "cpp/tcl.h"
 #include "editor/Document.h"
 #include "editor/FileMode.h"
 #include "editor/Instance.h"
+#include "editor/SymbolFile.h"
 #include "editor/TclCommands.h"
 
 namespace symedit {
@@ -17,8 +21,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// The attribute owner a command uses when it names none.
-constexpr int kDefaultOwner = edif::CAttribute::kOwnerUser;
 
 struct Failure {
   std::string message;
@@ -48,17 +50,81 @@ void Edit(CSeInstance& instance, const std::string& description, const std::func
 }
 
 template <typename Item>
-void AddItem(edif::CSymbol& symbol, std::unique_ptr<Item> item) {
-  item->SetId(symbol.NextFreeId());
-  symbol.takeoverItem(std::move(item));
+void AddItem(edif::CItemsContainer& container, std::unique_ptr<Item> item) {
+  item->SetId(container.NextFreeId());
+  container.takeoverItem(std::move(item));
 }
 
-int OwnerWord(const Words& w, std::size_t at) { return w.size() > at ? Number(w[at]) : kDefaultOwner; }
+// The pin of that name (ignoring case), or null.
+const edif::CPort* FindPin(const edif::CSymbol& symbol, const std::string& name) {
+  for (const auto& item : symbol.GetItems())
+    if (const auto* port = dynamic_cast<const edif::CPort*>(item.get());
+        port != nullptr && cpp::EqualNoCase(port->GetName(), name))
+      return port;
+  return nullptr;
+}
+
+// The owner a command names, else the owner of the current flow's attributes.
+int OwnerWord(const Words& w, std::size_t at) {
+  return w.size() > at ? Number(w[at]) : edif::format2owner(se::getFlow());
+}
 
 std::string List(const Words& words) {
   std::string list;
   for (const std::string& word : words) list += (list.empty() ? "" : " ") + cpp::TclQuote(word);
   return list;
+}
+
+// Opens the symbol file, or brings its document to the front when it is open.
+std::string OpenFile(const std::string& path) {
+  Require(!path.empty(), "cannot open symbol file: no path given");
+  if (CSeDocument* open = FindOpenedDocument(path)) {
+    Require(exec_symedit_setactivesymbol(open->NameGet(), 0), "cannot activate symbol " + open->NameGet());
+    return open->NameGet();
+  }
+  std::string error;
+  Require(OpenSymbolFile(path, cpp::GetFileName(cpp::NormalizePath(path)), false, error), error);
+  return CSeInstance::get()->getActiveDocument()->NameGet();
+}
+
+constexpr int kDefaultPinLength = 30;
+
+// A pin: a port whose connection point is (x, y), pointing away from the
+// body at the angle, with its pin line of the length back toward the body.
+void AddPin(CSeInstance& instance, const Words& w) {
+  const std::string& name = w[3];
+  Require(!name.empty(), "a pin needs a name");
+  const cpp::CPoint at(Number(w[4]), Number(w[5]));
+  const int angle = Number(w[6]);
+  const int length = w.size() > 7 ? Number(w[7]) : kDefaultPinLength;
+  Require(angle == 0 || angle == 90 || angle == 180 || angle == 270, "a pin's angle must be 0, 90, 180 or 270");
+  Require(length >= 0, "a pin's length must not be negative");
+  CSeDocument& document = Active(instance);
+  Require(!document.InterfaceFrozenGet(), "the interface of symbol " + document.NameGet() + " is frozen");
+  Require(FindPin(*document.activeSymbolPtr(), name) == nullptr, "pin \"" + name + "\" exists already");
+  const cpp::CPoint body(at.x - (angle == 0 ? length : angle == 180 ? -length : 0),
+                         at.y - (angle == 90 ? length : angle == 270 ? -length : 0));
+  Edit(instance, "Add pin " + name, [&](edif::CSymbol& s) {
+    auto port = std::make_unique<edif::CPort>(name);
+    port->SetConnection(at);
+    port->SetAngle(angle);
+    port->SetLength(length);
+    port->SetPinKind(1);
+    port->SetPinShape(3);
+    AddItem(port->Items(), std::make_unique<edif::CLine>(std::vector<cpp::CPoint>{body, at}));
+    AddItem(s, std::move(port));
+  });
+}
+
+// Each pin as a list {name x y angle length}, in the symbol's order.
+std::string PinList(const edif::CSymbol& symbol) {
+  Words pins;
+  for (const auto& item : symbol.GetItems())
+    if (const auto* port = dynamic_cast<const edif::CPort*>(item.get()))
+      pins.push_back(List({port->GetName(), std::to_string(port->GetConnection().x),
+                           std::to_string(port->GetConnection().y), std::to_string(port->GetAngle()),
+                           std::to_string(port->GetLength())}));
+  return List(pins);
 }
 
 // One subcommand: its usage (after "symbol"), its word counts and its body.
@@ -75,6 +141,26 @@ const std::map<std::string, Subcommand>& Subcommands() {
                [](CSeInstance& instance, const Words& w) {
                  Require(exec_symedit_newsymbol(w.size() > 2 ? w[2] : ""), "cannot create a symbol");
                  return Active(instance).NameGet();
+               }}},
+      {"open", {"open path", 3, 3, [](CSeInstance&, const Words& w) { return OpenFile(w[2]); }}},
+      {"save", {"save ?path?", 2, 3,
+                [](CSeInstance& instance, const Words& w) {
+                  CSeDocument& document = Active(instance);
+                  const std::string path = w.size() > 2 ? w[2] : DocumentSavePath(document);
+                  std::string error;
+                  Require(SaveDocument(document, path, error), error);
+                  return path;
+                }}},
+      {"pin", {"pin add name x y angle ?length? | pin list", 3, 8,
+               [](CSeInstance& instance, const Words& w) {
+                 if (w[2] == "list") {
+                   Require(w.size() == 3, "wrong # args: should be \"symbol pin list\"");
+                   return PinList(*Active(instance).activeSymbolPtr());
+                 }
+                 Require(w[2] == "add", "unknown pin action \"" + w[2] + "\": must be add or list");
+                 Require(w.size() >= 7, "wrong # args: should be \"symbol pin add name x y angle ?length?\"");
+                 AddPin(instance, w);
+                 return w[3];
                }}},
       {"close", {"close", 2, 2,
                  [](CSeInstance& instance, const Words&) {
@@ -192,10 +278,22 @@ bool SymbolCommand(CSeInstance& instance, const Words& w, std::string& result) {
 }  // namespace
 
 void RegisterSymbolCommand(CSeInstance& instance) {
-  if (tcl::IInterpreter* interpreter = instance.tclGet())
-    tcl::RegisterCommand(*interpreter, "symbol", [&instance](const Words& w, std::string& result) {
-      return SymbolCommand(instance, w, result);
-    });
+  tcl::IInterpreter* interpreter = instance.tclGet();
+  if (interpreter == nullptr) return;
+  tcl::RegisterCommand(*interpreter, "symbol", [&instance](const Words& w, std::string& result) {
+    return SymbolCommand(instance, w, result);
+  });
+  // What the recent-file menu evaluates: "symbol open" under its own name.
+  tcl::RegisterCommand(*interpreter, "opendb", [](const Words& w, std::string& result) {
+    try {
+      Require(w.size() == 2, "wrong # args: should be \"opendb path\"");
+      result = OpenFile(w[1]);
+      return true;
+    } catch (const Failure& failure) {
+      result = failure.message;
+      return false;
+    }
+  });
 }
 
 }  // namespace symedit

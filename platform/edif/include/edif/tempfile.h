@@ -1,6 +1,7 @@
 #pragma once
 // The temporary document file: a document written as text of our own form
 // (docs/edif-temp-file.md) and read back unchanged.
+#include <memory>
 #include <string>
 
 #include "edif/document.h"
@@ -17,5 +18,10 @@ bool readTempFile(CEdifDocument& document, const std::string& path, std::string&
 // change nothing.
 bool writeTempFile(const CEdifDocument& document, const std::string& path, bool flag, std::string& text,
                    bool flag2 = false);
+
+// A copy of the symbol holding everything the file form carries, each item
+// under its own id. Throws std::logic_error for an item of a kind the form
+// does not know.
+std::shared_ptr<CSymbol> copySymbol(const CSymbol& symbol);
 
 }  // namespace edif

@@ -54,10 +54,6 @@ class CBaseDocument {
 
 namespace symedit {
 
-// A deep copy of a symbol: its name, attributes and every item with its id.
-// Throws std::logic_error for an item kind it does not know.
-std::shared_ptr<edif::CSymbol> CopySymbol(const edif::CSymbol& symbol);
-
 class CSeDocument : public se::CBaseDocument {
  public:
   using History = CEditHistory<std::shared_ptr<edif::CSymbol>>;
@@ -95,6 +91,9 @@ class CSeDocument : public se::CBaseDocument {
   bool FileUpdated() const;
   const std::string& PartitionGet() const { return partition_; }
   void PartitionSet(const std::string& partition) { partition_ = partition; }
+  // A frozen interface: the symbol's pins cannot be added or changed.
+  bool InterfaceFrozenGet() const { return frozen_; }
+  void InterfaceFrozenSet(bool frozen) { frozen_ = frozen; }
 
   const History& historyGet() const { return history_; }
   bool modified() const { return history_.modified(); }
@@ -127,6 +126,7 @@ class CSeDocument : public se::CBaseDocument {
   std::string fileName_;
   std::filesystem::file_time_type fileTime_{};
   std::string partition_;
+  bool frozen_ = false;
   History history_;
   notify::NotifyList<IDocumentNotify> receivers_;
 };

@@ -22,7 +22,7 @@ class CSeInstance;
 
 // Registers the editor's commands with the instance's interpreter.
 void RegisterInstanceCommands(CSeInstance& instance);
-// The "symbol" command alone (one of the instance's commands).
+// The "symbol" and "opendb" commands alone (of the instance's commands).
 void RegisterSymbolCommand(CSeInstance& instance);
 
 // The decal browser: $SYMEDIT_DECAL_BROWSER when set, else the profile's
