@@ -4,7 +4,10 @@
 
 #include <boost/regex.hpp>
 #include <charconv>
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -47,17 +50,19 @@ bool TryBrackets(const std::string& name, const BracketNotation& notation, std::
   boost::smatch m;
   if (!Match(name, notation.whole, m)) return false;
   base = m[1];
-  std::string rest = m[2];
+  const std::string rest = m[2];
+  // The remaining index part is rest[from..]: each number found anywhere in it
+  // drops as many characters as it has, and its two brackets, from its front.
+  std::size_t from = 0;
   boost::smatch g;
-  while (Search(rest, notation.group, g)) {
+  while (from < rest.size() && boost::regex_search(rest.cbegin() + from, rest.cend(), g, notation.group, kOneLine)) {
     const std::string number = g[1];
     int value = 0;
     if (!ToNumber(number, value)) return false;
     indices.push_back(value);
-    // As many characters as the number has, and its two brackets, leave the front.
-    rest.erase(0, std::min(rest.size(), number.size() + 2));
+    from = std::min(rest.size(), from + number.size() + 2);
   }
-  return rest.empty();
+  return from == rest.size();
 }
 
 bool TryUnderscore(const std::string& name, std::string& base, std::vector<int>& indices) {
@@ -178,19 +183,25 @@ bool ParseBusName(const std::string& name, std::string& base, std::vector<BusRan
   for (const BusNotation& notation : notations) {
     boost::smatch m;
     if (!Match(name, notation.name, m)) continue;
-    std::string foundBase = m[1];
-    std::string rest = m[2];
+    // The range groups are read from the rest of the name in place: a long
+    // name costs no copy per group.
+    std::string::const_iterator rest = m[2].first;
+    const std::string::const_iterator end = name.cend();
     std::vector<BusRange> found;
+    bool fits = true;
     boost::smatch r;
-    while (Match(rest, notation.range, r)) {
+    while (boost::regex_match(rest, end, r, notation.range, kOneLine)) {
       int first = 0;
       int second = 0;
-      if (!ToNumber(r[1], first) || !ToNumber(r[2], second)) break;
+      if (!ToNumber(r[1], first) || !ToNumber(r[2], second)) {
+        fits = false;  // a number beyond the int range: the notation does not match
+        break;
+      }
       found.emplace_back(first, second);
-      rest = r[3];
+      rest = r[3].first;
     }
-    if (found.empty()) continue;
-    base = std::move(foundBase);
+    if (!fits || found.empty()) continue;
+    base = m[1];
     ranges.insert(ranges.end(), found.begin(), found.end());
     return true;
   }
@@ -203,39 +214,57 @@ bool IsBusName(const std::string& name) {
   return ParseBusName(name, base, ranges);
 }
 
+namespace {
+
+constexpr long long kMaxBusMembers = 1048576;
+
+// The number of members of the ranges, computed in 64 bits and stopped as
+// soon as it passes `limit`.
+long long CountMembers(const std::vector<BusRange>& ranges, long long limit) {
+  long long width = 1;
+  for (const BusRange& range : ranges) {
+    width *= std::llabs(static_cast<long long>(range.second) - range.first) + 1;
+    if (width > limit) return width;
+  }
+  return width;
+}
+
+}  // namespace
+
 int GetBusWidth(const std::string& name) {
   std::string base;
   std::vector<BusRange> ranges;
   if (!ParseBusName(name, base, ranges)) return 1;
-  long long width = 1;
-  for (const BusRange& range : ranges) {
-    width *= std::llabs(static_cast<long long>(range.second) - range.first) + 1;
-    if (width > INT_MAX) return INT_MAX;
-  }
-  return static_cast<int>(width);
+  return static_cast<int>(std::min<long long>(CountMembers(ranges, INT_MAX), INT_MAX));
 }
-
-namespace {
-void ExpandRanges(const std::string& prefix, const std::vector<BusRange>& ranges, std::size_t next,
-                  std::vector<std::string>& members) {
-  if (next == ranges.size()) {
-    members.push_back(prefix);
-    return;
-  }
-  const long long first = ranges[next].first;
-  const long long last = ranges[next].second;
-  const long long step = first < last ? 1 : -1;
-  for (long long i = first;; i += step) {
-    ExpandRanges(prefix + "<" + std::to_string(i) + ">", ranges, next + 1, members);
-    if (i == last) break;
-  }
-}
-}  // namespace
 
 void ExpandBusName(const std::string& name, std::vector<std::string>& members) {
   std::string base;
   std::vector<BusRange> ranges;
-  if (ParseBusName(name, base, ranges)) ExpandRanges(base, ranges, 0, members);
+  if (!ParseBusName(name, base, ranges)) return;
+  const long long count = CountMembers(ranges, kMaxBusMembers);
+  if (count > kMaxBusMembers)
+    throw std::length_error("bus name " + name + " has more than " + std::to_string(kMaxBusMembers) + " members");
+  members.reserve(members.size() + static_cast<std::size_t>(count));
+  // An odometer over the ranges, the last range turning fastest.
+  std::vector<long long> current(ranges.size());
+  for (std::size_t i = 0; i < ranges.size(); ++i) current[i] = ranges[i].first;
+  for (;;) {
+    std::string member = base;
+    for (long long index : current) member += "<" + std::to_string(index) + ">";
+    members.push_back(std::move(member));
+    std::size_t digit = ranges.size();
+    while (digit > 0) {
+      --digit;
+      const long long first = ranges[digit].first, last = ranges[digit].second;
+      if (current[digit] != last) {
+        current[digit] += first < last ? 1 : -1;
+        break;
+      }
+      current[digit] = first;
+      if (digit == 0) return;
+    }
+  }
 }
 
 std::string ConvertBusBrackets(const std::string& name, const std::string& brackets) {

@@ -92,6 +92,8 @@ const BusCase kBusCases[] = {
     {"Angle", "C<1:0>", 2, {"C<1>", "C<0>"}},
     {"OtherNotationIgnored", "A[1:2](3:4)", 2, {"A<1>", "A<2>"}},
     {"Plain", "NET", 1, {}},
+    {"RangeBeyondInt", "A[99999999999:0]", 1, {}},
+    {"SecondRangeBeyondInt", "A[0:1][0:99999999999]", 1, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, Bus, ::testing::ValuesIn(kBusCases),
@@ -132,6 +134,52 @@ TEST(BusNames, FormatIndexed) {
   EXPECT_EQ(FormatIndexedName("A[1][2]", "", false), "A[1][2]");
   EXPECT_EQ(FormatIndexedName("A[1]", "x_0_", false), "A_1_");
   EXPECT_EQ(FormatIndexedName("A[1]", "x-", false), "A-");  // no "0": the rest appended as it is
+}
+
+// --- Names from files that would overflow or exhaust the memory
+
+TEST(BusGuards, WidthPastTheIntRangeIsTheLargestInt) {
+  EXPECT_EQ(GetBusWidth("A[0:2147483646][0:9]"), 2147483647);
+  EXPECT_EQ(GetBusWidth("A[2147483647:0][2147483647:0][2147483647:0]"), 2147483647);
+  EXPECT_EQ(GetBusWidth("A[0:2147483646]"), 2147483647);
+}
+
+TEST(BusGuards, ExpandingMoreThanAMebiMembersThrowsAndLeavesTheList) {
+  for (const std::string name : {"A[0:1999999]", "A[0:2147483646][0:9]"}) {
+    std::vector<std::string> members = {"kept"};
+    try {
+      ExpandBusName(name, members);
+      ADD_FAILURE() << name << " expanded";
+    } catch (const std::length_error& error) {
+      EXPECT_EQ(std::string(error.what()), "bus name " + name + " has more than 1048576 members");
+    }
+    EXPECT_EQ(members, std::vector<std::string>{"kept"});
+  }
+  std::vector<std::string> members;
+  ExpandBusName("A[1:1048576]", members);  // the largest bus that expands
+  ASSERT_EQ(members.size(), 1048576u);
+  EXPECT_EQ(members.back(), "A<1048576>");
+}
+
+TEST(BusGuards, LongNamesOfManyGroups) {
+  std::string bus = "A";
+  std::string member = "A";
+  std::string indexed = "B";
+  for (int i = 0; i < 20000; ++i) {
+    bus += "[0:0]";
+    member += "<0>";
+    indexed += "[" + std::to_string(i % 10) + "]";
+  }
+  EXPECT_EQ(GetBusWidth(bus), 1);
+  std::vector<std::string> members;
+  ExpandBusName(bus, members);
+  EXPECT_EQ(members, std::vector<std::string>{member});
+
+  std::string base;
+  std::vector<int> indices;
+  ASSERT_TRUE(SplitIndexedName(indexed, base, indices, false));
+  EXPECT_EQ(base, "B");
+  EXPECT_EQ(indices.size(), 20000u);
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ bool IsBusName(const std::string& name);
 // The number of members (1 for a name that is no bus), at most the largest int.
 int GetBusWidth(const std::string& name);
 // Appends the member names in the bus's order, as base<i> (base<i><j> for
-// two groups); nothing for a name that is no bus.
+// two groups); nothing for a name that is no bus. A bus of more than 1048576
+// members throws std::length_error ("bus name <name> has more than 1048576
+// members") and leaves the list as it was.
 void ExpandBusName(const std::string& name, std::vector<std::string>& members);
 
 // Rewrites up to 100 bracketed groups (any opening of "({<[" with any closing
