@@ -65,9 +65,7 @@ namespace modelmap {
 namespace {
 
 std::string Attribute(const Kelmar::ContainerT<Kelmar::IComp>& comp, const char* name) {
-  Kelmar::String value;
-  comp->GetAttribute(name, value, Kelmar::Query::kAnyAttribute);
-  return value.str();
+  return std::string(comp->FindAttributeValue(name, Kelmar::Query::kAnyAttribute));
 }
 
 xmlNode* FindModelElement(xmlNode* symbol, const ModelKeys& keys) {
@@ -89,12 +87,19 @@ xmlNode* FindSymbol(const MappingDocument& document, xmlNode* first, const Model
 
 }  // namespace
 
-void SplitVhdlModel(std::string_view model, std::string& library, std::string& entity) {
+void SplitVhdlModel(std::string_view model, std::string_view& library, std::string_view& entity) {
   const std::size_t dot = model.find('.');
-  library = dot == std::string_view::npos ? "" : std::string(model.substr(0, dot));
-  std::string_view rest = dot == std::string_view::npos ? model : model.substr(dot + 1);
+  library = dot == std::string_view::npos ? std::string_view() : model.substr(0, dot);
+  const std::string_view rest = dot == std::string_view::npos ? model : model.substr(dot + 1);
   entity = rest.substr(0, rest.find('('));
   if (library.empty()) library = "work";
+}
+
+void SplitVhdlModel(std::string_view model, std::string& library, std::string& entity) {
+  std::string_view libraryView, entityView;
+  SplitVhdlModel(model, libraryView, entityView);
+  library = libraryView;
+  entity = entityView;
 }
 
 ModelKeys ReadModelKeys(const Kelmar::ContainerT<Kelmar::IComp>& comp) {

@@ -3,6 +3,7 @@
 // non-empty of several names, of any kind.
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "kelmar/Queries.h"
 
@@ -10,26 +11,27 @@ namespace vhdlams {
 
 // The value of the first of `names` that the object (component, pin, port,
 // net, bus) has with a non-empty value; empty when none has.
-template <typename Object>
-std::string FirstAttribute(const Object& object, std::initializer_list<const char*> names) {
+// The view stays valid while the design is open.
+inline std::string_view FirstAttributeView(const Kelmar::IObject& object, std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    Kelmar::String value;
-    object.GetAttribute(name, value, Kelmar::Query::kAnyAttribute);
-    if (!value.IsEmpty()) return value.str();
+    const std::string_view value = object.FindAttributeValue(name, Kelmar::Query::kAnyAttribute);
+    if (!value.empty()) return value;
   }
   return {};
+}
+inline std::string FirstAttribute(const Kelmar::IObject& object, std::initializer_list<const char*> names) {
+  return std::string(FirstAttributeView(object, names));
 }
 
 // Calls visit(component) for every leaf part and block instance of the block,
 // in the database's order (graphics, ports, global symbols are passed over).
 template <typename Visit>
 void ForEachPartOrInstance(const Kelmar::ContainerT<Kelmar::IBlock>& block, Visit visit) {
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
-  for (; comps.IsValid(); ++comps) {
-    Kelmar::BitContainerT<Kelmar::ECompType> types;
-    comps->GetType(types);
-    if (types.Contains(Kelmar::Query::kBlockInstance) || types.Contains(Kelmar::Query::kLeafPart)) visit(*comps);
+  const Kelmar::BitContainerT<Kelmar::ECompType> wanted{Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart};
+  Kelmar::ContainerT<Kelmar::IComp> comp;
+  for (std::size_t position = 0, count = block->GetCompCount(); position < count; ++position) {
+    block->GetCompAt(position, wanted, comp);
+    if (comp.IsValid()) visit(comp);
   }
 }
 

@@ -1,6 +1,8 @@
 // Component declarations of a block: one per distinct component model, named
 // after the symbol (with a numeric suffix where two models share a symbol
 // name), followed by one "for ... use" binding line per instance.
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "attributes.h"
@@ -26,14 +28,27 @@ std::string BaseName(const std::string& symbol) {
   return dot == std::string::npos ? std::string() : symbol.substr(0, dot);
 }
 
-std::string SimulationModelOf(const Kelmar::IComp& comp) { return FirstAttribute(comp, {"Simulation Model", "SIMMODEL"}); }
+std::string_view SimulationModelOf(const Kelmar::IComp& comp) {
+  return FirstAttributeView(comp, {"Simulation Model", "SIMMODEL"});
+}
+
+// The value of the last attribute of that name, of any kind; nothing without one.
+std::optional<std::string_view> LastAttributeValue(const std::vector<Kelmar::AttributeView>& attributes,
+                                                   std::string_view name) {
+  for (auto at = attributes.rbegin(); at != attributes.rend(); ++at)
+    if (at->name == name) return at->value;
+  return std::nullopt;
+}
 
 }  // namespace
 
 VHDLgen::BindingKind VHDLgen::BindingKindOf(const Comp& comp) {
-  Kelmar::ListAttribute found;
-  if (GetAttribute(comp, "Simulation Model", 7, found) > 0 || GetAttribute(comp, "SIMMODEL", 7, found) > 0) {
-    const std::string model = SimulationModelOf(*comp);
+  comp->GetAttributeViews(attributeViews_);
+  const bool hasModel = std::any_of(attributeViews_.begin(), attributeViews_.end(), [](const Kelmar::AttributeView& a) {
+    return a.name == "Simulation Model" || a.name == "SIMMODEL";
+  });
+  if (hasModel) {
+    const std::string_view model = SimulationModelOf(*comp);
     if (model == "VHDL" || model == "VHDL-AMS") return BindingKind::kVhdlModel;
     if (model == "SPICE") return BindingKind::kSpiceSubcircuit;
     if (model == "SCH" || model == "SCHEMATIC") return BindingKind::kSchematic;
@@ -50,19 +65,12 @@ std::string VHDLgen::DeclarationName(const Comp& comp) const {
 }
 
 std::string VHDLgen::VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration) {
-  Kelmar::ListAttribute configurations;
-  if (GetAttribute(comp, "$$NotCommonProperty_VHDL_CONFIGURATION", 7, configurations) > 0) {
-    if (const std::string& value = configurations.GetFirst().GetValue().str(); !value.empty())
-      return "configuration " + value + ";\n";
-  }
-  Kelmar::ListAttribute models;
-  if (GetAttribute(comp, "VHDL Model", 7, models) > 0) {
-    std::string value = models.GetFirst().GetValue().str();
-    if (!value.empty()) {
-      if (value.find('.') == std::string::npos) value = "WORK." + value;
-      return "entity " + value + ";\n";
-    }
-  }
+  comp->GetAttributeViews(attributeViews_);
+  const auto configuration = LastAttributeValue(attributeViews_, "$$NotCommonProperty_VHDL_CONFIGURATION");
+  if (configuration && !configuration->empty()) return "configuration " + std::string(*configuration) + ";\n";
+  const auto model = LastAttributeValue(attributeViews_, "VHDL Model");
+  if (model && !model->empty())
+    return (model->find('.') == std::string_view::npos ? "entity WORK." : "entity ") + std::string(*model) + ";\n";
   // Without a usable model the component is bound as one of no known kind.
   return "entity WORK." + legalDeclaration + ";\n";
 }
@@ -94,12 +102,12 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
         componentDecls[identity] = name;
       }
     }
-    const std::string model = SimulationModelOf(*comp);
+    const std::string_view model = SimulationModelOf(*comp);
     if (model.empty() || model == "VHDL" || model == "VHDL-AMS" || model == "SCH" || model == "SCHEMATIC") return;
     if (model == "SPICE") {
       WriteSpiceWrapper(comp);
     } else {
-      PrintMessage(kMsgUnknownSimulationModel, {model, instancePath, SymbolNameOf(*comp)});
+      PrintMessage(kMsgUnknownSimulationModel, {std::string(model), instancePath, SymbolNameOf(*comp)});
     }
   });
 

@@ -18,23 +18,51 @@ std::string AfterAssignment(const std::string& text) {
   return at != std::string::npos && at > 0 ? text.substr(at + 2) : text;
 }
 
+// The names that mark a component excluded, in the order they are asked.
+constexpr const char* kExcludeAttributes[] = {"EXCLUDE", "$$NotCommonProperty_EXCLUDE", "Exclude",
+                                              "$$NotCommonProperty_Exclude"};
+
+// Appends "<entity>,<VHDL File>,<library>" of the component's model, in lower case.
+void AppendModelIdentity(const Kelmar::IComp& comp, std::string& identity) {
+  const std::size_t start = identity.size();
+  std::string_view library, entity;
+  modelmap::SplitVhdlModel(FirstAttributeView(comp, {"VHDL Model"}), library, entity);
+  identity += entity;
+  identity += ',';
+  identity += FirstAttributeView(comp, {"VHDL File"});
+  identity += ',';
+  identity += library;
+  for (std::size_t i = start; i < identity.size(); ++i) identity[i] = port::LowerChar(identity[i]);
+}
+
 }  // namespace
 
 int VHDLgen::GetExcludeAttributes(const Comp& comp, Kelmar::ListAttribute& list) {
-  for (const char* key : {"EXCLUDE", "$$NotCommonProperty_EXCLUDE", "Exclude", "$$NotCommonProperty_Exclude"}) {
+  for (const char* key : kExcludeAttributes) {
     list.Clear();
     if (const int count = GetAttribute(comp, key, 1, list); count > 0) return count;
   }
   return 0;
 }
 
+std::optional<std::string_view> VHDLgen::ExcludeValue(const Comp& comp) {
+  comp->GetAttributeViews(attributeViews_);
+  for (const char* key : kExcludeAttributes) {
+    for (const Kelmar::AttributeView& attribute : attributeViews_)
+      if (attribute.type == Kelmar::Query::kInstanceAttribute && attribute.name == key) return attribute.value;
+  }
+  return std::nullopt;
+}
+
 bool VHDLgen::IsExcluded(const Comp& comp) {
-  Kelmar::ListAttribute list;
-  if (GetExcludeAttributes(comp, list) == 0) return false;
-  Kelmar::Index index;
-  comp->GetIndex(index);
-  if (keptShunts_.count(index.GetValue64())) return false;  // its short could not be made
-  const std::string& value = list.GetFirst().GetValue().str();
+  const std::optional<std::string_view> exclude = ExcludeValue(comp);
+  if (!exclude) return false;
+  if (!keptShunts_.empty()) {
+    Kelmar::Index index;
+    comp->GetIndex(index);
+    if (keptShunts_.count(index.GetValue64())) return false;  // its short could not be made
+  }
+  const std::string_view value = *exclude;
   if (port::IEquals(value, "YES")) return true;
   if (!port::IEquals(value, "SHUNT")) return false;
   int pins = 0;
@@ -43,15 +71,20 @@ bool VHDLgen::IsExcluded(const Comp& comp) {
 }
 
 std::string VHDLgen::ModelIdentity(const Comp& comp) const {
-  std::string library, entity;
-  modelmap::SplitVhdlModel(FirstAttribute(*comp, {"VHDL Model"}), library, entity);
-  return port::Lower(entity + "," + FirstAttribute(*comp, {"VHDL File"}) + "," + library);
+  std::string identity;
+  AppendModelIdentity(*comp, identity);
+  return identity;
 }
 
 std::string VHDLgen::ComponentIdentity(const Comp& comp) const {
   Kelmar::String symbol;
   comp->GetName(symbol);
-  return symbol.str() + "," + FirstAttribute(*comp, {"Part Number"}) + "," + ModelIdentity(comp);
+  std::string identity = symbol.str();
+  identity += ',';
+  identity += FirstAttributeView(*comp, {"Part Number"});
+  identity += ',';
+  AppendModelIdentity(*comp, identity);
+  return identity;
 }
 
 std::string VHDLgen::AdjustInstanceLabel(const Comp& comp, const std::string& label) {

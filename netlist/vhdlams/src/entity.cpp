@@ -21,6 +21,10 @@ Kelmar::ListAttribute AttributesOf(const VHDLgen::Block& block) {
   return attributes;
 }
 
+// The attributes written as comment lines: every name with this prefix.
+constexpr std::string_view kCommentPrefix = "$$NotCommonProperty_VHDL_COMMENT";
+constexpr const char* kCommentPattern = "$$NotCommonProperty_VHDL_COMMENT*";
+
 bool Matches(const Kelmar::Attribute& attribute, const char* pattern) {
   return Kelmar::Query::AttributeNameMatches(attribute.GetName(), pattern);
 }
@@ -116,7 +120,13 @@ void VHDLgen::WriteConstantDeclarations(const Kelmar::ListAttribute& attributes)
 
 void VHDLgen::WriteCommentLines(const Kelmar::ListAttribute& attributes) {
   for (const Kelmar::Attribute& attribute : attributes)
-    if (Matches(attribute, "$$NotCommonProperty_VHDL_COMMENT*")) Out() << indent << "-- " << attribute.GetValue() << "\n";
+    if (Matches(attribute, kCommentPattern)) Out() << indent << "-- " << attribute.GetValue() << "\n";
+}
+
+void VHDLgen::WriteCommentLines(const std::vector<Kelmar::AttributeView>& attributes) {
+  for (const Kelmar::AttributeView& attribute : attributes)
+    if (attribute.name.starts_with(kCommentPrefix))
+      Out() << indent << "-- " << attribute.value << "\n";
 }
 
 }  // namespace vhdlams

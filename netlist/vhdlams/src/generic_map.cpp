@@ -77,28 +77,28 @@ void VHDLgen::WriteGenericAssociation(bool& opened, bool onNewLine, const std::s
 }
 
 void VHDLgen::WriteGenericMap(const Comp& comp) {
-  Kelmar::ListAttribute attributes;
-  comp->GetAttributes(attributes);
+  std::vector<Kelmar::AttributeView> attributes;
+  comp->GetAttributeViews(attributes);
   std::set<std::string> handled;
   bool written = false;
-  for (const Kelmar::Attribute& attribute : attributes) {
-    const std::string& name = attribute.GetName().str();
+  for (const Kelmar::AttributeView& attribute : attributes) {
+    const std::string_view name = attribute.name;
     std::string generic;
-    if (Kelmar::Query::AttributeNameMatches(attribute.GetName(), std::string(kGenericPrefix) + "*")) {
-      generic = name.size() > 13 ? name.substr(13) : std::string();
-    } else if (Kelmar::Query::AttributeNameMatches(attribute.GetName(), std::string(kNotCommonGenericPrefix) + "*")) {
-      generic = name.size() > 33 ? name.substr(33) : std::string();
+    if (name.starts_with(kGenericPrefix)) {
+      generic = name.size() > 13 ? name.substr(13) : std::string_view();
+    } else if (name.starts_with(kNotCommonGenericPrefix)) {
+      generic = name.size() > 33 ? name.substr(33) : std::string_view();
     } else {
       continue;
     }
     const std::string mapped = MappedAttributeValue(comp, generic);
-    if (mapped.empty() && attribute.GetType() != Kelmar::Query::kInstanceAttribute) continue;
+    if (mapped.empty() && attribute.type != Kelmar::Query::kInstanceAttribute) continue;
     if (!handled.insert(generic).second) continue;
-    const std::string& raw = attribute.GetValue().str();
+    const std::string_view raw = attribute.value;
     const std::size_t assignment = raw.find(":=");
-    const std::string type = assignment == 0                   ? std::string()
-                             : assignment == std::string::npos ? port::Trim(raw)
-                                                               : port::Trim(raw.substr(0, assignment));
+    const std::string type = assignment == 0                        ? std::string()
+                             : assignment == std::string_view::npos ? port::Trim(raw)
+                                                                    : port::Trim(raw.substr(0, assignment));
     if (mapped.empty() && assignment == std::string::npos) continue;
 
     std::string actual = !mapped.empty() ? mapped : std::string(port::TrimLeftView(raw.substr(assignment + 2)));

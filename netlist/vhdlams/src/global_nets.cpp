@@ -1,5 +1,7 @@
 // The first walk: the DOMAIN record and the reference terminals, the internal
 // id of every net, the records of the global nets; and the net-UID map.
+#include <algorithm>
+
 #include "kelmar/Queries.h"
 #include "modelmap/model_lookup.h"
 #include "port/path.h"
@@ -46,7 +48,7 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
     Kelmar::String label;
     net->GetLabel(label);
     const std::string lowered = port::Lower(label.str());
-    netIdMap[blockName.IsEmpty() ? lowered : blockName.str() + "/" + lowered] = NetInternalId(net);
+    netIdMap.Set(blockName.IsEmpty() ? lowered : blockName.str() + "/" + lowered, NetInternalId(net));
     if (!net->IsGlobal()) continue;
 
     const std::string legalName = LegalizeVhdlName(label.str()).identifier;
@@ -68,6 +70,16 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
   return true;
 }
 
+void InternalIdTable::Write(std::ostream& stream) {
+  // Sorted stably, equal keys keep the order they were set in: the last of each run wins.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (i + 1 < entries_.size() && entries_[i + 1].first == entries_[i].first) continue;
+    stream << entries_[i].first << " " << entries_[i].second << "\n";
+  }
+}
+
 std::string VHDLgen::NetInternalId(const Net& net) const { return modelmap::NetInternalId(net, uids_); }
 
 bool VHDLgen::WriteNetUidMap(const std::string& name, const std::string& currentDirectory) {
@@ -77,8 +89,8 @@ bool VHDLgen::WriteNetUidMap(const std::string& name, const std::string& current
     return false;
   }
   std::ostream& stream = file.Out();
-  for (const auto& [key, id] : componentIdMap) stream << key << " " << id << "\n";
-  for (const auto& [key, id] : netIdMap) stream << key << " " << id << "\n";
+  componentIdMap.Write(stream);
+  netIdMap.Write(stream);
   return CommitOrReport(file);
 }
 

@@ -355,8 +355,8 @@ bool VHDLgen::WriteInstances(const Block& block) {
       copy.widthFactor = count;
       count = 1;
     }
-    Kelmar::ListAttribute attributes;
-    comp->GetAttributes(attributes);
+    std::vector<Kelmar::AttributeView> attributes;
+    comp->GetAttributeViews(attributes);
     std::map<std::string, long> actualIndices;
     const std::string declaration = LegalizeVhdlName(DeclarationName(comp)).identifier;
     for (int i = 0; i < count && written; ++i) {

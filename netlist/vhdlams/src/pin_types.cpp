@@ -198,9 +198,7 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
           }
           record->kind = kind;
           record->mode = mode;
-          Kelmar::ListAttribute netAttributes;
-          net->GetAttributes(netAttributes);
-          std::string type = netAttributes.IsEmpty() ? std::string() : FirstAttribute(*net, kVhdlTypeAttributes);
+          std::string type = FirstAttribute(*net, kVhdlTypeAttributes);
           if (type.empty()) type = FirstAttribute(*pin, kVhdlTypeAttributes);
           if (type.empty()) {
             record->type = record->IsArray() ? defaultTypes.array : defaultTypes.scalar;

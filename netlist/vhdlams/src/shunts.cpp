@@ -1,5 +1,6 @@
 // Block instances and shunts: the instance labels and cell names of a block,
 // and the shorts that replace two-pin components marked EXCLUDE=SHUNT.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,9 +39,19 @@ int VHDLgen::ArrayCopies(const Comp& comp) {
   return 0;
 }
 
+std::size_t LabelSet::count(std::string_view label) const {
+  if (!sorted_) {
+    std::sort(labels_.begin(), labels_.end());
+    labels_.erase(std::unique(labels_.begin(), labels_.end()), labels_.end());
+    sorted_ = true;
+  }
+  return std::binary_search(labels_.begin(), labels_.end(), label, std::less<>()) ? 1 : 0;
+}
+
 void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   suffixedDeclNames.clear();
   componentDecls.clear();
+  instanceNames.reserve(block->GetCompCount());
   ForEachPartOrInstance(block, [this](const Comp& comp) {
     Kelmar::String name, label;
     comp->GetName(name);
@@ -51,14 +62,12 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
     if (const int copies = ArrayCopies(comp); copies > 0) {
       for (int copy = 0; copy < copies; ++copy) {
         const std::string instance = label.str() + "_" + std::to_string(copy);
-        instanceNames[instance] = instance;
+        instanceNames.insert(instance);
       }
     } else {
-      instanceNames[label.str()] = label.str();
+      instanceNames.insert(label.str());
     }
-    Kelmar::ListAttribute exclude;
-    if (GetExcludeAttributes(comp, exclude) > 0 && port::IEquals(exclude.GetFirst().GetValue().str(), "SHUNT") &&
-        !MakeShunt(comp))
+    if (const auto exclude = ExcludeValue(comp); exclude && port::IEquals(*exclude, "SHUNT") && !MakeShunt(comp))
       keptShunts_.insert(IndexOf(*comp));
   });
 }

@@ -61,17 +61,20 @@ bool VHDLgen::WalkHierarchy(const Block& block, BlockCallback callback) {
 bool VHDLgen::WalkBlock(const Block& block, BlockCallback callback, std::unordered_set<std::string>& walked) {
   bool result = true;
   const std::string blockName = NameOf(*block);
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(Kelmar::Query::kAllComponents, comps);
-  for (; comps.IsValid(); ++comps) {
-    const Comp comp = *comps;
+  // The internal ids of a block's components are the same in every walk.
+  const bool collectIds = idsCollected_.insert(blockName).second;
+  Comp comp;
+  for (std::size_t position = 0, count = block->GetCompCount(); position < count; ++position) {
+    if (collectIds) {
+      block->GetCompAt(position, Kelmar::Query::kAllComponents, comp);
+      const std::string label = LabelOf(*comp);
+      componentIdMap.Set(blockName.empty() ? port::Lower(label) : blockName + "/" + port::Lower(label),
+                         modelmap::ComponentInternalId(comp, uids_));
+    }
+    block->GetCompAt(position, Kelmar::Query::kBlockInstance, comp);
+    if (!comp.IsValid()) continue;
     const std::string label = LabelOf(*comp);
     const std::string internalId = modelmap::ComponentInternalId(comp, uids_);
-    componentIdMap[blockName.empty() ? port::Lower(label) : blockName + "/" + port::Lower(label)] = internalId;
-
-    Kelmar::BitContainerT<Kelmar::ECompType> types;
-    comp->GetType(types);
-    if (!types.Contains(Kelmar::Query::kBlockInstance)) continue;
     Block child;
     if (!comp->GetChildBlock(child) || !child.IsValid()) continue;
     const std::string childName = NameOf(*child);
@@ -206,14 +209,15 @@ int VHDLgen::GetAttribute(const Comp& comp, const std::string& name, int request
     list.Clear();
     return 0;
   }
-  Kelmar::ListAttribute attributes;
-  comp->GetAttributes(attributes);
+  comp->GetAttributeViews(attributeViews_);
+  const bool pattern = name.find_first_of("*?") != std::string::npos;  // else the names compare exactly
   std::vector<Kelmar::Attribute> taken;
-  for (const Kelmar::Attribute& attribute : attributes) {
-    if (!Kelmar::Query::AttributeNameMatches(attribute.GetName(), name)) continue;
-    if (requestedKind == 0 && attribute.GetType() != Kelmar::Query::kDefinitionAttribute) continue;
-    if (requestedKind == 1 && attribute.GetType() != Kelmar::Query::kInstanceAttribute) continue;
-    taken.push_back(attribute);
+  for (const Kelmar::AttributeView& attribute : attributeViews_) {
+    if (requestedKind == 0 && attribute.type != Kelmar::Query::kDefinitionAttribute) continue;
+    if (requestedKind == 1 && attribute.type != Kelmar::Query::kInstanceAttribute) continue;
+    if (pattern ? !Kelmar::Query::AttributeNameMatches(Kelmar::String(attribute.name), name) : attribute.name != name)
+      continue;
+    taken.emplace_back(Kelmar::String(attribute.name), Kelmar::String(attribute.value), attribute.type);
   }
   if (requestedKind == 7) {
     std::vector<Kelmar::Attribute> reordered(taken.rbegin(), taken.rend());

@@ -54,10 +54,12 @@ TEST_F(ComponentOps, IdentitiesOfModelAndComponent) {
 }
 
 TEST_F(ComponentOps, InstanceLabelEqualToItsCell) {
-  gen.instanceNames["iinv"] = "iinv";
+  gen.instanceNames.insert("iinv");
   EXPECT_EQ(gen.AdjustInstanceLabel(Comp("b", "inv"), "inv"), "iinv0");
   EXPECT_EQ(gen.AdjustInstanceLabel(Comp("b", "inv"), "INV"), "iINV");  // the label sets compare exactly
   EXPECT_EQ(gen.AdjustInstanceLabel(Comp("b", "inv"), "inv"), "iinv1");
+  gen.instanceNames.insert("iinv2");  // a label added after the set was asked is found too
+  EXPECT_EQ(gen.AdjustInstanceLabel(Comp("b", "inv"), "inv"), "iinv3");
   EXPECT_EQ(gen.AdjustInstanceLabel(Comp("b", "R1"), "R1"), "R1");
 }
 

@@ -22,22 +22,26 @@ Result Invalid() { return Result::Failure(E_KELMAR_INVALID, "object is not valid
 Result NotFound(const std::string& what) { return Result::Failure(E_KELMAR_NOTFOUND, what); }
 Result NotOpen() { return Result::Failure(E_KELMAR_NOTOPEN, "the design database is not open"); }
 
-Result FindAttr(const Snap& s, Range attrs, const String& name, String& value, EAttributeType type, int params) {
-  value.Empty();
+// The attribute of that name and kind among `attrs`; with AT_ANY the first
+// of the greatest kind. Null when there is none.
+const AttrRec* FindAttrRec(const Snap& s, Range attrs, std::string_view name, EAttributeType type, int params) {
   const AttrRec* best = nullptr;
   for (Id i = attrs.first; i < attrs.end(); ++i) {
     const AttrRec& a = s.attrs[i];
-    bool match = params == SP_EXACT ? s.Text(a.name) == name.str() : CompareName(s.Text(a.name), name.str(), params) == 0;
+    bool match = params == SP_EXACT ? s.Text(a.name) == name : CompareName(s.Text(a.name), name, params) == 0;
     if (!match) continue;
     if (type != AT_ANY) {
-      if (a.kind == type) {
-        best = &a;
-        break;
-      }
+      if (a.kind == type) return &a;
       continue;
     }
     if (!best || a.kind > best->kind) best = &a;
   }
+  return best;
+}
+
+Result FindAttr(const Snap& s, Range attrs, const String& name, String& value, EAttributeType type, int params) {
+  value.Empty();
+  const AttrRec* best = FindAttrRec(s, attrs, name.str(), type, params);
   if (!best) return NotFound("no attribute \"" + name.str() + "\"");
   value = String(s.Text(best->value));
   return {};
@@ -210,6 +214,44 @@ Result IObject::GetIndex(Index& index) const {
   return {};
 }
 
+namespace {
+
+// The attributes of an object of any kind that has them; false for others.
+bool AttributesOf(const Snap& s, const ObjRec& obj, Range& attrs) {
+  switch (obj.kind) {
+    case OT_BLOCK: attrs = static_cast<const BlockRec&>(obj).attrs; return true;
+    case OT_COMP: attrs = static_cast<const CompRec&>(obj).attrs; return true;
+    case OT_PIN:
+    case OT_PORT: attrs = AttrsOf(s, static_cast<const TerminalRec&>(obj)); return true;
+    case OT_NET: attrs = static_cast<const NetRec&>(obj).attrs; return true;
+    case OT_BUS: attrs = static_cast<const BusRec&>(obj).attrs; return true;
+    case OT_GROUP: attrs = static_cast<const GroupRec&>(obj).attrs; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+Result IObject::GetAttributeViews(std::vector<AttributeView>& views) const {
+  views.clear();
+  if (!m_obj) return Invalid();
+  Range attrs;
+  if (!AttributesOf(*m_snap, *m_obj, attrs)) return {};
+  views.reserve(attrs.count);
+  for (Id i = attrs.first; i < attrs.end(); ++i) {
+    const AttrRec& a = m_snap->attrs[i];
+    views.push_back({m_snap->Text(a.name), m_snap->Text(a.value), static_cast<EAttributeType>(a.kind)});
+  }
+  return {};
+}
+
+std::string_view IObject::FindAttributeValue(std::string_view name, EAttributeType type) const {
+  Range attrs;
+  if (!m_obj || !AttributesOf(*m_snap, *m_obj, attrs)) return {};
+  const AttrRec* found = FindAttrRec(*m_snap, attrs, name, type, SP_EXACT);
+  return found ? m_snap->Text(found->value) : std::string_view();
+}
+
 Result IObject::GetName(String& name) const {
   name.Empty();
   return m_obj ? NotFound("object has no name") : Invalid();
@@ -244,6 +286,20 @@ Result IBlock::GetIterComps(const BitContainerT<ECompType>& filter, IteratorT<IC
   for (Id c = comps.first; c < comps.end(); ++c)
     if (all || (m_snap->comps[c].type & wanted)) items.push_back(Access::Make<IComp>(m_snap, &m_snap->comps[c]));
   iter = IteratorT<IComp>(std::move(items));
+  return {};
+}
+
+std::size_t IBlock::GetCompCount() const { return m_obj ? Rec()->comps.count : 0; }
+
+Result IBlock::GetCompAt(std::size_t position, const BitContainerT<ECompType>& filter, ContainerT<IComp>& comp) const {
+  comp = ContainerT<IComp>();
+  if (!m_obj) return Invalid();
+  const Range comps = Rec()->comps;
+  if (position >= comps.count) return NotFound("no component at position " + std::to_string(position));
+  const bool all = filter.IsEmpty() || filter.Contains(CT_ANY);
+  const Bits wanted = Bits(filter.GetWord(0)) | (Bits(filter.GetWord(1)) << 32);
+  const CompRec& c = m_snap->comps[comps.first + static_cast<Id>(position)];
+  if (all || (c.type & wanted)) comp = Access::Make<IComp>(m_snap, &c);
   return {};
 }
 

@@ -771,3 +771,123 @@ TEST(InstancePins, ManyPinsMeetTheirPortsByName) {
   EXPECT_TRUE(comps->GetPin("P1234", pin));
   EXPECT_FALSE(comps->GetPin("P3000", pin));
 }
+
+namespace {
+
+// The views of an object's attributes and what FindAttributeValue gives for
+// each name and kind must be what the copying calls give.
+template <typename Object>
+void ExpectViewsAgree(const Object& object, const std::string& where) {
+  ListAttribute copies;
+  object.GetAttributes(copies);
+  std::vector<AttributeView> views{{"stale", "stale", AT_ANY}};
+  ASSERT_TRUE(object.GetAttributeViews(views)) << where;
+  ASSERT_EQ(views.size(), copies.GetCount()) << where;
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    EXPECT_EQ(views[i].name, copies[i].GetName().str()) << where;
+    EXPECT_EQ(views[i].value, copies[i].GetValue().str()) << where;
+    EXPECT_EQ(views[i].type, copies[i].GetType()) << where;
+    for (EAttributeType kind : {AT_ANY, AT_DEFINITION, AT_INSTANCE, AT_OCCURRENCE}) {
+      String value;
+      object.GetAttribute(copies[i].GetName(), value, kind);
+      EXPECT_EQ(object.FindAttributeValue(views[i].name, kind), value.str()) << where << " " << views[i].name << " " << kind;
+    }
+  }
+  EXPECT_EQ(object.FindAttributeValue("no such attribute"), "") << where;
+}
+
+template <typename T>
+std::vector<T> All(IteratorT<T> it) {
+  std::vector<T> out;
+  for (; it.IsValid(); ++it) out.push_back(*it.operator->());
+  return out;
+}
+
+}  // namespace
+
+TEST(Lookups, AttributeViewsAgreeWithTheCopies) {
+  Design d;
+  d.OpenText(LookupDesign());
+  IteratorT<IComp> comps;
+  d.Block("Amp")->GetIterComps(comps);
+  const IComp& r1 = *comps.operator->();
+  ExpectViewsAgree(r1, "R1");
+  EXPECT_EQ(r1.FindAttributeValue("value"), "3k");  // the greatest kind wins
+  EXPECT_EQ(r1.FindAttributeValue("Value", AT_INSTANCE), "");
+  EXPECT_EQ(r1.FindAttributeValue("SPICE_PARAM_*"), "");  // names compare exactly
+
+  for (const char* example : {"rc_flat", "rc_hier", "counter_hier", "counter_vhdl", "vams_mixed"}) {
+    Design e;
+    e.OpenExample(example);
+    ListT<BlockInfo> blocks;
+    ASSERT_TRUE(e.snap->GetListBlocks(blocks));
+    for (const BlockInfo& info : blocks) {
+      ContainerT<IBlock> block;
+      ASSERT_TRUE(e.snap->GetBlock(info.index, block));
+      const std::string where = std::string(example) + "/" + info.name.str();
+      ExpectViewsAgree(*block, where);
+      IteratorT<INet> nets;
+      block->GetIterNets(nets);
+      for (const INet& net : All(nets)) ExpectViewsAgree(net, where + " net");
+      IteratorT<IBus> buses;
+      block->GetIterBuses(buses);
+      for (const IBus& bus : All(buses)) ExpectViewsAgree(bus, where + " bus");
+      IteratorT<IPort> ports;
+      block->GetIterPorts(ports);
+      for (const IPort& port : All(ports)) ExpectViewsAgree(port, where + " port");
+      IteratorT<IComp> parts;
+      block->GetIterComps(parts);
+      for (const IComp& comp : All(parts)) {
+        ExpectViewsAgree(comp, where + " comp");
+        IteratorT<IPin> pins;
+        comp.GetIterPins(pins);
+        for (const IPin& pin : All(pins)) ExpectViewsAgree(pin, where + " pin");
+        ContainerT<IComp> definition;
+        if (comp.GetDefinition(definition)) ExpectViewsAgree(*definition, where + " definition");
+      }
+    }
+  }
+
+  std::vector<AttributeView> views{{"stale", "stale", AT_ANY}};
+  EXPECT_FALSE(IComp().GetAttributeViews(views));
+  EXPECT_TRUE(views.empty());
+  EXPECT_EQ(IComp().FindAttributeValue("VALUE"), "");
+}
+
+TEST(Handles, ComponentsOneAtATimeAsTheIteratorGivesThem) {
+  for (const char* example : {"counter_hier", "vams_mixed"}) {
+    Design d;
+    d.OpenExample(example);
+    ListT<BlockInfo> blocks;
+    ASSERT_TRUE(d.snap->GetListBlocks(blocks));
+    for (const BlockInfo& info : blocks) {
+      ContainerT<IBlock> block;
+      ASSERT_TRUE(d.snap->GetBlock(info.index, block));
+      IteratorT<IComp> every;
+      block->GetIterComps(every);
+      ASSERT_EQ(block->GetCompCount(), every.GetRemaining()) << info.name;
+      const std::vector<BitContainerT<ECompType>> filters = {
+          {}, {CT_ANY}, {CT_LEAF}, {CT_BLOCK}, {CT_PORT}, {CT_LEAF, CT_BLOCK}};
+      for (std::size_t f = 0; f < filters.size(); ++f) {
+        IteratorT<IComp> listed;
+        block->GetIterComps(filters[f], listed);
+        std::vector<std::string> one;
+        ContainerT<IComp> comp;
+        for (std::size_t position = 0; position < block->GetCompCount(); ++position) {
+          ASSERT_TRUE(block->GetCompAt(position, filters[f], comp));
+          if (!comp.IsValid()) continue;
+          String label;
+          comp->GetLabel(label);
+          one.push_back(label.str());
+        }
+        EXPECT_EQ(one, Labels(listed)) << example << "/" << info.name << " filter " << f;
+      }
+      ContainerT<IComp> past;
+      EXPECT_EQ(block->GetCompAt(block->GetCompCount(), {}, past).GetCode(), E_KELMAR_NOTFOUND);
+      EXPECT_FALSE(past.IsValid());
+    }
+  }
+  ContainerT<IComp> none;
+  EXPECT_EQ(IBlock().GetCompCount(), 0u);
+  EXPECT_FALSE(IBlock().GetCompAt(0, {}, none));
+}

@@ -32,6 +32,8 @@ struct ModelKeys {
 ModelKeys ReadModelKeys(const Kelmar::ContainerT<Kelmar::IComp>& comp);
 // Splits a "VHDL Model" text into its library ("work" when none) and entity.
 void SplitVhdlModel(std::string_view model, std::string& library, std::string& entity);
+// The same as views of `model` (the library "work" when it names none).
+void SplitVhdlModel(std::string_view model, std::string_view& library, std::string_view& entity);
 
 // The Models file of a component: its "Simulation Mapping" (or
 // "$$NotCommonProperty_Simulation Mapping") with ${NAME} references expanded,

@@ -9,6 +9,7 @@
 // Ownership: the net tables own their records; maps that point at records
 // (the spare signals) are emptied together with the table that holds them.
 #include <cstdint>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -43,6 +44,41 @@ struct ModelPortInfo {
   bool isGenericBus = false;
   std::string pinName;  // the entry's text: a symbol pin or a tie-off word; empty in port and bus records
   bool isBusMember = false;
+};
+
+// Keys with their internal ids (the net-UID map), kept in the order they are
+// set and sorted once when written: a tree node per component and net of the
+// design would cost more time and memory than the entries themselves.
+class InternalIdTable {
+ public:
+  void Set(std::string key, std::string id) { entries_.emplace_back(std::move(key), std::move(id)); }
+  // "<key> <id>" lines in key order, each key once with the id set last for it.
+  void Write(std::ostream& stream);
+  std::size_t Count() const { return entries_.size(); }
+
+ private:
+  std::deque<std::pair<std::string, std::string>> entries_;
+};
+
+// The instance labels of a block. Every component adds its label, but only
+// the few labels equal to their cell name are asked for: the labels are
+// sorted on the first question after a change, not kept in a tree.
+class LabelSet {
+ public:
+  void reserve(std::size_t count) { labels_.reserve(count); }
+  void insert(std::string label) {
+    labels_.push_back(std::move(label));
+    sorted_ = false;
+  }
+  std::size_t count(std::string_view label) const;
+  void clear() {
+    labels_.clear();
+    sorted_ = true;
+  }
+
+ private:
+  mutable std::vector<std::string> labels_;
+  mutable bool sorted_ = true;
 };
 
 class VHDLgen {
@@ -147,6 +183,9 @@ class VHDLgen {
 
   // --- Component operations ------------------------------------------------------
   int GetExcludeAttributes(const Comp& comp, Kelmar::ListAttribute& list);
+  // The value of the first attribute GetExcludeAttributes takes; nothing when
+  // the component has none. A view of the design's text.
+  std::optional<std::string_view> ExcludeValue(const Comp& comp);
   bool IsExcluded(const Comp& comp);
   std::string ModelIdentity(const Comp& comp) const;
   std::string ComponentIdentity(const Comp& comp) const;
@@ -183,6 +222,7 @@ class VHDLgen {
   void WriteGenericClause(const Kelmar::ListAttribute& attributes);
   void WriteConstantDeclarations(const Kelmar::ListAttribute& attributes);
   void WriteCommentLines(const Kelmar::ListAttribute& attributes);
+  void WriteCommentLines(const std::vector<Kelmar::AttributeView>& attributes);
   // The port clause of a block's entity (its port components) or of a
   // component declaration (its pins, or the ports of its model).
   void WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets);
@@ -256,19 +296,19 @@ class VHDLgen {
   bool WriteBlockConfiguration(const Block& block, bool topLevel = true);
 
   // --- Walk state ---------------------------------------------------------------
-  std::map<std::string, std::string> componentIdMap;  // "<block>/<label>" to component internal id
+  InternalIdTable componentIdMap;  // "<block>/<label>" to component internal id
   std::string instancePath;    // instance labels from the design's block down, '\'-separated
   std::string instanceIdPath;  // the same path of internal ids
   std::string designName;      // the (lower-cased) design being written
   std::string designBlockName;  // the name of the design's block
 
   // --- Fields, in the order the writers meet them -------------------------
-  std::map<std::string, std::string> netIdMap;  // net key to net internal id
+  InternalIdTable netIdMap;  // net key to net internal id
   std::string assignedPins;        // symbol pins of the assigned port entries of the model read last
   StringMap genericPropertyNames;  // generic name to the component attribute supplying its value
   StringMap genericValues;         // generic name to its value in the model-mapping file
   StringMap pinPorts;              // symbol pin to model port
-  StringMap instanceNames;         // instance labels of the block (a set)
+  LabelSet instanceNames;          // instance labels of the block
   StringMap adjustedLabels;        // labels given out by AdjustInstanceLabel in the block
   modelmap::WarningSet mappingWarnings;  // warnings printed so far (model mapping, array counts)
   std::vector<GenericInfo> modelGenerics;  // generics of the model read last, in file order
@@ -322,12 +362,14 @@ class VHDLgen {
   bool WalkBlock(const Block& block, BlockCallback callback, std::unordered_set<std::string>& walked);
 
   bool oneFileSet_ = false;
+  std::vector<Kelmar::AttributeView> attributeViews_;  // reused by the attribute look-ups of a component
   const profile::IniFile* ini_;
   std::string iniPath_;
   Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
   Kelmar::IUIDManager uids_;
   OutputFiles files_;
   std::unordered_set<std::string> writtenBlocks_;
+  std::unordered_set<std::string> idsCollected_;  // blocks whose component ids componentIdMap holds
   bool setUpDone_ = false;     // DOMAIN and the reference terminals made
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
   std::map<std::uint64_t, std::unordered_map<std::string, int, port::IHash, port::IEqual>> busMembers_;

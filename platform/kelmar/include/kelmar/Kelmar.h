@@ -442,6 +442,14 @@ class Attribute {
 };
 using ListAttribute = ListT<Attribute>;
 
+// An attribute read in place: its name and value are views of the design's
+// own texts, valid as long as any handle on the design is held.
+struct AttributeView {
+  std::string_view name;
+  std::string_view value;
+  EAttributeType type = AT_INSTANCE;
+};
+
 // An entry of a block list (ISnapshot::FindBlock, ISnapshot::GetListBlocks).
 struct BlockInfo {
   Index index;
@@ -551,6 +559,14 @@ class IObject {
   // The shared name operation: blocks, components (symbol name), pins, ports,
   // paths, groups and configurations have a name.
   virtual Result GetName(String& name) const;
+  // Attributes without copies, for callers that read many of them: those of
+  // a block, component, pin, port, net, bus or group (other objects have
+  // none) as views, in the order of the design file. `views` is emptied
+  // first; one vector reused for every object spares its allocations.
+  Result GetAttributeViews(std::vector<AttributeView>& views) const;
+  // The value GetAttribute(name, value, type) would give, as a view; empty
+  // when the object has no such attribute (or an empty value).
+  std::string_view FindAttributeValue(std::string_view name, EAttributeType type = AT_ANY) const;
 
  protected:
   IObject(std::shared_ptr<const detail::Snap> snap, const detail::ObjRec* obj)
@@ -570,6 +586,13 @@ class IBlock : public IObject {
   // CT_ANY, gives every component.
   Result GetIterComps(const BitContainerT<ECompType>& filter, IteratorT<IComp>& iter) const;
   Result GetIterComps(IteratorT<IComp>& iter) const;
+  // The components one at a time, without a list of handles (a walk over a
+  // block of a million components): their number, whatever their types, and
+  // the one at `position` (0 to GetCompCount() - 1, in the order of
+  // GetIterComps) when its types meet `filter` as there; else `comp` is
+  // left invalid.
+  std::size_t GetCompCount() const;
+  Result GetCompAt(std::size_t position, const BitContainerT<ECompType>& filter, ContainerT<IComp>& comp) const;
   Result GetIterNets(IteratorT<INet>& iter) const;
   Result GetIterBuses(IteratorT<IBus>& iter) const;
   Result GetIterPorts(IteratorT<IPort>& iter) const;
