@@ -162,7 +162,7 @@ void CSpiceGen::WriteDictionary(bool subckt) {
   if (settings.flatten == 0) netlist << "\n";
   netlist << (subckt ? "* CROSS-REFERENCE " : "* Dictionary ") << dictionaryEntries.size() << "\n";
   bool groundListed = false;
-  for (const std::string& entry : dictionaryEntries) {
+  for (std::string_view entry : dictionaryEntries) {
     netlist << entry << "\n";
     if (entry.find("GND") != std::string::npos) groundListed = true;
   }

@@ -82,8 +82,9 @@ void CSpiceGen::WriteOutputStatements(std::string& output) {
   std::string text;
   // The CSDF header alone makes the simulator keep every signal.
   if (settings.tractoAnalogDependencies && !print) text = ".PROBE/CSDF\n";
-  for (const std::string& entry : outputVariables) {
-    if (entry.empty()) continue;
+  for (std::string_view view : outputVariables) {
+    if (view.empty()) continue;
+    const std::string entry(view);
     if (print) {
       if (analysisAC) text += ".PRINT AC " + entry + "\n";
       if (analysisDC) text += ".PRINT DC " + entry + "\n";

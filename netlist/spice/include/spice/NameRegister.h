@@ -7,23 +7,24 @@
 // number of lookups each instead of a walk over every number so far.
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+
+#include "spice/TextSet.h"
 
 class NameRegister {
  public:
   std::string MakeUnique(std::string name) {
-    if (names_.insert(name).second) return name;
+    if (names_.Insert(name).second) return name;
     const std::string prefix = name.substr(0, 1);
     long& next = nextFree_[prefix];
     for (;; ++next) {
       std::string candidate = prefix + std::to_string(next);
-      if (names_.insert(candidate).second) {
+      if (names_.Insert(candidate).second) {
         ++next;
         return candidate;
       }
     }
   }
-  bool Contains(const std::string& name) const { return names_.count(name) != 0; }
+  bool Contains(const std::string& name) const { return names_.Contains(name); }
   std::size_t size() const { return names_.size(); }
   void clear() {
     names_.clear();
@@ -31,7 +32,7 @@ class NameRegister {
   }
 
  private:
-  std::unordered_set<std::string> names_;
+  TextSet names_;
   // Prefix -> every name prefix + k with k below this number is taken.
   std::unordered_map<std::string, long> nextFree_;
 };

@@ -11,36 +11,33 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "spice/LargeTables.h"
 #include "spice/NameRegister.h"
 
 // A list of texts in the order they were added, with an index so that asking
 // whether a text is in it does not walk the whole list (level names,
-// dictionary lines). Each text is stored once: the index refers to it.
+// dictionary lines). Each distinct text is stored once, in the index; the
+// list refers to it.
 class IndexedStringList {
  public:
-  using value_type = std::string;
-  using const_iterator = std::deque<std::string>::const_iterator;
+  using value_type = std::string_view;
+  using const_iterator = std::deque<std::string_view>::const_iterator;
   using iterator = const_iterator;
 
-  bool Contains(std::string_view name) const { return index_.count(name) != 0; }
-  void push_front(const std::string& name) {
-    names_.push_front(name);
-    index_.insert(names_.front());
-  }
-  void push_back(const std::string& name) {
-    names_.push_back(name);
-    index_.insert(names_.back());
-  }
+  bool Contains(std::string_view name) const { return index_.Contains(name); }
+  void push_front(std::string_view name) { names_.push_front(index_.Insert(name).first); }
+  void push_back(std::string_view name) { names_.push_back(index_.Insert(name).first); }
   void clear() {
-    index_.clear();
     names_.clear();
+    index_.clear();
   }
-  const std::string& front() const { return names_.front(); }
+  std::string_view front() const { return names_.front(); }
   const_iterator begin() const { return names_.begin(); }
   const_iterator end() const { return names_.end(); }
   std::size_t size() const { return names_.size(); }
@@ -48,11 +45,21 @@ class IndexedStringList {
   bool operator==(const std::list<std::string>& other) const {
     return std::equal(names_.begin(), names_.end(), other.begin(), other.end());
   }
+  IndexedStringList() = default;
+  // A copy refers to its own stored texts.
+  IndexedStringList(const IndexedStringList& other) { *this = other; }
+  IndexedStringList& operator=(const IndexedStringList& other) {
+    if (this == &other) return *this;
+    clear();
+    for (std::string_view name : other.names_) push_back(name);
+    return *this;
+  }
+  IndexedStringList(IndexedStringList&&) = default;
+  IndexedStringList& operator=(IndexedStringList&&) = default;
 
  private:
-  // A deque keeps its elements in place as it grows at either end.
-  std::deque<std::string> names_;
-  std::unordered_multiset<std::string_view> index_;
+  std::deque<std::string_view> names_;
+  TextSet index_;
 };
 
 // Net name -> node name. Looked up once for every pin written: hashed, as
@@ -60,13 +67,47 @@ class IndexedStringList {
 // `legalNames` holds the legalised names given out in the map's scope, so
 // that two nets never share one (NameRegister resolves a clash);
 // `unnamedCounter` numbers the fresh "N<k>" nodes of unnamed nets.
-class NodeMap : public std::unordered_map<std::string, std::string> {
+//
+// The entries come from a pool of the map's own (NodeMapPool), in large
+// chunks: entries made one after the other sit side by side, and a map of
+// millions of nets costs a few chunks instead of a heap block per entry.
+struct NodeMapPool {
+  std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{1024, 256}, largetables::Resource()};
+};
+using NodeMapBase = std::unordered_map<std::string, std::string, std::hash<std::string>, std::equal_to<std::string>,
+                                       std::pmr::polymorphic_allocator<std::pair<const std::string, std::string>>>;
+class NodeMap : private NodeMapPool, public NodeMapBase {
  public:
-  using std::unordered_map<std::string, std::string>::unordered_map;
+  NodeMap() : NodeMapBase(&pool) {}
+  NodeMap(std::initializer_list<value_type> entries) : NodeMapBase(&pool) { insert(entries); }
+  NodeMap(const NodeMap& other)
+      : NodeMapPool(), NodeMapBase(other, &pool), legalNames(other.legalNames), unnamedCounter(other.unnamedCounter) {}
+  NodeMap(NodeMap&& other)
+      : NodeMapPool(), NodeMapBase(std::move(other), &pool), legalNames(std::move(other.legalNames)),
+        unnamedCounter(other.unnamedCounter) {}
+  NodeMap& operator=(const NodeMap& other) {
+    NodeMapBase::operator=(other);
+    legalNames = other.legalNames;
+    unnamedCounter = other.unnamedCounter;
+    return *this;
+  }
+  NodeMap& operator=(NodeMap&& other) {
+    NodeMapBase::operator=(std::move(other));
+    legalNames = std::move(other.legalNames);
+    unnamedCounter = other.unnamedCounter;
+    return *this;
+  }
+  NodeMap& operator=(std::initializer_list<value_type> entries) {
+    NodeMapBase::operator=(entries);
+    return *this;
+  }
   void clear() {
-    std::unordered_map<std::string, std::string>::clear();
+    NodeMapBase::clear();
     legalNames.clear();
     unnamedCounter = 0;
+  }
+  bool operator==(const NodeMap& other) const {
+    return static_cast<const NodeMapBase&>(*this) == static_cast<const NodeMapBase&>(other);
   }
   NameRegister legalNames;
   int unnamedCounter = 0;
