@@ -72,20 +72,27 @@ void CSpiceGen::RewriteNetlist() {
     output.clear();
   };
 
+  // `line`, `previous` and `head` keep their buffers from line to line: the
+  // two lines swap roles instead of being copied.
   std::string raw;
+  std::string line;
+  std::string head;
   while (port::ReadLine(in, raw)) {
     pass();
-    std::string line = Trim(raw);
+    line.assign(port::TrimView(raw));
     if (line.empty()) {
-      AppendNetlistLine(output, std::move(previous), true);
-      previous = std::move(line);
+      AppendNetlistLine(output, previous, true);
+      previous.swap(line);
       continue;
     }
-    ReplaceAllRepeatedly(previous, " =", "=");
-    ReplaceAllRepeatedly(previous, "= ", "=");
-    ReplaceAllRepeatedly(previous, "={ ", "={");
-    ReplaceAllRepeatedly(previous, "= {", "={");
-    const std::string head = FirstWord(previous);
+    // Each of these holds "=": a line without one has nothing to replace.
+    if (previous.find('=') != std::string::npos) {
+      ReplaceAllRepeatedly(previous, " =", "=");
+      ReplaceAllRepeatedly(previous, "= ", "=");
+      ReplaceAllRepeatedly(previous, "={ ", "={");
+      ReplaceAllRepeatedly(previous, "= {", "={");
+    }
+    head.assign(FirstWordView(previous));
 
     if (!StartsWith(previous, "+")) {  // a new element
       letter = previous.substr(0, 1);
@@ -94,8 +101,8 @@ void CSpiceGen::RewriteNetlist() {
       currentElementName.clear();
     }
     if (head == settings.stripComments) {
-      if (!dropCommentLines) AppendNetlistLine(output, std::move(previous), true);
-      previous = std::move(line);
+      if (!dropCommentLines) AppendNetlistLine(output, previous, true);
+      previous.swap(line);
       continue;
     }
     extra.clear();
@@ -106,7 +113,7 @@ void CSpiceGen::RewriteNetlist() {
       previous = CompactQuotedValues(std::move(previous));
 
     if (letter == "." && !StartsWith(settings.commands, "ALL") && settings.commands.find(head) == std::string::npos) {
-      previous = std::move(line);
+      previous.swap(line);
       continue;
     }
     if (letter == "M" || letter == "B" || (letter == "Q" && settings.dracula)) {
@@ -120,18 +127,18 @@ void CSpiceGen::RewriteNetlist() {
     if (StartsWith(head, ".ENDS")) {
       output += previous;
       output += "\n\n";
-      previous = std::move(line);
+      previous.swap(line);
       continue;
     }
     if (!previous.empty()) {
       RewriteElementLine(previous, letter);
       EraseAll(previous, settings.stripChars);
-      AppendNetlistLine(output, std::move(previous), true);
+      AppendNetlistLine(output, previous, true);
     } else {
       AppendNetlistLine(output, "", true);
     }
     output += extra;
-    previous = std::move(line);
+    previous.swap(line);
   }
   AppendNetlistLine(output, previous, true);
   in.close();
@@ -140,8 +147,9 @@ void CSpiceGen::RewriteNetlist() {
   FinishNetlistText();
 }
 
-void CSpiceGen::AppendNetlistLine(std::string& output, std::string line, bool firstPiece) {
-  line.erase(line.find_last_not_of(" \t\r\n") + 1);
+void CSpiceGen::AppendNetlistLine(std::string& output, std::string_view line, bool firstPiece) {
+  const std::size_t end = line.find_last_not_of(" \t\r\n");
+  line = line.substr(0, end == std::string_view::npos ? 0 : end + 1);
   if (!settings.voltraSubcktsLast) {
     output += line;
     output += '\n';

@@ -129,33 +129,38 @@ void CSpiceGen::ProcessProbes() {
   std::string modelPathText;      // the model definition path last formed inside a subcircuit
   ProbeTreeNode* analysisNode = nullptr;
 
+  // `logical`, `line` and `pending` keep their buffers from line to line.
   std::string line;
+  std::string logical;
   for (;;) {
     if (output.size() >= kChunkBytes) {
       netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
       output.clear();
     }
     // One logical line: the first physical line and its "+" continuations.
-    std::string logical;
     if (hasPending) {
-      logical = pending;
+      logical.swap(pending);
       hasPending = false;
     } else if (!port::ReadLine(in, logical)) {
       break;
     }
-    if (!IsConsumedLine(logical)) output += logical + "\n";
+    if (!IsConsumedLine(logical)) {
+      output += logical;
+      output += '\n';
+    }
     while (port::ReadLine(in, line)) {
       if (line.empty()) break;  // ends the logical line and is not copied
       const bool isModel = StartsWith(logical, ".model");
       if (isModel) logical = CutComment(logical);
       if (StartsWith(line, "+")) {
-        output += line + "\n";
+        output += line;
+        output += '\n';
         logical += " " + CutComment(line).substr(1);
       } else if (isModel && (StartsWith(line, "*") || StartsWith(line, ";")) && !IsEndLine(line)) {
         // Comments inside a model card are dropped; the end line that may
         // follow a card directly is not one of them.
       } else {
-        pending = line;
+        pending.swap(line);
         hasPending = true;
         break;
       }

@@ -185,7 +185,8 @@ void CSpiceGen::RewriteElementLine(std::string& line, std::string letter) {
       quoteOpen = "{";
       quoteClose = "}";
     }
-    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(0, first);
     return;
   }
   std::vector<std::string> tokens = SplitWords(line);

@@ -31,16 +31,28 @@ inline bool EndsWith(std::string_view text, std::string_view suffix) {
 using port::Trim;
 inline std::string TrimRight(std::string_view text) { return std::string(port::TrimRightView(text)); }
 
+// The first occurrence of `part` (not empty) at or after `from`, or npos.
+// One scan of the text, however often the first character of `part` recurs
+// in it (a search for two blanks in a line of single blanks).
+inline std::size_t Find(std::string_view text, std::string_view part, std::size_t from = 0) {
+  if (part.size() > text.size()) return std::string_view::npos;
+  const char first = part[0];
+  const std::size_t last = text.size() - part.size();
+  for (std::size_t i = from; i <= last; ++i)
+    if (text[i] == first && text.compare(i, part.size(), part) == 0) return i;
+  return std::string_view::npos;
+}
+
 // Every occurrence of `from` replaced by `to`, left to right; the replaced
 // text is not scanned again. One pass: the result is built beside the text.
 inline void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
-  std::size_t pos = text.find(from);
+  std::size_t pos = Find(text, from);
   if (pos == std::string::npos) return;
   std::string result;
   result.reserve(text.size());
   std::size_t done = 0;
-  for (; pos != std::string::npos; pos = text.find(from, done)) {
+  for (; pos != std::string::npos; pos = Find(text, from, done)) {
     result.append(text, done, pos - done);
     result.append(to);
     done = pos + from.size();
@@ -71,9 +83,9 @@ inline bool ReplacesInOnePass(std::string_view from, std::string_view to) {
 // the text is read once however many passes the replacements would need.
 inline void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty() || to.size() >= from.size()) return;
-  if (text.find(from) == std::string::npos) return;
+  if (Find(text, from) == std::string::npos) return;
   if (!ReplacesInOnePass(from, to)) {
-    while (text.find(from) != std::string::npos) ReplaceAll(text, from, to);
+    while (Find(text, from) != std::string::npos) ReplaceAll(text, from, to);
     return;
   }
   std::string result;
@@ -108,13 +120,15 @@ inline std::vector<std::string> SplitWords(std::string_view line) {
   return words;
 }
 
-inline std::string FirstWord(std::string_view line) {
+inline std::string_view FirstWordView(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && IsBlank(line[i])) ++i;
   std::size_t end = i;
   while (end < line.size() && !IsBlank(line[end])) ++end;
-  return std::string(line.substr(i, end - i));
+  return line.substr(i, end - i);
 }
+
+inline std::string FirstWord(std::string_view line) { return std::string(FirstWordView(line)); }
 
 inline std::string Join(const std::vector<std::string>& words) {
   std::string line;

@@ -187,7 +187,7 @@ class CSpiceGen {
   void RewriteNetlist();
   // Appends one line to `output`, wrapped at 77 characters in the Voltra
   // subcircuits-last form (every further piece begins with "+").
-  void AppendNetlistLine(std::string& output, std::string line, bool firstPiece);
+  void AppendNetlistLine(std::string& output, std::string_view line, bool firstPiece);
   // Record an entry in the probe tree; the result is the node that holds it.
   ProbeTreeNode* AddNodeProbe(std::string value, std::string key, std::string name, ProbeTreeNode* node);
   ProbeTreeNode* AddNodeInstance(std::string key, std::string name, std::string value, ProbeTreeNode* node);

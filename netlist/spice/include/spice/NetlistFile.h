@@ -4,6 +4,8 @@
 // a pass reads the text finished before it (ReadPath) and writes the next
 // one; only close() renames the last text over the netlist. A failed write at
 // any step thus leaves the netlist that was there before the run untouched.
+// The writers send many short pieces: they gather in a buffer of the stream's
+// own and reach the file in large blocks.
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,7 +14,8 @@
 
 class NetlistFile : public std::ostream {
  public:
-  NetlistFile() : std::ostream(nullptr) {}
+  NetlistFile();
+  ~NetlistFile() override;
   NetlistFile(const NetlistFile&) = delete;
   NetlistFile& operator=(const NetlistFile&) = delete;
 
@@ -38,7 +41,9 @@ class NetlistFile : public std::ostream {
   const std::string& Error() const { return error_; }
 
  private:
+  class Buffer;
   std::unique_ptr<port::AtomicFile> writing_;
+  std::unique_ptr<Buffer> buffer_;  // in front of writing_ while a text is written
   std::unique_ptr<port::AtomicFile> finished_;
   std::string error_;
 };
