@@ -12,3 +12,17 @@ rc=0
 "$BIN/symexport" -symbol "$dir/project" -file "$ROOT/examples/symexport/symbols.tmp" -notimestamp || rc=$?
 echo "symexport -symbol: exit $rc; files in $dir/project:"
 find "$dir/project" -type f | sort | sed "s|^$dir/||"
+# The import modes: one symbol file, a library and a project of ASCII files
+# (examples/symexport/ascii), each into a temporary document file; then the
+# project the symbol mode wrote above, when it holds symbols.
+ascii="$ROOT/examples/symexport/ascii"
+"$BIN/symexport" -load_symedit_symbol "$ascii/demo/sym/res.2" -file "$dir/res.2.tmp"
+"$BIN/symexport" -import "$ascii/mega/lib.cfg" -file "$dir/library.tmp"
+"$BIN/symexport" -import "$ascii/demo" -file "$dir/demo.tmp"
+if [ -d "$dir/project/sym" ]; then
+  rc=0
+  "$BIN/symexport" -import "$dir/project" -file "$dir/exported.tmp" || rc=$?
+  echo "symexport -import of the exported project: exit $rc"
+fi
+echo "symexport import modes: temporary files in $dir:"
+find "$dir" -maxdepth 1 -name '*.tmp' | sort | sed "s|^$dir/||"

@@ -9,20 +9,22 @@ void CView::SetDiagram(CDiagram* diagram) { diagram_.reset(diagram); }
 
 CElem::CElem(const CSymbol& symbol) {
   for (const auto& item : symbol.GetItems())
-    if (const auto* port = dynamic_cast<const CPort*>(item.get())) ports_.emplace_back(port->GetName());
+    if (const auto* port = dynamic_cast<const CPort*>(item.get())) AddPortInstance(port->GetName());
 }
 
 CInstancePort* CElem::findPortInstance(const std::string& name) {
-  for (CInstancePort& port : ports_)
-    if (cpp::EqualNoCase(port.GetName(), name)) return &port;
-  return nullptr;
+  auto found = portIndex_.find(cpp::ToLower(name));
+  return found == portIndex_.end() ? nullptr : &ports_[found->second];
 }
 
 const CInstancePort* CElem::findPortInstance(const std::string& name) const {
   return const_cast<CElem*>(this)->findPortInstance(name);
 }
 
-CInstancePort& CElem::AddPortInstance(std::string name) { return ports_.emplace_back(std::move(name)); }
+CInstancePort& CElem::AddPortInstance(std::string name) {
+  portIndex_.emplace(cpp::ToLower(name), ports_.size());  // the first port of a name is the one found
+  return ports_.emplace_back(std::move(name));
+}
 
 void CElem::Accept(CConstItemVisitor& visitor) const {
   if (auto* diagram = dynamic_cast<CConstDiagramItemVisitor*>(&visitor))

@@ -33,7 +33,10 @@ void SBox::Normalize() {
 cpp::CPoint SBox::GetCenter() const { return cpp::CPoint((left_ + right_) / 2, (top_ + bottom_) / 2); }
 
 int MaxAxisDistance(const cpp::CPoint& a, const cpp::CPoint& b) {
-  return std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+  // Wide: points of a file may lie anywhere in the range of int.
+  const long long distance = std::max(std::llabs(static_cast<long long>(b.x) - a.x),
+                                      std::llabs(static_cast<long long>(b.y) - a.y));
+  return static_cast<int>(std::min<long long>(distance, std::numeric_limits<int>::max()));
 }
 
 int FloorToGrid(int value, int grid) {

@@ -4,6 +4,7 @@
 // connectors, nets and texts; and the visitor that walks them.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -124,6 +125,7 @@ class CElem : public CItem {
   cpp::CPoint origin_;
   std::string instanceName_;
   std::vector<CInstancePort> ports_;
+  std::unordered_map<std::string, std::size_t> portIndex_;  // lower-case name -> position in ports_
 };
 
 // What a subnet connects: a terminal (an off-page connector's) or a port of

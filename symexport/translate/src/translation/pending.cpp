@@ -27,14 +27,4 @@ bool ExportSymbol(edif::CEdifDocument&, const std::string&, const std::string&, 
   return NotAvailable("sk::ExportSymbol");
 }
 
-bool ImportSchematic(edif::CEdifDocument&, const std::string&, const std::vector<std::string>&) {
-  return NotAvailable("sk::ImportSchematic");
-}
-
-bool ImportSymbolLibrary(edif::CEdifDocument&, const std::string&, const std::vector<std::string>&) {
-  return NotAvailable("sk::ImportSymbolLibrary");
-}
-
-bool ImportSymbol(edif::CEdifDocument&, const std::string&) { return NotAvailable("sk::ImportSymbol"); }
-
 }  // namespace sk

@@ -1,0 +1,89 @@
+// symexport's import modes end to end: a symbol file, a library by its
+// lib.cfg or sym.lib, and a project by its folder, a sheet file or a file of
+// its symbol folder, each written as a temporary document file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "edif/tempfile.h"
+#include "testkit/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSources = fs::path(SKEDRA_SOURCE_DIR) / "symexport/translate/tests/data/import";
+const fs::path kGoldens = fs::path(SKEDRA_TEST_DATA) / "import";
+
+class ImportModes : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    fs::copy(kSources, folder_, fs::copy_options::recursive);
+  }
+  testkit::ProgramRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), testkit::ProgramPath("symexport"));
+    return testkit::RunProgram(args, folder_);
+  }
+  // The cells of the written document's library, in order.
+  std::string Cells(const std::string& library) const {
+    edif::CEdifDocument document;
+    std::string error;
+    if (!edif::readTempFile(document, (folder_ / "t.tmp").string(), error)) return error;
+    std::string cells;
+    for (const auto& cell : document.getLib(library)->GetCells()) cells += cell->GetName() + " ";
+    return cells;
+  }
+};
+
+TEST_F(ImportModes, SymbolFileKeepsItsPinNamesBrackets) {
+  const auto run = Run({"-load_symedit_symbol", "demo/sym/res.2", "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  testkit::ExpectMatchesGolden(testkit::ReadWholeFile(folder_ / "t.tmp"), kGoldens / "res.2.tmp");
+}
+
+TEST_F(ImportModes, SymbolFileWithoutNumber) {
+  fs::copy_file("demo/sym/cap.1", "part.sym");
+  const auto run = Run({"-load_symedit_symbol", "part.sym", "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "missing symbol page number\n");
+  EXPECT_FALSE(fs::exists(folder_ / "t.tmp"));
+}
+
+struct FormRow {
+  const char* name;
+  const char* path;
+  const char* golden;
+};
+
+class ImportForms : public ImportModes, public ::testing::WithParamInterface<FormRow> {};
+
+TEST_P(ImportForms, WriteTheSameDocument) {
+  fs::rename("demo/sym", "demo/SYM");
+  const auto run = Run({"-import", GetParam().path, "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  testkit::ExpectMatchesGolden(testkit::ReadWholeFile(folder_ / "t.tmp"), kGoldens / GetParam().golden);
+}
+
+const FormRow kForms[] = {
+    {"LibraryConfiguration", "mega/lib.cfg", "mega.tmp"},
+    {"MegafileOfALibrary", "mega/SYM.LIB", "mega.tmp"},
+    {"ProjectFolder", "demo", "demo.tmp"},
+    {"SheetOfTheProject", "demo/sch/top.1", "demo.tmp"},
+    {"FileOfTheSymbolFolder", "demo/SYM/res.1", "demo.tmp"},
+};
+INSTANTIATE_TEST_SUITE_P(Import, ImportForms, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<FormRow>& info) { return info.param.name; });
+
+TEST_F(ImportModes, LoadSelectsSymbols) {
+  auto run = Run({"-import", "demo", "-load", "demo:res.2", "cap", "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Cells("demo"), "cap res<2> ");
+  run = Run({"-import", "mega/lib.cfg", "-load", "INV", "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Cells("MyMega"), "inv ");
+}
+
+}  // namespace

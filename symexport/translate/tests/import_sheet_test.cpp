@@ -1,0 +1,146 @@
+// Instances and off-page connectors of pages imported on the update walk.
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "edif/helpers.h"
+#include "sk/project.h"
+#include "testkit/test_files.h"
+#include "translate/importer.h"
+
+namespace sk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SheetImport : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    fs::copy(fs::path(SKEDRA_TEST_DATA) / "import" / "sheet", "sheet", fs::copy_options::recursive);
+    std::string error;
+    testing::internal::CaptureStdout();
+    const bool loaded = LoadProject((folder_ / "sheet").string(), 0, source_, error, true);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded) << error;
+  }
+  // Imports the project; returns what went to standard output.
+  std::string Run(const std::string& filter = "") {
+    CWirIndex wir((folder_ / "sheet").string(), "");
+    testing::internal::CaptureStdout();
+    ImportSchematicForUpdate(wir, target_, source_, "sheet", {}, filter);
+    return testing::internal::GetCapturedStdout();
+  }
+  const edif::CPage& Page() const {
+    return **target_.getLib("sheet")->getCell("main")->getView("main")->GetDiagram()->beginPages();
+  }
+  template <class Item>
+  std::vector<const Item*> ItemsOf() const {
+    std::vector<const Item*> items;
+    for (const auto& item : Page().GetItems())
+      if (const auto* typed = dynamic_cast<const Item*>(item.get())) items.push_back(typed);
+    return items;
+  }
+  const edif::CText* TextOwnedBy(edif::HITEM owner, const std::string& text) const {
+    for (const auto* item : ItemsOf<edif::CText>())
+      if (item->GetOwnerId() == owner && item->GetText() == text) return item;
+    return nullptr;
+  }
+
+  CDoc source_;
+  edif::CEdifDocument target_;
+};
+
+TEST_F(SheetImport, ElementsOfThePlacedSymbols) {
+  EXPECT_EQ(Run(), "Cannot find symbol : lib:x\n");
+  const auto elements = ItemsOf<edif::CElem>();
+  ASSERT_EQ(elements.size(), 3u);
+
+  const edif::CElem& r1 = *elements[0];
+  EXPECT_EQ(r1.GetLibrary(), "sheet");
+  EXPECT_EQ(r1.GetCell(), "res");
+  EXPECT_EQ(r1.GetSymbolName(), "res");
+  EXPECT_EQ(r1.GetDesignator(), "R1");
+  EXPECT_FALSE(r1.IsDesignatorDisplayed());
+  EXPECT_EQ(r1.GetReference(), "R1");
+  EXPECT_EQ(r1.GetInstanceName(), "R1");
+  EXPECT_FALSE(r1.IsMirrorY());
+  // (200, 300 + 50) measured down from the page's top at 1500, times 254.
+  EXPECT_EQ(r1.GetOrigin(), cpp::CPoint(50800, 292100));
+  EXPECT_EQ(edif::get_attribute(r1.GetAttributes(), "VALUE", 2), "10k");
+  EXPECT_NE(TextOwnedBy(r1.GetId(), "VALUE"), nullptr);
+  EXPECT_NE(TextOwnedBy(r1.GetId(), "R1"), nullptr);  // the instance label
+  EXPECT_EQ(edif::get_attribute(r1.findPortInstance("A")->GetAttributes(), "NOTE", 2), "left");
+  EXPECT_EQ(edif::get_attribute(r1.findPortInstance("B")->GetAttributes(), "#", 2), "7");
+  const auto* number = TextOwnedBy(r1.GetId(), "#");
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->GetPinName(), "B");
+
+  const edif::CElem& generated = *elements[1];
+  EXPECT_EQ(generated.GetDesignator(), "$1I2");
+  EXPECT_TRUE(generated.IsMirrorY());
+  EXPECT_EQ(generated.GetOrigin(), cpp::CPoint(76200, 292100));  // (400 - 100, 300 + 50)
+  EXPECT_EQ(generated.GetInstanceName(), "");
+
+  EXPECT_EQ(edif::get_internal_attribute(elements[2]->GetAttributes(), "PFD_SK_BORDER"), "1");
+  EXPECT_EQ(edif::get_internal_attribute(r1.GetAttributes(), "PFD_SK_BORDER"), "");
+}
+
+TEST_F(SheetImport, OffPageConnectorOfABuiltInPort) {
+  Run();
+  const auto connectors = ItemsOf<edif::COffPageConnector>();
+  ASSERT_EQ(connectors.size(), 1u);
+  const edif::COffPageConnector& port = *connectors[0];
+  EXPECT_EQ(port.GetTemplate(), "INPORT");
+  EXPECT_EQ(port.GetView(), "INPORT");
+  EXPECT_EQ(port.GetLibrary(), "standard");
+  EXPECT_EQ(port.GetAngle(), 0);
+  EXPECT_EQ(port.GetPortName(), "DATA<3>");
+  EXPECT_EQ(port.GetReference(), "P1");
+  EXPECT_EQ(port.GetOrigin(), cpp::CPoint(10160, 375920));  // (10 + 30, 20)
+  EXPECT_EQ(edif::get_attribute(port.GetInstancePinAttributes(), "PINATTR", 2), "x");
+  EXPECT_NE(TextOwnedBy(port.GetId(), "data<3>"), nullptr);
+}
+
+TEST_F(SheetImport, DesignatorFilterKeepsOneElementSilently) {
+  EXPECT_EQ(Run("r1"), "");
+  const auto elements = ItemsOf<edif::CElem>();
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0]->GetDesignator(), "R1");
+  EXPECT_TRUE(ItemsOf<edif::COffPageConnector>().empty());  // built-in ports take the element way
+}
+
+TEST_F(SheetImport, PinNumbersOfTheLastElementDecide) {
+  Run();
+  const edif::CSymbol& symbol = *target_.getLib("sheet")->getCell("res")->getView("res")->GetSymbols().at(0);
+  // R1 numbers pin B 7; the element after it places no pins and keeps the table as R1 left it.
+  EXPECT_EQ(edif::get_internal_attribute(symbol.GetAttributes(), "PFD_PINNUMBERS"), "A P1,B 7");
+  EXPECT_EQ(edif::get_internal_attribute(ItemsOf<edif::CElem>()[0]->GetAttributes(), "PFD_PINNUMBERS"),
+            "A P1,B 7");
+}
+
+struct OriginRow {
+  const char* name;
+  int orientation;
+  cpp::CPoint origin;
+};
+
+class ElementPlacement : public SheetImport, public ::testing::WithParamInterface<OriginRow> {};
+
+TEST_P(ElementPlacement, OfTheBoxCornerOnTheSheet) {
+  const CSymbol& res = *source_.FindCell("sheet", "res")->FindSymbol(1);
+  EXPECT_EQ(ElementOrigin(res, cpp::CPoint(1000, 2000), GetParam().orientation), GetParam().origin);
+}
+
+const OriginRow kOrigins[] = {
+    {"Upright", 0, {1000, 2050}},
+    {"Mirrored", 4, {900, 2050}},
+    {"Turned", 3, {1000, 2000}},
+    {"HalfTurned", 2, {900, 2000}},
+};
+INSTANTIATE_TEST_SUITE_P(Import, ElementPlacement, ::testing::ValuesIn(kOrigins),
+                         [](const ::testing::TestParamInfo<OriginRow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace sk
