@@ -55,7 +55,7 @@ class SheetImport : public testkit::InWorkFolder {
 TEST_F(SheetImport, ElementsOfThePlacedSymbols) {
   EXPECT_EQ(Run(), "Cannot find symbol : lib:x\n");
   const auto elements = ItemsOf<edif::CElem>();
-  ASSERT_EQ(elements.size(), 3u);
+  ASSERT_EQ(elements.size(), 4u);
 
   const edif::CElem& r1 = *elements[0];
   EXPECT_EQ(r1.GetLibrary(), "sheet");
@@ -90,7 +90,7 @@ TEST_F(SheetImport, ElementsOfThePlacedSymbols) {
 TEST_F(SheetImport, OffPageConnectorOfABuiltInPort) {
   Run();
   const auto connectors = ItemsOf<edif::COffPageConnector>();
-  ASSERT_EQ(connectors.size(), 1u);
+  ASSERT_EQ(connectors.size(), 2u);
   const edif::COffPageConnector& port = *connectors[0];
   EXPECT_EQ(port.GetTemplate(), "INPORT");
   EXPECT_EQ(port.GetView(), "INPORT");
@@ -101,6 +101,12 @@ TEST_F(SheetImport, OffPageConnectorOfABuiltInPort) {
   EXPECT_EQ(port.GetOrigin(), cpp::CPoint(10160, 375920));  // (10 + 30, 20)
   EXPECT_EQ(edif::get_attribute(port.GetInstancePinAttributes(), "PINATTR", 2), "x");
   EXPECT_NE(TextOwnedBy(port.GetId(), "data<3>"), nullptr);
+
+  const edif::COffPageConnector& output = *connectors[1];
+  EXPECT_EQ(output.GetTemplate(), "OUTPORT");
+  EXPECT_EQ(output.GetAngle(), 180);
+  EXPECT_EQ(output.GetReference(), "$1I6");  // generated for the "'" reference
+  EXPECT_EQ(output.GetPortName(), "");
 }
 
 TEST_F(SheetImport, DesignatorFilterKeepsOneElementSilently) {
@@ -114,10 +120,12 @@ TEST_F(SheetImport, DesignatorFilterKeepsOneElementSilently) {
 TEST_F(SheetImport, PinNumbersOfTheLastElementDecide) {
   Run();
   const edif::CSymbol& symbol = *target_.getLib("sheet")->getCell("res")->getView("res")->GetSymbols().at(0);
-  // R1 numbers pin B 7; the element after it places no pins and keeps the table as R1 left it.
-  EXPECT_EQ(edif::get_internal_attribute(symbol.GetAttributes(), "PFD_PINNUMBERS"), "A P1,B 7");
-  EXPECT_EQ(edif::get_internal_attribute(ItemsOf<edif::CElem>()[0]->GetAttributes(), "PFD_PINNUMBERS"),
-            "A P1,B 7");
+  // R1 numbers pin B 7, the element after it places no pins, R7 numbers pin A 9: each
+  // element rewrites the symbol's table, the last one deciding.
+  EXPECT_EQ(edif::get_internal_attribute(symbol.GetAttributes(), "PFD_PINNUMBERS"), "A 9,B 7");
+  const auto elements = ItemsOf<edif::CElem>();
+  EXPECT_EQ(edif::get_internal_attribute(elements[0]->GetAttributes(), "PFD_PINNUMBERS"), "A P1,B 7");
+  EXPECT_EQ(edif::get_internal_attribute(elements[3]->GetAttributes(), "PFD_PINNUMBERS"), "A 9,B 7");
 }
 
 struct OriginRow {

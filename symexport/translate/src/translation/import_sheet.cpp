@@ -190,9 +190,4 @@ void CImporter::ImportConnector(edif::CPage& target, const CInstance& instance, 
     ImportAttributes({connector.GetInstancePinAttributes(), target}, pin->GetAttributes(), translator, id, "");
 }
 
-void CImporter::ImportNets(edif::CPage& target, const CPage& page, const ITrans& translator, int pageNumber,
-                           const std::string& diagramName) {
-  (void)target, (void)page, (void)translator, (void)pageNumber, (void)diagramName;
-}
-
 }  // namespace sk
