@@ -2,12 +2,17 @@
 #include "editor/Document.h"
 
 #include <algorithm>
+#include <iostream>
+#include <map>
 #include <system_error>
+#include <unordered_map>
 
 #include "cpp/path.h"
 #include "edif/tempfile.h"
 #include "editor/Instance.h"
+#include "editor/Library.h"
 #include "editor/SymbolNames.h"
+#include "port/text.h"
 
 namespace symedit {
 
@@ -25,11 +30,26 @@ std::filesystem::file_time_type TimeOf(const std::string& path) {
 
 CSeDocument::CSeDocument(CSeInstance& instance, const std::string& ownName)
     : instance_(instance),
-      ownName_(ownName.empty() ? getSymbolUniqueName(instance.documentsGet().names()) : ownName) {
+      ownName_(ownName.empty() ? getSymbolUniqueNameAmong([&](const std::string& name) {
+        return instance.documentsGet().nameTaken(name);
+      })
+                               : ownName) {
   instance_.documentsGet().add(this);
+  activeSymbolGet().OnChange([this] { Reindex(); });
 }
 
-CSeDocument::~CSeDocument() { instance_.documentClosed(this); }
+CSeDocument::~CSeDocument() {
+  if (!lockFile_.empty() && !unlock_symbol(lockFile_))
+    std::cerr << "unable to remove lock for symbol : " << cpp::ToNativePath(cpp::NormalizePath(lockFile_)) << '\n';
+  instance_.documentClosed(this);
+}
+
+void CSeDocument::Reindex() { instance_.documentsGet().update(this); }
+
+void CSeDocument::PartitionSet(const std::string& partition) {
+  partition_ = partition;
+  Reindex();
+}
 
 std::string CSeDocument::NameGet() const {
   const edif::CSymbol* symbol = activeSymbolPtr();
@@ -38,6 +58,7 @@ std::string CSeDocument::NameGet() const {
 
 edif::CSymbol& CSeDocument::addSymbol(std::shared_ptr<edif::CSymbol> symbol) {
   symbols_.push_back(std::move(symbol));
+  Reindex();
   return *symbols_.back();
 }
 
@@ -48,17 +69,18 @@ edif::CSymbol* CSeDocument::symbolGet(const std::string& name) const {
 }
 
 void CSeDocument::replaceSymbol(const std::string& name, std::shared_ptr<edif::CSymbol> symbol) {
-  for (auto& slot : symbols_)
-    if (slot->NameGet() == name) {
-      slot = std::move(symbol);
-      return;
-    }
-  symbols_.push_back(std::move(symbol));
+  const auto slot = std::find_if(symbols_.begin(), symbols_.end(), [&](const auto& s) { return s->NameGet() == name; });
+  if (slot != symbols_.end())
+    *slot = std::move(symbol);
+  else
+    symbols_.push_back(std::move(symbol));
+  Reindex();
 }
 
 void CSeDocument::FileNameSet(const std::string& fileName) {
   fileName_ = fileName;
   fileTime_ = fileName.empty() ? std::filesystem::file_time_type{} : TimeOf(fileName);
+  Reindex();
 }
 
 bool CSeDocument::FileUpdated() const {
@@ -124,7 +146,7 @@ bool CSeDocument::Step(bool forward, std::size_t count) {
 
 void CSeDocument::AfterChange(bool wasModified, const std::string& oldName, const std::string& newName) {
   if (newName != oldName) {  // the step renamed the symbol: the active symbol follows it
-    activeSymbolGet().SetActiveSymbol(newName);
+    activeSymbolGet().SetActiveSymbol(newName);  // the manager hears of the new name
     notify([&](IDocumentNotify& r) { r.NotifySymbolRenamed(newName, oldName); });
   }
   if (wasModified != history_.modified()) notify([](IDocumentNotify& r) { r.NotifyModifiedFlagChanged(); });
@@ -132,28 +154,110 @@ void CSeDocument::AfterChange(bool wasModified, const std::string& oldName, cons
 
 // --- CDocumentsManager
 
-CSeDocument* CDocumentsManager::find(const std::string& name) const {
-  for (CSeDocument* document : documents_)
-    if (document->NameGet() == name) return document;
-  return nullptr;
+namespace {
+
+using Ordered = std::map<std::uint64_t, CSeDocument*>;  // by creation number
+using Index = std::unordered_map<std::string, Ordered>;
+
+CSeDocument* First(const Index& index, const std::string& key) {
+  const auto found = index.find(key);
+  return found == index.end() || found->second.empty() ? nullptr : found->second.begin()->second;
 }
 
+void Insert(Index& index, const std::string& key, std::uint64_t number, CSeDocument* document) {
+  if (!key.empty()) index[key].emplace(number, document);
+}
+
+void Erase(Index& index, const std::string& key, std::uint64_t number) {
+  const auto found = index.find(key);
+  if (found == index.end()) return;
+  found->second.erase(number);
+  if (found->second.empty()) index.erase(found);
+}
+
+std::string FileKey(const std::string& file) { return file.empty() ? file : cpp::NormalizePath(file).string(); }
+std::string PartitionKey(const std::string& partition, const std::string& name) {
+  return partition.empty() ? std::string() : partition + '\n' + name;
+}
+
+}  // namespace
+
+struct CDocumentsManager::Indexes {
+  struct Keys {
+    std::uint64_t number = 0;
+    std::string name, folded, file, partition;
+  };
+  std::unordered_map<CSeDocument*, Keys> keys;
+  Index byName, byFile, byPartition;
+  std::unordered_map<std::string, std::size_t> folded;  // upper-cased names in use
+  std::uint64_t next = 0;
+
+  void Enter(CSeDocument* document, Keys& k) {
+    k.name = document->NameGet();
+    k.folded = port::Upper(k.name);
+    k.file = FileKey(document->FileNameGet());
+    k.partition = PartitionKey(document->PartitionGet(), k.name);
+    byName[k.name].emplace(k.number, document);
+    ++folded[k.folded];
+    Insert(byFile, k.file, k.number, document);
+    Insert(byPartition, k.partition, k.number, document);
+  }
+  void Leave(const Keys& k) {
+    Erase(byName, k.name, k.number);
+    if (const auto f = folded.find(k.folded); f != folded.end() && --f->second == 0) folded.erase(f);
+    Erase(byFile, k.file, k.number);
+    Erase(byPartition, k.partition, k.number);
+  }
+};
+
+CDocumentsManager::CDocumentsManager() : indexes_(std::make_unique<Indexes>()) {}
+CDocumentsManager::~CDocumentsManager() = default;
+
+CSeDocument* CDocumentsManager::find(const std::string& name) const { return First(indexes_->byName, name); }
+
 CSeDocument* CDocumentsManager::findByFile(const std::string& path) const {
-  const std::string wanted = cpp::NormalizePath(path).string();
-  for (CSeDocument* document : documents_)
-    if (!document->FileNameGet().empty() && cpp::NormalizePath(document->FileNameGet()).string() == wanted)
-      return document;
-  return nullptr;
+  return path.empty() ? nullptr : First(indexes_->byFile, FileKey(path));
+}
+
+CSeDocument* CDocumentsManager::findByPartition(const std::string& partition, const std::string& name) const {
+  return partition.empty() ? nullptr : First(indexes_->byPartition, PartitionKey(partition, name));
+}
+
+bool CDocumentsManager::nameTaken(const std::string& name) const {
+  return indexes_->folded.count(port::Upper(name)) != 0;
 }
 
 std::vector<std::string> CDocumentsManager::names() const {
   std::vector<std::string> names;
+  names.reserve(documents_.size());
   for (const CSeDocument* document : documents_) names.push_back(document->NameGet());
   return names;
 }
 
+void CDocumentsManager::add(CSeDocument* document) {
+  documents_.push_back(document);
+  Indexes::Keys& k = indexes_->keys[document];
+  k.number = indexes_->next++;
+  indexes_->Enter(document, k);
+}
+
 void CDocumentsManager::remove(CSeDocument* document) {
-  documents_.erase(std::remove(documents_.begin(), documents_.end(), document), documents_.end());
+  const auto found = indexes_->keys.find(document);
+  if (found == indexes_->keys.end()) return;
+  indexes_->Leave(found->second);
+  indexes_->keys.erase(found);
+  documents_.erase(std::find(documents_.begin(), documents_.end(), document));
+}
+
+void CDocumentsManager::update(CSeDocument* document) {
+  const auto found = indexes_->keys.find(document);
+  if (found == indexes_->keys.end()) return;
+  Indexes::Keys& k = found->second;
+  if (k.name == document->NameGet() && k.file == FileKey(document->FileNameGet()) &&
+      k.partition == PartitionKey(document->PartitionGet(), k.name))
+    return;
+  indexes_->Leave(k);
+  indexes_->Enter(document, k);
 }
 
 }  // namespace symedit

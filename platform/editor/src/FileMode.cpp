@@ -26,7 +26,9 @@ std::size_t Count(int count) { return count <= 0 ? 1 : static_cast<std::size_t>(
 
 std::string getSymbolUniqueName() {
   CSeInstance* instance = CSeInstance::get();
-  return getSymbolUniqueName(instance == nullptr ? std::vector<std::string>{} : instance->documentsGet().names());
+  return getSymbolUniqueNameAmong([instance](const std::string& name) {
+    return instance != nullptr && instance->documentsGet().nameTaken(name);
+  });
 }
 
 bool exec_symedit_newsymbol(const std::string& name) {

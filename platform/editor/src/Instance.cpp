@@ -113,8 +113,7 @@ void initInstance(CSeInstance& instance, bool gui, bool netlistFlow) {
   instance.flowSet(netlistFlow ? se::kFlowSchematic : se::kFlowEditor);
 }
 
-std::string generate_instance_id(int kind, const std::string& library) {
-  if (kind == 0 && library.empty()) return "symedit";
+std::string library_path_hash(const std::string& library) {
   std::uint64_t hash = 14695981039346656037ull;
   const cpp::Path normal = cpp::NormalizePath(library);
   for (unsigned char c : normal.string()) {
@@ -123,7 +122,12 @@ std::string generate_instance_id(int kind, const std::string& library) {
   }
   char digits[17];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
-  return "symedit-" + std::to_string(kind) + digits;
+  return digits;
+}
+
+std::string generate_instance_id(int kind, const std::string& library) {
+  if (kind == 0 && library.empty()) return "symedit";
+  return "symedit-" + std::to_string(kind) + library_path_hash(library);
 }
 
 int str2parent(const std::string& parent) {

@@ -216,6 +216,17 @@ bool CProfile::Save(const std::string& name, const std::vector<std::string>& for
   return true;
 }
 
+std::string CProfile::SectionText(const std::string& section) const {
+  std::istringstream lines(store_->values.ToText());
+  std::string text, line;
+  bool inside = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.front() == '[') inside = port::IEquals(line, "[" + section + "]");
+    if (inside && !line.empty()) text += line + "\n";
+  }
+  return text;
+}
+
 std::string IVersion::BuildPlatformGet() const {
 #if defined(__x86_64__)
   return "linux-x86_64";

@@ -55,6 +55,17 @@ void AddItem(edif::CItemsContainer& container, std::unique_ptr<Item> item) {
   container.takeoverItem(std::move(item));
 }
 
+// The symbol's outline grows to hold the points (the first figure sets it).
+void Extend(edif::CSymbol& symbol, const std::vector<cpp::CPoint>& points) {
+  cpp::CBox outline = symbol.OutlineGet();
+  bool first = symbol.ItemCount() == 1;  // the item just added
+  for (const cpp::CPoint& p : points) {
+    if (first) outline = cpp::CBox(p, p), first = false;
+    else outline.Extend(p);
+  }
+  symbol.OutlineSet(outline);
+}
+
 // The pin of that name (ignoring case), or null.
 const edif::CPort* FindPin(const edif::CSymbol& symbol, const std::string& name) {
   for (const auto& item : symbol.GetItems())
@@ -113,6 +124,7 @@ void AddPin(CSeInstance& instance, const Words& w) {
     port->SetPinShape(3);
     AddItem(port->Items(), std::make_unique<edif::CLine>(std::vector<cpp::CPoint>{body, at}));
     AddItem(s, std::move(port));
+    Extend(s, {body, at});
   });
 }
 
@@ -187,7 +199,10 @@ const std::map<std::string, Subcommand>& Subcommands() {
       {"rect", {"rect x1 y1 x2 y2", 6, 6,
                 [](CSeInstance& instance, const Words& w) {
                   const cpp::CBox box(Number(w[2]), Number(w[3]), Number(w[4]), Number(w[5]));
-                  Edit(instance, "Add rectangle", [&](edif::CSymbol& s) { AddItem(s, std::make_unique<edif::CRect>(box)); });
+                  Edit(instance, "Add rectangle", [&](edif::CSymbol& s) {
+                    AddItem(s, std::make_unique<edif::CRect>(box));
+                    Extend(s, {box.GetMin(), box.GetMax()});
+                  });
                   return std::string();
                 }}},
       {"line", {"line x1 y1 x2 y2 ?x y ...?", 6, SIZE_MAX,
@@ -195,7 +210,10 @@ const std::map<std::string, Subcommand>& Subcommands() {
                   Require(w.size() % 2 == 0, "a line needs pairs of coordinates");
                   std::vector<cpp::CPoint> points;
                   for (std::size_t i = 2; i < w.size(); i += 2) points.emplace_back(Number(w[i]), Number(w[i + 1]));
-                  Edit(instance, "Add line", [&](edif::CSymbol& s) { AddItem(s, std::make_unique<edif::CLine>(points)); });
+                  Edit(instance, "Add line", [&](edif::CSymbol& s) {
+                    AddItem(s, std::make_unique<edif::CLine>(points));
+                    Extend(s, points);
+                  });
                   return std::string();
                 }}},
       {"text", {"text x y string", 5, 5,

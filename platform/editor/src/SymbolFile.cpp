@@ -8,6 +8,7 @@
 #include "editor/Host.h"
 #include "editor/Instance.h"
 #include "editor/Interpreter.h"
+#include "editor/Library.h"
 
 namespace symedit {
 
@@ -97,7 +98,12 @@ bool exec_symedit_opensymbol_file(const std::string& path, const std::string& na
   return false;
 }
 
-std::string DocumentSavePath(const CSeDocument& document) { return document.FileNameGet(); }
+std::string DocumentSavePath(const CSeDocument& document) {
+  CSeInstance* instance = CSeInstance::get();
+  if (instance != nullptr && !document.PartitionGet().empty() && !instance->libDefaultPathGet().empty())
+    return prepare_symbol_file(instance->libDefaultPathGet(), document.PartitionGet(), document.NameGet());
+  return document.FileNameGet();
+}
 
 bool SaveDocument(CSeDocument& document, const std::string& path, std::string& error) {
   const edif::CSymbol* symbol = document.activeSymbolPtr();

@@ -18,11 +18,15 @@ TakenSet Fold(const std::vector<std::string>& taken) {
   return set;
 }
 
-std::string FirstFree(const std::string& stem, const char* separator, int first, const TakenSet& taken) {
+std::string FirstFree(const std::string& stem, const char* separator, int first, const symedit::NameTaken& taken) {
   for (int n = first;; ++n) {
     const std::string candidate = stem + separator + cpp::ToString(n);
-    if (taken.count(port::Upper(candidate)) == 0) return candidate;
+    if (!taken(candidate)) return candidate;
   }
+}
+
+symedit::NameTaken InSet(const TakenSet& set) {
+  return [&set](const std::string& name) { return set.count(port::Upper(name)) != 0; };
 }
 
 }  // namespace
@@ -40,13 +44,22 @@ std::string makeSymbolNameValid(const std::string& name) {
 
 std::string makeSymbolNameUnique(const std::string& name, const std::vector<std::string>& taken) {
   const TakenSet folded = Fold(taken);
-  return folded.count(port::Upper(name)) == 0 ? name : FirstFree(name, "_", 1, folded);
+  return makeSymbolNameUniqueAmong(name, InSet(folded));
+}
+
+std::string makeSymbolNameUniqueAmong(const std::string& name, const symedit::NameTaken& taken) {
+  return !taken(name) ? name : FirstFree(name, "_", 1, taken);
 }
 
 }  // namespace se
 
 namespace symedit {
 
-std::string getSymbolUniqueName(const std::vector<std::string>& taken) { return FirstFree("Symbol", "", 1, Fold(taken)); }
+std::string getSymbolUniqueName(const std::vector<std::string>& taken) {
+  const TakenSet folded = Fold(taken);
+  return getSymbolUniqueNameAmong(InSet(folded));
+}
+
+std::string getSymbolUniqueNameAmong(const NameTaken& taken) { return FirstFree("Symbol", "", 1, taken); }
 
 }  // namespace symedit

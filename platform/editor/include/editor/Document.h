@@ -29,13 +29,19 @@ namespace se {
 class CActiveSymbol {
  public:
   const std::string& GetActiveSymbol() const { return symbol_; }
-  void SetActiveSymbol(const std::string& name) { symbol_ = name; }
+  void SetActiveSymbol(const std::string& name) {
+    symbol_ = name;
+    if (onChange_) onChange_();
+  }
   int GetActiveVariant() const { return variant_; }
   void SetActiveVariant(int variant) { variant_ = variant; }
+  // Called after each change of the active symbol (its document's name may change).
+  void OnChange(std::function<void()> call) { onChange_ = std::move(call); }
 
  private:
   std::string symbol_;
   int variant_ = 0;
+  std::function<void()> onChange_;
 };
 
 class CBaseDocument {
@@ -90,7 +96,10 @@ class CSeDocument : public se::CBaseDocument {
   // The file changed on disk since it was read or written.
   bool FileUpdated() const;
   const std::string& PartitionGet() const { return partition_; }
-  void PartitionSet(const std::string& partition) { partition_ = partition; }
+  void PartitionSet(const std::string& partition);
+  // The symbol file whose lock the document holds; the lock goes with the document.
+  const std::string& LockFileGet() const { return lockFile_; }
+  void LockFileSet(const std::string& symbolFile) { lockFile_ = symbolFile; }
   // A frozen interface: the symbol's pins cannot be added or changed.
   bool InterfaceFrozenGet() const { return frozen_; }
   void InterfaceFrozenSet(bool frozen) { frozen_ = frozen; }
@@ -117,6 +126,8 @@ class CSeDocument : public se::CBaseDocument {
 
  private:
   bool Step(bool forward, std::size_t count);
+  // Tells the manager that the name, file or partition may have changed.
+  void Reindex();
   void AfterChange(bool wasModified, const std::string& oldName, const std::string& newName);
 
   CSeInstance& instance_;
@@ -126,6 +137,7 @@ class CSeDocument : public se::CBaseDocument {
   std::string fileName_;
   std::filesystem::file_time_type fileTime_{};
   std::string partition_;
+  std::string lockFile_;
   bool frozen_ = false;
   History history_;
   notify::NotifyList<IDocumentNotify> receivers_;
@@ -137,22 +149,35 @@ class KBatchDocument : public CSeDocument {
   using CSeDocument::CSeDocument;
 };
 
-// The open documents, in creation order.
+// The open documents, in creation order, with indexes by name, by file and
+// by partition and name, so that finding a document costs the same however
+// many are open. Documents tell the manager when their name, file or
+// partition may have changed (update).
 class CDocumentsManager {
  public:
+  CDocumentsManager();
+  ~CDocumentsManager();
+
   const std::vector<CSeDocument*>& documents() const { return documents_; }
   std::size_t count() const { return documents_.size(); }
-  // The first document of that name (exactly), or null.
+  // The first created document of that name (exactly), or null.
   CSeDocument* find(const std::string& name) const;
   // The first document kept in that file (paths in normal form), or null.
   CSeDocument* findByFile(const std::string& path) const;
+  // The first document of that partition and name, or null.
+  CSeDocument* findByPartition(const std::string& partition, const std::string& name) const;
+  // Whether an open document has the name, ignoring case.
+  bool nameTaken(const std::string& name) const;
   std::vector<std::string> names() const;
 
-  void add(CSeDocument* document) { documents_.push_back(document); }
+  void add(CSeDocument* document);
   void remove(CSeDocument* document);
+  void update(CSeDocument* document);
 
  private:
+  struct Indexes;
   std::vector<CSeDocument*> documents_;
+  std::unique_ptr<Indexes> indexes_;
 };
 
 }  // namespace symedit

@@ -159,6 +159,8 @@ void initInstance(CSeInstance& instance, bool gui, bool netlistFlow);
 // "symedit" for kind 0 without a library; else "symedit-", the kind and 16
 // hex digits of the 64-bit FNV-1a hash of the library path in normal form.
 std::string generate_instance_id(int kind, const std::string& library);
+// The 16 lower-case hex digits of the 64-bit FNV-1a hash of the library path in normal form.
+std::string library_path_hash(const std::string& library);
 // "kelmar" 1, "kelmarlib" 2, "lmc" 3, "sk" 4 (ignoring case); anything else 0.
 int str2parent(const std::string& parent);
 bool is_sk_parent(int kind);           // 1 and 4

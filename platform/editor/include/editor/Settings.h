@@ -69,6 +69,9 @@ class CProfile {
   std::string StringGet(const std::string& section, const std::string& key, const std::string& fallback = {}) const;
   void StringSet(const std::string& section, const std::string& key, const std::string& value);
   bool Has(const std::string& section, const std::string& key) const;
+  // The section as the profile file writes it ("[Section]" and its lines);
+  // "" when it holds nothing.
+  std::string SectionText(const std::string& section) const;
 
   // Most recent first, at most five entries each.
   std::vector<std::string> RecentFilesListGet() const;

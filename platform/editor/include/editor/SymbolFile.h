@@ -27,7 +27,8 @@ bool WriteSymbolFile(const edif::CSymbol& symbol, const std::string& path, std::
 bool OpenSymbolFile(const std::string& path, const std::string& name, bool freeze, std::string& error);
 bool exec_symedit_opensymbol_file(const std::string& path, const std::string& name, bool freeze);
 
-// Where the document is saved without a dialog: its file; "" when it has none.
+// Where the document is saved without a dialog: the symbol file of its
+// partition in the current library, else its file; "" when it has none.
 std::string DocumentSavePath(const CSeDocument& document);
 // The saving core: writes the document's active symbol to `path`, which
 // becomes the document's file; the document is then added and not modified.

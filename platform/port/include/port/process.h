@@ -38,4 +38,7 @@ bool HasExited(SpawnResult& result);
 // The full path of `program` along PATH (':'-separated), or nothing.
 std::optional<std::string> FindProgram(const std::string& program);
 
+// This host's name ("" when it cannot be found).
+std::string HostName();
+
 }  // namespace port

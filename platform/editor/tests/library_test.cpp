@@ -1,0 +1,189 @@
+// The library side of the editor: partitions, the library modes, symbols
+// opened from and created in partitions, locks, backups, the parent tool's
+// configuration, and the documents manager's indexes.
+#include "editor/Library.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cpp/tcl.h"
+#include "editor/FileMode.h"
+#include "editor/Interpreter.h"
+#include "editor/SymbolFile.h"
+#include "editor/TclCommands.h"
+#include "test_host.h"
+#include "port/process.h"
+#include "testkit/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Library : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    state_ = std::make_unique<testkit::ScopedEnv>("XDG_STATE_HOME", (folder_ / "state").c_str());
+    lib = (folder_ / "LIB").string();
+    for (const char* partition : {"p", "q"}) fs::create_directories(folder_ / "LIB" / partition);
+    instance.initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", nullptr, *interp, commands, "", "symedit", "lmc",
+                          lib, "", "");
+    instance.hostSet(&host);
+    symedit::RegisterInstanceCommands(instance);
+    for (const char* name : {"A", "B"}) {
+      std::string error;
+      ASSERT_TRUE(symedit::WriteSymbolFile(edif::CSymbol(name), symedit::prepare_symbol_file(lib, "p", name), error));
+    }
+  }
+  void TearDown() override {
+    host.documents.clear();
+    instance.hostSet(nullptr);
+    state_.reset();
+    InWorkFolder::TearDown();
+  }
+  std::string Tcl(const std::string& script) {
+    tcl::CObject result;
+    return (interp->Evaluate(script, &result, tcl::kEvalQuiet) ? "" : "error: ") + result.StringGet();
+  }
+  void LockAs(const std::string& file, const std::string& id, long pid) {
+    testkit::WriteWholeFile(file + ".lock", id + "\n" + std::to_string(pid) + "\nu\n" + port::HostName() + "\n");
+  }
+
+  std::unique_ptr<testkit::ScopedEnv> state_;
+  std::string lib;
+  bsc::CCommandManager commands;
+  std::unique_ptr<tcl::IInterpreter> interp = tcl::CreateInterpreter({"", "", "pfd"});
+  symedit::CSeInstance instance;
+  editortest::TestHost host{instance};
+};
+
+TEST_F(Library, PartitionsModesAndSymbolsOfAPartition) {
+  std::vector<std::string> partitions;
+  std::string error;
+  ASSERT_TRUE(symedit::get_partitions(lib, 3, partitions, error));
+  EXPECT_EQ(partitions, (std::vector<std::string>{"p", "q"}));
+  EXPECT_FALSE(symedit::get_partitions(lib + "/none", 3, partitions, error));
+  EXPECT_EQ(symedit::prepare_symbol_file("/l", "p", "a/b"), "/l/p/a_b.sym");
+
+  EXPECT_TRUE(symedit::exec_symedit_setmode_lmc(lib));
+  EXPECT_EQ(se::getFlow(), 7);
+  EXPECT_TRUE(symedit::exec_symedit_setmode_kelmar(lib, "x.prj", false));
+  EXPECT_EQ(se::getFlow(), 4);
+  EXPECT_EQ(instance.defaultSkProjectGet(), "x.prj");
+  EXPECT_TRUE(symedit::exec_symedit_setmode_lmc(lib));
+
+  EXPECT_TRUE(symedit::exec_symedit_opensymbol_lmc("p", "A", false));
+  symedit::CSeDocument& a = *instance.getActiveDocument();
+  EXPECT_EQ(a.PartitionGet(), "p");
+  EXPECT_TRUE(a.AddedFlagGet());
+  EXPECT_EQ(symedit::FindOpenedDocument("p", "A"), &a);
+  EXPECT_EQ(symedit::FindOpenedDocument("q", "A"), nullptr);
+  EXPECT_TRUE(symedit::is_symbol_locked_by_current_editor(symedit::prepare_symbol_file(lib, "p", "A")));
+  // A setting of the mode the instance has changes nothing and keeps the documents.
+  EXPECT_TRUE(symedit::exec_symedit_setmode_lmc(lib));
+  EXPECT_EQ(instance.documentsGet().count(), 1u);
+
+  // Renamed, the document is found by its new name and saved as the partition's new symbol.
+  EXPECT_EQ(Tcl("symbol rename A2"), "A2");
+  EXPECT_EQ(symedit::FindOpenedDocument("p", "A2"), &a);
+  EXPECT_EQ(symedit::FindOpenedDocument("p", "A"), nullptr);
+  EXPECT_EQ(Tcl("symbol save"), symedit::prepare_symbol_file(lib, "p", "A2"));
+
+  EXPECT_FALSE(symedit::exec_symedit_opensymbol_lmc("p", "Missing", false));
+  EXPECT_TRUE(symedit::exec_symedit_newsymbol_lmc("q", "N"));
+  EXPECT_EQ(instance.getActiveDocument()->PartitionGet(), "q");
+  EXPECT_FALSE(instance.getActiveDocument()->AddedFlagGet());
+  EXPECT_FALSE(symedit::exec_symedit_newsymbol_lmc("p", "B"));  // exists already
+  EXPECT_FALSE(symedit::exec_symedit_newsymbol_lmc("none", "N2"));
+  EXPECT_EQ(Tcl("symbol list"), "A2 N");
+
+  // Closing a document releases its lock.
+  const std::string lockOfA = symedit::prepare_symbol_file(lib, "p", "A") + ".lock";
+  EXPECT_TRUE(fs::exists(lockOfA));
+  host.documents.clear();
+  EXPECT_FALSE(fs::exists(lockOfA));
+}
+
+TEST_F(Library, LocksOfOtherEditorsLiveOrStale) {
+  const std::string a = symedit::prepare_symbol_file(lib, "p", "A");
+  EXPECT_FALSE(symedit::is_symbol_locked(a));
+  LockAs(a, "symedit-other", ::getpid());  // a live process
+  EXPECT_TRUE(symedit::is_symbol_locked(a));
+  EXPECT_FALSE(symedit::is_symbol_locked_by_current_editor(a));
+  EXPECT_FALSE(symedit::lock_symbol(a));
+  EXPECT_TRUE(symedit::unlock_symbol(a));  // not ours: left alone
+  EXPECT_TRUE(fs::exists(a + ".lock"));
+  EXPECT_FALSE(symedit::exec_symedit_opensymbol_lmc("p", "A", false));
+  EXPECT_EQ(instance.documentsGet().count(), 0u);
+
+  LockAs(a, "symedit-other", 999999999);  // its process is gone
+  EXPECT_FALSE(symedit::is_symbol_locked(a));
+  EXPECT_TRUE(symedit::lock_symbol(a));
+  EXPECT_TRUE(symedit::is_symbol_locked_by_current_editor(a));
+  EXPECT_EQ(testkit::ReadWholeFile(a + ".lock").substr(0, instance.symeditIdGet().size() + 1),
+            instance.symeditIdGet() + "\n");
+  EXPECT_TRUE(symedit::unlock_symbol(a));
+  EXPECT_FALSE(fs::exists(a + ".lock"));
+}
+
+TEST_F(Library, BackupsCarryTheirPlaceAndRestoreModified) {
+  ASSERT_TRUE(symedit::exec_symedit_opensymbol_kelmar("p", "B", false));
+  Tcl("symbol attribute set VALUE unsaved");
+  EXPECT_EQ(symedit::backup_modified_documents(), 1);
+  const std::string backup = symedit::get_backup_file(lib, *instance.getActiveDocument());
+  EXPECT_EQ(fs::path(backup).parent_path().parent_path().string(),
+            (folder_ / "state" / "Orbelle" / "symedit" / "backup" / symedit::library_path_hash(lib)).string());
+  host.documents.clear();
+  ASSERT_TRUE(symedit::exec_symedit_restoresymbol(backup));
+  symedit::CSeDocument& restored = *instance.getActiveDocument();
+  EXPECT_EQ(restored.NameGet(), "B");
+  EXPECT_EQ(restored.PartitionGet(), "p");
+  EXPECT_EQ(restored.FileNameGet(), symedit::prepare_symbol_file(lib, "p", "B"));
+  EXPECT_TRUE(restored.modified());
+  EXPECT_TRUE(restored.AddedFlagGet());
+  EXPECT_EQ(Tcl("symbol attribute get VALUE"), "unsaved");
+  EXPECT_EQ(restored.activeSymbolPtr()->GetAttributes().size(), 1u);  // the place is not an attribute any more
+  EXPECT_FALSE(symedit::exec_symedit_restoresymbol(backup + ".none"));
+  EXPECT_EQ(symedit::get_backup_directory(""), (folder_ / "state" / "Orbelle" / "symedit" / "backup" / "standalone").string());
+}
+
+TEST_F(Library, TheParentToolsConfigurationIsTheSymbolViewSection) {
+  instance.profileGet().Get("SymbolView").IntSet(120, 5);
+  instance.profileGet().Get("GUI").IntSet(4, 1);
+  const std::string file = symedit::get_config_file(lib);
+  ASSERT_TRUE(symedit::save_lm_config(instance.profileGet(), "", file));
+  EXPECT_EQ(testkit::ReadWholeFile(file), "[SymbolView]\nint.120=5\n");
+  EXPECT_FALSE(symedit::save_lm_config(instance.profileGet(), "", lib + "/none/symedit.cfg"));
+}
+
+TEST_F(Library, TheManagerFindsDocumentsByNameFileAndPartitionAfterEveryChange) {
+  Tcl("symbol new X; symbol new x; symbol new Y");
+  symedit::CDocumentsManager& documents = instance.documentsGet();
+  symedit::CSeDocument* x = documents.find("X");
+  ASSERT_NE(x, nullptr);
+  EXPECT_TRUE(documents.nameTaken("y"));
+  EXPECT_EQ(symedit::getSymbolUniqueName(), "Symbol1");
+  Tcl("symbol new Symbol1");
+  EXPECT_EQ(symedit::getSymbolUniqueName(), "Symbol2");
+  x->FileNameSet((folder_ / "x.sym").string());
+  x->PartitionSet("p");
+  EXPECT_EQ(documents.findByFile("\"" + (folder_ / "x.sym").string() + "\""), x);
+  EXPECT_EQ(documents.findByPartition("p", "X"), x);
+  Tcl("symbol active Y; symbol rename Z");
+  symedit::CSeDocument* z = instance.getActiveDocument();
+  EXPECT_EQ(documents.find("Z"), z);
+  EXPECT_EQ(documents.find("Y"), nullptr);
+  Tcl("symbol undo");
+  EXPECT_EQ(documents.find("Y"), z);
+  EXPECT_EQ(documents.find("Z"), nullptr);
+  host.closeSymbol("X", nullptr);
+  EXPECT_EQ(documents.find("X"), nullptr);
+  EXPECT_TRUE(documents.nameTaken("X"));  // "x" differs only in case
+  EXPECT_EQ(documents.findByFile((folder_ / "x.sym").string()), nullptr);
+  EXPECT_EQ(documents.findByPartition("p", "X"), nullptr);
+  EXPECT_EQ(Tcl("symbol list"), "x Y Symbol1");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The guard against crashes of a run.
+#include "port/fatal_guard.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PORT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PORT_SANITIZED 1
+#endif
+#endif
+
+namespace port {
+
+namespace {
+
+const char* gMessage = "Fatal error";
+
+#ifndef PORT_SANITIZED
+// Only async-signal-safe calls here.
+void OnFatalSignal(int) {
+  ssize_t ignored = ::write(STDERR_FILENO, gMessage, std::strlen(gMessage));
+  ignored = ::write(STDERR_FILENO, "\n", 1);
+  (void)ignored;
+  ::_exit(1);
+}
+#endif
+
+void InstallHandlers() {
+#ifndef PORT_SANITIZED
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(signal, OnFatalSignal);
+#endif
+}
+
+}  // namespace
+
+int RunGuarded(const char* message, const std::function<int()>& body) {
+  gMessage = message;
+  InstallHandlers();
+  try {
+    return body();
+  } catch (...) {
+    std::cerr << message << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace port

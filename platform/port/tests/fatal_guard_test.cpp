@@ -1,0 +1,27 @@
+// The guard against crashes: an escaping exception or a fatal signal ends
+// the run with the program's message line and exit code 1.
+#include "port/fatal_guard.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(FatalGuard, AnswersTheRunsResultOrOneWithTheMessageForAnEscapingException) {
+  EXPECT_EQ(port::RunGuarded("x failed", [] { return 7; }), 7);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(port::RunGuarded("x failed", []() -> int { throw std::runtime_error("inner"); }), 1);
+  EXPECT_EQ(port::RunGuarded("y failed", []() -> int { throw 3; }), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "x failed\ny failed\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(FatalGuardDeathTest, AFatalSignalEndsTheProcessWithTheMessage) {
+  EXPECT_EXIT(port::RunGuarded("crashed", []() -> int { ::raise(SIGSEGV); return 0; }),
+              ::testing::ExitedWithCode(1), "^crashed\n$");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,18 @@
+// symedit, the symbol editor.
+#include <string>
+#include <vector>
+
+#include "editor/Streams.h"
+#include "symedit/CommandLine.h"
+#include "symedit/Program.h"
+
+int main(int argc, char** argv) {
+  symedit::CommandLineOptions options;
+  if (!symedit::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
+                                 symedit::ReportCommandLineError))
+    return 1;
+  const bool gui = (options.script.empty() && options.command.empty()) || options.gui;
+  const int code = gui ? symedit::run(options, true, argc, argv) : symedit::runGuarded(options, false, argc, argv);
+  bsc::close_streams();
+  return code < 0 ? 255 : code;
+}

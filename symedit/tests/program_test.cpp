@@ -1,0 +1,178 @@
+// The symedit program from its command line to its exit code: the version,
+// batch runs on symbol files and libraries, scripts, locks, the init script
+// and the runs that need a display.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "port/process.h"
+#include "testkit/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Program : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    for (const char* folder : {"cfg", "state"}) fs::create_directories(folder_ / folder);
+    // Socket paths are short: the runtime folder gets a short name of its own.
+    std::string runtime = (fs::temp_directory_path() / "sedXXXXXX").string();
+    ASSERT_NE(::mkdtemp(runtime.data()), nullptr);
+    runtime_ = runtime;
+    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_CONFIG_HOME", (folder_ / "cfg").c_str()));
+    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_STATE_HOME", (folder_ / "state").c_str()));
+    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_RUNTIME_DIR", runtime_.c_str()));
+    env_.push_back(std::make_unique<testkit::ScopedEnv>("SYMBOLEDITOR_INI_DIR", nullptr));
+    env_.push_back(std::make_unique<testkit::ScopedEnv>("DISPLAY", nullptr));
+    env_.push_back(std::make_unique<testkit::ScopedEnv>("WAYLAND_DISPLAY", nullptr));
+  }
+  void TearDown() override {
+    env_.clear();
+    std::error_code ignored;
+    fs::remove_all(runtime_, ignored);
+    InWorkFolder::TearDown();
+  }
+
+  testkit::ProgramRun Symedit(std::vector<std::string> arguments, const fs::path& where = {}) {
+    arguments.insert(arguments.begin(), program_);
+    return testkit::RunProgram(arguments, where.empty() ? folder_ : where);
+  }
+  // A symbol file made by a run of the program.
+  void MakeSymbol(const fs::path& file, const std::string& name, const std::string& value = "1") {
+    fs::create_directories(file.parent_path());
+    const auto run = Symedit({"-noini", "-n", "-file", file.string(), "-execute",
+                              "symbol rename " + name + "; symbol attribute set VALUE " + value + "; symbol save"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  fs::path Backups() const { return folder_ / "state" / "Orbelle" / "symedit" / "backup"; }
+
+  std::string program_ = testkit::ProgramPath("symedit");
+  fs::path runtime_;
+  std::vector<std::unique_ptr<testkit::ScopedEnv>> env_;
+};
+
+TEST_F(Program, VersionPrintsItsLineAndWritesNothing) {
+  const auto run = Symedit({"-version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "Symbol Editor 7.9\n");
+  EXPECT_TRUE(fs::is_empty(folder_ / "cfg"));
+  EXPECT_TRUE(fs::is_empty(runtime_));
+}
+
+TEST_F(Program, TheMainRoadEditsAndSavesASymbolFile) {
+  fs::copy_file(std::string(SKEDRA_SOURCE_DIR) + "/examples/symedit/and2.sym", folder_ / "and2.sym");
+  auto run = Symedit({"-file", "and2.sym", "-execute", "symbol attribute set VALUE 74HC08; symbol save"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(fs::exists(Backups()));
+  run = Symedit({"-file", "and2.sym", "-execute", "puts [symbol attribute get VALUE]"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "74HC08\n");
+  EXPECT_FALSE(fs::exists(Backups()));
+  EXPECT_TRUE(fs::exists(folder_ / "cfg" / "Orbelle" / "nvx_symedit_2007.ini"));
+  EXPECT_TRUE(fs::exists(folder_ / "LogFiles" / "symedit.log"));
+}
+
+TEST_F(Program, TheExampleScriptWritesTheExampleSymbol) {
+  const auto run = Symedit({"-noini", "-tcl", std::string(SKEDRA_SOURCE_DIR) + "/examples/symedit/and2.tcl"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  testkit::ExpectMatchesGolden(testkit::ReadWholeFile(folder_ / "and2.sym"),
+                               std::string(SKEDRA_SOURCE_DIR) + "/examples/symedit/and2.sym");
+}
+
+TEST_F(Program, ScriptsNamesAndCommandLineErrors) {
+  testkit::WriteWholeFile(folder_ / "s.tcl", "set f [open marker w]; close $f\n");
+  auto run = Symedit({"-noini", "-execute", "error boom", "-tcl", "s.tcl"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("boom"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_ / "marker"));
+
+  fs::create_directories(folder_ / "a b}");
+  testkit::WriteWholeFile(folder_ / "a b}" / "run [x].tcl", "puts ran\n");
+  run = Symedit({"-noini", "-tcl", (folder_ / "a b}" / "run [x].tcl").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "ran\n");
+
+  run = Symedit({"-noini", "-n", "-file", "new.sym", "-execute", "puts [symbol list]; symbol save"});
+  EXPECT_EQ(run.out, "new.sym\n") << run.err;
+  EXPECT_TRUE(fs::exists(folder_ / "new.sym"));
+  run = Symedit({"-noini", "-n", "-file", "x.sym", "-execute", "puts [symbol list]", "ABC"});
+  EXPECT_EQ(run.out, "ABC\n") << run.err;
+  run = Symedit({"-noini", "-execute", "symbol new {}; puts [symbol list]"});
+  EXPECT_EQ(run.out, "Symbol1\n") << run.err;
+
+  run = Symedit({"-foo"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Symbol Editor: unknown option '-foo'\n");
+}
+
+TEST_F(Program, LibraryModesOpenSortedSkipLockedSymbolsAndGoOnWithoutALibrary) {
+  const fs::path lib = folder_ / "LIB";
+  for (const char* name : {"A", "B", "C"}) MakeSymbol(lib / "p" / (std::string(name) + ".sym"), name);
+  auto run = Symedit({"-noini", "-parent", "lmc", "-lmc", "LIB", "-partition", "p", "-execute", "puts [symbol list]",
+                      "C", "A", "B"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "A B C\n");
+
+  // B locked by another editor whose process lives (this test), then by one that is gone.
+  testkit::WriteWholeFile(lib / "p" / "B.sym.lock",
+                          "symedit-other\n" + std::to_string(::getpid()) + "\nu\n" + port::HostName() + "\n");
+  run = Symedit({"-noini", "-parent", "lmc", "-lmc", "LIB", "-partition", "p", "-execute", "puts [symbol list]", "A",
+                 "B"});
+  EXPECT_EQ(run.out, "A\n");
+  EXPECT_NE(run.err.find("Symbol B is edited(locked) by another user"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(lib / "p" / "B.sym.lock"));
+  testkit::WriteWholeFile(lib / "p" / "B.sym.lock", "symedit-other\n999999999\nu\n" + port::HostName() + "\n");
+  run = Symedit({"-noini", "-parent", "lmc", "-lmc", "LIB", "-partition", "p", "-execute",
+                 "symbol attribute set VALUE 2; symbol save; puts [symbol list]", "B"});
+  EXPECT_EQ(run.out, "B\n") << run.err;
+  EXPECT_FALSE(fs::exists(lib / "p" / "B.sym.lock"));  // taken over, and released at the end
+
+  run = Symedit({"-noini", "-parent", "kelmar", "-kelmar", "LIB", "-execute", "puts [symbol list]", "A", "B"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "\n");
+
+  run = Symedit({"-noini", "-parent", "kelmar", "-kelmar", "NOLIB", "-partition", "p", "-execute", "puts done", "A"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("error : cannot connect to Kelmar library : "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("done"), std::string::npos);
+  EXPECT_NE(run.err.find("cannot connect to Kelmar library : "), std::string::npos) << run.err;
+}
+
+TEST_F(Program, AFailingInitScriptIsReportedAndTheRunGoesOn) {
+  // An installation of its own: bin/symedit and tcl/symeditinit.tcl.
+  const fs::path install = folder_ / "inst";
+  fs::create_directories(install / "bin");
+  fs::create_directories(install / "tcl");
+  fs::copy_file(program_, install / "bin" / "symedit");
+  testkit::WriteWholeFile(install / "tcl" / "symeditinit.tcl", "error {init broke}\n");
+  program_ = (install / "bin" / "symedit").string();
+  auto run = Symedit({"-noini", "-execute", "puts went-on"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "went-on\n");
+  EXPECT_NE(run.err.find("error while executing symeditinit.tcl file\ninit broke\n"), std::string::npos) << run.err;
+
+}
+
+TEST_F(Program, WindowRunsNeedADisplayAndALibraryForLibraryParents) {
+  auto run = Symedit({"-gui", "-parent", "kelmar"});
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_NE(run.err.find("SYMEDIT command line error: Missing or empty -kelmar parameter"), std::string::npos)
+      << run.err;
+
+  testkit::ScopedEnv noPlatform("QT_QPA_PLATFORM", nullptr);
+  run = Symedit({"-noini"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("-tcl or -execute runs without one"), std::string::npos) << run.err;
+  run = Symedit({"-noini", "-execute", "puts batch"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "batch\n");
+  run = Symedit({"-x"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+}  // namespace
