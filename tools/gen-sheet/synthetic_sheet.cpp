@@ -88,11 +88,11 @@ std::string MakeSheet(std::size_t objects) {
     const long long x = static_cast<long long>(k % 1000) * 100;
     const long long y = static_cast<long long>(k / 1000) * 100 + 80;
     const long long net = id++;
-    const long long j1 = id++, j2 = id++, j3 = id++;
+    id += 3;  // the joints' ids; segments name a joint by its position in the net
     r("N " + N(net))("Q 2 0 0");
     r("J " + N(x) + " " + N(y) + " 0")("J " + N(x + 50) + " " + N(y) + " 1")("J " + N(x + 100) + " " + N(y) + " 0");
-    r("B " + N(j1) + " " + N(j2))("L " + N(x + 10) + " " + N(y + 5) + " 10 0 1 1 1 0 D" + N(net) + "[3:0]");
-    r("S " + N(j2) + " " + N(j3))("L " + N(x + 60) + " " + N(y + 5) + " 10 0 1 1 1 0 N" + N(net));
+    r("B 1 2")("L " + N(x + 10) + " " + N(y + 5) + " 10 0 1 1 1 0 D" + N(net) + "[3:0]");
+    r("S 2 3")("L " + N(x + 60) + " " + N(y + 5) + " 10 0 1 1 1 0 N" + N(net));
     r("A " + N(x + 60) + " " + N(y + 10) + " 10 0 1 0 NET_ATTR=" + N(net));
   }
   r("E ");

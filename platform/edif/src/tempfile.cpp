@@ -1,6 +1,7 @@
 // The temporary document file: one object a line, children closed by "end".
 #include "edif/tempfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -22,11 +23,44 @@ enum ItemFlag : int { kVisible = 1, kRotatable = 2, kTransparent = 4, kScaleable
 
 // --- Writing
 
+// Puts the text together in pieces of about 64 KB before it goes to the
+// stream: a document of many thousand symbols writes millions of fields.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::ostream& stream) : stream_(stream) { text_.reserve(kPiece + 1024); }
+  TextBuffer& operator<<(std::string_view text) {
+    text_.append(text);
+    if (text_.size() >= kPiece) Flush();
+    return *this;
+  }
+  TextBuffer& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  void write(const char* data, std::ptrdiff_t size) { *this << std::string_view(data, static_cast<std::size_t>(size)); }
+  void Flush() {
+    stream_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  std::ostream& stream_;
+  std::string text_;
+};
+
 class Writer {
  public:
   explicit Writer(std::ostream& out) : out_(out) {}
 
   void Document(const CEdifDocument& doc) {
+    DocumentText(doc);
+    out_.Flush();
+  }
+  void Symbol(const CSymbol& symbol) {
+    SymbolText(symbol);
+    out_.Flush();
+  }
+
+ private:
+  void DocumentText(const CEdifDocument& doc) {
     out_ << kHeader << '\n';
     Open("document");
     Str(doc.GetDocName()), Str(doc.GetDesignName()), Str(doc.GetDefaultFont()), Int(doc.GetPinSpacing());
@@ -42,7 +76,7 @@ class Writer {
     Close();
   }
 
-  void Symbol(const CSymbol& symbol) {
+  void SymbolText(const CSymbol& symbol) {
     Open("symbol");
     Str(symbol.NameGet()), Box(symbol.OutlineGet()), Point(symbol.GetOrigin()), Point(symbol.GetTransform());
     Int(symbol.IsPCB()), Str(symbol.GetLibraryPath());
@@ -64,7 +98,6 @@ class Writer {
     Close();
   }
 
- private:
   void Library(const CLibrary& lib) {
     Open("library");
     Str(lib.GetName()), Str(lib.GetNameAlias());
@@ -87,7 +120,7 @@ class Writer {
     Str(view.GetName()), Int(view.GetType());
     End();
     for (const std::string& port : view.GetPorts()) Line("viewport"), Str(port), End();
-    for (auto symbol = view.beginSymbols(); symbol != view.endSymbols(); ++symbol) Symbol(**symbol);
+    for (auto symbol = view.beginSymbols(); symbol != view.endSymbols(); ++symbol) SymbolText(**symbol);
     if (const CDiagram* diagram = view.GetDiagram()) {
       Open("diagram");
       End();
@@ -243,34 +276,50 @@ class Writer {
     for (const cpp::CPoint& p : points) Point(p);
   }
 
-  void Indent() { out_ << std::string(2 * depth_, ' '); }
+  void Indent() {
+    static const std::string blanks(64, ' ');
+    for (std::size_t n = 2 * static_cast<std::size_t>(depth_); n > 0;) {
+      const std::size_t part = std::min(n, blanks.size());
+      out_ << std::string_view(blanks.data(), part);
+      n -= part;
+    }
+  }
   void Line(const char* keyword) { Indent(), out_ << keyword; }
   void Open(const char* keyword) { Line(keyword), ++depth_; }
   void Close() { --depth_, Indent(), out_ << "end\n"; }
   void End() { out_ << '\n'; }
-  void Int(long long value) { out_ << ' ' << value; }
+  // Numbers and texts are put together first and written in one piece: a
+  // document of many thousand symbols writes millions of fields.
+  void Int(long long value) {
+    char buffer[24] = {' '};
+    const auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, value);
+    out_.write(buffer, result.ptr - buffer);
+  }
   void Real(double value) {
     char buffer[40];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);  // the shortest form that reads back exactly
-    out_ << ' ' << std::string_view(buffer, result.ptr - buffer);
+    out_ << ' ' << std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
   }
   void Str(const std::string& text) {
-    out_ << " \"";
+    std::string& field = field_;
+    field.assign(" \"");
     for (char c : text) {
       switch (c) {
-        case '\\': out_ << "\\\\"; break;
-        case '"': out_ << "\\\""; break;
-        case '\n': out_ << "\\n"; break;
-        case '\r': out_ << "\\r"; break;
-        case '\t': out_ << "\\t"; break;
-        default: out_ << c;
+        case '\\': field += "\\\\"; break;
+        case '"': field += "\\\""; break;
+        case '\n': field += "\\n"; break;
+        case '\r': field += "\\r"; break;
+        case '\t': field += "\\t"; break;
+        default: field += c;
       }
     }
-    out_ << '"';
+    field += '"';
+    out_ << field;
   }
 
-  std::ostream& out_;
+  TextBuffer out_;
   int depth_ = 0;
+  std::string field_;  // the text field being put together
 };
 
 // --- Reading
