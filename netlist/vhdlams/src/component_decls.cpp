@@ -59,8 +59,10 @@ VHDLgen::BindingKind VHDLgen::BindingKindOf(const Comp& comp) {
   return types.Contains(Kelmar::Query::kBlockInstance) ? BindingKind::kSchematic : BindingKind::kNone;
 }
 
-std::string VHDLgen::DeclarationName(const Comp& comp) const {
-  const auto found = componentDecls.find(ComponentIdentity(comp));
+std::string VHDLgen::DeclarationName(const Comp& comp) const { return DeclarationName(comp, ComponentIdentity(comp)); }
+
+std::string VHDLgen::DeclarationName(const Comp& comp, const std::string& identity) const {
+  const auto found = componentDecls.find(identity);
   return found != componentDecls.end() ? found->second : BaseName(SymbolNameOf(*comp));
 }
 
@@ -137,10 +139,11 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
     if (IsExcluded(comp)) return;
     const BindingKind kind = BindingKindOf(comp);
     if (kind == BindingKind::kNone) return;
-    const std::string declaration = DeclarationName(comp);
+    const std::string identity = ComponentIdentity(comp);
+    const std::string declaration = DeclarationName(comp, identity);
     const std::string legalDeclaration = LegalizeVhdlName(declaration).identifier;
     int copies = ArrayCopies(comp);
-    const auto single = arrayNotReplicated.find(ComponentIdentity(comp));
+    const auto single = arrayNotReplicated.find(identity);
     if (single != arrayNotReplicated.end() && single->second) copies = 0;
     std::string binding;
     switch (kind) {

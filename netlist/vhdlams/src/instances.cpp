@@ -74,14 +74,16 @@ std::optional<std::vector<NameElement>> ParseNameExpression(std::string_view tex
   return elements;
 }
 
-// The number of bits of a name expression; 0 when it does not parse.
-int ExpressionWidth(std::string_view text) {
-  const auto elements = ParseNameExpression(text);
+// The number of bits of parsed elements; 0 when they did not parse.
+int WidthOf(const std::optional<std::vector<NameElement>>& elements) {
   if (!elements) return 0;
   long width = 0;
   for (const NameElement& element : *elements) width += element.step == 0 ? 1 : std::labs(element.last - element.first) + 1;
   return width > 1000000 ? 0 : static_cast<int>(width);
 }
+
+// The number of bits of a name expression; 0 when it does not parse.
+int ExpressionWidth(std::string_view text) { return WidthOf(ParseNameExpression(text)); }
 
 bool IsFinished(const NameElement& element, long index) { return element.step == 0 || index == element.last; }
 
@@ -194,7 +196,8 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   } else if (pinMap && ParseNameExpression(pinName)) {
     formal = ResolveSymbolicRange(pinName, comp);
   }
-  const int formalWidth = ExpressionWidth(formal);
+  const std::optional<std::vector<NameElement>> parsedFormal = ParseNameExpression(formal);
+  const int formalWidth = WidthOf(parsedFormal);
 
   // The actual.
   Kelmar::IteratorT<Kelmar::INet> nets;
@@ -212,18 +215,18 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
     }
     if (std::string member = BusMemberName(*nets, *actual); !member.empty()) actual = std::move(member);
   }
-  const int actualWidth = actual ? ExpressionWidth(*actual) : 0;
+  std::optional<std::vector<NameElement>> parsedActual;
+  if (actual) parsedActual = ParseNameExpression(*actual);
+  const int actualWidth = WidthOf(parsedActual);
   if (formalWidth == 0) return true;
   if (actualWidth != 0 && (copy.isArray ? actualWidth % formalWidth != 0 : actualWidth != formalWidth)) {
     PrintMessage(kMsgWidthMismatch, {formal, formalWidth, *actual, actualWidth, LabelOf(*comp)});
     return false;
   }
 
-  const std::vector<NameElement> formals = *ParseNameExpression(formal);
+  const std::vector<NameElement>& formals = *parsedFormal;  // it parsed: its width is not 0
   std::vector<NameElement> actuals;
-  if (actual) {
-    if (auto parsed = ParseNameExpression(*actual)) actuals = std::move(*parsed);
-  }
+  if (parsedActual) actuals = std::move(*parsedActual);
   std::size_t formalAt = 0;
   std::size_t actualAt = 0;
   long formalIndex = formals.front().first;
@@ -344,8 +347,6 @@ bool VHDLgen::WriteInstances(const Block& block) {
       return;
     }
     ReadSimulationMapping(comp);
-    // The tie-offs of the model belong to every copy.
-    const StringMap tieOffs = portMapLines;
     InstanceCopy copy;
     int count = ArrayCopies(comp);
     copy.isArray = count > 0;
@@ -355,6 +356,8 @@ bool VHDLgen::WriteInstances(const Block& block) {
       copy.widthFactor = count;
       count = 1;
     }
+    // The tie-offs of the model belong to every copy.
+    const StringMap tieOffs = count > 1 ? portMapLines : StringMap();
     std::vector<Kelmar::AttributeView> attributes;
     comp->GetAttributeViews(attributes);
     std::map<std::string, long> actualIndices;

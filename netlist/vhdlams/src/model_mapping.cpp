@@ -39,7 +39,6 @@ std::string ElementText(const xmlNode* node) { return XmlContent(XmlFirstChild(n
 std::string VHDLgen::ReadSimulationMapping(const Comp& comp) {
   mappingHasRanges = false;
   modelFound = false;
-  const modelmap::ModelKeys keys = modelmap::ReadModelKeys(comp);
   const modelmap::ModelsFile file = modelmap::ChooseModelsFile(comp);
   const bool exists = mappingDocuments_.Exists(file.name);
   if (file.named && !exists) {
@@ -66,7 +65,7 @@ std::string VHDLgen::ReadSimulationMapping(const Comp& comp) {
     const std::string error = "Error while reading '" + file.name + "' file\n";
     if (mappingWarnings.FirstTime(error)) std::fputs(error.c_str(), stdout);
   } else if (document != nullptr) {
-    model = modelmap::FindModelsModel(*document, keys);
+    model = modelmap::FindModelsModel(*document, modelmap::ReadModelKeys(comp));
   }
 
   if (model != nullptr) {
@@ -135,10 +134,6 @@ std::string VHDLgen::ReadSimulationMapping(const Comp& comp) {
 }
 
 bool VHDLgen::ReadInstancesInfo(const Comp& comp, bool symbolLevel) {
-  const modelmap::ModelKeys keys = modelmap::ReadModelKeys(comp);
-  const std::string componentId = modelmap::ComponentInternalId(comp, uids_);
-  const std::string instanceKey = instanceIdPath.empty() ? componentId : instanceIdPath + "\\" + componentId;
-
   bool found = false;
   const modelmap::MappingDocument* document = mappingDocuments_.Get(modelmap::kInstancesFile);
   xmlNode* model = nullptr;
@@ -146,7 +141,9 @@ bool VHDLgen::ReadInstancesInfo(const Comp& comp, bool symbolLevel) {
     const std::string error = "Error while reading '" + std::string(modelmap::kInstancesFile) + "' file\n";
     if (mappingWarnings.FirstTime(error)) std::fputs(error.c_str(), stdout);
   } else if (document != nullptr) {
-    model = modelmap::FindInstancesModel(*document, keys, symbolLevel ? nullptr : &instanceKey);
+    const std::string componentId = modelmap::ComponentInternalId(comp, uids_);
+    const std::string instanceKey = instanceIdPath.empty() ? componentId : instanceIdPath + "\\" + componentId;
+    model = modelmap::FindInstancesModel(*document, modelmap::ReadModelKeys(comp), symbolLevel ? nullptr : &instanceKey);
   }
   if (model != nullptr) {
     found = true;

@@ -85,7 +85,12 @@ void netdata::SetRangeFromIndex(std::string_view index) {
               std::string(content.substr(colon + 1)) + ")";
 }
 
-std::size_t NetTable::Probe(std::string_view key, std::size_t hash) const {
+std::uint32_t NetTable::HashOf(std::string_view key) {
+  const std::size_t hash = std::hash<std::string_view>()(key);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t NetTable::Probe(std::string_view key, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
@@ -107,10 +112,10 @@ void NetTable::Grow() {
 
 netdata& NetTable::Add(netdata record) {
   if ((records_.size() + 1) * 2 > slots_.size()) Grow();
-  const std::size_t hash = std::hash<std::string_view>()(record.key);
+  const std::uint32_t hash = HashOf(record.key);
   Slot& slot = slots_[Probe(record.key, hash)];
   if (slot.position != kEmpty) return records_[slot.position] = std::move(record);
-  slot = Slot{hash, records_.size()};
+  slot = Slot{hash, static_cast<std::uint32_t>(records_.size())};
   return records_.emplace_back(std::move(record));
 }
 
@@ -132,7 +137,7 @@ netdata* NetTable::Next() {
 
 netdata* NetTable::FindKey(std::string_view key) const {
   if (slots_.empty()) return nullptr;
-  const Slot& slot = slots_[Probe(key, std::hash<std::string_view>()(key))];
+  const Slot& slot = slots_[Probe(key, HashOf(key))];
   return slot.position == kEmpty ? nullptr : const_cast<netdata*>(&records_[slot.position]);
 }
 

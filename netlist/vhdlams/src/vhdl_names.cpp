@@ -292,7 +292,9 @@ int ParseBasedInteger(std::string_view text) {
 }
 
 void Indentation::Write(std::ostream& out) const {
-  for (int i = 0; i < level_; ++i) out.put(' ');
+  static constexpr std::string_view kBlanks = "                                ";
+  for (int left = level_; left > 0; left -= static_cast<int>(kBlanks.size()))
+    out.write(kBlanks.data(), std::min(left, static_cast<int>(kBlanks.size())));
 }
 
 Indentation& Indentation::operator+=(int count) {

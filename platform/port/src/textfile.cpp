@@ -42,30 +42,53 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 
 // The C++ stream of an AtomicFile writes straight into its FILE*, so that
 // both forms may be mixed and one error state covers them.
+// The stream's own buffer: a netlist is written in millions of small pieces,
+// and handing each to the file on its own costs more than the text. What it
+// holds goes to the file when it is full, on a flush, and before the file is
+// written to directly, closed or handed out.
 class AtomicFile::Buffer : public std::streambuf {
  public:
-  explicit Buffer(AtomicFile& owner) : owner_(owner) {}
+  explicit Buffer(AtomicFile& owner) : owner_(owner) { setp(space_, space_ + sizeof space_); }
+
+  // Hands the buffered text to the file; false (the failure recorded) when
+  // the file refused it.
+  bool Drain() {
+    const std::size_t count = static_cast<std::size_t>(pptr() - pbase());
+    setp(space_, space_ + sizeof space_);
+    if (count == 0 || std::fwrite(space_, 1, count, owner_.file_) == count) return true;
+    owner_.Fail(errno);
+    return false;
+  }
 
  protected:
   int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    if (std::fputc(c, owner_.file_) != EOF) return c;
-    owner_.Fail(errno);
-    return traits_type::eof();
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n <= epptr() - pptr()) {
+      std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+      pbump(static_cast<int>(n));
+      return n;
+    }
+    if (!Drain()) return 0;
+    if (n < epptr() - pptr()) return xsputn(s, n);
     const std::size_t written = std::fwrite(s, 1, static_cast<std::size_t>(n), owner_.file_);
     if (written != static_cast<std::size_t>(n)) owner_.Fail(errno);
     return static_cast<std::streamsize>(written);
   }
   int sync() override {
-    if (std::fflush(owner_.file_) == 0) return 0;
+    if (Drain() && std::fflush(owner_.file_) == 0) return 0;
     owner_.Fail(errno);
     return -1;
   }
 
  private:
   AtomicFile& owner_;
+  char space_[16384];
 };
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
@@ -115,14 +138,21 @@ std::ostream& AtomicFile::Out() {
   return *out_;
 }
 
+std::FILE* AtomicFile::Stream() {
+  if (buffer_ && file_) buffer_->Drain();
+  return file_;
+}
+
 void AtomicFile::Write(std::string_view text) {
   if (!file_) return;
+  if (buffer_) buffer_->Drain();
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
 }
 
 bool AtomicFile::Close() {
   if (closed_) return error_.empty() && !tempPath_.empty();
   if (!file_) return false;
+  if (buffer_) buffer_->Drain();
   if (out_ && !*out_) Fail(EIO);
   bool ok = error_.empty();
   if (ok && (std::fflush(file_) != 0 || std::ferror(file_))) {

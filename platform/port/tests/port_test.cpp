@@ -123,6 +123,28 @@ TEST_F(TextFiles, AtomicStreamWritesTheTemporaryFileUntilCommit) {
   EXPECT_FALSE(file.Out().good());  // nothing reaches a committed file
 }
 
+// The stream keeps small pieces before they reach the file: whatever way the
+// file is written to next, the text stays in the order it was given.
+TEST_F(TextFiles, StreamTextKeepsItsPlaceAmongOtherWrites) {
+  fs::path p = root_ / "mixed.vhd";
+  port::AtomicFile file(p.string());
+  ASSERT_TRUE(file.IsOpen());
+  const std::string large(40000, 'x');  // more than the stream keeps at once
+  file.Out() << "a" << 1 << '\n';
+  std::fputs("b\n", file.Stream());
+  file.Out() << large << "c\n";
+  file.Write("d\n");
+  for (int i = 0; i < 5000; ++i) file.Out() << i << ' ';
+  file.Out() << std::flush;
+  const std::string visible = testkit::ReadWholeFile(file.TemporaryPath());  // a flush hands it on
+  std::string expected = "a1\nb\n" + large + "c\nd\n";
+  for (int i = 0; i < 5000; ++i) expected += std::to_string(i) + " ";
+  EXPECT_EQ(visible, expected);
+  file.Out() << "e\n";
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  EXPECT_EQ(testkit::ReadWholeFile(p), expected + "e\n");
+}
+
 TEST_F(TextFiles, AClosedFileCanBeReadBeforeItIsCommittedOrDiscarded) {
   fs::path p = root_ / "net.cir";
   std::ofstream(p) << "old";

@@ -260,6 +260,8 @@ class VHDLgen {
   BindingKind BindingKindOf(const Comp& comp);
   // The component's declaration name: by its identity, else its cell name.
   std::string DeclarationName(const Comp& comp) const;
+  // The same for a component whose ComponentIdentity is `identity`.
+  std::string DeclarationName(const Comp& comp, const std::string& identity) const;
   // "configuration <c>;" or "entity <lib.entity(arch)>;" of a VHDL model, with its line end.
   std::string VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration);
   // The component declarations of a block and the "for ... use" binding line of each instance.

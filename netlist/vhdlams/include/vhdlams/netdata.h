@@ -5,6 +5,7 @@
 // records, keyed by the name with its index contents removed (D[7:0] is kept
 // under D[]), and visits them in the order they were added.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -98,14 +99,17 @@ class NetTable {
  private:
   netdata* Match(std::string_view name, bool widen) const;
   // The slot of `key` in the open-addressing index: the one holding it, or the empty one where it belongs.
-  std::size_t Probe(std::string_view key, std::size_t hash) const;
+  std::size_t Probe(std::string_view key, std::uint32_t hash) const;
   void Grow();
 
+  // A slot is 8 bytes: a table of millions of nets is probed at random, and
+  // the smaller it is the fewer of its probes miss the processor's caches.
   struct Slot {
-    std::size_t hash = 0;
-    std::size_t position = kEmpty;  // into records_
+    std::uint32_t hash = 0;         // the key's hash, folded to 32 bits
+    std::uint32_t position = kEmpty;  // into records_
   };
-  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+  static std::uint32_t HashOf(std::string_view key);
 
   const DefaultTypes* types_;
   std::deque<netdata> records_;

@@ -34,8 +34,12 @@ class AtomicFile {
 
   // False when the temporary file could not be created; Error() says why.
   bool IsOpen() const { return file_ != nullptr; }
-  std::FILE* Stream() { return file_; }
-  // The same file as a C++ stream (shares the position and the error state with Stream()).
+  // The file for C calls; what was written to Out() before is in it. Ask
+  // again after writing to Out().
+  std::FILE* Stream();
+  // The same file as a C++ stream (shares the position and the error state
+  // with Stream()); it keeps what it is given until Stream(), Write(), a
+  // flush or Close().
   std::ostream& Out();
   const std::string& TemporaryPath() const { return tempPath_; }
   const std::string& Target() const { return target_; }
