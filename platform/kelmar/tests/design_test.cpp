@@ -796,6 +796,20 @@ void ExpectViewsAgree(const Object& object, const std::string& where) {
   EXPECT_EQ(object.FindAttributeValue("no such attribute"), "") << where;
 }
 
+// Calls visit(block, "<example>/<block name>") for every block of an example design.
+template <typename Visit>
+void ForEachExampleBlock(const char* example, Visit visit) {
+  Design d;
+  d.OpenExample(example);
+  ListT<BlockInfo> blocks;
+  ASSERT_TRUE(d.snap->GetListBlocks(blocks));
+  for (const BlockInfo& info : blocks) {
+    ContainerT<IBlock> block;
+    ASSERT_TRUE(d.snap->GetBlock(info.index, block));
+    visit(block, std::string(example) + "/" + info.name.str());
+  }
+}
+
 template <typename T>
 std::vector<T> All(IteratorT<T> it) {
   std::vector<T> out;
@@ -817,14 +831,7 @@ TEST(Lookups, AttributeViewsAgreeWithTheCopies) {
   EXPECT_EQ(r1.FindAttributeValue("SPICE_PARAM_*"), "");  // names compare exactly
 
   for (const char* example : {"rc_flat", "rc_hier", "counter_hier", "counter_vhdl", "vams_mixed"}) {
-    Design e;
-    e.OpenExample(example);
-    ListT<BlockInfo> blocks;
-    ASSERT_TRUE(e.snap->GetListBlocks(blocks));
-    for (const BlockInfo& info : blocks) {
-      ContainerT<IBlock> block;
-      ASSERT_TRUE(e.snap->GetBlock(info.index, block));
-      const std::string where = std::string(example) + "/" + info.name.str();
+    ForEachExampleBlock(example, [](const ContainerT<IBlock>& block, const std::string& where) {
       ExpectViewsAgree(*block, where);
       IteratorT<INet> nets;
       block->GetIterNets(nets);
@@ -845,7 +852,7 @@ TEST(Lookups, AttributeViewsAgreeWithTheCopies) {
         ContainerT<IComp> definition;
         if (comp.GetDefinition(definition)) ExpectViewsAgree(*definition, where + " definition");
       }
-    }
+    });
   }
 
   std::vector<AttributeView> views{{"stale", "stale", AT_ANY}};
@@ -856,16 +863,10 @@ TEST(Lookups, AttributeViewsAgreeWithTheCopies) {
 
 TEST(Handles, ComponentsOneAtATimeAsTheIteratorGivesThem) {
   for (const char* example : {"counter_hier", "vams_mixed"}) {
-    Design d;
-    d.OpenExample(example);
-    ListT<BlockInfo> blocks;
-    ASSERT_TRUE(d.snap->GetListBlocks(blocks));
-    for (const BlockInfo& info : blocks) {
-      ContainerT<IBlock> block;
-      ASSERT_TRUE(d.snap->GetBlock(info.index, block));
+    ForEachExampleBlock(example, [](const ContainerT<IBlock>& block, const std::string& where) {
       IteratorT<IComp> every;
       block->GetIterComps(every);
-      ASSERT_EQ(block->GetCompCount(), every.GetRemaining()) << info.name;
+      ASSERT_EQ(block->GetCompCount(), every.GetRemaining()) << where;
       const std::vector<BitContainerT<ECompType>> filters = {
           {}, {CT_ANY}, {CT_LEAF}, {CT_BLOCK}, {CT_PORT}, {CT_LEAF, CT_BLOCK}};
       for (std::size_t f = 0; f < filters.size(); ++f) {
@@ -880,12 +881,12 @@ TEST(Handles, ComponentsOneAtATimeAsTheIteratorGivesThem) {
           comp->GetLabel(label);
           one.push_back(label.str());
         }
-        EXPECT_EQ(one, Labels(listed)) << example << "/" << info.name << " filter " << f;
+        EXPECT_EQ(one, Labels(listed)) << where << " filter " << f;
       }
       ContainerT<IComp> past;
       EXPECT_EQ(block->GetCompAt(block->GetCompCount(), {}, past).GetCode(), E_KELMAR_NOTFOUND);
       EXPECT_FALSE(past.IsValid());
-    }
+    });
   }
   ContainerT<IComp> none;
   EXPECT_EQ(IBlock().GetCompCount(), 0u);
