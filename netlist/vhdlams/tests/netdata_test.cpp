@@ -171,6 +171,25 @@ TEST_F(NetTableTest, IteratesInInsertionOrderAndReplacesInPlace) {
   EXPECT_EQ(table.FindKey("z"), nullptr);
 }
 
+// The table grows many times over and is emptied and filled again: every key
+// held stays found, and no key that is not held is found.
+TEST_F(NetTableTest, EveryKeyIsFoundAfterGrowingAndRefilling) {
+  for (int round = 0; round < 2; ++round) {
+    const std::string prefix = round == 0 ? "N" : "W";
+    for (int i = 0; i < 5000; ++i) table.Add(netdata(prefix + std::to_string(i) + "_x"));
+    int held = 0, strays = 0;
+    for (int i = 0; i < 5000; ++i) {
+      held += table.FindKey(prefix + std::to_string(i) + "_x") != nullptr;
+      strays += table.FindKey(prefix + std::to_string(i) + "_y") != nullptr;
+      strays += table.FindKey((round == 0 ? "W" : "N") + std::to_string(i) + "_x") != nullptr;
+    }
+    EXPECT_EQ(held, 5000) << prefix;
+    EXPECT_EQ(strays, 0) << prefix;
+    EXPECT_EQ(table.Count(), 5000u);
+    table.RemoveAll();
+  }
+}
+
 TEST(VHDLgenObject, OnlyTheFirstOneFileSettingCounts) {
   VHDLgen gen;
   EXPECT_EQ(&gen.Out(), &std::cout);
