@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <kelmar/Kelmar.h>
 
@@ -123,10 +124,11 @@ void CSpiceComp::ReadLabel(const ContainerT<IComp>& comp) {
 }
 
 void CSpiceComp::ReadAttributes(const ContainerT<IComp>& comp) {
-  ListAttribute list;
-  comp->GetAttributes(list);
-  for (auto it = list.GetIterator(); it.IsValid(); it++)
-    AddAttribute(it->GetName().str(), it->GetValue().str(), it->GetType());
+  // The design's own texts, read in place: copied once, into the record.
+  std::vector<AttributeView> views;
+  comp->GetAttributeViews(views);
+  for (const AttributeView& attribute : views)
+    AddAttribute(std::string(attribute.name), std::string(attribute.value), attribute.type);
 }
 
 void CSpiceComp::AddAttribute(std::string attributeName, const std::string& value, int type) {

@@ -52,11 +52,8 @@ CSpiceNet::CSpiceNet(IteratorT<INet> net, bool allNets, const StringMap* shunts)
   String netLabel;
   net->GetLabel(netLabel);
   label = netLabel.str();
-  for (std::size_t i = 0; i < attributes.size(); ++i) {
-    String value;
-    net->GetAttribute(kNetAttributes[i], value, AT_INSTANCE);
-    attributes[i] = value.str();
-  }
+  for (std::size_t i = 0; i < attributes.size(); ++i)
+    attributes[i] = net->FindAttributeValue(kNetAttributes[i], AT_INSTANCE);
   name = ResolveNetName(net, shunts);
   if (allNets) {
     // `net` is this record's own copy of the caller's cursor.
@@ -82,9 +79,8 @@ std::string CSpiceNet::ResolveNetName(const IteratorT<INet>& net, const StringMa
     auto shunt = shunts->find(resolved);
     if (shunt != shunts->end() && !shunt->second.empty()) return shunt->second;
   }
-  String alias;
-  net->GetAttribute("NET_ALIAS", alias, AT_INSTANCE);
-  if (!alias.IsEmpty()) return alias.str();
+  const std::string_view alias = net->FindAttributeValue("NET_ALIAS", AT_INSTANCE);
+  if (!alias.empty()) return std::string(alias);
   return resolved;
 }
 

@@ -3,6 +3,7 @@
 // netlist.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <kelmar/Kelmar.h>
@@ -130,11 +131,6 @@ void CSpiceGen::LoadBlockNodeMap(const CSpiceBlock& block) {
 
 namespace {
 
-// The dictionary line of a net written under another node name.
-std::string DictionaryLine(const std::string& net, const std::string& node) {
-  return "* " + net + " = " + node;
-}
-
 bool HasInnerBlank(const std::string& text) {
   const std::size_t blank = text.find(' ');
   return blank != std::string::npos && blank > 0;
@@ -158,9 +154,10 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
   const std::vector<PinConnection>& positions = comp.connectionList;
 
   // One pin: its node written, ground noted, its dictionary line added.
+  std::string dictionaryLine;
   auto writeNode = [&](const PinConnection& record, std::size_t position, bool busFlags) {
     std::string node = record.nodeList ? MapNodeList(record.name) : GetNodeName(record.name, nodeMap);
-    node = spicetext::Trim(node);
+    if (const std::string_view trimmed = port::TrimView(node); trimmed.size() != node.size()) node = std::string(trimmed);
     const PinConnection* flags = busFlags && position < positions.size() ? &positions[position] : nullptr;
     if (grouping && flags && flags->busFirst) {
       // A range of one bit has no last bit: its group closes at once.
@@ -175,7 +172,11 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
       netlist << " " << node;
     }
     if (node == "0") groundWritten = true;
-    if (!record.name.empty() && record.name != node) AddDictionaryEntry(DictionaryLine(record.name, node));
+    if (!record.name.empty() && record.name != node) {
+      // Built in a buffer that every pin of the component reuses.
+      dictionaryLine.assign("* ").append(record.name).append(" = ").append(node);
+      AddDictionaryEntry(dictionaryLine);
+    }
   };
 
   const std::vector<std::string> pins = spicetext::SplitWords(order);
