@@ -26,3 +26,15 @@ if [ -d "$dir/project/sym" ]; then
 fi
 echo "symexport import modes: temporary files in $dir:"
 find "$dir" -maxdepth 1 -name '*.tmp' | sort | sed "s|^$dir/||"
+
+# The symbol mode with a parts-database file, on a library of one PCB symbol;
+# hkpcat shows the beginning of the (scrambled) file.
+mkdir -p "$dir/pcb_project"
+rc=0
+"$BIN/symexport" -symbol "$dir/pcb_project" -file "$ROOT/examples/symexport/parts.tmp" -hkp "$dir/parts.hkp" \
+  -notimestamp || rc=$?
+echo "symexport -symbol -hkp: exit $rc"
+if [ -f "$dir/parts.hkp" ]; then
+  echo "first lines of $dir/parts.hkp:"
+  "$BIN/hkpcat" "$dir/parts.hkp" | head -20
+fi

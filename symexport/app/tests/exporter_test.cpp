@@ -103,7 +103,7 @@ TEST_F(ExporterRun, VersionSetsNothing) {
   EXPECT_EQ(VersionBanner(), "Symbol Editor 7.9");
 }
 
-TEST_F(ExporterRun, PrimaryLibraryPartition) {
+TEST_F(ExporterRun, PartitionOfTheProject) {
   testkit::WriteWholeFile("named/draw.ini", "DIR [P] . (PARTS)\n");
   testkit::WriteWholeFile("unnamed/draw.ini", "DIR [P] .\n");
   testkit::WriteWholeFile("noprimary/draw.ini", "DIR [E] ../named (LIB)\n");
@@ -112,6 +112,10 @@ TEST_F(ExporterRun, PrimaryLibraryPartition) {
   EXPECT_EQ(PrimaryLibraryPartition((fs::current_path() / "noprimary").string()), "noprimary");
   EXPECT_EQ(PrimaryLibraryPartition("missing/proj"), "proj");
   EXPECT_EQ(PrimaryLibraryPartition("missing/proj/"), ".");
+
+  EXPECT_EQ(ExportPartition("named", "SWITCH"), "PARTS");
+  EXPECT_EQ(ExportPartition("unnamed", "SWITCH"), "SWITCH");
+  EXPECT_EQ(ExportPartition("missing/proj", "SWITCH"), "proj");
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "app/hkp_stream.h"
+#include "app/parts_file.h"
+#include "edif/tempfile.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -93,5 +97,84 @@ TEST_P(ProgramStops, WithExitOneAndNoOutputFile) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProgramStops, ::testing::ValuesIn(kStopRows),
                          [](const ::testing::TestParamInfo<StopRow>& info) { return info.param.name; });
+
+// The text of a scrambled file, descrambled here by its header and key alone.
+std::string Descramble(const std::string& bytes) {
+  if (bytes.size() < 5 || bytes.compare(0, 4, std::string("\x05\x06\x13\x00", 4)) != 0) return "<no header>";
+  const std::size_t length = static_cast<unsigned char>(bytes[4]);
+  if (length < 5 || length > 29 || bytes.size() < 5 + length) return "<bad key length>";
+  std::string text;
+  for (std::size_t i = 5 + length; i < bytes.size(); ++i) {
+    const auto key = static_cast<unsigned char>(bytes[5 + (i - 5 - length) % length]);
+    if (key == 255) return "<bad key byte>";
+    text += static_cast<char>(bytes[i] ^ key);
+  }
+  return text;
+}
+
+TEST_F(Program, HkpcatPrintsTheText) {
+  {
+    pfdexp::ofhkpstream out((folder_ / "a.hkp").string());
+    out << "line one\nline two\n";
+  }
+  testkit::WriteWholeFile(folder_ / "plain.txt", "as it is\n");
+  auto run = testkit::RunProgram({testkit::ProgramPath("hkpcat"), "a.hkp"}, folder_);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "line one\nline two\n");
+  run = testkit::RunProgram({testkit::ProgramPath("hkpcat"), "plain.txt"}, folder_);
+  EXPECT_EQ(run.out, "as it is\n");
+  run = testkit::RunProgram({testkit::ProgramPath("hkpcat"), "missing"}, folder_);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "hkpcat: cannot open missing\n");
+}
+
+struct PartsRunRow {
+  const char* name;
+  const char* example;  // in examples/symexport
+  bool swapGroups;
+};
+
+const PartsRunRow kPartsRunRows[] = {
+    {"DemoSymbols", "symbols.tmp", false},
+    {"PcbBank", "parts.tmp", false},
+    {"PcbBankWithSwapGroups", "parts.tmp", true},
+};
+
+class PartsRun : public Program, public ::testing::WithParamInterface<PartsRunRow> {
+ protected:
+  fs::path Example() const { return fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport" / GetParam().example; }
+  fs::path Golden() const { return fs::path(SKEDRA_TEST_DATA) / "program" / (std::string(GetParam().name) + ".hkp.txt"); }
+};
+
+// The text the symbol mode writes for the example, as the writer gives it.
+TEST_P(PartsRun, TextOfTheExample) {
+  edif::CEdifDocument document;
+  std::string error;
+  ASSERT_TRUE(edif::readTempFile(document, Example().string(), error)) << error;
+  PartsFileOptions options;
+  options.swapGroups = GetParam().swapGroups;
+  std::ostringstream text;
+  WritePartsText(text, document, options);
+  testkit::ExpectMatchesGolden(text.str(), Golden());
+}
+
+// The symbol mode with -hkp writes that text scrambled (once the symbol
+// export is part of the build).
+TEST_P(PartsRun, SymbolModeWritesTheScrambledFile) {
+  fs::create_directories(folder_ / "project");
+  std::vector<std::string> args = {"-symbol", "project", "-file", Example().string(), "-hkp", "parts.hkp",
+                                   "-notimestamp"};
+  if (GetParam().swapGroups) args.push_back("-swapgroups");
+  const auto run = Run(args);
+  if (run.err.find("is not available yet") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string text = Descramble(testkit::ReadWholeFile(folder_ / "parts.hkp"));
+  EXPECT_EQ(text, testkit::ReadWholeFile(Golden()));
+  const auto cat = testkit::RunProgram({testkit::ProgramPath("hkpcat"), "parts.hkp"}, folder_);
+  EXPECT_EQ(cat.out, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PartsRun, ::testing::ValuesIn(kPartsRunRows),
+                         [](const ::testing::TestParamInfo<PartsRunRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -28,3 +28,6 @@ std::string VersionNumber();
 // line has none); the project folder's last element when the configuration
 // cannot be read or has no primary library.
 std::string PrimaryLibraryPartition(const std::string& projectPath);
+// The partition of the symbol references in an export's parts file: the
+// project's, else the -partition text.
+std::string ExportPartition(const std::string& projectPath, const std::string& partitionSwitch);

@@ -62,8 +62,7 @@ bool RunExport(const CCommandLineOptions& options, const std::string& parseMessa
   bool result = sk::SaveDocument(project, target, options.GetOatPath(), options.IsSkipColors(),
                                  options.IsNoTimestamp(), options.IsReservedSheets());
   if (options.IsHkp()) {
-    std::string partition = PrimaryLibraryPartition(project);
-    if (partition.empty()) partition = options.GetPartition();
+    const std::string partition = ExportPartition(project, options.GetPartition());
     if (result) result = WriteModePartsFile(document, options, project, options.GetPartition(), partition);
   }
   return result;
@@ -190,4 +189,9 @@ std::string PrimaryLibraryPartition(const std::string& projectPath) {
       if (library.kind == 0) return library.configuredName;
   }
   return cpp::Path(projectPath).Leaf();
+}
+
+std::string ExportPartition(const std::string& projectPath, const std::string& partitionSwitch) {
+  const std::string partition = PrimaryLibraryPartition(projectPath);
+  return partition.empty() ? partitionSwitch : partition;
 }
