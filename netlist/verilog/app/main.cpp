@@ -1,12 +1,17 @@
 // verinet: writes Verilog netlists of a design held in the design database.
 #include <memory>
 
+#include <port/heap.h>
+
 #include <verinet/run.h>
+#include <verinet/run_context.h>
 
 int main(int argc, char** argv) {
+  port::PreferLargePagesForHeap();  // the model of a large design is millions of small records
   std::unique_ptr<CNetlisterApp> app;
   CreateNetlisterApp(app);
   const int code = app ? app->Run(argc, argv) : verinet::kExitFailed;
   DeleteNetlisterApp(app);
+  verinet::CurrentRunContext().Abandon();  // the process ends here: no need to free the model
   return code;
 }

@@ -20,6 +20,10 @@ using SnapPtr = std::shared_ptr<const Snap>;
 
 Result Invalid() { return Result::Failure(E_KELMAR_INVALID, "object is not valid"); }
 Result NotFound(const std::string& what) { return Result::Failure(E_KELMAR_NOTFOUND, what); }
+// The failures of look-ups that callers often expect to fail (an attribute
+// a component does not carry, a leaf's child block) join no text up front.
+Result NotFound(const char* what) { return Result::Failure(E_KELMAR_NOTFOUND, what, {}, nullptr); }
+Result NoAttribute(const String& name) { return Result::Failure(E_KELMAR_NOTFOUND, "no attribute \"", name.str(), "\""); }
 Result NotOpen() { return Result::Failure(E_KELMAR_NOTOPEN, "the design database is not open"); }
 
 // The attribute of that name and kind among `attrs`; with AT_ANY the first
@@ -42,7 +46,7 @@ const AttrRec* FindAttrRec(const Snap& s, Range attrs, std::string_view name, EA
 Result FindAttr(const Snap& s, Range attrs, const String& name, String& value, EAttributeType type, int params) {
   value.Empty();
   const AttrRec* best = FindAttrRec(s, attrs, name.str(), type, params);
-  if (!best) return NotFound("no attribute \"" + name.str() + "\"");
+  if (!best) return NoAttribute(name);
   value = String(s.Text(best->value));
   return {};
 }
@@ -480,7 +484,7 @@ Result IComp::GetAttribute(const String& name, String& value, EAttributeType typ
 Result IComp::GetAttribute(const String& name, String& value, EAttributeType type, int searchParams) const {
   value.Empty();
   if (!m_obj) return Invalid();
-  if (!Rec()) return NotFound("no attribute \"" + name.str() + "\"");
+  if (!Rec()) return NoAttribute(name);
   return FindAttr(*m_snap, Rec()->attrs, name, value, type, searchParams);
 }
 

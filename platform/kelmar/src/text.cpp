@@ -121,12 +121,27 @@ Result Result::Failure(long code, std::string description) {
   return r;
 }
 
+Result Result::Failure(long code, const char* before, std::string_view subject, const char* after) {
+  Result r;
+  r.m_code = code ? code : E_KELMAR_INVALID;
+  r.m_text = subject;
+  r.m_before = before;
+  r.m_after = after;
+  return r;
+}
+
 String Result::GetDescription(bool verbose) const {
   if (m_code == 0) return String();
-  if (!verbose) return String(m_text);
-  char code[32];
-  std::snprintf(code, sizeof code, "error 0x%08lX: ", static_cast<unsigned long>(m_code) & 0xFFFFFFFFul);
-  return String(code + m_text);
+  std::string text;
+  if (verbose) {
+    char code[32];
+    std::snprintf(code, sizeof code, "error 0x%08lX: ", static_cast<unsigned long>(m_code) & 0xFFFFFFFFul);
+    text = code;
+  }
+  if (m_before) text += m_before;
+  text += m_text;
+  if (m_after) text += m_after;
+  return String(std::move(text));
 }
 
 const char* PinTypeName(EPinType type) {

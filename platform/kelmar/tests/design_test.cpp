@@ -456,7 +456,20 @@ TEST(Lookups, AttributesByNameKindAndSearchParameters) {
     Result r = r1.GetAttribute(c.name, value, c.kind, c.params);
     EXPECT_EQ(bool(r), c.found) << c.name << " " << c.kind << " " << c.params;
     EXPECT_EQ(value, c.value) << c.name << " " << c.kind << " " << c.params;
+    if (!c.found) {
+      // The description of a failed look-up names the attribute, and the
+      // code with `verbose`.
+      EXPECT_EQ(r.GetCode(), E_KELMAR_NOTFOUND);
+      EXPECT_EQ(r.GetDescription(false), std::string("no attribute \"") + c.name + "\"");
+      EXPECT_EQ(r.GetDescription(true), std::string("error 0x80040002: no attribute \"") + c.name + "\"");
+    }
   }
+  // A failure described by a literal alone.
+  ContainerT<IBlock> child;
+  const Result leaf = r1.GetChildBlock(child);
+  EXPECT_EQ(leaf.GetDescription(false), "component has no child block");
+  const Result joined = Result::Failure(E_KELMAR_ACCESS, nullptr, "subject", " and after");
+  EXPECT_EQ(joined.GetDescription(false), "subject and after");
 
   // The whole list keeps file order and kinds.
   ListAttribute attrs;

@@ -35,14 +35,42 @@ void AppendModelGenerics(GenericList& generics, const std::vector<ModelGenericRe
   for (const ModelGenericRecord& record : records) generics.push_back(MakeGenericFromRecord(record));
 }
 
-void AddRegisteredGenerics(GenericList& generics, const Kelmar::ContainerT<Kelmar::IComp>& component) {
+namespace {
+
+// The generic names registered for the kind of the component.
+const std::set<std::string>& RegisteredNames(const Kelmar::ContainerT<Kelmar::IComp>& component) {
   Kelmar::String raw;
   component->GetName(raw);
   const std::string name = LegalizeName(raw.str());
   Kelmar::Index index;
   Kelmar::ContainerT<Kelmar::IBlock> child;
   if (component->GetChildBlock(child)) child->GetIndex(index);
-  const std::set<std::string>& names = kelmar2hdl::CCompManager::Instance().GetAttributeNames(name, index);
+  return kelmar2hdl::CCompManager::Instance().GetAttributeNames(name, index);
+}
+
+// The names of the generics GetCompGenerics(component, false) gives, added
+// to `names`, without making the generics.
+void AddCompGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& component, std::set<std::string>& names) {
+  if (ModelsInfoFileExists()) {
+    for (const kelmar2hdl::CHDLGenericPtr& generic : GetCompGenerics(component, false))
+      if (generic && generic->GetNameObject()) names.insert(generic->GetNameObject()->GetName());
+    return;
+  }
+  const kelmar2hdl::CHDLObjectFactoryPtr factory = kelmar2hdl::GetObjectFactory();
+  for (const Kelmar::Attribute& attribute : GetCompAttributes(component)) {
+    const std::string& name = attribute.GetName().str();
+    if (IsInternalAttribute(name)) continue;
+    const std::string key = NormalizeAttributeName(name);
+    if (CGenericsSettings::Instance().Accepts(key)) names.insert(factory->LegalName(key));
+  }
+  const std::set<std::string>& registered = RegisteredNames(component);
+  if (&registered != &names) names.insert(registered.begin(), registered.end());
+}
+
+}  // namespace
+
+void AddRegisteredGenerics(GenericList& generics, const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  const std::set<std::string>& names = RegisteredNames(component);
   if (names.empty()) return;
   std::set<std::string> present;
   for (const kelmar2hdl::CHDLGenericPtr& generic : generics)
@@ -101,8 +129,7 @@ void CCompManager::AddComp(const Kelmar::Index& component, const std::string& na
   if (!model.ports.empty() || !model.generics.empty() || !model.modelName.empty() ||
       !model.instanceModelName.empty() || !model.instanceGenerics.empty())
     m_models[component.GetValue64()] = std::move(model);
-  for (const CHDLGenericPtr& generic : GetCompGenerics(comp, false))
-    if (generic && generic->GetNameObject()) entry.generics.insert(generic->GetNameObject()->GetName());
+  AddCompGenericNames(comp, entry.generics);
 }
 
 std::set<std::string>& CCompManager::GetAttributeNames(const std::string& name, const Kelmar::Index& block) {

@@ -19,6 +19,14 @@ void RunContext::Reset() {
   objects_.clear();
 }
 
+void RunContext::Abandon() {
+  static std::vector<std::shared_ptr<void>>* const kept = new std::vector<std::shared_ptr<void>>();
+  for (std::shared_ptr<void>& object : objects_)
+    if (object) kept->push_back(std::move(object));
+  objects_.clear();
+  created_.clear();
+}
+
 RunContext& CurrentRunContext() {
   static RunContext context;
   return context;

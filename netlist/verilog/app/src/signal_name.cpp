@@ -89,6 +89,13 @@ SSignalName::SSignalName(const std::string& text) : d_fullName(text) {
     d_name = text;
     d_width = 1;
   };
+  // Without an opening bracket the pattern can only match a plain name,
+  // which parses as the whole text, like a text it does not match: most
+  // pin and net names take this path, without the matcher.
+  if (text.find_first_of("[({<") == std::string::npos) {
+    plain();
+    return;
+  }
   const CRegexMatcher::GroupList groups = CRegexMatcher::CreateGroupList();
   if (!BusNamePattern().Search(text, groups)) {
     plain();

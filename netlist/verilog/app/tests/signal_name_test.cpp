@@ -52,6 +52,8 @@ const ParseRow kParseRows[] = {
     {"Wide", "A[10:0]", "A", 10, 0, 11, 2, 1, '[', ']', 0, ""},
     {"TextAfterBlank", "A[3] x", "A", 3, 3, 1, 1, 0, '[', ']', 0, ""},
     {"Empty", "", "", 0, 0, 1, 0, 0, 0, 0, 0, ""},
+    {"PathWithoutBracket", "u1/a.b,c", "u1/a.b,c", 0, 0, 1, 0, 0, 0, 0, 0, ""},
+    {"NoWordFirstWithoutBracket", "!x y", "!x y", 0, 0, 1, 0, 0, 0, 0, 0, ""},
     {"DollarFirst", "$A[3]", "$A[3]", 0, 0, 1, 0, 0, 0, 0, 0, ""},
     {"TildeFirst", "~D[3]", "~D[3]", 0, 0, 1, 0, 0, 0, 0, 0, ""},
     {"MixedBrackets", "A[3)", "A", 3, 3, 1, 1, 0, '[', ')', 0, ""},

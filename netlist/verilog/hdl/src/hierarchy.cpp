@@ -1,6 +1,7 @@
 // The block hierarchy: building the tree, its indexes and its listing.
 #include "hdl/hierarchy.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <port/textfile.h>
@@ -23,10 +24,16 @@ struct CBlockHierarchyNode::Tree {
   std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
 };
 
-// The children of one node by label: label to their positions.
+// The children of one node by label: label to the positions of the
+// children that carry it, ascending (the first inline: most labels are
+// carried once).
 struct CBlockHierarchyNode::Labels {
+  struct Positions {
+    std::size_t first = 0;
+    std::vector<std::size_t> more;
+  };
   bool stale = true;
-  std::unordered_map<std::string, std::set<std::size_t>> positions;
+  std::unordered_map<std::string, Positions> positions;
 };
 
 namespace {
@@ -127,13 +134,20 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& i
 CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& label) {
   if (!m_labels) m_labels = std::make_unique<Labels>();
   if (m_labels->stale) {
-    m_labels->positions.clear();
-    for (std::size_t i = 0; i < d_children.size(); ++i) m_labels->positions[d_children[i]->d_label].insert(i);
+    auto& positions = m_labels->positions;
+    positions.clear();
+    positions.reserve(d_children.size());
+    for (std::size_t i = 0; i < d_children.size(); ++i) {
+      const auto [at, added] = positions.try_emplace(d_children[i]->d_label);
+      if (added)
+        at->second.first = i;
+      else
+        at->second.more.push_back(i);
+    }
     m_labels->stale = false;
   }
   const auto found = m_labels->positions.find(label);
-  if (found == m_labels->positions.end() || found->second.empty()) return nullptr;
-  return d_children[*found->second.begin()];
+  return found == m_labels->positions.end() ? nullptr : d_children[found->second.first];
 }
 
 std::string CBlockHierarchyNode::WriteHierarchyFile() {
@@ -188,10 +202,22 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
     if (record.oldLabel == record.newLabel) continue;
     const auto found = positions.find(record.oldLabel);
     if (found == positions.end()) continue;
-    std::set<std::size_t> moved = std::move(found->second);
+    std::vector<std::size_t> moved{found->second.first};
+    moved.insert(moved.end(), found->second.more.begin(), found->second.more.end());
     positions.erase(found);
     for (std::size_t position : moved) node->d_children[position]->d_label = record.newLabel;
-    positions[record.newLabel].merge(moved);
+    const auto [at, added] = positions.try_emplace(record.newLabel);
+    if (added) {
+      at->second.first = moved.front();
+      at->second.more.assign(moved.begin() + 1, moved.end());
+      continue;
+    }
+    std::vector<std::size_t> merged{at->second.first};
+    merged.insert(merged.end(), at->second.more.begin(), at->second.more.end());
+    const auto middle = merged.insert(merged.end(), moved.begin(), moved.end());
+    std::inplace_merge(merged.begin(), middle, merged.end());
+    at->second.first = merged.front();
+    at->second.more.assign(merged.begin() + 1, merged.end());
   }
 }
 

@@ -69,8 +69,6 @@ std::vector<ModelGenericRecord> ReadSimulationMapping(const Kelmar::ContainerT<K
   values.clear();
   std::vector<ModelGenericRecord> generics;
   mapping::Documents& documents = mapping::RunDocuments();
-  const mapping::ComponentKeys keys = mapping::KeysOf(component);
-
   std::string file = mapping::NamedModelsFile(component);
   if (!file.empty()) {
     if (!documents.Exists(file)) {
@@ -85,7 +83,8 @@ std::vector<ModelGenericRecord> ReadSimulationMapping(const Kelmar::ContainerT<K
     file = mapping::kDefaultModelsFile;
   }
   xmlNode* root = documents.Root(file);
-  if (root == nullptr) return generics;
+  if (root == nullptr) return generics;  // most runs have no mapping file: no keys to read
+  const mapping::ComponentKeys keys = mapping::KeysOf(component);
   xmlNode* part = documents.FindByName(XmlFirstChild(root), keys.partNumber);
   xmlNode* symbol = part == nullptr ? nullptr : FindSymbol(documents, XmlChild(part, 1), keys);
   if (symbol == nullptr) return generics;

@@ -142,7 +142,7 @@ bool IsGenericAbsent(const kelmar2hdl::CHDLModulePtr& module, const std::string&
   return module && !module->HasGeneric(name);
 }
 
-std::string LegalizeName(const std::string& raw) { return kelmar2hdl::GetObjectFactory()->CreateName(raw)->GetName(); }
+std::string LegalizeName(const std::string& raw) { return kelmar2hdl::GetObjectFactory()->LegalName(raw); }
 
 std::string JoinHdlNames(const std::string& first, const std::string& second) {
   if (first.empty()) return second;

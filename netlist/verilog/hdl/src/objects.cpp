@@ -2,23 +2,87 @@
 #include "hdl/objects.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <verinet/run_context.h>
 
 namespace kelmar2hdl {
 
+namespace {
+
+// A list in which an entry may carry a key that no other entry carries
+// (KeyOf::Of gives it, or nothing). Most wires have a few members and most
+// ports a few connections: a key is found by a look along the list, and
+// only a list grown past kIndexedFrom entries keeps a map of the keys.
+template <typename Entry, typename KeyOf>
+class KeyedList {
+ public:
+  using Key = const void*;
+  const std::list<Entry>& Entries() const { return m_entries; }
+
+  // Appends the entry; with a key, after removing the entry of that key.
+  void Append(Entry entry) {
+    const std::optional<Key> key = KeyOf::Of(entry);
+    if (key) Erase(*key);
+    m_entries.push_back(std::move(entry));
+    if (m_index) {
+      if (key) (*m_index)[*key] = std::prev(m_entries.end());
+    } else if (m_entries.size() > kIndexedFrom) {
+      m_index = std::make_unique<Index>();
+      for (auto at = m_entries.begin(); at != m_entries.end(); ++at)
+        if (const std::optional<Key> own = KeyOf::Of(*at)) (*m_index)[*own] = at;
+    }
+  }
+
+  // Removes the entry of the key, if there is one.
+  void Erase(Key key) {
+    if (!m_index) {
+      const auto at = std::find_if(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry& entry) { return KeyOf::Of(entry) == key; });
+      if (at != m_entries.end()) m_entries.erase(at);
+      return;
+    }
+    const auto found = m_index->find(key);
+    if (found == m_index->end()) return;
+    m_entries.erase(found->second);
+    m_index->erase(found);
+  }
+
+ private:
+  static constexpr std::size_t kIndexedFrom = 8;
+  using Index = std::unordered_map<Key, typename std::list<Entry>::iterator>;
+  std::list<Entry> m_entries;
+  std::unique_ptr<Index> m_index;  // made when the list grows past kIndexedFrom
+};
+
+// A port attached to a wire, keyed by the handle it was attached with.
+struct WireMember {
+  std::weak_ptr<CHDLPort> port;
+  const CHDLPort* handle;
+  static std::optional<const void*> Of(const WireMember& member) { return member.handle; }
+};
+
+// A port's connections: a whole-wire connection is keyed by its wire.
+struct WholeWireKey {
+  static std::optional<const void*> Of(const ConnectionRecord& record) {
+    if (record.bit != -1) return std::nullopt;
+    return record.wire.get();
+  }
+};
+
+}  // namespace
+
 // --- CHDLWire -------------------------------------------------------------------
 
 struct CHDLWire::Record {
   HDLNamePtr name;
-  std::list<std::weak_ptr<CHDLPort>> members;
-  std::unordered_map<const CHDLPort*, std::list<std::weak_ptr<CHDLPort>>::iterator> memberAt;
+  KeyedList<WireMember, WireMember> members;
   std::vector<CHDLWirePtr> linkedWires;
   CHDLWirePtr busOwner;
   SSignalName signal;
   std::vector<std::weak_ptr<CHDLWire>> connections;
   std::vector<CHDLWirePtr> busMembers;
-  std::unordered_map<const CHDLWire*, int> firstBusPosition;
+  std::unique_ptr<std::unordered_map<const CHDLWire*, int>> firstBusPosition;  // made for a bus's first member
   Kelmar::Index index;
   bool marked = false;
 };
@@ -30,30 +94,21 @@ CHDLWirePtr CHDLWire::NewHandle() const { return CHDLWirePtr(new CHDLWire(m_impl
 void CHDLWire::SetName(HDLNamePtr name) { m_impl->name = std::move(name); }
 HDLNamePtr CHDLWire::GetNameObject() const { return m_impl->name; }
 
-void CHDLWire::AddMember(const CHDLPortPtr& port) {
-  RemoveMember(port);
-  m_impl->members.push_back(port);
-  m_impl->memberAt[port.get()] = std::prev(m_impl->members.end());
-}
+void CHDLWire::AddMember(const CHDLPortPtr& port) { m_impl->members.Append(WireMember{port, port.get()}); }
 
-void CHDLWire::RemoveMember(const CHDLPortPtr& port) {
-  const auto found = m_impl->memberAt.find(port.get());
-  if (found == m_impl->memberAt.end()) return;
-  m_impl->members.erase(found->second);
-  m_impl->memberAt.erase(found);
-}
+void CHDLWire::RemoveMember(const CHDLPortPtr& port) { m_impl->members.Erase(port.get()); }
 
 bool CHDLWire::HasMembers() const {
-  for (const std::weak_ptr<CHDLPort>& member : m_impl->members)
-    if (!member.expired()) return true;
+  for (const WireMember& member : m_impl->members.Entries())
+    if (!member.port.expired()) return true;
   return false;
 }
 
 std::vector<CHDLPortPtr> CHDLWire::GetMembers() const {
   std::vector<CHDLPortPtr> members;
-  members.reserve(m_impl->members.size());
-  for (const auto& member : m_impl->members)
-    if (CHDLPortPtr port = member.lock()) members.push_back(std::move(port));
+  members.reserve(m_impl->members.Entries().size());
+  for (const WireMember& member : m_impl->members.Entries())
+    if (CHDLPortPtr port = member.port.lock()) members.push_back(std::move(port));
   return members;
 }
 
@@ -78,16 +133,17 @@ std::vector<CHDLWirePtr> CHDLWire::GetConnections() const {
 }
 
 void CHDLWire::AddBusMember(const CHDLWirePtr& net) {
-  m_impl->firstBusPosition.emplace(net.get(), static_cast<int>(m_impl->busMembers.size()));
+  if (!m_impl->firstBusPosition) m_impl->firstBusPosition = std::make_unique<std::unordered_map<const CHDLWire*, int>>();
+  m_impl->firstBusPosition->emplace(net.get(), static_cast<int>(m_impl->busMembers.size()));
   m_impl->busMembers.push_back(net);
 }
 
 const std::vector<CHDLWirePtr>& CHDLWire::GetBusMembers() const { return m_impl->busMembers; }
 
 int CHDLWire::IndexOfBusMember(const CHDLWirePtr& net) const {
-  if (!net) return -1;
-  const auto found = m_impl->firstBusPosition.find(net.get());
-  return found == m_impl->firstBusPosition.end() ? -1 : found->second;
+  if (!net || !m_impl->firstBusPosition) return -1;
+  const auto found = m_impl->firstBusPosition->find(net.get());
+  return found == m_impl->firstBusPosition->end() ? -1 : found->second;
 }
 
 void CHDLWire::SetIndex(const Kelmar::Index& index) { m_impl->index = index; }
@@ -114,9 +170,7 @@ bool CHDLWire::IsMarked() const { return m_impl->marked; }
 struct CHDLPort::Record {
   HDLNamePtr name;
   std::string direction;
-  std::list<ConnectionRecord> records;
-  // The whole-wire record of each wire (there is at most one).
-  std::unordered_map<const CHDLWire*, std::list<ConnectionRecord>::iterator> wholeWire;
+  KeyedList<ConnectionRecord, WholeWireKey> records;  // a whole-wire record at most once per wire
   SSignalName signal;
   std::vector<CHDLWirePtr> busConnections;
 };
@@ -133,45 +187,21 @@ void CHDLPort::SetSignalName(const SSignalName& signal) { m_impl->signal = signa
 SSignalName& CHDLPort::GetSignalName() { return m_impl->signal; }
 const SSignalName& CHDLPort::GetSignalName() const { return m_impl->signal; }
 
-// Most ports have one or two connections: their whole-wire records are
-// found by a look along the list, and only a port with more connections
-// keeps them in a map.
-constexpr std::size_t kIndexedFrom = 8;
-
 void CHDLPort::Connect(const CHDLWirePtr& wire, int bit) {
   Disconnect(wire);
-  Record& r = *m_impl;
-  r.records.push_back(ConnectionRecord{wire, bit});
-  if (!r.wholeWire.empty()) {
-    if (bit == -1) r.wholeWire[wire.get()] = std::prev(r.records.end());
-  } else if (r.records.size() > kIndexedFrom) {
-    for (auto at = r.records.begin(); at != r.records.end(); ++at)
-      if (at->bit == -1) r.wholeWire[at->wire.get()] = at;
-  }
+  m_impl->records.Append(ConnectionRecord{wire, bit});
 }
 
-void CHDLPort::Disconnect(const CHDLWirePtr& wire) {
-  Record& r = *m_impl;
-  if (r.wholeWire.empty()) {
-    const auto at = std::find_if(r.records.begin(), r.records.end(),
-                                 [&](const ConnectionRecord& record) { return record.bit == -1 && record.wire == wire; });
-    if (at != r.records.end()) r.records.erase(at);
-    return;
-  }
-  const auto found = r.wholeWire.find(wire.get());
-  if (found == r.wholeWire.end()) return;
-  r.records.erase(found->second);
-  r.wholeWire.erase(found);
-}
+void CHDLPort::Disconnect(const CHDLWirePtr& wire) { m_impl->records.Erase(wire.get()); }
 
 std::vector<CHDLWirePtr> CHDLPort::GetConnectedWires() const {
   std::vector<CHDLWirePtr> wires;
-  wires.reserve(m_impl->records.size());
-  for (const ConnectionRecord& record : m_impl->records) wires.push_back(record.wire);
+  wires.reserve(m_impl->records.Entries().size());
+  for (const ConnectionRecord& record : m_impl->records.Entries()) wires.push_back(record.wire);
   return wires;
 }
 
-const std::list<ConnectionRecord>& CHDLPort::GetConnectionRecords() const { return m_impl->records; }
+const std::list<ConnectionRecord>& CHDLPort::GetConnectionRecords() const { return m_impl->records.Entries(); }
 void CHDLPort::AddConnection(const CHDLWirePtr& bus) { m_impl->busConnections.push_back(bus); }
 std::vector<CHDLWirePtr>& CHDLPort::GetConnections() { return m_impl->busConnections; }
 

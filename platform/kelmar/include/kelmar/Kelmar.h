@@ -262,6 +262,10 @@ class Result {
  public:
   Result() = default;  // success
   static Result Failure(long code, std::string description);
+  // A failure described by `before` + `subject` + `after`, where `before`
+  // and `after` are string literals (or null): the text is joined only when
+  // it is asked for, so a failed look-up that nobody reports costs no text.
+  static Result Failure(long code, const char* before, std::string_view subject, const char* after);
   static Result Success() { return Result(); }
 
   operator bool() const { return m_code == 0; }
@@ -277,6 +281,8 @@ class Result {
  private:
   long m_code = 0;
   std::string m_text;
+  const char* m_before = nullptr;  // literals around m_text
+  const char* m_after = nullptr;
 };
 
 // Error codes of failed results.

@@ -34,6 +34,11 @@ class RunContext {
   }
 
   void Reset();
+  // Lets go of every object without destroying it, for a program on its
+  // way out: the system takes the memory back whole, where destroying a
+  // model of millions of records one by one would only cost time. The
+  // objects stay reachable until the process ends.
+  void Abandon();
 
  private:
   static std::size_t NextSlot();

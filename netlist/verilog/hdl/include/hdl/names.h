@@ -38,6 +38,8 @@ class CHDLObjectFactory {
   virtual HDLNamePtr CreateName(const std::string& raw) const = 0;
   // A name object holding the text unchanged.
   virtual HDLNamePtr CreateVerbatimName(const std::string& text) const = 0;
+  // The legal form of a raw name, as CreateName holds it.
+  virtual std::string LegalName(const std::string& raw) const { return CreateName(raw)->GetName(); }
   // Every line feed becomes a backslash and 'n'.
   virtual std::string EscapeString(const std::string& text) const = 0;
   // The legal base, "[", the index, "]".
@@ -93,6 +95,7 @@ class CVerilogObjectFactory : public kelmar2hdl::CHDLObjectFactory {
 
   kelmar2hdl::HDLNamePtr CreateName(const std::string& raw) const override;
   kelmar2hdl::HDLNamePtr CreateVerbatimName(const std::string& text) const override;
+  std::string LegalName(const std::string& raw) const override { return VerilogName::Legalize(raw); }
   std::string EscapeString(const std::string& text) const override;
   std::string MakeBitName(const std::string& base, int index) const override;
   // "input" (1), "output" (2), "inout" (3, 9, 11, 17); the -porttype_ value

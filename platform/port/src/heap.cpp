@@ -1,0 +1,56 @@
+// Huge-page advice for the heap: the allocator is told to grow the heap by
+// a large step, and the address range of that step is advised as a whole.
+// Only address space is set aside: pages are backed when first written.
+#include "port/heap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace port {
+
+void PreferLargePagesForHeap() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers bring their own allocator, which does not use this heap.
+#else
+  // Under strict accounting (mode 2) a large step would count against the
+  // limit of the whole system: leave the heap as it is.
+  if (std::FILE* mode = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
+    const int c = std::fgetc(mode);
+    std::fclose(mode);
+    if (c == '2') return;
+  }
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return;
+  // Half the memory of the machine, at most the allocator's largest step
+  // (2 GB): the heap grows by it at once (address space only), and the
+  // allocator keeps that much free at the top when it gives memory back.
+  const std::uint64_t memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+  const std::uint64_t step = std::min<std::uint64_t>(memory / 2, 0x7FE00000);
+  if (step < 64 * kLargePage) return;
+  if (::mallopt(M_TOP_PAD, static_cast<int>(step)) == 0) return;
+  // Requests beyond the free top of the heap make the allocator grow it
+  // (by the step); each stays below the size that would be mapped apart.
+  auto* const before = static_cast<char*>(::sbrk(0));
+  void* probes[8] = {};
+  for (void*& probe : probes) {
+    probe = std::malloc(100 * 1024);
+    if (probe == nullptr || ::sbrk(0) != before) break;
+  }
+  auto* const after = static_cast<char*>(::sbrk(0));
+  for (void* probe : probes) std::free(probe);
+  const auto from = (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto to = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
+  if (before == reinterpret_cast<char*>(-1) || to <= from) return;
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace port
