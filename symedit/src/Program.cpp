@@ -205,7 +205,9 @@ int run(const CommandLineOptions& options, bool gui, int argc, char** argv) {
     initInstance(instance, gui, netlistFlow);
     application.markStarted();
     code = StartInstance(instance, application, options, gui, argc, argv);
-    RemoveBackups();
+    // Only a window run writes backups, and only a window run offers to
+    // restore them: a batch run leaves those of an aborted session alone.
+    if (gui) RemoveBackups();
     if (!instance.profileGet().Save({}, {}, false))
       std::cerr << "symedit: cannot save the profile: " << instance.profileGet().lastError() << std::endl;
   }

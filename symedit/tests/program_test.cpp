@@ -77,6 +77,17 @@ TEST_F(Program, TheMainRoadEditsAndSavesASymbolFile) {
   EXPECT_TRUE(fs::exists(folder_ / "LogFiles" / "symedit.log"));
 }
 
+// The backups of an aborted window session are the only copy of its unsaved
+// work: a batch run in between does not remove them.
+TEST_F(Program, ABatchRunKeepsTheBackupsOfAnAbortedSession) {
+  const fs::path backup = Backups() / "standalone" / "R1" / "R1.smb";
+  fs::create_directories(backup.parent_path());
+  testkit::WriteWholeFile(backup, "unsaved work");
+  const auto run = Symedit({"-noini", "-execute", "puts [symbol list]"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(backup));
+}
+
 TEST_F(Program, TheExampleScriptWritesTheExampleSymbol) {
   const auto run = Symedit({"-noini", "-tcl", std::string(SKEDRA_SOURCE_DIR) + "/examples/symedit/and2.tcl"});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -188,6 +188,7 @@ struct CDocumentsManager::Indexes {
     std::string name, folded, file, partition;
   };
   std::unordered_map<CSeDocument*, Keys> keys;
+  Ordered order;  // every document by creation number
   Index byName, byFile, byPartition;
   std::unordered_map<std::string, std::size_t> folded;  // upper-cased names in use
   std::uint64_t next = 0;
@@ -227,26 +228,42 @@ bool CDocumentsManager::nameTaken(const std::string& name) const {
   return indexes_->folded.count(port::Upper(name)) != 0;
 }
 
+const std::vector<CSeDocument*>& CDocumentsManager::documents() const {
+  if (stale_) {
+    documents_.clear();
+    documents_.reserve(indexes_->order.size());
+    for (const auto& [number, document] : indexes_->order) documents_.push_back(document);
+    stale_ = false;
+  }
+  return documents_;
+}
+
+std::size_t CDocumentsManager::count() const { return indexes_->order.size(); }
+
 std::vector<std::string> CDocumentsManager::names() const {
   std::vector<std::string> names;
-  names.reserve(documents_.size());
-  for (const CSeDocument* document : documents_) names.push_back(document->NameGet());
+  names.reserve(indexes_->order.size());
+  for (const auto& [number, document] : indexes_->order) names.push_back(document->NameGet());
   return names;
 }
 
 void CDocumentsManager::add(CSeDocument* document) {
-  documents_.push_back(document);
   Indexes::Keys& k = indexes_->keys[document];
   k.number = indexes_->next++;
+  indexes_->order.emplace(k.number, document);
+  if (!stale_) documents_.push_back(document);
   indexes_->Enter(document, k);
 }
 
 void CDocumentsManager::remove(CSeDocument* document) {
   const auto found = indexes_->keys.find(document);
   if (found == indexes_->keys.end()) return;
+  // Removing costs the same however many are open: the order is rebuilt
+  // only when someone asks for it.
   indexes_->Leave(found->second);
+  indexes_->order.erase(found->second.number);
   indexes_->keys.erase(found);
-  documents_.erase(std::find(documents_.begin(), documents_.end(), document));
+  stale_ = true;
 }
 
 void CDocumentsManager::update(CSeDocument* document) {

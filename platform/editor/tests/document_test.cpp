@@ -170,3 +170,25 @@ TEST_F(Documents, FilesModesAndNoHost) {
 }
 
 }  // namespace
+
+// Closing documents in any order leaves the others in creation order, and a
+// document created afterwards comes last, in the list and in the manager.
+TEST_F(Documents, ClosingOutOfOrderKeepsCreationOrder) {
+  for (const char* name : {"A", "B", "C", "D", "E"}) EXPECT_EQ(Tcl(std::string("symbol new ") + name), name);
+  for (const char* name : {"D", "B"}) {
+    EXPECT_EQ(Tcl(std::string("symbol active ") + name), name);
+    EXPECT_EQ(Tcl("symbol close"), "");
+  }
+  const symedit::CDocumentsManager& documents = instance->documentsGet();
+  EXPECT_EQ(documents.count(), 3u);
+  EXPECT_EQ(Tcl("symbol new F"), "F");
+  EXPECT_EQ(Tcl("symbol list"), "A C E F");
+  Texts order;
+  for (const symedit::CSeDocument* document : documents.documents()) order.push_back(document->NameGet());
+  EXPECT_EQ(order, (Texts{"A", "C", "E", "F"}));
+  EXPECT_EQ(Tcl("symbol active A"), "A");
+  EXPECT_EQ(Tcl("symbol close"), "");
+  EXPECT_EQ(documents.documents().size(), 3u);
+  EXPECT_EQ(documents.documents().front()->NameGet(), "C");
+  EXPECT_EQ(documents.find("B"), nullptr);
+}

@@ -158,8 +158,9 @@ class CDocumentsManager {
   CDocumentsManager();
   ~CDocumentsManager();
 
-  const std::vector<CSeDocument*>& documents() const { return documents_; }
-  std::size_t count() const { return documents_.size(); }
+  // The documents in creation order (rebuilt after a removal, when asked).
+  const std::vector<CSeDocument*>& documents() const;
+  std::size_t count() const;
   // The first created document of that name (exactly), or null.
   CSeDocument* find(const std::string& name) const;
   // The first document kept in that file (paths in normal form), or null.
@@ -176,7 +177,8 @@ class CDocumentsManager {
 
  private:
   struct Indexes;
-  std::vector<CSeDocument*> documents_;
+  mutable std::vector<CSeDocument*> documents_;  // the order, valid unless stale_
+  mutable bool stale_ = false;
   std::unique_ptr<Indexes> indexes_;
 };
 
