@@ -39,6 +39,22 @@ void Run(benchmark::State& state, const std::vector<PointChain>& lines) {
 void BM_GroupOneChain(benchmark::State& state) { Run(state, OneChain(static_cast<int>(state.range(0)))); }
 void BM_GroupPairs(benchmark::State& state) { Run(state, Pairs(static_cast<int>(state.range(0)))); }
 
+// Merging the joint pairs of one long wire, its segments in order: every
+// piece joins the chain built so far.
+void BM_MergeOneWire(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ChainList pieces;
+  pieces.reserve(count);
+  for (int i = 0; i < count; ++i) pieces.push_back({i + 2, i + 1});
+  for (auto _ : state) {
+    auto merged = MergeChains(pieces);
+    benchmark::DoNotOptimize(merged);
+  }
+  state.counters["ns_per_segment"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_MergeOneWire)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupOneChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupPairs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

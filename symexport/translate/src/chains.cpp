@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -138,14 +139,60 @@ Chain JoinChains(const Chain& a, const Chain& b) {
   return joined;
 }
 
+namespace {
+
+// A chain under construction that grows at both ends: head holds the elements
+// before the start in reverse, tail the rest, so a reversal swaps the two.
+struct GrowingChain {
+  std::vector<int> head, tail;
+
+  explicit GrowingChain(const Chain& c) : tail(c) {}
+  std::size_t size() const { return head.size() + tail.size(); }
+  int at(std::size_t i) const { return i < head.size() ? head[head.size() - 1 - i] : tail[i - head.size()]; }
+  int front() const { return at(0); }
+  int back() const { return at(size() - 1); }
+  void Reverse() { head.swap(tail); }
+  Chain Take() {
+    Chain c(head.rbegin(), head.rend());
+    c.insert(c.end(), tail.begin(), tail.end());
+    return c;
+  }
+};
+
+// x followed by y without its first element (x's last = y's first). The
+// shorter one is copied onto the longer, so a chain built from n pieces
+// costs n log n element copies, not n squared.
+GrowingChain Concatenate(GrowingChain x, GrowingChain y) {
+  if (x.size() >= y.size()) {
+    for (std::size_t i = 1; i < y.size(); ++i) x.tail.push_back(y.at(i));
+    return x;
+  }
+  for (std::size_t i = x.size() - 1; i-- > 0;) y.head.push_back(x.at(i));
+  return y;
+}
+
+// JoinChains on growing chains: the same four rules.
+GrowingChain Join(GrowingChain a, GrowingChain b) {
+  if (a.front() == b.back()) return Concatenate(std::move(b), std::move(a));
+  if (a.front() == b.front()) {
+    a.Reverse();
+    return Concatenate(std::move(a), std::move(b));
+  }
+  if (a.back() == b.front()) return Concatenate(std::move(a), std::move(b));
+  b.Reverse();
+  return Concatenate(std::move(a), std::move(b));
+}
+
+}  // namespace
+
 ChainList MergeChains(const ChainList& chains) {
   // The result in its order: chains keyed by the sequence number of their
   // addition (a removal keeps the order of the others, an addition goes last),
   // and for every end the chains that have it as an end.
-  std::map<std::uint64_t, Chain> result;
+  std::map<std::uint64_t, GrowingChain> result;
   std::unordered_map<int, std::set<std::uint64_t>> byEnd;
   std::uint64_t sequence = 0;
-  auto firstSharingAnEnd = [&](const Chain& c) {
+  auto firstSharingAnEnd = [&](const GrowingChain& c) {
     std::uint64_t best = UINT64_MAX;
     for (int end : {c.front(), c.back()})
       if (auto found = byEnd.find(end); found != byEnd.end() && !found->second.empty())
@@ -154,14 +201,14 @@ ChainList MergeChains(const ChainList& chains) {
   };
   for (const Chain& input : chains) {
     if (input.empty()) continue;  // a chain has at least one element
-    Chain c = input;
+    GrowingChain c(input);
     for (;;) {
       const std::uint64_t partner = firstSharingAnEnd(c);
       if (partner == UINT64_MAX) break;
       auto e = result.find(partner);
-      Chain joined = JoinChains(c, e->second);
       byEnd[e->second.front()].erase(partner);
       byEnd[e->second.back()].erase(partner);
+      GrowingChain joined = Join(std::move(c), std::move(e->second));
       result.erase(e);
       c = std::move(joined);
     }
@@ -171,7 +218,7 @@ ChainList MergeChains(const ChainList& chains) {
   }
   ChainList merged;
   merged.reserve(result.size());
-  for (auto& [key, chain] : result) merged.push_back(std::move(chain));
+  for (auto& [key, chain] : result) merged.push_back(chain.Take());
   return merged;
 }
 

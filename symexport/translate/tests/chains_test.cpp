@@ -154,4 +154,20 @@ TEST(RandomChains, SameResultsAsThePlainRepeatedPasses) {
   }
 }
 
+// Wires cut into two-element pieces, given in random order and direction:
+// the merged chains grow at both ends and reverse many times over.
+TEST(RandomChains, WiresInPiecesMergeAsThePlainForm) {
+  std::mt19937 random(58);
+  for (int round = 0; round < 50; ++round) {
+    const int length = 2 + round * 7;
+    ChainList pieces;
+    for (int id = 1; id < length; ++id) pieces.push_back({id, id + 1});
+    if (round % 3 == 0) pieces.push_back({length, 1});  // closed
+    std::shuffle(pieces.begin(), pieces.end(), random);
+    for (Chain& piece : pieces)
+      if (random() % 2) std::reverse(piece.begin(), piece.end());
+    ASSERT_EQ(MergeChains(pieces), PlainMerge(pieces)) << "round " << round;
+  }
+}
+
 }  // namespace

@@ -142,6 +142,9 @@ class CImporter {
   edif::CEdifDocument& target_;
   SymbolIndex symbolIndex_;
   PinIndex pinIndex_;
+  // The pin joints of each net of the page by point, made once per net
+  // however many subnets it has.
+  std::unordered_map<const CNet*, std::unordered_map<std::pair<int, int>, int, PairHash>> pinJointsByNet_;
   const CWirIndex* wirIndex_ = nullptr;
   NameSet loadSelection_;
   NameSet usedSymbols_;

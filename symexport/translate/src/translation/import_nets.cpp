@@ -3,6 +3,7 @@
 // grouped), subnets of one name gathered into one net of the editor's
 // model, with branches, labels, colours, attributes and the pins on them.
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,7 +47,9 @@ void CImporter::ImportNets(edif::CPage& target, const CPage& page, const ITrans&
     for (const auto& pin : instance->GetConnectedPins())
       where.portLabels.emplace(std::make_pair(pin->GetLine()->netId, pin->GetLine()->jointId), label->GetLine()->text);
   }
+  pinJointsByNet_.clear();
   for (const auto& net : BuildTempNets(where)) ImportNet(target, *net, translator);
+  pinJointsByNet_.clear();
 }
 
 std::string CImporter::NetPortName(const NetPage& where, const CNet& net) const {
@@ -89,6 +92,7 @@ void CImporter::AddSubnets(const NetPage& where, const CNet& net, bool bus,
     for (const Chain& chain : groups[g])
       for (std::size_t i = 1; i < chain.size(); ++i) groupOfPair.emplace(UnorderedPair(chain[i - 1], chain[i]), g);
   std::vector<std::vector<const CSegment*>> busSegs(groups.size()), netSegs(groups.size());
+  std::optional<std::string> portName;  // looked up once, for the first group without a label
   auto assign = [&](const SegmentList& list, std::vector<std::vector<const CSegment*>>& into) {
     for (const auto& segment : list) {
       const ISegLine& line = *segment->GetLine();
@@ -104,7 +108,8 @@ void CImporter::AddSubnets(const NetPage& where, const CNet& net, bool bus,
     const CLabel* label = nullptr;
     for (const CSegment* segment : segs)
       if ((label = segment->GetLabel())) break;
-    std::string name = label ? label->GetLine()->text : NetPortName(where, net);
+    if (!label && !portName) portName = NetPortName(where, net);
+    std::string name = label ? label->GetLine()->text : *portName;
     if (name.empty()) name = "$" + std::to_string(where.pageNumber) + "N" + std::to_string(netId);
 
     auto subnet = boost::make_shared<CTempSubnet>();
@@ -190,10 +195,13 @@ void CImporter::ImportSubnet(edif::CPage& target, edif::CNet& net, const CTempSu
   ImportAttributesOnly(net.GetAttributes(), temp.attributes);
 
   // The pins on the subnet's points: joints of a pin's type, the later of one point winning.
-  std::unordered_map<std::pair<int, int>, int, PairHash> jointAtPoint;
-  const JointList& joints = temp.net->GetJoints();
-  for (std::size_t j = 0; j < joints.size(); ++j)
-    if (IsPinJoint(*joints[j])) jointAtPoint[{joints[j]->x, joints[j]->y}] = static_cast<int>(j) + 1;
+  auto [cached, fresh] = pinJointsByNet_.try_emplace(temp.net);
+  std::unordered_map<std::pair<int, int>, int, PairHash>& jointAtPoint = cached->second;
+  if (fresh) {
+    const JointList& joints = temp.net->GetJoints();
+    for (std::size_t j = 0; j < joints.size(); ++j)
+      if (IsPinJoint(*joints[j])) jointAtPoint[{joints[j]->x, joints[j]->y}] = static_cast<int>(j) + 1;
+  }
   const int netId = temp.net->GetLine()->netId;
   for (const auto& branch : temp.branches)
     for (const cpp::CPoint& point : branch) {
