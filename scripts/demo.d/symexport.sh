@@ -38,3 +38,14 @@ if [ -f "$dir/parts.hkp" ]; then
   echo "first lines of $dir/parts.hkp:"
   "$BIN/hkpcat" "$dir/parts.hkp" | head -20
 fi
+
+# The update mode: the example project into a temporary file, then the
+# project the symbol mode wrote above, when it holds sheets.
+rc=0
+"$BIN/symexport" -update "$ascii/demo" -file "$dir/update.tmp" || rc=$?
+echo "symexport -update of the example project: exit $rc"
+if [ -d "$dir/project/sch" ]; then
+  rc=0
+  "$BIN/symexport" -update "$dir/project" -file "$dir/project-update.tmp" || rc=$?
+  echo "symexport -update of the exported project: exit $rc"
+fi

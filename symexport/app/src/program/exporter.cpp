@@ -16,6 +16,7 @@
 #include "sk/library_config.h"
 #include "sk/model.h"
 #include "sk/saver.h"
+#include "sk/update_document.h"
 #include "translate/entry_points.h"
 
 namespace {
@@ -109,9 +110,13 @@ bool RunImport(const CCommandLineOptions& options, bool library) {
   return WriteDocument(document, options, false);
 }
 
-bool RunUpdate(const CCommandLineOptions&) {
-  std::cerr << "sk::UpdateDocument is not available yet\n";
-  return false;
+bool RunUpdate(const CCommandLineOptions& options) {
+  edif::CEdifDocument document;
+  document.InitializeEmpty(kImportFont);
+  if (!sk::UpdateDocument(document, options.GetUpdatePath(), options.GetOatPath(), options.GetLoad(),
+                          options.IsFullImport(), options.GetRefDes()))
+    return false;
+  return WriteDocument(document, options, false);
 }
 
 bool RunMode(ExporterMode mode, const CCommandLineOptions& options, const std::string& parseMessage) {
