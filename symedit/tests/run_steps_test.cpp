@@ -110,7 +110,7 @@ TEST(Application, ItsIdIsTheStartsUntilTheFrameworkHasStarted) {
   EXPECT_EQ(App().applicationId().toStdString(), instance.symeditIdGet());
   symedit::CMainWindow window;
   EXPECT_EQ(window.objectName(), "mainwindow");
-  EXPECT_EQ(window.windowTitle(), "Symbol Editor");
+  EXPECT_EQ(window.windowTitle(), "Symbol Editor - Library : /");  // the library's folder, "/lib" in "/"
 }
 
 // An instance with the batch host, an interpreter and its commands.

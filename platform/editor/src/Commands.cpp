@@ -70,6 +70,14 @@ void CCommandManager::update() {
     if (dispatcher_ == nullptr || !dispatcher_->update(name, fresh)) fresh.enabled = false;
     state = fresh;
   }
+  if (updated_) updated_();
+}
+
+std::vector<std::string> CCommandManager::names() const {
+  std::vector<std::string> result;
+  result.reserve(states_.size());
+  for (const auto& entry : states_) result.push_back(entry.first);
+  return result;
 }
 
 bool CCommandManager::execute(const std::string& name) {

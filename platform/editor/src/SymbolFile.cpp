@@ -86,6 +86,8 @@ bool OpenSymbolFile(const std::string& path, const std::string& name, bool freez
   document.AddedFlagSet(true);
   document.InterfaceFrozenSet(freeze);
   document.markSaved();
+  // The host showed the document before it held the file's symbol.
+  document.notify([](IDocumentNotify& receiver) { receiver.NotifySymbolSwitched(); });
   return true;
 }
 

@@ -6,16 +6,21 @@
 // first. CCommandTargetImpl builds a target from tables of member-function
 // handlers; the command manager keeps every command's state and asks for it
 // again on update.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class QMainWindow;
 class QMenu;
 class QWidget;
 
 namespace bsc {
+
+class CAction;
+class CCommandUi;
 
 struct CCommandState {
   bool enabled = false;
@@ -158,6 +163,7 @@ class CCommandManager {
  public:
   // The dispatcher that answers update and execute (the instance's).
   void attach(CCommandDispatcher* dispatcher) { dispatcher_ = dispatcher; }
+  CCommandDispatcher* dispatcher() const { return dispatcher_; }
   // Registers a command (again: no change).
   void RegisterCommand(const std::string& name);
   bool knows(const std::string& name) const { return states_.count(name) != 0; }
@@ -167,10 +173,26 @@ class CCommandManager {
   // target knows is disabled.
   void update();
   bool execute(const std::string& name);
+  // The commands known, in name order.
+  std::vector<std::string> names() const;
+  // Called at the end of every update, once every state is fresh.
+  void setUpdatedHook(std::function<void()> hook) { updated_ = std::move(hook); }
+
+  // The window side (library editor_gui, editor_gui/CommandUi.h): actions,
+  // menus and toolbars of the command file, shortcuts and the windows of the
+  // run. Null in runs without a window.
+  bool LoadCommands(QMainWindow* window, int style);
+  CAction* AddDynamicCommand(QWidget* window, const std::string& name, const std::string& menuText,
+                             const std::string& statusText, const std::string& category, bool flag);
+  CAction* GetCommandAction(const std::string& name) const;
+  CCommandUi* windowSide() const { return windowSide_.get(); }
+  void windowSideSet(std::shared_ptr<CCommandUi> side) { windowSide_ = std::move(side); }
 
  private:
   CCommandDispatcher* dispatcher_ = nullptr;
   std::map<std::string, CCommandState> states_;
+  std::function<void()> updated_;
+  std::shared_ptr<CCommandUi> windowSide_;
 };
 
 }  // namespace bsc
