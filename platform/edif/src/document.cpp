@@ -2,18 +2,22 @@
 #include "edif/document.h"
 
 #include <iostream>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
 namespace edif {
 
 HITEM CItemsContainer::NextFreeId() {
-  while (byId_.count(next_)) ++next_;  // each id is stepped over once
-  return next_++;
+  constexpr long long kLargest = std::numeric_limits<HITEM>::max();
+  while (next_ <= kLargest && byId_.count(static_cast<HITEM>(next_))) ++next_;  // each id is stepped over once
+  if (next_ <= kLargest) return static_cast<HITEM>(next_++);
+  while (byId_.count(lowest_)) ++lowest_;
+  return lowest_++;
 }
 
 void CItemsContainer::preserveIdRange(HITEM count) {
-  if (count >= next_) next_ = count + 1;
+  if (count >= next_) next_ = static_cast<long long>(count) + 1;
 }
 
 CItem* CItemsContainer::getItem(HITEM id) const {
@@ -34,7 +38,7 @@ CItem& CItemsContainer::takeoverItem(std::unique_ptr<CItem> item) {
   const HITEM id = item->GetId();
   if (!byId_.emplace(id, item.get()).second)
     throw std::invalid_argument("takeoverItem: id " + std::to_string(id) + " is in use");
-  if (id >= next_) next_ = id + 1;
+  if (id >= next_) next_ = static_cast<long long>(id) + 1;
   items_.push_back(std::move(item));
   return *items_.back();
 }

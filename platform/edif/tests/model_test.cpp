@@ -1,6 +1,7 @@
 // The symbol model stand-in: documents, containers and ids, attributes, visitors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "edif/document.h"
@@ -76,6 +77,25 @@ TEST(EdifItemsContainer, IdsHandedOutFoundAndTakenOver) {
   EXPECT_THROW(s.takeoverItem(std::move(clash)), std::invalid_argument);
   EXPECT_THROW(s.takeoverItem(std::make_unique<CPort>("E")), std::invalid_argument);  // no id
   EXPECT_EQ(s.GetItems().size(), 6u);
+}
+
+// Ids come from files: an item may arrive with the largest id, and a count
+// of reserved ids may be the largest too. Nothing overflows, and the ids
+// handed out afterwards are the lowest unused ones, each once.
+TEST(EdifItemsContainer, LargestIdLeavesTheLowestUnusedOnes) {
+  constexpr HITEM kLargest = std::numeric_limits<HITEM>::max();
+  CSymbol reserved("R");
+  reserved.preserveIdRange(kLargest);
+  EXPECT_EQ(reserved.NextFreeId(), 1);
+
+  SmallDocument d;
+  CSymbol& s = *d.symbol;
+  auto port = std::make_unique<CPort>("TOP");
+  port->SetId(kLargest);
+  s.takeoverItem(std::move(port));
+  std::vector<HITEM> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(s.NextFreeId());
+  EXPECT_EQ(ids, (std::vector<HITEM>{6, 7, 8}));
 }
 
 TEST(EdifAttributes, FoundOnlyWhenNameAndOwnerMatch) {

@@ -51,6 +51,23 @@ TEST_F(ImportModes, SymbolFileWithoutNumber) {
   EXPECT_FALSE(fs::exists(folder_ / "t.tmp"));
 }
 
+// A pin id is whatever the file says, up to the largest int: the pin keeps
+// it and the pin without an id still gets a free one.
+TEST_F(ImportModes, SymbolFileWithTheLargestPinId) {
+  testkit::WriteWholeFile(folder_ / "big.2",
+                          "V 53\r\nK 1 big\r\nD 0 0 200 180\r\nP 2147483647 0 20 40 20 0 2 0\r\n"
+                          "P 0 0 60 40 60 0 2 0\r\nE\r\n");
+  const auto run = Run({"-load_symedit_symbol", "big.2", "-file", "t.tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  edif::CEdifDocument document;
+  std::string error;
+  ASSERT_TRUE(edif::readTempFile(document, (folder_ / "t.tmp").string(), error)) << error;
+  const edif::CSymbol* symbol = edif::get_symbols(document).at(0);
+  std::vector<edif::HITEM> ids;
+  for (const auto& item : symbol->GetItems()) ids.push_back(item->GetId());
+  EXPECT_EQ(ids, (std::vector<edif::HITEM>{2147483647, 1}));
+}
+
 struct FormRow {
   const char* name;
   const char* path;

@@ -242,7 +242,9 @@ class CItemsContainer {
   CItemsContainer& operator=(const CItemsContainer&) = delete;
   virtual ~CItemsContainer() = default;
 
-  // An id above every id this container has handed out or taken over.
+  // An id above every id this container has handed out or taken over; once
+  // an item holds the largest id there is none above, and the lowest ids
+  // never used are handed out instead (still never one twice).
   HITEM NextFreeId();
   // Keeps the ids 1..count for items taken over with their own ids:
   // NextFreeId hands out none of them.
@@ -269,7 +271,10 @@ class CItemsContainer {
  private:
   ItemList items_;
   IdMap byId_;
-  HITEM next_ = 1;
+  // Wider than an id: an item may hold the largest id, and the next one is
+  // then past every id.
+  long long next_ = 1;
+  HITEM lowest_ = 1;  // where the search for unused low ids goes on
 };
 
 // --- Items
