@@ -60,14 +60,19 @@ struct LockInfo {
 
 std::string LockPath(const std::string& symbolFile) { return symbolFile + ".lock"; }
 
+// A lock file is four short lines; anything past the first 4 KB is not read.
 bool ReadLock(const std::string& symbolFile, LockInfo& info) {
-  std::ifstream in(LockPath(symbolFile));
+  std::ifstream in(LockPath(symbolFile), std::ios::binary);
   if (!in) return false;
+  std::string text(4096, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::istringstream lines(text);
   std::string pid;
-  std::getline(in, info.id);
-  std::getline(in, pid);
-  std::getline(in, info.user);
-  std::getline(in, info.host);
+  std::getline(lines, info.id);
+  std::getline(lines, pid);
+  std::getline(lines, info.user);
+  std::getline(lines, info.host);
   info.pid = std::strtol(pid.c_str(), nullptr, 10);
   return true;
 }
@@ -200,12 +205,19 @@ bool is_symbol_locked_by_current_editor(const std::string& symbolFile) {
 }
 
 bool lock_symbol(const std::string& symbolFile) {
-  if (is_symbol_locked_by_current_editor(symbolFile)) return true;
-  if (is_symbol_locked(symbolFile)) return false;
-  std::error_code ignored;
-  fs::remove(LockPath(symbolFile), ignored);  // a stale lock
-  const int fd = ::open(LockPath(symbolFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // The exclusive create decides between two editors; a lock file already
+  // there is removed only when it was read and found stale, then the create
+  // is tried once more.
+  int fd = ::open(LockPath(symbolFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    LockInfo info;
+    if (ReadLock(symbolFile, info) && IsLive(info)) return info.id == CurrentId();
+    std::error_code ignored;
+    fs::remove(LockPath(symbolFile), ignored);
+    fd = ::open(LockPath(symbolFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  }
   if (fd < 0) return false;
+  std::error_code ignored;
   const std::string text =
       CurrentId() + "\n" + std::to_string(::getpid()) + "\n" + cpp::GetUserName() + "\n" + port::HostName() + "\n";
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());

@@ -14,6 +14,7 @@
 #include "edif/enums.h"
 #include "edif/items.h"
 #include "editor/Instance.h"
+#include "editor/Library.h"
 #include "editor_gui/StatusBar.h"
 
 namespace se {
@@ -342,7 +343,9 @@ bool KDocumentView::isReadOnly() const {
   if (file.empty()) return false;
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return false;
-  return !QFileInfo(QString::fromStdString(file)).isWritable();
+  if (!QFileInfo(QString::fromStdString(file)).isWritable()) return true;
+  // Another editor working on the symbol holds its lock.
+  return is_symbol_locked(file) && !is_symbol_locked_by_current_editor(file);
 }
 
 QTransform KDocumentView::transform() const {

@@ -5,7 +5,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "editor/FileMode.h"
+#include "editor/Library.h"
+#include "port/process.h"
+#include "testkit/test_files.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -80,6 +85,23 @@ TEST_F(DocumentView, DrawsOnlyTheTextsOfTheActiveVariant) {
   const QImage other = view.widget()->grab().toImage();
   EXPECT_NE(base0, variant2);
   EXPECT_EQ(base0, other);  // a variant the text does not have shows the base text
+}
+
+TEST_F(DocumentView, IsReadOnlyWhileAnotherEditorHoldsTheSymbolsLock) {
+  symedit::KDocumentView& view = Open(std::make_shared<edif::CSymbol>("R"));
+  const std::string file = (std::filesystem::current_path() / "r.sym").string();
+  testkit::WriteWholeFile(file, "");
+  view.GetSymeditDocument()->FileNameSet(file);
+  EXPECT_FALSE(view.isReadOnly());
+
+  ASSERT_TRUE(symedit::lock_symbol(file));  // this editor's own lock
+  EXPECT_FALSE(view.isReadOnly());
+  ASSERT_TRUE(symedit::unlock_symbol(file));
+
+  // A live process of another editor instance.
+  testkit::WriteWholeFile(file + ".lock",
+                          "symedit-other\n" + std::to_string(::getpid()) + "\nu\n" + port::HostName() + "\n");
+  EXPECT_TRUE(view.isReadOnly());
 }
 
 }  // namespace
