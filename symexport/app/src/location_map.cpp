@@ -73,13 +73,17 @@ void CNvxEnvironment::LoadLocationMap() {
   }
   if (!loadedStandard_) {
     loadedStandard_ = true;
-    CLocationMapReader("$NVX_HOME/shared/etc/nvx_location_map", standard_);
-    CLocationMapReader("$NVX_HOME/etc/nvx_location_map", standard_);
-    // Without a home there is no user's file: a relative name would read
-    // whatever folder the run started in.
+    // A variable that is not set names no file: left as written, the name
+    // would read a folder of that name under wherever the run started, and
+    // without a home there is no user's file for the same reason.
+    std::string unused;
+    if (GetEnv("NVX_HOME", unused)) {
+      CLocationMapReader("$NVX_HOME/shared/etc/nvx_location_map", standard_);
+      CLocationMapReader("$NVX_HOME/etc/nvx_location_map", standard_);
+    }
     const std::string home = GetHomeDir();
     if (!home.empty()) CLocationMapReader((NormalizePath(home) / "nvx/nvx_location_map").string(), standard_);
-    CLocationMapReader("$NVX_LOCATION_MAP", explicit_);
+    if (GetEnv("NVX_LOCATION_MAP", unused)) CLocationMapReader("$NVX_LOCATION_MAP", explicit_);
   }
 }
 

@@ -27,6 +27,10 @@ class LocationMap : public testkit::InWorkFolder {
 // First of the file: the home folder is taken once per process.
 TEST_F(LocationMap, WithoutHomeNoFileOfTheCurrentFolderIsRead) {
   WriteWholeFile("nvx/nvx_location_map", "$H\nstray\n");
+  // Nor folders named after the installation variables when they are not set.
+  WriteWholeFile("$NVX_HOME/etc/nvx_location_map", "$H\nstray\n");
+  WriteWholeFile("$NVX_HOME/shared/etc/nvx_location_map", "$H\nstray\n");
+  WriteWholeFile("$NVX_LOCATION_MAP", "$H\nstray\n");
   cpp::CNvxEnvironment env("");
   std::string value;
   EXPECT_FALSE(env.GetVariable("H", value));
