@@ -20,14 +20,23 @@ namespace {
 // cursor, so the order is that of repeated passes over the remaining chains,
 // and a candidate before the cursor waits for the next pass.
 template <class Element>
-std::vector<std::vector<std::size_t>> GroupPositions(const std::vector<std::vector<Element>>& chains) {
+const std::vector<Element>& Elements(const std::vector<Element>& chain) {
+  return chain;
+}
+template <class Element>
+const std::vector<Element>& Elements(const std::vector<Element>* chain) {
+  return *chain;
+}
+
+template <class Element, class Chain>
+std::vector<std::vector<std::size_t>> GroupPositions(const std::vector<Chain>& chains) {
   const std::size_t n = chains.size();
   std::vector<std::pair<Element, std::size_t>> pairs;
   std::size_t total = 0;
-  for (const auto& chain : chains) total += chain.size();
+  for (const auto& chain : chains) total += Elements<Element>(chain).size();
   pairs.reserve(total);
   for (std::size_t i = 0; i < n; ++i)
-    for (const Element& e : chains[i]) pairs.emplace_back(e, i);
+    for (const Element& e : Elements<Element>(chains[i])) pairs.emplace_back(e, i);
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 
@@ -227,6 +236,10 @@ std::vector<std::vector<std::size_t>> GroupChainPositions(const ChainList& chain
 }
 
 std::vector<std::vector<std::size_t>> GroupPointListPositions(const std::vector<PointChain>& lists) {
+  return GroupPositions<cpp::CPoint>(lists);
+}
+
+std::vector<std::vector<std::size_t>> GroupPointListPositions(const std::vector<const PointChain*>& lists) {
   return GroupPositions<cpp::CPoint>(lists);
 }
 

@@ -6,6 +6,8 @@
 // into connected groups. Both take their input by reference, leave it as it
 // is and cost about n log n in the total number of elements.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "cpp/geometry.h"
@@ -13,6 +15,15 @@
 using Chain = std::vector<int>;
 using ChainList = std::vector<Chain>;
 using PointChain = std::vector<cpp::CPoint>;
+
+// A hash of points for the maps and sets keyed by wire points.
+struct PointHash {
+  std::size_t operator()(const cpp::CPoint& p) const {
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) | static_cast<std::uint32_t>(p.y);
+    return std::hash<std::uint64_t>()(key * 0x9E3779B97F4A7C15ull);
+  }
+};
 
 // Each chain added in order to an empty result: a chain that shares an end
 // with a chain of the result (the first in the result's order) is joined to
@@ -38,3 +49,4 @@ std::vector<std::vector<PointChain>> GroupPointLists(const std::vector<PointChai
 // keep their lists where they are.
 std::vector<std::vector<std::size_t>> GroupChainPositions(const ChainList& chains);
 std::vector<std::vector<std::size_t>> GroupPointListPositions(const std::vector<PointChain>& lists);
+std::vector<std::vector<std::size_t>> GroupPointListPositions(const std::vector<const PointChain*>& lists);

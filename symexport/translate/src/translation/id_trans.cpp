@@ -1,0 +1,196 @@
+// Identifier translation: ids kept from the old files, the rest numbered.
+#include "translate/id_trans.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "sk/tables.h"
+#include "translate/bus_names.h"
+
+namespace sk {
+
+class CIdTrans::Impl {
+ public:
+  virtual ~Impl() = default;
+
+  // Records the wanted id, or the next free one of the counter when the
+  // container uses it already (the counter moves only then).
+  void AddId(const void* container, const void* item, int wanted) {
+    std::set<int>& used = usedIds[container];
+    while (used.count(wanted) != 0) wanted = ++counter;
+    ids[container][item] = wanted;
+    used.insert(wanted);
+    largest = std::max(largest, wanted);
+  }
+
+  bool HasId(const void* container, const void* item) const {
+    auto found = ids.find(container);
+    return found != ids.end() && found->second.count(item) != 0;
+  }
+
+  int GetId(const void* container, const void* item) const {
+    auto found = ids.find(container);
+    if (found == ids.end()) return 0;
+    auto id = found->second.find(item);
+    return id == found->second.end() ? 0 : id->second;
+  }
+
+  // Ports keep the pin ids of the old symbol's ports of the same name; the
+  // others are numbered in item order.
+  void AssignPortIds(const edif::CSymbol& symbol, const sk::CSymbol* old, int number) {
+    std::vector<const edif::CPort*> ports;
+    for (const auto& item : symbol.GetItems())
+      if (const auto* port = dynamic_cast<const edif::CPort*>(item.get())) ports.push_back(port);
+    if (old) {
+      std::unordered_map<std::string, int> oldIds;
+      for (const auto& port : old->GetPorts())
+        if (const P_line* line = port->GetLine()) oldIds.emplace(GetPortName(*port, number, false), line->pinId);
+      for (const edif::CPort* port : ports) {
+        const std::string name = ConvertBusBrackets(port->GetName(), "<>");
+        if (name.empty()) continue;
+        if (auto found = oldIds.find(name); found != oldIds.end())
+          AddId(&symbol, static_cast<const edif::IPort*>(port), found->second);
+      }
+    }
+    for (const edif::CPort* port : ports) {
+      const void* item = static_cast<const edif::IPort*>(port);
+      if (!HasId(&symbol, item)) AddId(&symbol, item, ++counter);
+    }
+  }
+
+  std::unordered_map<const void*, std::unordered_map<const void*, int>> ids;
+  std::unordered_map<const void*, std::set<int>> usedIds;
+  int counter = 0;
+  int largest = 0;
+};
+
+namespace {
+
+int SymbolNumber(const std::string& name) {
+  std::string base;
+  int number = 1;
+  SplitIndexedName(name, base, number);
+  return number;
+}
+
+// The first label text among the bus segments, then the net segments, with
+// bus brackets in angle form; "" for a net without a labelled segment.
+std::string OldNetName(const sk::CNet& net) {
+  for (const SegmentList* segments : {&net.GetBusSegments(), &net.GetNetSegments()})
+    for (const auto& segment : *segments)
+      if (const CLabel* label = segment->GetLabel())
+        if (const L_line* line = label->GetLine()) return ConvertBusBrackets(line->text, "<>");
+  return std::string();
+}
+
+// The ids of an old diagram: instances by symbol name, nets by name; the
+// first of a name wins.
+struct OldIds {
+  explicit OldIds(const sk::CDiagram* diagram) {
+    if (!diagram) return;
+    for (const auto& page : diagram->GetPages()) {
+      for (const auto& instance : page->GetInstances())
+        if (const I_line* line = instance->GetLine()) bySymbol.emplace(line->symbol, line->id);
+      for (const auto& net : page->GetNets()) {
+        const std::string name = OldNetName(*net);
+        if (!name.empty() && net->GetLine()) byNetName.emplace(name, net->GetLine()->netId);
+      }
+    }
+  }
+  std::unordered_map<std::string, int> bySymbol;
+  std::unordered_map<std::string, int> byNetName;
+};
+
+}  // namespace
+
+CIdTrans::CIdTrans(const edif::CEdifDocument& document, const CDoc& reference, const CNetlistGenerator& netlists,
+                   bool singleSymbol)
+    : impl_(std::make_shared<Impl>()) {
+  Impl& trans = *impl_;
+  if (singleSymbol) {
+    const std::vector<edif::CSymbol*> symbols = edif::get_symbols(document);
+    std::vector<const sk::CSymbol*> old;
+    for (const auto& library : reference.GetLibraries())
+      for (const auto& cell : library->GetCells())
+        for (const auto& [number, symbol] : cell->GetSymbols()) old.push_back(symbol.get());
+    if (symbols.size() == 1 && old.size() == 1)
+      trans.AssignPortIds(*symbols[0], old[0], SymbolNumber(symbols[0]->NameGet()));
+    else if (!symbols.empty())
+      trans.AssignPortIds(*symbols[0], nullptr, 1);
+    return;
+  }
+
+  for (auto library = document.beginLib(); library != document.endLib(); ++library)
+    for (auto cell = (*library)->beginCell(); cell != (*library)->endCell(); ++cell)
+      for (auto view = (*cell)->beginView(); view != (*cell)->endView(); ++view)
+        for (const auto& symbol : (*view)->GetSymbols()) {
+          std::string libraryName = symbol->GetLibraryPath();
+          if (libraryName.empty()) libraryName = reference.GetPrimaryLibraryName();
+          const sk::CCell* oldCell = reference.FindCell(libraryName, symbol->NameGet());
+          if (oldCell) {
+            const int number = SymbolNumber(symbol->NameGet());
+            trans.AssignPortIds(*symbol, oldCell->FindSymbol(static_cast<unsigned>(number)), number);
+          } else {
+            trans.AssignPortIds(*symbol, nullptr, 1);
+          }
+        }
+
+  for (auto library = document.beginLib(); library != document.endLib(); ++library)
+    for (auto cell = (*library)->beginCell(); cell != (*library)->endCell(); ++cell)
+      for (auto view = (*cell)->beginView(); view != (*cell)->endView(); ++view) {
+        const edif::CDiagram* diagram = (*view)->GetDiagram();
+        if (!diagram) continue;
+        const OldIds old(reference.FindDiagram((*view)->GetName()));
+        std::vector<std::pair<const edif::CPage*, const CNetlist*>> pages;
+        for (auto page = diagram->beginPages(); page != diagram->endPages(); ++page)
+          pages.emplace_back(page->get(), &netlists.GetNetlist(**page));
+
+        for (const auto& [page, netlist] : pages)
+          for (const CSkElem& element : netlist->GetElems())
+            if (auto found = old.bySymbol.find(element.GetElem().GetSymbolName()); found != old.bySymbol.end())
+              trans.AddId(page, element.GetImpl(), found->second);
+        for (const auto& [page, netlist] : pages)
+          for (const CSkNet& net : netlist->GetNets()) {
+            if (net.GetPieces().empty()) continue;
+            const std::string name = ConvertBusBrackets(net.GetPieces().front()->GetNet().GetName(), "<>");
+            if (name.empty()) continue;
+            if (auto found = old.byNetName.find(name); found != old.byNetName.end())
+              trans.AddId(page, net.GetImpl(), found->second);
+          }
+        for (const auto& [page, netlist] : pages)
+          for (const CSkOffPageConn& connector : netlist->GetOffPageConns()) {
+            const std::string& reference = connector.GetConnector().GetReference();
+            if (reference.empty()) continue;
+            if (auto found = old.bySymbol.find(reference); found != old.bySymbol.end())
+              trans.AddId(page, connector.GetImpl(), found->second);
+          }
+        for (const auto& [page, netlist] : pages) {
+          auto number = [&, page = page](const void* item) {
+            if (!trans.HasId(page, item)) trans.AddId(page, item, ++trans.counter);
+          };
+          for (const CSkElem& element : netlist->GetElems()) number(element.GetImpl());
+          for (const CSkNet& net : netlist->GetNets()) number(net.GetImpl());
+          for (const CSkOffPageConn& connector : netlist->GetOffPageConns()) number(connector.GetImpl());
+        }
+      }
+}
+
+int CIdTrans::GetId(const edif::CSymbol& symbol, const edif::IPort& port) const { return impl_->GetId(&symbol, &port); }
+int CIdTrans::GetId(const edif::CPage& page, const CSkElem& element) const {
+  return impl_->GetId(&page, element.GetImpl());
+}
+int CIdTrans::GetId(const edif::CPage& page, const CSkNet& net) const { return impl_->GetId(&page, net.GetImpl()); }
+int CIdTrans::GetId(const edif::CPage& page, const CSkNet::Impl* net) const { return impl_->GetId(&page, net); }
+int CIdTrans::GetId(const edif::CPage& page, const CSkOffPageConn& connector) const {
+  return impl_->GetId(&page, connector.GetImpl());
+}
+
+int CIdTrans::GetLastUsedId() const {
+  const long long last = static_cast<long long>(std::max(impl_->counter, impl_->largest)) + 1;
+  return static_cast<int>(std::min<long long>(last, INT_MAX));
+}
+
+}  // namespace sk

@@ -1,0 +1,267 @@
+// Connectivity of the pages of a symbol-model document: pieces of subnets,
+// nets of touching pieces with their joints, and the pins and off-page
+// connectors on them. Every step is a grouping or a hashed look-up, so a
+// page costs about as much as its points.
+#include "translate/netlist.h"
+
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "translate/chains.h"
+
+namespace sk {
+
+// --- Nets
+
+class CSkNet::Impl {
+ public:
+  struct PointUse {
+    int joint = 0;
+    int uses = 0;
+  };
+
+  // Numbers the end points of every segment of the piece's polylines.
+  void AddPiece(std::shared_ptr<SNetPiece> piece) {
+    const bool bus = piece->GetNet().IsBus();
+    for (const Polyline* polyline : piece->GetPolylines())
+      for (std::size_t i = 1; i < polyline->size(); ++i)
+        for (const cpp::CPoint& end : {(*polyline)[i - 1], (*polyline)[i]}) {
+          PointUse& use = points[end];
+          if (use.joint == 0) {
+            use.joint = static_cast<int>(jointPoints.size()) + 1;
+            jointPoints.push_back(end);
+          }
+          ++use.uses;
+          if (bus) busPoints.insert(end);
+        }
+    pieces.push_back(std::move(piece));
+  }
+
+  const PointUse* Find(const cpp::CPoint& point) const {
+    auto found = points.find(point);
+    return found == points.end() ? nullptr : &found->second;
+  }
+
+  std::unordered_map<cpp::CPoint, PointUse, PointHash> points;
+  std::unordered_set<cpp::CPoint, PointHash> pinPoints;
+  std::unordered_set<cpp::CPoint, PointHash> busPoints;
+  std::vector<cpp::CPoint> jointPoints;
+  NetPieceList pieces;
+};
+
+const NetPieceList& CSkNet::GetPieces() const { return impl_->pieces; }
+const std::vector<cpp::CPoint>& CSkNet::GetJointPoints() const { return impl_->jointPoints; }
+const cpp::CPoint& CSkNet::GetFirstJointPoint() const { return impl_->jointPoints.at(0); }
+
+int CSkNet::GetJointId(const cpp::CPoint& point) const {
+  const Impl::PointUse* use = impl_->Find(point);
+  return use ? use->joint : 0;
+}
+
+int CSkNet::GetPointUseCount(const cpp::CPoint& point) const {
+  const Impl::PointUse* use = impl_->Find(point);
+  return use ? use->uses : 0;
+}
+
+bool CSkNet::IsPinPoint(const cpp::CPoint& point) const { return impl_->pinPoints.count(point) != 0; }
+bool CSkNet::IsBusPoint(const cpp::CPoint& point) const { return impl_->busPoints.count(point) != 0; }
+
+void CSkNet::GetSegments(const SNetPiece& piece, SegmentPairs& segments) const {
+  for (const Polyline* polyline : piece.GetPolylines())
+    for (std::size_t i = 1; i < polyline->size(); ++i) {
+      const cpp::CPoint& p = (*polyline)[i - 1];
+      const cpp::CPoint& q = (*polyline)[i];
+      const int a = GetJointId(p);
+      const int b = GetJointId(q);
+      if (p.y == q.y && p.x != q.x)
+        segments.emplace_back(p.x <= q.x ? std::make_pair(a, b) : std::make_pair(b, a));
+      else if (p.x == q.x && p.y != q.y)
+        segments.emplace_back(p.y < q.y ? std::make_pair(b, a) : std::make_pair(a, b));
+      else
+        segments.emplace_back(a, b);
+    }
+}
+
+// --- Elements and connectors
+
+class CSkElem::Impl {
+ public:
+  Impl(const edif::CElem& elemValue, const edif::CSymbol* symbolValue) : elem(elemValue), symbol(symbolValue) {}
+  const edif::CElem& elem;
+  const edif::CSymbol* symbol;
+  std::vector<SPinConnection> connections;
+};
+
+const edif::CElem& CSkElem::GetElem() const { return impl_->elem; }
+const edif::CSymbol* CSkElem::GetSymbol() const { return impl_->symbol; }
+const std::vector<SPinConnection>& CSkElem::GetConnections() const { return impl_->connections; }
+
+class CSkOffPageConn::Impl {
+ public:
+  Impl(const CSkNet::Impl* netValue, const edif::COffPageConnector& connectorValue)
+      : net(netValue), connector(connectorValue) {}
+  const CSkNet::Impl* net;
+  const edif::COffPageConnector& connector;
+};
+
+const CSkNet::Impl* CSkOffPageConn::GetNet() const { return impl_->net; }
+const edif::COffPageConnector& CSkOffPageConn::GetConnector() const { return impl_->connector; }
+
+// --- The netlist of a page
+
+class CNetlist::Impl {
+ public:
+  std::vector<CSkNet> nets;
+  std::vector<CSkElem> elems;
+  std::vector<CSkOffPageConn> connectors;
+  std::unordered_map<cpp::CPoint, CSkNet::Impl*, PointHash> netOfPoint;
+};
+
+namespace {
+
+// The ports of a symbol in item order, gathered once per symbol of the page.
+class PortCache {
+ public:
+  const std::vector<const edif::CPort*>& Ports(const edif::CSymbol& symbol) {
+    auto [entry, added] = ports_.try_emplace(&symbol);
+    if (added)
+      for (const auto& item : symbol.GetItems())
+        if (const auto* port = dynamic_cast<const edif::CPort*>(item.get())) entry->second.push_back(port);
+    return entry->second;
+  }
+
+ private:
+  std::unordered_map<const edif::CSymbol*, std::vector<const edif::CPort*>> ports_;
+};
+
+// Step 1: each subnet's branches in connected groups, one piece per group.
+NetPieceList BuildPieces(const edif::CPage& page) {
+  NetPieceList pieces;
+  for (const auto& item : page.GetItems()) {
+    const auto* net = dynamic_cast<const edif::CNet*>(item.get());
+    if (!net) continue;
+    for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet) {
+      std::vector<const Polyline*> branches;
+      for (auto branch = (*subnet)->beginBranches(); branch != (*subnet)->endBranches(); ++branch)
+        branches.push_back(&*branch);
+      if (branches.empty()) continue;
+      for (const std::vector<std::size_t>& group : GroupPointListPositions(branches)) {
+        std::vector<const Polyline*> polylines;
+        polylines.reserve(group.size());
+        for (std::size_t position : group) polylines.push_back(branches[position]);
+        pieces.push_back(std::make_shared<SNetPiece>(*net, **subnet, std::move(polylines)));
+      }
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
+CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* library, const edif::CCell* cell,
+                   const edif::CView* view, const edif::CPage& page)
+    : impl_(std::make_shared<Impl>()) {
+  Impl& netlist = *impl_;
+
+  // Step 2: pieces whose polylines touch, directly or through others, form one net.
+  const NetPieceList pieces = BuildPieces(page);
+  std::vector<const Polyline*> polylines;
+  std::vector<std::size_t> pieceOfPolyline;
+  for (std::size_t p = 0; p < pieces.size(); ++p)
+    for (const Polyline* polyline : pieces[p]->GetPolylines()) {
+      polylines.push_back(polyline);
+      pieceOfPolyline.push_back(p);
+    }
+  const std::vector<std::vector<std::size_t>> groups = GroupPointListPositions(polylines);
+  // A piece's polylines are connected, so all that have points fall into one
+  // group: the pieces of a group are those whose polylines it holds.
+  std::vector<std::size_t> groupOfPolyline(polylines.size());
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (std::size_t position : groups[g]) groupOfPolyline[position] = g;
+  std::vector<std::vector<std::size_t>> piecesOfGroup(groups.size());
+  std::vector<bool> placed(pieces.size(), false);
+  for (std::size_t position = 0; position < polylines.size(); ++position) {
+    const std::size_t piece = pieceOfPolyline[position];
+    if (placed[piece] || polylines[position]->empty()) continue;
+    placed[piece] = true;
+    piecesOfGroup[groupOfPolyline[position]].push_back(piece);
+  }
+  // piecesOfGroup lists each group's pieces in the order of their first
+  // polyline with points, which is list order.
+  netlist.nets.reserve(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    auto net = std::make_shared<CSkNet::Impl>();
+    netlist.nets.emplace_back(net);
+    for (std::size_t piece : piecesOfGroup[g]) net->AddPiece(pieces[piece]);
+    for (std::size_t position : groups[g])
+      for (const cpp::CPoint& point : *polylines[position]) netlist.netOfPoint.emplace(point, net.get());
+  }
+
+  // Step 3: elements and the pins that lie on a wire point.
+  PortCache portCache;
+  auto netAt = [&](const cpp::CPoint& point) -> CSkNet::Impl* {
+    auto found = netlist.netOfPoint.find(point);
+    return found == netlist.netOfPoint.end() ? nullptr : found->second;
+  };
+  for (const auto& item : page.GetItems()) {
+    const auto* elem = dynamic_cast<const edif::CElem*>(item.get());
+    if (!elem) continue;
+    const edif::CSymbol* symbol = edif::GetSymbol(document, library, cell, view, *elem);
+    auto entry = std::make_shared<CSkElem::Impl>(*elem, symbol);
+    if (symbol)
+      for (const edif::CPort* port : portCache.Ports(*symbol)) {
+        const cpp::CPoint point = port->GetConnection() + elem->GetOrigin();
+        CSkNet::Impl* net = netAt(point);
+        if (!net) continue;
+        const CSkNet::Impl::PointUse* use = net->Find(point);
+        net->pinPoints.insert(point);
+        entry->connections.emplace_back(net, port, use ? use->joint : 0);
+      }
+    netlist.elems.emplace_back(std::move(entry));
+  }
+
+  // Step 4: off-page connectors, on the net at their origin or on none.
+  for (const auto& item : page.GetItems()) {
+    const auto* connector = dynamic_cast<const edif::COffPageConnector*>(item.get());
+    if (!connector) continue;
+    CSkNet::Impl* net = netAt(connector->GetOrigin());
+    if (net) net->pinPoints.insert(connector->GetOrigin());
+    netlist.connectors.emplace_back(std::make_shared<CSkOffPageConn::Impl>(net, *connector));
+  }
+}
+
+const std::vector<CSkNet>& CNetlist::GetNets() const { return impl_->nets; }
+const std::vector<CSkElem>& CNetlist::GetElems() const { return impl_->elems; }
+const std::vector<CSkOffPageConn>& CNetlist::GetOffPageConns() const { return impl_->connectors; }
+
+const CSkNet::Impl* CNetlist::FindNet(const cpp::CPoint& point) const {
+  auto found = impl_->netOfPoint.find(point);
+  return found == impl_->netOfPoint.end() ? nullptr : found->second;
+}
+
+// --- The generator
+
+class CNetlistGenerator::Impl {
+ public:
+  std::unordered_map<const edif::CPage*, CNetlist> netlists;
+};
+
+CNetlistGenerator::CNetlistGenerator(const edif::CEdifDocument& document) : impl_(std::make_shared<Impl>()) {
+  for (auto library = document.beginLib(); library != document.endLib(); ++library)
+    for (auto cell = (*library)->beginCell(); cell != (*library)->endCell(); ++cell)
+      for (auto view = (*cell)->beginView(); view != (*cell)->endView(); ++view) {
+        const edif::CDiagram* diagram = (*view)->GetDiagram();
+        if (!diagram) continue;
+        for (auto page = diagram->beginPages(); page != diagram->endPages(); ++page)
+          impl_->netlists.try_emplace(page->get(), document, library->get(), cell->get(), view->get(), **page);
+      }
+}
+
+const CNetlist& CNetlistGenerator::GetNetlist(const edif::CPage& page) const {
+  auto found = impl_->netlists.find(&page);
+  if (found == impl_->netlists.end()) throw std::out_of_range("the page is not one of the exported document's");
+  return found->second;
+}
+
+}  // namespace sk
