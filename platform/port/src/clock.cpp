@@ -37,6 +37,16 @@ std::tm NowTm() {
   return out;
 }
 
+std::tm ClockTm(std::time_t time) {
+  std::time_t ignored;
+  std::tm out{};
+  if (EpochFromEnvironment(ignored))
+    gmtime_r(&time, &out);
+  else
+    localtime_r(&time, &out);
+  return out;
+}
+
 std::string FormatNow(const char* strftimeFormat) {
   std::tm tm = NowTm();
   char buffer[256];

@@ -13,6 +13,10 @@ std::time_t Now();
 // Broken-down time of Now(): UTC when SOURCE_DATE_EPOCH is set, local time otherwise.
 std::tm NowTm();
 
+// Broken-down form of a time of Now(), in the same zone as NowTm: for a
+// caller that needs the seconds and the broken-down time of one reading.
+std::tm ClockTm(std::time_t time);
+
 // Now() formatted with strftime.
 std::string FormatNow(const char* strftimeFormat);
 

@@ -1,0 +1,289 @@
+// The exporter: the three works, the walk over libraries, cells, views,
+// symbols and pages, the symbol headers and whole-symbol attributes; and the
+// entry points that report its failures.
+#include "translate/exporter.h"
+
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+#include "cpp/path.h"
+#include "cpp/strings.h"
+#include "edif/helpers.h"
+#include "port/clock.h"
+#include "sk/pcb_data_updater.h"
+#include "sk/project.h"
+#include "sk/tables.h"
+#include "translate/entry_points.h"
+#include "translate/graphics.h"
+#include "translate/pins.h"
+
+namespace sk {
+
+namespace {
+
+int SymbolNumber(const std::string& name) {
+  std::string base;
+  int number = 1;
+  SplitIndexedName(name, base, number);
+  return number;
+}
+
+bool NamedOneOf(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* candidate : names)
+    if (cpp::EqualNoCase(name, candidate)) return true;
+  return false;
+}
+
+bool IsLocalSymbolView(const edif::CView& view) {
+  for (const auto& symbol : view.GetSymbols())
+    if (symbol->GetAttributes().existAttribute("PFD_LOCAL_SYMBOL", edif::CAttribute::kOwnerInternal)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<CHeader> MakeHeader(const std::string& name, const cpp::CBox& box, const ITrans& trans, int lastUsedId,
+                                    int blockType, int sheetSize, bool caseSensitive, bool highResolution,
+                                    std::time_t now) {
+  auto header = std::make_shared<CHeader>();
+  const cpp::CBox translated = trans.TranslateBox(box);
+  header->SetBoundingBox(std::make_shared<D_line>(translated.GetMinX(), translated.GetMaxY(), translated.GetMaxX(),
+                                                   translated.GetMinY()));
+  const int size = sheetSize == 10 ? edif::get_sheet_size_type(box.GetWidth(), box.GetHeight()) : sheetSize;
+  header->SetSheetSize(std::make_shared<Z_line>(size));
+  header->SetBlockType(std::make_shared<Y_line>(ToSkSheetSize(blockType)));
+  header->SetDatastamp(std::make_shared<K_line>(static_cast<long>(now), name));
+  const std::tm tm = port::ClockTm(now);
+  header->SetTimestamp(std::make_shared<R_line>(tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_mday, tm.tm_mon, tm.tm_year));
+  header->SetLastUsedId(std::make_shared<i_line>(lastUsedId));
+  header->SetVersion(std::make_shared<V_line>(highResolution ? 54 : caseSensitive ? 53 : 51));
+  if (caseSensitive) header->SetCaseSensitive(std::make_shared<F_line>("Case"));
+  return header;
+}
+
+CExporter::CExporter(const edif::CEdifDocument& document, std::string outputDirectory, bool partsDatabase,
+                     bool highResolution, CDoc& target)
+    : document_(document),
+      outputDirectory_(std::move(outputDirectory)),
+      partsDatabase_(partsDatabase),
+      highResolution_(highResolution),
+      target_(target) {}
+
+const edif::CLibrary& CExporter::TopLevelLibrary() const {
+  auto library = document_.findLib(document_.GetTopLevelLib());
+  if (library == document_.endLib()) throw std::runtime_error("cannot find top level library\n");
+  return **library;
+}
+
+void CExporter::ExportSchematic() {
+  std::string ignored;
+  LoadProject(outputDirectory_, 3, reference_, ignored, true);
+  // Libraries of foreign components, by the path their symbols name.
+  std::map<std::string, WantedSymbols> foreign;
+  for (const edif::CSymbol* symbol : edif::get_symbols(document_)) {
+    const edif::CAttribute* path =
+        symbol->GetAttributes().getAttribute("SOURCE_COMPONENT_PATH", edif::CAttribute::kOwnerFormat);
+    if (path) foreign[path->GetValue()][symbol->GetLibraryPath()].insert(symbol->NameGet());
+  }
+  for (const auto& [path, wanted] : foreign)
+    LoadProjectLibraries(cpp::NormalizePath(path), wanted, 3, reference_, ignored, false);
+  netlists_ = std::make_unique<CNetlistGenerator>(document_);
+  ids_ = std::make_unique<CIdTrans>(document_, reference_, *netlists_, false);
+  const edif::CLibrary& top = TopLevelLibrary();
+  auto library = std::make_shared<CLibrary>(top.GetName(), top.GetName(), 0);
+  ExportLibrary(top, {}, true, *library);
+  target_.AddLibrary(library);
+}
+
+void CExporter::ExportSymbols(const std::vector<std::string>& names) {
+  WantedSymbols wanted;
+  for (auto library = document_.beginLib(); library != document_.endLib(); ++library)
+    for (const edif::CSymbol* symbol : edif::get_symbols_from_library(**library))
+      wanted[(*library)->GetName()].insert(symbol->NameGet());
+  CDoc reference;
+  std::string ignored;
+  LoadProjectLibraries(outputDirectory_, wanted, 15, reference, ignored, false);
+  netlists_ = std::make_unique<CNetlistGenerator>(document_);
+  ids_ = std::make_unique<CIdTrans>(document_, reference, *netlists_, false);
+  const edif::CLibrary& top = TopLevelLibrary();
+  auto library = std::make_shared<CLibrary>(top.GetName(), top.GetName(), 0);
+  ExportLibrary(top, std::set<std::string>(names.begin(), names.end()), false, *library);
+  target_.AddLibrary(library);
+}
+
+void CExporter::ExportSymbol(const std::string& name) {
+  const std::string top = document_.GetTopLevelLib();
+  edif::CSymbol* found = nullptr;
+  edif::CView* view = nullptr;
+  edif::CCell* cell = nullptr;
+  edif::CLibrary* library = nullptr;
+  if (edif::find_symbol(document_, edif::CSymbolRef(name, name, name, top), found, view, cell, library) &&
+      found->GetSkInterface().IsCaseSensitive()) {
+    for (const auto& item : found->GetItems())
+      for (const edif::CAttribute& attribute : item->GetAttributes()) caseKept_.insert(attribute.GetName());
+    for (const edif::CAttribute& attribute : found->GetAttributes()) caseKept_.insert(attribute.GetName());
+  }
+  CDoc reference;
+  std::string ignored;
+  LoadLibraryDirectory(outputDirectory_, 15, reference, ignored, true);
+  netlists_ = std::make_unique<CNetlistGenerator>(document_);
+  ids_ = std::make_unique<CIdTrans>(document_, reference, *netlists_, true);
+  if (!edif::find_view(document_, edif::CSymbolRef(name, name, name, ""), view, cell, library)) return;
+
+  auto targetLibrary = std::make_shared<CLibrary>(library->GetName(), library->GetName(), 0);
+  auto targetCell = std::make_shared<CCell>(cell->GetName());
+  for (const auto& symbol : view->GetSymbols()) {
+    auto exported = std::make_shared<CSymbol>();
+    ExportSymbol(*library, *view, *symbol, *exported, true);
+    targetCell->SetSymbol(static_cast<unsigned>(SymbolNumber(symbol->NameGet())), exported);
+  }
+  targetLibrary->AddCell(targetCell, cell->GetName());
+  target_.AddLibrary(targetLibrary);
+}
+
+void CExporter::ExportLibrary(const edif::CLibrary& library, const std::set<std::string>& filter, bool withDiagrams,
+                              CLibrary& target) {
+  for (auto cell = library.beginCell(); cell != library.endCell(); ++cell) {
+    const std::string key = cpp::GetLeafName(cpp::NormalizePath((*cell)->GetName()));
+    if (!filter.empty() && filter.count(key) == 0) continue;
+    auto exported = std::make_shared<CCell>((*cell)->GetName());
+    ExportCell(library, **cell, withDiagrams, *exported);
+    target.AddCell(exported, (*cell)->GetName());
+  }
+}
+
+void CExporter::ExportCell(const edif::CLibrary& library, const edif::CCell& cell, bool withDiagrams, CCell& target) {
+  for (auto view = cell.beginView(); view != cell.endView(); ++view) {
+    if ((*view)->GetType() == edif::CView::kSkipped) continue;
+    if (IsLocalSymbolView(**view))
+      for (const auto& symbol : (*view)->GetSymbols()) {
+        auto exported = std::make_shared<CSymbol>();
+        ExportSymbol(library, **view, *symbol, *exported, false);
+        target.SetSymbol(static_cast<unsigned>(SymbolNumber(symbol->NameGet())), exported);
+      }
+    if (const edif::CDiagram* diagram = (*view)->GetDiagram(); diagram && withDiagrams) {
+      auto exported = std::make_shared<CDiagram>(cell.GetName());
+      ExportDiagram(library, target.GetName(), *diagram, *exported);
+      target_.AddDiagram(exported);
+    }
+  }
+}
+
+void CExporter::ExportDiagram(const edif::CLibrary&, const std::string&, const edif::CDiagram& diagram,
+                              CDiagram& target) {
+  // The pages carry their sheet numbers; their contents are the page exporter's.
+  int number = 1;
+  for (auto page = diagram.beginPages(); page != diagram.endPages(); ++page) {
+    auto exported = std::make_shared<CPage>();
+    exported->SetSheetNumber(number++);
+    target.AddPage(exported);
+  }
+}
+
+void CExporter::ExportSymbol(const edif::CLibrary& library, const edif::CView& view, const edif::CSymbol& symbol,
+                             CSymbol& target, bool editorForm) {
+  SegmentSet absolutePinLines;
+  CPinVisitor absolute(&absolutePinLines, true);
+  symbol.accept(absolute);
+
+  const edif::ISkNative& native = symbol.GetSkInterface();
+  const bool high = native.IsHighResolution();
+  std::unique_ptr<ITrans> trans;
+  if (editorForm)
+    trans = std::make_unique<CSymeditSymbolTranslator>(SizeScale(high), LengthScale(high));
+  else
+    trans = std::make_unique<CSheetTranslator>(SizeScale(high), LengthScale(high), symbol.OutlineGet());
+
+  int blockType = native.GetBlockType();
+  if (editorForm) {
+    if (blockType == 6) blockType = 1;
+  } else if (blockType == 6 || view.GetDiagram()) {
+    blockType = view.GetDiagram() ? 0 : 1;
+  }
+  target.SetHeader(MakeHeader(symbol.NameGet(), symbol.OutlineGet(), *trans, ids_->GetLastUsedId(), blockType,
+                              native.GetSheetSize(), native.IsCaseSensitive(), high, port::Now()));
+  ExportSymbolAttributes(symbol, *trans, target);
+  ExportGraphics(symbol, absolutePinLines, *trans, target.GetFigures());
+
+  SegmentSet relativePinLines;
+  CPinVisitor relative(&relativePinLines, false);
+  symbol.accept(relative);
+  CExportPortVisitor ports(&library, &view, symbol, *trans, *ids_, relativePinLines, caseKept_, target, editorForm);
+  symbol.accept(ports);
+  ExportSymbolNameLabel(symbol, *trans, target);
+}
+
+void CExporter::ExportSymbolAttributes(const edif::CSymbol& symbol, const ITrans& trans, CSymbol& target) const {
+  LabelMap labels;
+  CLabelVisitor visitor(&labels);
+  symbol.accept(visitor);
+
+  edif::CAttributes attributes;
+  for (const edif::CAttribute& attribute : symbol.GetAttributes()) {
+    const std::string& name = attribute.GetName();
+    if (attribute.GetValue().empty() && NamedOneOf(name, {"SIGNAL", "PINSWAP", "NC"})) continue;
+    // The parts-database writer produces these itself.
+    if (partsDatabase_ && NamedOneOf(name, {"PKG_TYPE", "PINSWAP", "SIGNAL", "NC", "HETERO", "HETERO_SYMNAME"}))
+      continue;
+    attributes.insertAttribute(attribute);
+  }
+  const bool forward = (symbol.GetSkInterface().GetFlags() & edif::ISkNative::kForwardToPcb) != 0;
+  attributes.insertAttribute(
+      edif::CAttribute("FORWARD_PCB", forward ? "1" : "0", edif::CAttribute::kOwnerFormat, 0, false, 0));
+  const cpp::CBox outline = symbol.OutlineGet();
+  ExportAttributes(symbol, attributes, caseKept_, trans, cpp::CPoint(outline.GetMinX(), outline.GetMaxY()),
+                   FindLabels(labels, 0), target.GetAttributes(), AttributeKind::kWhole);
+}
+
+void CExporter::ExportSymbolNameLabel(const edif::CSymbol& symbol, const ITrans& trans, CSymbol& target) const {
+  const edif::HITEM id = edif::find_symbol_label(symbol);
+  if (id == edif::kNoItem) return;
+  const auto* label = dynamic_cast<const edif::CText*>(symbol.getItem(id));
+  if (!label) return;
+  const edif::CAttribute attribute("NAME_PLACEHOLDER", "", edif::CAttribute::kOwnerFormat, 0, false,
+                                   label->IsVisible() ? 1 : 0);
+  ExportPlacedAttribute(symbol, attribute, 0, caseKept_, trans, *label, target.GetAttributes(), AttributeKind::kWhole);
+}
+
+// --- Entry points
+
+namespace {
+
+template <class Work>
+bool Report(Work work) {
+  try {
+    work();
+    return true;
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << std::endl;
+    return false;
+  }
+}
+
+}  // namespace
+
+bool ExportSchematic(edif::CEdifDocument& document, const std::string& outputDirectory, const std::string& oatFile,
+                     bool /*swapGroups*/, bool partsDatabase, bool highResolution, CDoc& target) {
+  return Report([&] {
+    const CPcbDataUpdater updater(outputDirectory, oatFile, document);
+    CExporter(document, outputDirectory, partsDatabase, highResolution, target).ExportSchematic();
+  });
+}
+
+bool ExportSymbols(edif::CEdifDocument& document, const std::string& outputDirectory,
+                   const std::vector<std::string>& symbolNames, bool /*swapGroups*/, bool partsDatabase,
+                   bool highResolution, CDoc& target) {
+  return Report([&] {
+    CExporter(document, outputDirectory, partsDatabase, highResolution, target).ExportSymbols(symbolNames);
+  });
+}
+
+bool ExportSymbol(edif::CEdifDocument& document, const std::string& outputDirectory, const std::string& symbolName,
+                  bool /*swapGroups*/, bool partsDatabase, bool highResolution, CDoc& target) {
+  return Report([&] {
+    CExporter(document, outputDirectory, partsDatabase, highResolution, target).ExportSymbol(symbolName);
+  });
+}
+
+}  // namespace sk
