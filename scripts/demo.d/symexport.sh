@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # symexport: its version, a switch error with the usage, and the symbol mode
-# on the example symbols (a project folder made here).
+# on the example symbols (into a copy of the example project).
 set -euo pipefail
 dir="$OUT/symexport"
 rm -rf "$dir"
-mkdir -p "$dir/project"
+mkdir -p "$dir"
+cp -r "$ROOT/examples/symexport/proj" "$dir/project"
 "$BIN/symexport" -version
 rc=0
 "$BIN/symexport" -bogus -file x.tmp | head -3 || rc=$?

@@ -1,0 +1,131 @@
+// The symbol modes of symexport end to end: the example library written into
+// a copy of the example project, ids kept over the files a run overwrites,
+// the name filter, the single-symbol mode and the failure without a
+// top-level library.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "edif/tempfile.h"
+#include "sk/project.h"
+#include "testkit/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport";
+const fs::path kGoldens = fs::path(SKEDRA_TEST_DATA) / "symbol_export";
+
+class SymbolExport : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    fs::copy(kExamples / "proj", folder_ / "proj", fs::copy_options::recursive);
+  }
+
+  testkit::ProgramRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), testkit::ProgramPath("symexport"));
+    return testkit::RunProgram(args, folder_);
+  }
+
+  std::string Written(const std::string& name) { return testkit::ReadWholeFile(folder_ / "proj/sym" / name); }
+
+  std::vector<std::string> SymbolFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_ / "proj/sym"))
+      if (entry.path().filename() != "README") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A document of one library "demo" holding one symbol, cell, view and
+  // symbol of one name, marked as the project's, with the given pins.
+  void WriteDocument(const std::string& file, const std::string& name, const std::vector<std::string>& pins,
+                     const std::string& topLevel = "demo") {
+    edif::CEdifDocument document;
+    document.SetTopLevelLib(topLevel);
+    edif::CSymbol& symbol = document.insertLib(std::make_shared<edif::CLibrary>("demo"))
+                                .insertCell(std::make_shared<edif::CCell>(name))
+                                .insertView(std::make_shared<edif::CView>(name))
+                                .insertSymbol(std::make_shared<edif::CSymbol>(name));
+    symbol.OutlineSet(cpp::CBox(0, 0, 2540, 2540 * static_cast<int>(pins.size())));
+    symbol.GetAttributes().insertAttribute(edif::CAttribute("PFD_LOCAL_SYMBOL", "1", 1, 0, false, 0));
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+      auto port = edif::CreatePort(pins[i]);
+      port->SetConnection({0, 2540 * static_cast<int>(i)});
+      port->SetLength(2540);
+      port->SetAngle(180);
+      symbol.takeoverItem(std::move(port), edif::kNoItem);
+    }
+    std::string message;
+    ASSERT_TRUE(edif::writeTempFile(document, (folder_ / file).string(), false, message)) << message;
+  }
+};
+
+TEST_F(SymbolExport, ExampleLibraryMatchesItsGoldensLoadsBackAndIsStable) {
+  auto run = Run({"-symbol", "proj", "-file", (kExamples / "symbols.tmp").string(), "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(SymbolFiles(), (std::vector<std::string>{"AND2.1", "INV.1", "RES.1"}));
+  for (const std::string& name : SymbolFiles()) testkit::ExpectMatchesGolden(Written(name), kGoldens / name);
+
+  sk::CDoc loaded;
+  std::string errors;
+  EXPECT_TRUE(sk::LoadProject((folder_ / "proj").string(), 0, loaded, errors, true)) << errors;
+  ASSERT_NE(loaded.FindCell("demo", "RES"), nullptr);
+
+  run = Run({"-symbol", "proj", "-file", (kExamples / "symbols.tmp").string(), "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const std::string& name : SymbolFiles()) EXPECT_EQ(Written(name), testkit::ReadWholeFile(kGoldens / name));
+}
+
+TEST_F(SymbolExport, PinIdsOfTheOverwrittenFileAreKept) {
+  // The old file: pins A and B, labelled, with the ids 5 and 2.
+  testkit::WriteWholeFile(folder_ / "proj/sym/PART.1",
+                          "V 51\r\nK 1 PART\r\nD 0 0 10 20\r\nY 0\r\nZ 0\r\ni 6\r\n"
+                          "P 5 0 0 -10 0 0 3 0\r\nL 0 0 10 0 1 0 1 0 A\r\n"
+                          "P 2 0 10 -10 10 0 3 0\r\nL 0 10 10 0 1 0 1 0 B\r\nE\r\n");
+  WriteDocument("part.tmp", "PART", {"A", "B", "C"});
+  const auto run = Run({"-symbol", "proj", "-file", "part.tmp", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  sk::CSymbol written;
+  std::string error;
+  ASSERT_TRUE(sk::LoadSymbolFile((folder_ / "proj/sym/PART.1").string(), 0, written, error)) << error;
+  std::vector<int> ids;
+  for (const auto& port : written.GetPorts()) ids.push_back(port->GetLine()->pinId);
+  EXPECT_EQ(ids, (std::vector<int>{5, 2, 1}));
+  EXPECT_GT(written.GetHeader()->GetLastUsedId()->lastUsedId, 5);
+}
+
+TEST_F(SymbolExport, NamesSelectTheSymbols) {
+  const auto run =
+      Run({"-symbol", "proj", "-file", (kExamples / "symbols.tmp").string(), "-symbolnames", "RES", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SymbolFiles(), std::vector<std::string>{"RES.1"});
+}
+
+TEST_F(SymbolExport, WithoutTopLevelLibraryNothingIsWritten) {
+  WriteDocument("none.tmp", "PART", {"A"}, "");
+  const auto run = Run({"-symbol", "proj", "-file", "none.tmp"});
+  EXPECT_EQ(run.exitCode, 1);
+  testkit::ExpectMatchesGolden(run.err, kGoldens / "no_top_level.txt");
+  EXPECT_TRUE(SymbolFiles().empty());
+}
+
+TEST_F(SymbolExport, OneSymbolInTheEditorsCoordinates) {
+  WriteDocument("one.tmp", "unnamed", {"D(3)", "E"});
+  const auto run = Run({"-save_symedit_symbol", "one.1", "-file", "one.tmp", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  sk::CSymbol written;
+  std::string error;
+  ASSERT_TRUE(sk::LoadSymbolFile((folder_ / "one.1").string(), 0, written, error)) << error;
+  ASSERT_EQ(written.GetPorts().size(), 2u);
+  const sk::P_line& second = *written.GetPorts()[1]->GetLine();
+  EXPECT_EQ(second.pinId, 2);                          // the pin item's id
+  EXPECT_EQ(second.boundaryY, -10);                    // y negated
+  EXPECT_EQ(second.interiorX, -10);
+  EXPECT_EQ(written.GetPorts()[0]->GetLabel()->GetLine()->text, "D(3)");  // brackets kept
+}
+
+}  // namespace
