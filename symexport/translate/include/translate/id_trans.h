@@ -7,6 +7,7 @@
 // not across containers. Containers and items count by identity. The whole
 // assignment is made by the constructor; afterwards it is only read.
 #include <memory>
+#include <string>
 
 #include "edif/document.h"
 #include "edif/sheet.h"
@@ -14,6 +15,9 @@
 #include "translate/netlist.h"
 
 namespace sk {
+
+// The number of a symbol as its name's first bracketed index gives it (1 without one).
+int SymbolNumber(const std::string& symbolName);
 
 class CIdTrans {
  public:

@@ -22,13 +22,6 @@ namespace sk {
 
 namespace {
 
-int SymbolNumber(const std::string& name) {
-  std::string base;
-  int number = 1;
-  SplitIndexedName(name, base, number);
-  return number;
-}
-
 bool NamedOneOf(const std::string& name, std::initializer_list<const char*> names) {
   for (const char* candidate : names)
     if (cpp::EqualNoCase(name, candidate)) return true;

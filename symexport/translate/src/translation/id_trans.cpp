@@ -67,14 +67,14 @@ class CIdTrans::Impl {
   int largest = 0;
 };
 
-namespace {
-
-int SymbolNumber(const std::string& name) {
+int SymbolNumber(const std::string& symbolName) {
   std::string base;
   int number = 1;
-  SplitIndexedName(name, base, number);
+  SplitIndexedName(symbolName, base, number);
   return number;
 }
+
+namespace {
 
 // The first label text among the bus segments, then the net segments, with
 // bus brackets in angle form; "" for a net without a labelled segment.
