@@ -161,7 +161,7 @@ TEST_P(PartsRun, TextOfTheExample) {
 // The symbol mode with -hkp writes that text scrambled (once the symbol
 // export is part of the build).
 TEST_P(PartsRun, SymbolModeWritesTheScrambledFile) {
-  fs::create_directories(folder_ / "project");
+  fs::create_directories(folder_ / "project/sym");  // the symbol files go into the primary library's folder
   std::vector<std::string> args = {"-symbol", "project", "-file", Example().string(), "-hkp", "parts.hkp",
                                    "-notimestamp"};
   if (GetParam().swapGroups) args.push_back("-swapgroups");
