@@ -80,10 +80,10 @@ TEST_F(NetlisterRun, GhdlAnalysesAndElaboratesTheDesign) {
   EXPECT_EQ(elaborated.exitCode, 0) << elaborated.out << elaborated.err;
 }
 
-// A configuration declaration may only add to a binding that a configuration
-// specification made, so the configuration is analysed against copies of the
-// block files without their specifications: its block and component names
-// and its nesting must match the architectures.
+// A configuration declaration may only add to a binding that a "for ... use"
+// clause of an architecture made, so the configuration is analysed against
+// copies of the block files without those clauses: its block and component
+// names and its nesting must match the architectures.
 TEST_F(NetlisterRun, GhdlElaboratesTheConfiguration) {
   if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
   CopyExample("counter_vhdl");
