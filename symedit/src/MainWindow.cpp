@@ -51,9 +51,6 @@ constexpr int kGuiTipsInterval = 4;
 constexpr int kGuiMessagesRect = 5;
 constexpr int kShowErrors = 8;
 constexpr int kShowWarnings = 9;
-constexpr int kAutosave = 119;
-constexpr int kAutosaveMinutes = 120;
-constexpr int kMinute = 60000;
 constexpr int kTclService = 100;
 
 CSeInstance& Instance() { return *CSeInstance::get(); }
@@ -89,7 +86,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
     connector_.connect(&autosaveTimer_, "2timeout()", &Impl::AutosaveTick);
     connector_.connect(&tclTimer_, "2timeout()", &Impl::TclService);
     tipsTimer_.start(gui.IntGet(kGuiTipsInterval));
-    if (view.BoolGet(kAutosave)) autosaveTimer_.start(view.IntGet(kAutosaveMinutes) * kMinute);
+    RestartAutosaveTimer(view, autosaveTimer_);
     tclTimer_.start(kTclService);
 
     // The commands and their menus; the command table of the window itself.

@@ -17,8 +17,6 @@ namespace symedit {
 
 namespace {
 
-constexpr int kAutosave = 119;
-constexpr int kAutosaveMinutes = 120;
 constexpr int kMinute = 60000;
 constexpr int kSelectionColour = 37;
 constexpr int kEditedSelectionColour = 38;
@@ -144,6 +142,10 @@ void ShowPreferences(QWidget* window, QTimer& autosave) {
   }
   callbacks.configurationChanged();
   if (commands != nullptr) commands->update();
+  RestartAutosaveTimer(symbolView, autosave);
+}
+
+void RestartAutosaveTimer(const res::CConfiguration& symbolView, QTimer& autosave) {
   if (symbolView.BoolGet(kAutosave))
     autosave.start(symbolView.IntGet(kAutosaveMinutes) * kMinute);
   else

@@ -67,6 +67,15 @@ class CPrefSaveDlg : public dlg::KSettingsPage {
 // unknown category is reported and the dialog is not shown.
 void ShowPreferences(QWidget* window, QTimer& autosave);
 
+// The symbol view's autosave settings: whether modified symbols are backed
+// up (boolean 119), and the minutes between backups (integer 120).
+inline constexpr int kAutosave = 119;
+inline constexpr int kAutosaveMinutes = 120;
+
+// Starts the autosave timer with the period the symbol view's settings give,
+// or stops it when autosave is off.
+void RestartAutosaveTimer(const res::CConfiguration& symbolView, QTimer& autosave);
+
 // The instance's configuration news, as the window takes them: the symbol
 // view's edited selection colour (38) becomes the one in use (37).
 void ApplyConfigurationChanged(CSeInstance& instance);
