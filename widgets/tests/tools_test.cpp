@@ -37,14 +37,16 @@ TEST(InputBlocker, SwallowsClicksPassesTypingFiresTimersOnce) {
     QTest::keyClicks(edit, "typed");
     EXPECT_EQ(edit->text(), "typed");
     timer.start(1);
+    // The first tick comes when the loaded machine gets round to it; later
+    // ticks, had they passed, would follow within a few milliseconds.
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks > 0; }, 10000));
     QTest::qWait(60);
     EXPECT_EQ(ticks, 1);
   }
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(clicked.count(), 1);
   const int before = ticks;
-  QTest::qWait(30);
-  EXPECT_GT(ticks, before);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before; }, 10000));
 }
 
 TEST(FileValidator, AcceptsPathsRejectsWildcards) {
