@@ -177,4 +177,35 @@ TEST_P(PartsRun, SymbolModeWritesTheScrambledFile) {
 INSTANTIATE_TEST_SUITE_P(Rows, PartsRun, ::testing::ValuesIn(kPartsRunRows),
                          [](const ::testing::TestParamInfo<PartsRunRow>& info) { return info.param.name; });
 
+// The export mode's symbol references name the partition of the project's
+// primary library line; -partition when the line names none; the project
+// folder when the configuration does not check (no primary library).
+struct ExportPartitionRow {
+  const char* name;
+  const char* libraryLine;
+  const char* partition;
+};
+
+const ExportPartitionRow kExportPartitionRows[] = {
+    {"OfThePrimaryLibraryLine", "DIR [P] .. (demo)", "demo"},
+    {"OfTheSwitch", "DIR [P] ..", "SW"},
+    {"OfTheProjectFolder", "DIR [X] .. (other)", "proj"},
+};
+
+class ExportPartition : public Program, public ::testing::WithParamInterface<ExportPartitionRow> {};
+
+TEST_P(ExportPartition, NamesTheSymbolReferences) {
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/proj", folder_ / "proj", fs::copy_options::recursive);
+  testkit::WriteWholeFile(folder_ / "proj/settings/libs.ini", std::string(GetParam().libraryLine) + "\n");
+  const auto run = Run({"-export", "proj", "-file", (fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/parts.tmp").string(),
+                        "-hkp", "parts.hkp", "-notimestamp", "-partition", "SW"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string text = Descramble(testkit::ReadWholeFile(folder_ / "parts.hkp"));
+  EXPECT_NE(text.find(" ..Symbol \"" + std::string(GetParam().partition) + ":BANK1\"\n"), std::string::npos)
+      << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExportPartition, ::testing::ValuesIn(kExportPartitionRows),
+                         [](const ::testing::TestParamInfo<ExportPartitionRow>& info) { return info.param.name; });
+
 }  // namespace

@@ -130,6 +130,8 @@ struct CWirIndex::Impl {
   std::unordered_map<std::string, std::shared_ptr<const LibraryConfiguration>> configurations;
   NoCaseTextMap symbolsByKey;
   NoCaseTextMap symbolsByRefdes;
+  NoCaseTextMap refdesBySymbol;
+  std::vector<std::pair<std::string, std::string>> components;  // (refdes, symbol) in file order, while reading
 
   void ReadPcbDataFile();
   void HandlePinEntry(const std::string& line, std::istream& in);
@@ -160,6 +162,14 @@ void CWirIndex::Impl::ReadPcbDataFile() {
       default: break;
     }
   }
+  // A designator given again names its last symbol only; the symbol it
+  // named before keeps an earlier designator of its own, if any.
+  for (const auto& [refdes, symbol] : components) {
+    auto current = symbolsByRefdes.find(refdes);
+    if (current != symbolsByRefdes.end() && current->second == symbol) refdesBySymbol[symbol] = refdes;
+  }
+  components.clear();
+  components.shrink_to_fit();
 }
 
 void CWirIndex::Impl::HandlePinEntry(const std::string& line, std::istream& in) {
@@ -185,7 +195,9 @@ void CWirIndex::Impl::HandleComponentEntry(const std::string& line, std::istream
   cpp::Split(parts, fields[1], '=');
   if (parts.size() != 2 || parts[0] != "REFDES") return;
   std::string symbol;
-  if (ResolveSymbolName(line, key, wirFile, projectFolder, symbol)) symbolsByRefdes[parts[1]] = symbol;
+  if (!ResolveSymbolName(line, key, wirFile, projectFolder, symbol)) return;
+  symbolsByRefdes[parts[1]] = symbol;
+  components.emplace_back(parts[1], std::move(symbol));
 }
 
 bool CWirIndex::Impl::ResolveSymbolName(const std::string& line, const std::string& key, const std::string& wir,
@@ -320,6 +332,11 @@ CWirIndex::~CWirIndex() = default;
 std::string CWirIndex::FindSymbolName(const std::string& refdes) const {
   auto found = impl_->symbolsByRefdes.find(refdes);
   return found == impl_->symbolsByRefdes.end() ? std::string() : found->second;
+}
+
+std::string CWirIndex::FindDesignator(const std::string& symbolName) const {
+  auto found = impl_->refdesBySymbol.find(symbolName);
+  return found == impl_->refdesBySymbol.end() ? std::string() : found->second;
 }
 
 const NoCaseTextMap& CWirIndex::GetSymbolsByRefdes() const { return impl_->symbolsByRefdes; }

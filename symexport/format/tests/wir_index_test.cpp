@@ -98,6 +98,19 @@ TEST_F(WirIndex, ResolvesEntriesThroughSheetsAndLibraries) {
   EXPECT_THROW(index->GetPinNumbers("and2"), std::runtime_error);
 }
 
+TEST_F(WirIndex, DesignatorOfASymbolIsItsLastStandingComponentEntry) {
+  // and2 gets U1, then U3; U3 is then given to or2, so and2 keeps U1.
+  fs::create_directories("proj/refdes");
+  WriteWholeFile("proj/refdes/top.oat",
+                 "C $1I1\nA REFDES=U1\nC $1I20\nA REFDES=U2\nC $1I1\nA REFDES=U3\nC $1I20\nA REFDES=u3\n");
+  auto index = Build("refdes/top.oat");
+  EXPECT_EQ(index->FindDesignator("AND2"), "U1");
+  EXPECT_EQ(index->FindDesignator("or2"), "u3");
+  EXPECT_EQ(index->FindSymbolName("U3"), "or2");
+  EXPECT_EQ(index->FindDesignator("xor"), "");
+  EXPECT_EQ(CWirIndex(Path(), "").FindDesignator("and2"), "");
+}
+
 TEST_F(WirIndex, AppliesBusPinsMemberByMember) {
   auto index = Build("pcb/top.oat");
   CPinNumberTable table;

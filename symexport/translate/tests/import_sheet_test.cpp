@@ -1,11 +1,14 @@
 // Instances and off-page connectors of pages imported on the update walk.
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "edif/helpers.h"
 #include "sk/project.h"
+#include "sk/wir_index.h"
 #include "testkit/test_files.h"
 #include "translate/importer.h"
 
@@ -26,14 +29,14 @@ class SheetImport : public testkit::InWorkFolder {
     ASSERT_TRUE(loaded) << error;
   }
   // Imports the project; returns what went to standard output.
-  std::string Run(const std::string& filter = "") {
-    CWirIndex wir((folder_ / "sheet").string(), "");
+  std::string Run(const std::string& filter = "", const std::string& pcbDataFile = "") {
+    CWirIndex wir((folder_ / "sheet").string(), pcbDataFile);
     testing::internal::CaptureStdout();
-    ImportSchematicForUpdate(wir, target_, source_, "sheet", {}, filter);
+    ImportSchematicForUpdate(wir, *target_, source_, "sheet", {}, filter);
     return testing::internal::GetCapturedStdout();
   }
   const edif::CPage& Page() const {
-    return **target_.getLib("sheet")->getCell("main")->getView("main")->GetDiagram()->beginPages();
+    return **target_->getLib("sheet")->getCell("main")->getView("main")->GetDiagram()->beginPages();
   }
   template <class Item>
   std::vector<const Item*> ItemsOf() const {
@@ -49,7 +52,7 @@ class SheetImport : public testkit::InWorkFolder {
   }
 
   CDoc source_;
-  edif::CEdifDocument target_;
+  std::unique_ptr<edif::CEdifDocument> target_ = std::make_unique<edif::CEdifDocument>();
 };
 
 TEST_F(SheetImport, ElementsOfThePlacedSymbols) {
@@ -117,9 +120,35 @@ TEST_F(SheetImport, DesignatorFilterKeepsOneElementSilently) {
   EXPECT_TRUE(ItemsOf<edif::COffPageConnector>().empty());  // built-in ports take the element way
 }
 
+TEST_F(SheetImport, DesignatorFromThePcbDataFile) {
+  // The PCB data file names the component of instance 1 U7; its symbol is res.
+  testkit::WriteWholeFile(folder_ / "sheet/wir/main.1", "I $1I1 res 1 0 0\n");
+  testkit::WriteWholeFile(folder_ / "sheet/pcb/main.oat", "C $1I1\nA REFDES=U7\n");
+  const std::string oat = (folder_ / "sheet/pcb/main.oat").string();
+  Run("", oat);
+  std::vector<std::string> designators;
+  for (const auto* element : ItemsOf<edif::CElem>()) {
+    const auto& attributes = element->GetAttributes();
+    EXPECT_LE(std::count_if(attributes.begin(), attributes.end(),
+                            [](const edif::CAttribute& a) { return a.GetName() == "REFDES"; }),
+              1);
+    designators.push_back(edif::get_attribute(attributes, "REFDES", edif::CAttribute::kOwnerFormat));
+  }
+  // R1's own "REFDES=R1" gives way; the border symbol has no entry.
+  EXPECT_THAT(designators, ::testing::ElementsAre("U7", "U7", "", "U7"));
+
+  // The filter compares the recorded designator, not the instance's attribute.
+  target_ = std::make_unique<edif::CEdifDocument>();
+  EXPECT_EQ(Run("u7", oat), "");
+  EXPECT_EQ(ItemsOf<edif::CElem>().size(), 3u);
+  target_ = std::make_unique<edif::CEdifDocument>();
+  EXPECT_EQ(Run("r1", oat), "");
+  EXPECT_TRUE(ItemsOf<edif::CElem>().empty());
+}
+
 TEST_F(SheetImport, PinNumbersOfTheLastElementDecide) {
   Run();
-  const edif::CSymbol& symbol = *target_.getLib("sheet")->getCell("res")->getView("res")->GetSymbols().at(0);
+  const edif::CSymbol& symbol = *target_->getLib("sheet")->getCell("res")->getView("res")->GetSymbols().at(0);
   // R1 numbers pin B 7, the element after it places no pins, R7 numbers pin A 9: each
   // element rewrites the symbol's table, the last one deciding.
   EXPECT_EQ(edif::get_internal_attribute(symbol.GetAttributes(), "PFD_PINNUMBERS"), "A 9,B 7");

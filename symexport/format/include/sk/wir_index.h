@@ -41,6 +41,10 @@ class CWirIndex {
 
   // The symbol recorded for the reference designator; "" when none.
   std::string FindSymbolName(const std::string& refdes) const;
+  // The reference designator recorded for the symbol (the last component
+  // entry of the file that still names it); "" when none. Generated symbols
+  // stand for one component each, so this is the designator of its element.
+  std::string FindDesignator(const std::string& symbolName) const;
   // Reference designator -> symbol, of the component entries.
   const NoCaseTextMap& GetSymbolsByRefdes() const;
   // Instance key of each pin entry -> its symbol.

@@ -42,6 +42,16 @@ class UpdateDocument : public testkit::InWorkFolder {
           return edif::get_internal_attribute(symbol->GetAttributes(), "PFD_PINNUMBERS");
     return "no symbol " + symbolName;
   }
+  // The "#" attribute of the symbol's pin.
+  std::string PinDesignator(const std::string& symbolName, const std::string& pinName) const {
+    for (auto library = document_->beginLib(); library != document_->endLib(); ++library)
+      for (edif::CSymbol* symbol : edif::get_symbols_from_library(**library))
+        for (const auto& item : symbol->GetItems())
+          if (const auto* port = dynamic_cast<const edif::CPort*>(item.get());
+              symbol->NameGet() == symbolName && port && port->GetName() == pinName)
+            return edif::get_attribute(port->GetAttributes(), "#", edif::CAttribute::kOwnerFormat);
+    return "no pin " + pinName;
+  }
   std::string Written() const {
     std::string text;
     EXPECT_TRUE(edif::writeTempFile(*document_, (folder_ / "t.tmp").string(), false, text, false));
@@ -109,8 +119,11 @@ TEST_F(UpdateDocument, PcbDataGivesPinNumbers) {
   Fresh();
   ASSERT_TRUE(Update("board", "board/pcb/top.oat"));
   EXPECT_EQ(PinNumbers("res"), "A 7,B 8");
-  // Not mentioned by the PCB data file: read and written back as it was.
+  // Not mentioned by the PCB data file: read and written back as it was,
+  // and its generated pin's designator (4 in the file) still takes the
+  // table's number.
   EXPECT_EQ(PinNumbers("cap"), "A P4");
+  EXPECT_EQ(PinDesignator("cap", "A"), "P4");
 }
 
 TEST_F(UpdateDocument, ConflictingNumbersOfOneSymbolThrow) {

@@ -62,7 +62,7 @@ bool CImporter::PassesInstanceFilter(const edif::CSymbol& symbol, const CInstanc
   if (importedDiagrams_.count(symbol.NameGet()) != 0 || designatorFilter_.empty()) return true;
   std::string designator = edif::get_attribute(symbol.GetAttributes(), "REFDES", edif::CAttribute::kOwnerFormat);
   std::string recorded;
-  if (wirIndex_) designator = recorded = wirIndex_->FindSymbolName(symbol.NameGet());
+  if (wirIndex_) designator = recorded = wirIndex_->FindDesignator(symbol.NameGet());
   std::shared_ptr<CAttribute> refdes;
   if (recorded.empty() && FindAttribute(instance.GetAttributes(), "REFDES", refdes))
     designator = GetAttributeValue(*refdes);
@@ -132,8 +132,9 @@ void CImporter::ImportElement(edif::CPage& target, const CInstance& instance, co
   for (const auto& pin : instance.GetConnectedPins()) pinAttributes(pin->GetLine()->pinId, pin->GetAttributes());
   ImportAttributes({element.GetAttributes(), target}, instance.GetAttributes(), translator, id, "");
 
+  // The PCB data file's designator of the symbol replaces the instance's.
   if (wirIndex_) {
-    const std::string recorded = wirIndex_->FindSymbolName(symbol->NameGet());
+    const std::string recorded = wirIndex_->FindDesignator(symbol->NameGet());
     if (!recorded.empty()) {
       element.GetAttributes().eraseAttribute("REFDES", edif::CAttribute::kOwnerFormat);
       element.GetAttributes().insertAttribute(
