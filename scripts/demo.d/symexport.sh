@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# symexport: its version, a switch error with the usage, and the symbol mode
-# on the example symbols (into a copy of the example project).
+# symexport: its version, a switch error with the usage, the symbol mode on
+# the example symbols (into a copy of the example project) and the
+# single-symbol mode on one of them.
 set -euo pipefail
 dir="$OUT/symexport"
 rm -rf "$dir"
@@ -13,6 +14,11 @@ rc=0
 "$BIN/symexport" -symbol "$dir/project" -file "$ROOT/examples/symexport/symbols.tmp" -notimestamp || rc=$?
 echo "symexport -symbol: exit $rc; files in $dir/project:"
 find "$dir/project" -type f | sort | sed "s|^$dir/||"
+rc=0
+"$BIN/symexport" -save_symedit_symbol "$dir/INV.1" -file "$ROOT/examples/symexport/symbols.tmp" -symbolnames INV \
+  -notimestamp || rc=$?
+echo "symexport -save_symedit_symbol INV: exit $rc; INV.1 in the editor's coordinates:"
+if [ -f "$dir/INV.1" ]; then tr -d '\r' <"$dir/INV.1"; fi
 # The import modes: one symbol file, a library and a project of ASCII files
 # (examples/symexport/ascii), each into a temporary document file; then the
 # project the symbol mode wrote above, when it holds symbols.

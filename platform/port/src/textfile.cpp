@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -149,7 +150,9 @@ void AtomicFile::Write(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
 }
 
-bool AtomicFile::Close() {
+bool AtomicFile::Close() { return Close(true); }
+
+bool AtomicFile::Close(bool sync) {
   if (closed_) return error_.empty() && !tempPath_.empty();
   if (!file_) return false;
   if (buffer_) buffer_->Drain();
@@ -159,7 +162,7 @@ bool AtomicFile::Close() {
     Fail(errno);
     ok = false;
   }
-  if (ok && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) {
+  if (ok && sync && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) {
     Fail(errno);
     ok = false;
   }
@@ -199,6 +202,113 @@ void AtomicFile::Discard() {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
+}
+
+// --- Sets of files
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Syncs a file or folder by path; false (errno set) when it cannot be opened
+// or the sync failed. File systems that cannot sync a folder count as synced.
+bool SyncPath(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
+}  // namespace
+
+AtomicFileSet::AtomicFileSet() = default;
+
+AtomicFileSet::~AtomicFileSet() { Discard(); }
+
+bool AtomicFileSet::Fail(const std::string& target, const std::string& error) {
+  if (failedTarget_.empty() && error_.empty()) {
+    failedTarget_ = target;
+    error_ = error.empty() ? std::strerror(EIO) : error;
+  }
+  return false;
+}
+
+bool AtomicFileSet::CloseOpen() {
+  if (!open_) return true;
+  std::unique_ptr<AtomicFile> file = std::move(open_);
+  if (!file->Close(false)) return Fail(file->Target(), file->Error());
+  closed_.push_back({file->tempPath_, file->target_});
+  file->tempPath_.clear();  // the set removes or renames it from now on
+  return true;
+}
+
+AtomicFile& AtomicFileSet::Add(std::string target) {
+  CloseOpen();
+  open_ = std::make_unique<AtomicFile>(std::move(target));
+  if (!open_->IsOpen()) Fail(open_->Target(), open_->Error());
+  return *open_;
+}
+
+bool AtomicFileSet::Commit() {
+  if (!CloseOpen() || !error_.empty()) {
+    Discard();
+    return false;
+  }
+  // One sync per file system makes every temporary file durable; where the
+  // system cannot sync a whole file system, each file is synced.
+  std::vector<dev_t> synced;
+  for (const Closed& file : closed_) {
+    struct stat st;
+    if (::stat(file.temporary.c_str(), &st) != 0) {
+      Fail(file.target, std::strerror(errno));
+      Discard();
+      return false;
+    }
+    if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
+    const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (!ok && fd >= 0 && errno == ENOSYS) {
+      ok = true;
+      for (const Closed& other : closed_) ok = ok && SyncPath(other.temporary);
+    }
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      Fail(file.target, std::strerror(saved));
+      Discard();
+      return false;
+    }
+    synced.push_back(st.st_dev);
+  }
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < closed_.size(); ++i) {
+    const Closed& file = closed_[i];
+    if (std::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+      Fail(file.target, std::strerror(errno));
+      closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(i));
+      Discard();
+      return false;
+    }
+    std::string folder = FolderOf(file.target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+  }
+  closed_.clear();
+  // The renames themselves: best effort, the contents are safe already.
+  for (const std::string& folder : folders) SyncPath(folder);
+  return true;
+}
+
+void AtomicFileSet::Discard() {
+  open_.reset();
+  for (const Closed& file : closed_) ::unlink(file.temporary.c_str());
+  closed_.clear();
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {

@@ -199,6 +199,89 @@ TEST_F(TextFiles, AFileThatCannotBeCreatedSaysWhy) {
   EXPECT_FALSE(file.Commit());
 }
 
+// A set of files: nothing is replaced before Commit, and a failure of any
+// member (a write, a rename, a file that cannot be made) leaves no temporary
+// file behind.
+class AtomicFileSets : public TextFiles {
+ protected:
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), fs::directory_iterator()));
+  }
+};
+
+TEST_F(AtomicFileSets, ReplaceEveryTargetOnCommitOnly) {
+  Touch(root_ / "a.1", "old a");
+  {
+    port::AtomicFileSet files;
+    files.Add((root_ / "a.1").string()).Out() << "new a";
+    files.Add((root_ / "b.1").string()).Write("new b");
+    EXPECT_EQ(files.Size(), 2u);
+    EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "old a");
+    EXPECT_FALSE(fs::exists(root_ / "b.1"));
+    ASSERT_TRUE(files.Commit()) << files.Error();
+  }
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "new a");
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "b.1"), "new b");
+  EXPECT_EQ(Entries(), 2u);
+
+  {
+    port::AtomicFileSet dropped;
+    dropped.Add((root_ / "a.1").string()).Write("lost");
+    dropped.Add((root_ / "c.1").string()).Write("lost");
+  }
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "new a");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(AtomicFileSets, ARenameThatFailsStopsTheRestAndSaysWhere) {
+  Touch(root_ / "b.1/keep", "a folder in the way");
+  Touch(root_ / "c.1", "old c");
+  port::AtomicFileSet files;
+  for (const char* name : {"a.1", "b.1", "c.1"}) files.Add((root_ / name).string()).Write("new");
+  EXPECT_FALSE(files.Commit());
+  EXPECT_EQ(files.FailedTarget(), (root_ / "b.1").string());
+  EXPECT_FALSE(files.Error().empty());
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "new");  // renamed before the failure
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "c.1"), "old c");
+  EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(AtomicFileSets, AMemberThatCannotBeMadeFailsTheCommit) {
+  port::AtomicFileSet files;
+  files.Add((root_ / "a.1").string()).Write("new");
+  EXPECT_FALSE(files.Add((root_ / "no/such/b.1").string()).IsOpen());
+  EXPECT_FALSE(files.Commit());
+  EXPECT_EQ(files.FailedTarget(), (root_ / "no/such/b.1").string());
+  EXPECT_EQ(Entries(), 0u);
+}
+
+// A write that fails in the first member (file-size limit, in a child) is
+// found when the next one is added; no member is committed.
+TEST_F(AtomicFileSets, AFailedWriteKeepsEveryOldFile) {
+  Touch(root_ / "a.1", "old a");
+  Touch(root_ / "b.1", "old b");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    port::AtomicFileSet files;
+    std::ostream& out = files.Add((root_ / "a.1").string()).Out();
+    for (int i = 0; i < 1000; ++i) out << "R" << i << " a b 1k\n";
+    files.Add((root_ / "b.1").string()).Write("new b");
+    const bool committed = files.Commit();
+    ::_exit(committed ? 0 : files.FailedTarget() == (root_ / "a.1").string() ? 1 : 2);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "old a");
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "b.1"), "old b");
+  EXPECT_EQ(Entries(), 2u);
+}
+
 struct SafeNameRow {
   const char* name;
   std::string given;

@@ -1,7 +1,7 @@
 // The symbol modes of symexport end to end: the example library written into
 // a copy of the example project, ids kept over the files a run overwrites,
-// the name filter, the single-symbol mode and the failure without a
-// top-level library.
+// the name filter, the single-symbol mode, the case of names and values, and
+// the failure without a top-level library.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +113,13 @@ TEST_F(SymbolExport, WithoutTopLevelLibraryNothingIsWritten) {
   EXPECT_TRUE(SymbolFiles().empty());
 }
 
+TEST_F(SymbolExport, ExampleSymbolInTheEditorsCoordinatesMatchesItsGolden) {
+  const auto run = Run({"-save_symedit_symbol", "and2.1", "-file", (kExamples / "symbols.tmp").string(), "-symbolnames",
+                        "AND2", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  testkit::ExpectMatchesGolden(testkit::ReadWholeFile(folder_ / "and2.1"), kGoldens / "AND2.symedit.1");
+}
+
 TEST_F(SymbolExport, OneSymbolInTheEditorsCoordinates) {
   WriteDocument("one.tmp", "unnamed", {"D(3)", "E"});
   const auto run = Run({"-save_symedit_symbol", "one.1", "-file", "one.tmp", "-notimestamp"});
@@ -127,5 +134,44 @@ TEST_F(SymbolExport, OneSymbolInTheEditorsCoordinates) {
   EXPECT_EQ(second.interiorX, -10);
   EXPECT_EQ(written.GetPorts()[0]->GetLabel()->GetLine()->text, "D(3)");  // brackets kept
 }
+
+// Names and values are upper-cased unless -casesensitive is given; the
+// single-symbol mode keeps the case of the values of a case-sensitive symbol
+// (INV) and upper-cases those of an ordinary one (RES).
+struct CaseRow {
+  const char* name;
+  std::vector<std::string> args;
+  const char* file;
+  std::vector<std::string> lines;
+};
+
+class CaseOfNames : public SymbolExport, public ::testing::WithParamInterface<CaseRow> {};
+
+TEST_P(CaseOfNames, AreKeptOrUpperCased) {
+  std::vector<std::string> args = GetParam().args;
+  for (const char* arg : {"-file", "", "-notimestamp"}) args.push_back(arg);
+  args[args.size() - 2] = (kExamples / "symbols.tmp").string();
+  const auto run = Run(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string written = testkit::ReadWholeFile(folder_ / GetParam().file);
+  for (const std::string& line : GetParam().lines) EXPECT_NE(written.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+}
+
+const CaseRow kCaseRows[] = {
+    {"SymbolMode", {"-symbol", "proj"}, "proj/sym/INV.1", {"U 0 0 10 0 1 0 VALUE=74HC04"}},
+    {"SymbolModeCaseSensitive", {"-symbol", "proj", "-casesensitive"}, "proj/sym/INV.1",
+     {"U 0 0 10 0 1 0 Value=74hc04"}},
+    {"SingleCaseSensitiveSymbol", {"-save_symedit_symbol", "inv.1", "-symbolnames", "INV"}, "inv.1",
+     {"U 0 -20 10 0 1 0 VALUE=74hc04"}},
+    {"SingleCaseSensitiveSymbolCaseSensitive",
+     {"-save_symedit_symbol", "inv.1", "-symbolnames", "INV", "-casesensitive"}, "inv.1",
+     {"U 0 -20 10 0 1 0 Value=74hc04"}},
+    {"SingleOrdinarySymbol", {"-save_symedit_symbol", "res.1", "-symbolnames", "RES"}, "res.1",
+     {"U 762000 -457200 254000 0 5 2 VALUE=10K"}},
+    {"SingleOrdinarySymbolCaseSensitive", {"-save_symedit_symbol", "res.1", "-symbolnames", "RES", "-casesensitive"},
+     "res.1", {"U 762000 -457200 254000 0 5 2 VALUE=10k"}},
+};
+INSTANTIATE_TEST_SUITE_P(SymbolExport, CaseOfNames, ::testing::ValuesIn(kCaseRows),
+                         [](const ::testing::TestParamInfo<CaseRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -507,19 +507,31 @@ void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
 void CProjectWriter::WriteDesignLibrary() {
   CLibrary* library = doc_.FindLibrary(doc_.GetPrimaryLibraryName());
   if (!library) throw std::runtime_error("cannot find design library\n");
-  for (const auto& cell : library->GetCells()) WriteCell(*cell);
+  // One sync for all files: a library of thousands of symbols would
+  // otherwise wait for the disk once per file.
+  port::AtomicFileSet files;
+  std::vector<std::string> replaced;
+  for (const auto& cell : library->GetCells()) WriteCell(*cell, files, replaced);
+  if (!files.Commit())
+    throw std::runtime_error("cannot write " + files.FailedTarget() + ": " + files.Error() + "\n");
+  for (const std::string& old : replaced) fs::remove(old);
 }
 
-void CProjectWriter::WriteCell(const CCell& cell) {
+void CProjectWriter::WriteCell(const CCell& cell, port::AtomicFileSet& files, std::vector<std::string>& replaced) {
   const std::string base = GetBusBaseName(cell.GetName());
   CFolderFiles& sym = folders_->sym;
   for (const auto& [number, symbol] : cell.GetSymbols()) {
     const std::string fileName = NumberedName(base, static_cast<int>(number));
     // The old file is copied into "bac" and replaced once the new one is complete.
-    if (const std::string old = sym.Find(fileName); !old.empty()) CopyToBackup(sym.Folder(), old);
-    ReplaceNumberedFile(sym, fileName, [&](std::ostream& out) {
-      CRecordWriter(out, skipStyles_, noTimestamps_).WriteSymbol(*symbol);
-    });
+    const std::string old = sym.Find(fileName);
+    if (!old.empty()) CopyToBackup(sym.Folder(), old);
+    const std::string native = cpp::ToNativePath(Join(sym.Folder(), fileName));
+    port::AtomicFile& file = files.Add(native);
+    if (!file.IsOpen()) CannotWrite(native);
+    CRecordWriter(file.Out(), skipStyles_, noTimestamps_).WriteSymbol(*symbol);
+    // A file of the name in another letter case goes once the new one stands.
+    if (!old.empty() && old != fileName) replaced.push_back(Join(sym.Folder(), old));
+    sym.Remember(fileName);
   }
 }
 

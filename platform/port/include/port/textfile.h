@@ -56,8 +56,11 @@ class AtomicFile {
   const std::string& Error() const { return error_; }
 
  private:
+  friend class AtomicFileSet;
   class Buffer;
   void Fail(int errnum);
+  // Close; the sync is left to the caller when `sync` is false.
+  bool Close(bool sync);
 
   std::string target_;
   std::string tempPath_;
@@ -66,6 +69,49 @@ class AtomicFile {
   std::unique_ptr<std::ostream> out_;
   std::string error_;
   bool closed_ = false;
+};
+
+// Replacements of many files that become durable together: each file is
+// written to its own temporary file as an AtomicFile is, but the costly sync
+// to the disk is paid once for the whole set, not once per file. Commit()
+// closes every file (checking every write), makes all their contents durable
+// with one sync per file system, renames each over its target in the order
+// added, and syncs the folders, so that no target is replaced before its new
+// content is on the disk. Only one file of the set is open at a time: adding
+// a file closes the one before it. Destroying the set uncommitted removes
+// every temporary file and leaves the targets as they were.
+class AtomicFileSet {
+ public:
+  AtomicFileSet();
+  ~AtomicFileSet();
+  AtomicFileSet(const AtomicFileSet&) = delete;
+  AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+  // The next file of the set, open for writing (check IsOpen()); valid until
+  // the next Add, Commit or Discard.
+  AtomicFile& Add(std::string target);
+  // False at the first failure (a write, a close, the sync or a rename):
+  // FailedTarget() and Error() say where and why; targets renamed before it
+  // hold their new content, the others are untouched and every temporary
+  // file left is removed.
+  bool Commit();
+  void Discard();
+  std::size_t Size() const { return closed_.size() + (open_ ? 1 : 0); }
+  const std::string& FailedTarget() const { return failedTarget_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  struct Closed {
+    std::string temporary;
+    std::string target;
+  };
+  bool CloseOpen();
+  bool Fail(const std::string& target, const std::string& error);
+
+  std::unique_ptr<AtomicFile> open_;
+  std::vector<Closed> closed_;
+  std::string failedTarget_;
+  std::string error_;
 };
 
 // Writes a whole file through AtomicFile.

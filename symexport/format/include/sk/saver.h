@@ -19,6 +19,10 @@
 #include "sk/model.h"
 #include "sk/visitor.h"
 
+namespace port {
+class AtomicFileSet;
+}
+
 namespace sk {
 
 // Writes the records of one file. Q records with an unset colour (-1) are
@@ -84,10 +88,11 @@ class CProjectWriter {
   ~CProjectWriter();
   void WriteDiagrams(bool reservedSheets);
   void WriteDiagram(CDiagram& diagram, bool reservedSheets);
+  // Every symbol file of the primary library, made durable together.
   void WriteDesignLibrary();
-  void WriteCell(const CCell& cell);
 
  private:
+  void WriteCell(const CCell& cell, port::AtomicFileSet& files, std::vector<std::string>& replaced);
   struct Folders;
   const std::string& projectFolder_;
   CDoc& doc_;
