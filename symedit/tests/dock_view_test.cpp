@@ -1,5 +1,6 @@
 #include "symedit/DockView.h"
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include "../../platform/editor_gui/tests/gui_test_support.h"
@@ -35,6 +36,25 @@ class DockView : public guitest::EditorFixture {
     Area().saveLayout(lines);
     return lines;
   }
+  // The frame around a window: the parent of the title label that names it.
+  QWidget* Frame(const char* name) {
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* label = qobject_cast<QLabel*>(widget))
+        if (label->text() == name && label->parentWidget() != nullptr &&
+            label->parentWidget()->inherits("qtu::dock::KWindowFrame"))
+          return label->parentWidget();
+    return nullptr;
+  }
+  // Rectangles equal within the pixels of the splitter handles.
+  static ::testing::AssertionResult Near(const QRect& actual, const QRect& expected) {
+    const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+    if (close(actual.x(), expected.x()) && close(actual.y(), expected.y()) &&
+        close(actual.width(), expected.width()) && close(actual.height(), expected.height()))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.x() << " " << actual.y() << " " << actual.width() << " "
+                                         << actual.height() << " is not near " << expected.x() << " " << expected.y()
+                                         << " " << expected.width() << " " << expected.height();
+  }
   bsc::CCommandState State(const std::string& command) {
     bsc::CCommandState state;
     EXPECT_TRUE(instance->commandsDispatcherGet().update(command, state)) << command;
@@ -66,13 +86,25 @@ TEST(DockLines, TheBuiltInArrangementOfAWindowOf800By600) {
 }
 
 TEST_F(DockView, ResetWindowsShowsAllFourInTheirPlaces) {
+  Area().restoreLayout({"Console,1,0 0 300 200,Floating,"});
   ASSERT_TRUE(instance->commandsDispatcherGet().execute("ResetWindows"));
   QApplication::processEvents();
-  const Texts lines = Lines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0].substr(0, 11), "Pins,1,0 0 ");
-  EXPECT_EQ(lines[3].substr(0, 18), "Console,1,200 400 ");
-  for (const char* name : {"Pins", "Properties", "Symbol", "Console"}) EXPECT_TRUE(Area().isWindowVisible(name)) << name;
+  const struct {
+    const char* name;
+    QRect place;
+  } expected[] = {{"Pins", {0, 0, 200, 400}},
+                  {"Symbol", {200, 0, 600, 400}},
+                  {"Properties", {0, 400, 200, 200}},
+                  {"Console", {200, 400, 600, 200}}};
+  for (const auto& [name, place] : expected) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Area().isWindowVisible(name));
+    EXPECT_FALSE(Area().isWindowFloating(name));
+    QWidget* frame = Frame(name);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isWindow());
+    EXPECT_TRUE(Near(QRect(frame->mapTo(&Area(), QPoint(0, 0)), frame->size()), place));
+  }
 }
 
 TEST_F(DockView, ToggleCommandsHideAndShowAndAreCheckedWhileShown) {
@@ -115,10 +147,27 @@ TEST_F(DockView, AnEmptySectionLeavesTheBuiltInArrangement) {
   for (const char* name : {"Pins", "Properties", "Symbol", "Console"}) EXPECT_TRUE(Area().isWindowVisible(name)) << name;
 }
 
-TEST_F(DockView, ASavedFloatingConsoleComesBackFloating) {
+TEST_F(DockView, ASavedFloatingConsoleComesBackAsATopLevelWindowAtItsPlace) {
   instance->profileGet().StringSet("SymeditDockableWindows", "0", "Console,1,300 200 400 150,Floating,");
   dock->restoreLayout("SymeditDockableWindows");
   EXPECT_TRUE(Area().isWindowFloating("Console"));
+  ASSERT_NE(Frame("Console"), nullptr);
+  EXPECT_TRUE(Frame("Console")->isWindow());
+  EXPECT_EQ(Frame("Console")->geometry(), QRect(300, 200, 400, 150));
+}
+
+TEST_F(DockView, SavedLinesNamingOtherWindowsAreSkipped) {
+  const Texts saved = {"Pins,1,0 0 200 400,Docked,02", "Help,1,0 0 300 200,Floating,",
+                       "Symbol,1,200 0 600 400,Docked,12", "Properties,1,0 400 200 200,Docked,03",
+                       "Console,1,200 400 600 200,Docked,13"};
+  for (std::size_t key = 0; key < saved.size(); ++key)
+    instance->profileGet().StringSet("SymeditDockableWindows", std::to_string(key), saved[key]);
+  dock->restoreLayout("SymeditDockableWindows");
+  const Texts lines = Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("Help"), std::string::npos) << line;
+  EXPECT_FALSE(Area().isWindowFloating("Console"));
+  for (const char* name : {"Pins", "Properties", "Symbol", "Console"}) EXPECT_TRUE(Area().isWindowVisible(name)) << name;
 }
 
 TEST_F(DockView, GeometryComesFromTheProfile) {

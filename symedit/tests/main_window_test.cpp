@@ -146,7 +146,7 @@ TEST_F(MainWindow, CollectedMessagesShowWhatTheSettingsAllowAndKeepTheirPlace) {
 
 TEST_F(MainWindow, ShowsAnOpenSymbolInTheDefaultArrangement) {
   const fs::path file = folder_ / "and2.sym";
-  fs::copy_file(SKEDRA_SOURCE_DIR "/platform/editor_gui/tests/data/and2.sym", file);
+  fs::copy_file(SKEDRA_SOURCE_DIR "/examples/symedit/and2.sym", file);
   window->restoreDockLayout();
   window->show();
   ASSERT_TRUE(symedit::exec_symedit_opensymbol_file(file.string(), "and2", false));
