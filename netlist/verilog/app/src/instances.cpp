@@ -2,6 +2,7 @@
 #include "verinet/instances.h"
 
 #include <map>
+#include <utility>
 
 #include <hdl/hdl_files.h>
 #include <hdl/model_lookup.h>
@@ -232,7 +233,7 @@ void CheckPinModes(CHDLModule& instance) {
   for (const kelmar2hdl::CHDLPortPtr& port : instance.GetPorts()) {
     if (!port) continue;
     const std::string name = port->GetNameObject() ? port->GetNameObject()->GetName() : std::string();
-    for (const ModelPortRecord& record : instance.GetPinMap()) {
+    for (const ModelPortRecord& record : std::as_const(instance).GetPinMap()) {
       if (record.pinName != name || EqualsNoCase(record.mode, port->GetDirection())) continue;
       CNetlistLog::Instance().Print("WARNING: Component's " + model + " pin " + name + " has mode " +
                                     port->GetDirection() + " but model's " + record.modelName + " port " +

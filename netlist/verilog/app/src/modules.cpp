@@ -2,6 +2,7 @@
 #include "verinet/modules.h"
 
 #include <unordered_set>
+#include <utility>
 
 #include <hdl/module_writer.h>
 #include <hdl/names.h>
@@ -119,8 +120,9 @@ void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelm
     Kelmar::Index index;
     block->GetIndex(index);
     kelmar2hdl::CBlockHierarchyNode* node = root ? kelmar2hdl::FindByBlockIndex(root, index) : nullptr;
-    const std::string text = WriteVerilogModule(module, node, options, noBus, qualify) + "\n";
-    writer.AddModuleFile(UniqueModuleEntryName(writer, *module), text);
+    std::string text = WriteVerilogModule(module, node, options, noBus, qualify);
+    text += '\n';
+    writer.AddModuleFile(UniqueModuleEntryName(writer, *module), std::move(text));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 using namespace kelmar2hdl;
@@ -68,7 +69,8 @@ bool MakeScalarOfSingleIndex(const CHDLWirePtr& wire, bool noBus) {
 void ResolveNameClashes(CHDLModule& module, bool noBus) {
   const CHDLObjectFactoryPtr factory = GetObjectFactory();
   NameSet set;
-  for (const CHDLModulePtr& instance : module.GetInstances()) ReserveName(set, TextOf(instance->GetNameObject()));
+  for (const CHDLModulePtr& instance : std::as_const(module).GetInstances())
+    ReserveName(set, TextOf(instance->GetNameObject()));
 
   struct Renamed {
     std::string text;
@@ -115,12 +117,12 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
   }
 
   // The buses the nets belong to are declared under their own names.
-  for (const CHDLWirePtr& wire : module.GetWires()) {
+  for (const CHDLWirePtr& wire : std::as_const(module).GetWires()) {
     if (!wire || noBus) continue;
     for (const CHDLWirePtr& bus : wire->GetConnections()) ReserveName(set, TextOf(bus->GetNameObject()));
   }
 
-  for (const CHDLWirePtr& wire : module.GetWires()) {
+  for (const CHDLWirePtr& wire : std::as_const(module).GetWires()) {
     if (!wire || portBits.count(wire.get())) continue;
     const SSignalName& signal = wire->GetSignalName();
     if (signal.d_kind == 1 && !noBus && !wire->GetConnections().empty()) continue;  // written as a bit of its bus
@@ -151,7 +153,7 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
   if (HDLNamePtr fresh = MakeUniqueName(set, module.GetNameObject())) module.SetName(fresh);
   for (const CHDLGenericPtr& generic : module.GetGenerics())
     if (HDLNamePtr fresh = MakeUniqueName(set, generic->GetNameObject())) generic->SetName(fresh);
-  for (const CHDLModulePtr& instance : module.GetInstances()) {
+  for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {
     const HDLNamePtr old = instance->GetInstanceName();
     if (HDLNamePtr fresh = MakeUniqueName(set, old)) {
       module.RecordInstanceRename(fresh, old, instance->GetBlockIndex());

@@ -2,6 +2,7 @@
 #include "hdl/hierarchy.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include <port/textfile.h>
@@ -22,6 +23,7 @@ struct CBlockHierarchyNode::Tree {
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byBlock;  // first in pre-order
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
   std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
+  std::unordered_set<std::string> texts;  // the names the nodes point to
 };
 
 // The children of one node by label: label to the positions of the
@@ -73,7 +75,7 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
     PreOrder(root, [&](CBlockHierarchyNode* node) {
       tree.byBlock.emplace(node->d_blockIndex.GetValue64(), node);
       tree.byComp.emplace(node->d_compIndex.GetValue64(), node);
-      tree.byName[node->d_name].push_back(node);
+      tree.byName[*node->d_name].push_back(node);
       return true;
     });
     tree.stale = false;
@@ -87,10 +89,23 @@ void CBlockHierarchyNode::TreeChanged() {
   node->m_tree->stale = true;
 }
 
+const std::string* CBlockHierarchyNode::NoText() {
+  static const std::string empty;
+  return &empty;
+}
+
+const std::string* CBlockHierarchyNode::Intern(const std::string& text) {
+  if (text.empty()) return NoText();
+  return &*Root()->m_tree->texts.insert(text).first;
+}
+
 void CBlockHierarchyNode::SetName(const std::string& name) {
-  d_name = name;
+  d_name = Intern(name);
   TreeChanged();
 }
+
+void CBlockHierarchyNode::SetRawName(const std::string& name) { d_rawName = Intern(name); }
+void CBlockHierarchyNode::SetThirdName(const std::string& name) { d_thirdName = Intern(name); }
 
 void CBlockHierarchyNode::SetBlockIndex(const Kelmar::Index& index) {
   d_blockIndex = index;
@@ -188,13 +203,13 @@ void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName
     return;
   }
   PreOrder(node, [&](CBlockHierarchyNode* target) {
-    if (target->d_name == blockName) assign(target);
+    if (*target->d_name == blockName) assign(target);
     return true;
   });
 }
 
 void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
-  const std::vector<RenamedLabel>& renamed = module.GetRenamedLabels();
+  const std::vector<RenamedLabel>& renamed = std::as_const(module).GetRenamedLabels();
   if (renamed.empty() || node->d_children.empty()) return;
   node->FindChildByLabel(std::string());  // makes the label index current
   auto& positions = node->m_labels->positions;

@@ -7,34 +7,53 @@
 
 namespace kelmar2hdl {
 
-struct CHDLModule::Record {
-  HDLNamePtr name;
+// What a block's module holds beyond an instance's: an instance (the bulk
+// of a design) carries none of it, so it is made on first use.
+struct ModuleExtra {
   std::string library;
-  HDLNamePtr instanceName;
-  HDLNamePtr modelName;
-  std::vector<CHDLPortPtr> ports;
-  std::vector<CHDLGenericPtr> generics;
   std::vector<CHDLWirePtr> wires;
   std::vector<CHDLModulePtr> instances;
   std::vector<std::shared_ptr<void>> auxiliaries;
   std::vector<CHDLReferencePtr> references;
   std::vector<ModelPortRecord> modelPorts;
   std::vector<RenamedLabel> renamedLabels;
-  bool hasDeviceParameters = false;
+};
+
+struct CHDLModule::Record {
+  HDLNamePtr name;
+  HDLNamePtr instanceName;
+  HDLNamePtr modelName;
+  std::vector<CHDLPortPtr> ports;
+  std::vector<CHDLGenericPtr> generics;
+  std::unique_ptr<ModuleExtra> extra;
   Kelmar::Index blockIndex;
   std::int32_t kind = 0;
+  bool hasDeviceParameters = false;
   bool hasModelFile = false;
   bool excludedFlag = false;
+
+  ModuleExtra& Extra() {
+    if (!extra) extra = std::make_unique<ModuleExtra>();
+    return *extra;
+  }
 };
+
+namespace {
+const ModuleExtra kNoExtra;
+}  // namespace
 
 CHDLModule::CHDLModule() : m_impl(std::make_shared<Record>()) {}
 CHDLModule::~CHDLModule() = default;
 CHDLModulePtr CHDLModule::NewHandle() const { return CHDLModulePtr(new CHDLModule(m_impl)); }
 
+const ModuleExtra& CHDLModule::Extra() const { return m_impl->extra ? *m_impl->extra : kNoExtra; }
+
 void CHDLModule::SetName(HDLNamePtr name) { m_impl->name = std::move(name); }
 HDLNamePtr CHDLModule::GetNameObject() const { return m_impl->name; }
-void CHDLModule::SetLibrary(const std::string& library) { m_impl->library = library; }
-std::string CHDLModule::GetLibrary() const { return m_impl->library; }
+void CHDLModule::SetLibrary(const std::string& library) {
+  if (!library.empty() || m_impl->extra) m_impl->Extra().library = library;
+}
+std::string CHDLModule::GetLibrary() const { return Extra().library; }
 void CHDLModule::SetModelName(HDLNamePtr name) { m_impl->modelName = std::move(name); }
 HDLNamePtr CHDLModule::GetModelName() const { return m_impl->modelName; }
 void CHDLModule::SetInstanceName(HDLNamePtr name) { m_impl->instanceName = std::move(name); }
@@ -42,19 +61,25 @@ HDLNamePtr CHDLModule::GetInstanceName() const { return m_impl->instanceName; }
 
 void CHDLModule::AddPort(const CHDLPortPtr& port) { m_impl->ports.push_back(port); }
 std::vector<CHDLPortPtr>& CHDLModule::GetPorts() { return m_impl->ports; }
-void CHDLModule::SetModelPorts(const std::vector<ModelPortRecord>& records) { m_impl->modelPorts = records; }
-std::vector<ModelPortRecord>& CHDLModule::GetModelPorts() { return m_impl->modelPorts; }
+const std::vector<CHDLPortPtr>& CHDLModule::GetPorts() const { return m_impl->ports; }
+void CHDLModule::SetModelPorts(const std::vector<ModelPortRecord>& records) {
+  if (!records.empty() || m_impl->extra) m_impl->Extra().modelPorts = records;
+}
+std::vector<ModelPortRecord>& CHDLModule::GetModelPorts() { return m_impl->Extra().modelPorts; }
+const std::vector<ModelPortRecord>& CHDLModule::GetModelPorts() const { return Extra().modelPorts; }
 
 void CHDLModule::AddGenericsFromRecords(const std::vector<ModelGenericRecord>& records) {
   for (const ModelGenericRecord& record : records) m_impl->generics.push_back(MakeGenericFromRecord(record));
 }
 
-void CHDLModule::AddAuxiliary(const std::shared_ptr<void>& object) { m_impl->auxiliaries.push_back(object); }
-std::vector<std::shared_ptr<void>>& CHDLModule::GetAuxiliaries() { return m_impl->auxiliaries; }
-void CHDLModule::AddReference(const CHDLReferencePtr& reference) { m_impl->references.push_back(reference); }
-std::vector<CHDLReferencePtr>& CHDLModule::GetReferences() { return m_impl->references; }
+void CHDLModule::AddAuxiliary(const std::shared_ptr<void>& object) { m_impl->Extra().auxiliaries.push_back(object); }
+std::vector<std::shared_ptr<void>>& CHDLModule::GetAuxiliaries() { return m_impl->Extra().auxiliaries; }
+void CHDLModule::AddReference(const CHDLReferencePtr& reference) { m_impl->Extra().references.push_back(reference); }
+std::vector<CHDLReferencePtr>& CHDLModule::GetReferences() { return m_impl->Extra().references; }
+const std::vector<CHDLReferencePtr>& CHDLModule::GetReferences() const { return Extra().references; }
 void CHDLModule::AddGeneric(const CHDLGenericPtr& generic) { m_impl->generics.push_back(generic); }
 std::vector<CHDLGenericPtr>& CHDLModule::GetGenerics() { return m_impl->generics; }
+const std::vector<CHDLGenericPtr>& CHDLModule::GetGenerics() const { return m_impl->generics; }
 
 namespace {
 
@@ -72,9 +97,11 @@ std::shared_ptr<T> FindByName(const std::vector<std::shared_ptr<T>>& list, const
 
 CHDLPortPtr CHDLModule::FindPortByName(const std::string& name) const { return FindByName(m_impl->ports, name); }
 
-void CHDLModule::AddWire(const CHDLWirePtr& wire) { m_impl->wires.push_back(wire); }
+void CHDLModule::AddWire(const CHDLWirePtr& wire) { m_impl->Extra().wires.push_back(wire); }
 
-void CHDLModule::RemoveWire(const CHDLWirePtr& wire) { std::erase(m_impl->wires, wire); }
+void CHDLModule::RemoveWire(const CHDLWirePtr& wire) {
+  if (m_impl->extra) std::erase(m_impl->extra->wires, wire);
+}
 
 void CHDLModule::TransferWire(const CHDLWirePtr& moved, const CHDLWirePtr& target) {
   CHDLPortPtr source;
@@ -94,10 +121,12 @@ void CHDLModule::TransferWire(const CHDLWirePtr& moved, const CHDLWirePtr& targe
   source->Disconnect(moved);
 }
 
-std::vector<CHDLWirePtr>& CHDLModule::GetWires() { return m_impl->wires; }
-CHDLWirePtr CHDLModule::FindWireByName(const std::string& name) const { return FindByName(m_impl->wires, name); }
-void CHDLModule::AddInstance(const CHDLModulePtr& instance) { m_impl->instances.push_back(instance); }
-std::vector<CHDLModulePtr>& CHDLModule::GetInstances() { return m_impl->instances; }
+std::vector<CHDLWirePtr>& CHDLModule::GetWires() { return m_impl->Extra().wires; }
+const std::vector<CHDLWirePtr>& CHDLModule::GetWires() const { return Extra().wires; }
+CHDLWirePtr CHDLModule::FindWireByName(const std::string& name) const { return FindByName(Extra().wires, name); }
+void CHDLModule::AddInstance(const CHDLModulePtr& instance) { m_impl->Extra().instances.push_back(instance); }
+std::vector<CHDLModulePtr>& CHDLModule::GetInstances() { return m_impl->Extra().instances; }
+const std::vector<CHDLModulePtr>& CHDLModule::GetInstances() const { return Extra().instances; }
 
 void CHDLModule::SetHasDeviceParameters() { m_impl->hasDeviceParameters = true; }
 bool CHDLModule::HasDeviceParameters() const { return m_impl->hasDeviceParameters; }
@@ -107,11 +136,12 @@ void CHDLModule::SetHasModelFile() { m_impl->hasModelFile = true; }
 bool CHDLModule::HasModelFile() const { return m_impl->hasModelFile; }
 void CHDLModule::SetBlockIndex(const Kelmar::Index& index) { m_impl->blockIndex = index; }
 Kelmar::Index CHDLModule::GetBlockIndex() const { return m_impl->blockIndex; }
-std::vector<RenamedLabel>& CHDLModule::GetRenamedLabels() { return m_impl->renamedLabels; }
+std::vector<RenamedLabel>& CHDLModule::GetRenamedLabels() { return m_impl->Extra().renamedLabels; }
+const std::vector<RenamedLabel>& CHDLModule::GetRenamedLabels() const { return Extra().renamedLabels; }
 
 void CHDLModule::RecordInstanceRename(const HDLNamePtr& newLabel, const HDLNamePtr& oldLabel,
                                       const Kelmar::Index& component) {
-  m_impl->renamedLabels.push_back(RenamedLabel{oldLabel ? oldLabel->GetName() : std::string(),
+  m_impl->Extra().renamedLabels.push_back(RenamedLabel{oldLabel ? oldLabel->GetName() : std::string(),
                                                newLabel ? newLabel->GetName() : std::string(), component});
 }
 

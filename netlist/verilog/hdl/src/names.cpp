@@ -67,7 +67,13 @@ std::string VerilogName::Legalize(const std::string& raw) {
 }
 
 kelmar2hdl::HDLNamePtr CVerilogObjectFactory::CreateName(const std::string& raw) const {
-  return std::make_shared<VerilogName>(raw);
+  if (m_recent.empty()) m_recent.resize(kRecentNames);
+  RecentName& slot = m_recent[std::hash<std::string>()(raw) % kRecentNames];
+  if (!slot.name || slot.raw != raw) {
+    slot.raw = raw;
+    slot.name = std::make_shared<VerilogName>(raw);
+  }
+  return slot.name;
 }
 
 kelmar2hdl::HDLNamePtr CVerilogObjectFactory::CreateVerbatimName(const std::string& text) const {

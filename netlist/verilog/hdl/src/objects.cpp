@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include <verinet/run_context.h>
 
@@ -12,48 +13,73 @@ namespace {
 
 // A list in which an entry may carry a key that no other entry carries
 // (KeyOf::Of gives it, or nothing). Most wires have a few members and most
-// ports a few connections: a key is found by a look along the list, and
-// only a list grown past kIndexedFrom entries keeps a map of the keys.
+// ports a few connections: the entries lie in one vector, a key is found by
+// a look along it, and only a list grown past kIndexedFrom entries keeps a
+// set of its keys, so that appending a new key to a long list (a net with
+// many pins) needs no look along it.
 template <typename Entry, typename KeyOf>
 class KeyedList {
  public:
   using Key = const void*;
-  const std::list<Entry>& Entries() const { return m_entries; }
+  const std::vector<Entry>& Entries() const { return m_entries; }
 
   // Appends the entry; with a key, after removing the entry of that key.
   void Append(Entry entry) {
     const std::optional<Key> key = KeyOf::Of(entry);
     if (key) Erase(*key);
     m_entries.push_back(std::move(entry));
-    if (m_index) {
-      if (key) (*m_index)[*key] = std::prev(m_entries.end());
+    if (m_keys) {
+      if (key) m_keys->insert(*key);
     } else if (m_entries.size() > kIndexedFrom) {
-      m_index = std::make_unique<Index>();
-      for (auto at = m_entries.begin(); at != m_entries.end(); ++at)
-        if (const std::optional<Key> own = KeyOf::Of(*at)) (*m_index)[*own] = at;
+      m_keys = std::make_unique<std::unordered_set<Key>>();
+      for (const Entry& each : m_entries)
+        if (const std::optional<Key> own = KeyOf::Of(each)) m_keys->insert(*own);
     }
   }
 
   // Removes the entry of the key, if there is one.
   void Erase(Key key) {
-    if (!m_index) {
-      const auto at = std::find_if(m_entries.begin(), m_entries.end(),
-                                   [&](const Entry& entry) { return KeyOf::Of(entry) == key; });
-      if (at != m_entries.end()) m_entries.erase(at);
-      return;
-    }
-    const auto found = m_index->find(key);
-    if (found == m_index->end()) return;
-    m_entries.erase(found->second);
-    m_index->erase(found);
+    if (m_keys && m_keys->erase(key) == 0) return;
+    const auto at = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [&](const Entry& entry) { return KeyOf::Of(entry) == key; });
+    if (at != m_entries.end()) m_entries.erase(at);
   }
 
  private:
   static constexpr std::size_t kIndexedFrom = 8;
-  using Index = std::unordered_map<Key, typename std::list<Entry>::iterator>;
-  std::list<Entry> m_entries;
-  std::unique_ptr<Index> m_index;  // made when the list grows past kIndexedFrom
+  std::vector<Entry> m_entries;
+  std::unique_ptr<std::unordered_set<Key>> m_keys;  // made when the list grows past kIndexedFrom
 };
+
+// The direction words ports carry: a handful of texts, each held once.
+const std::string& InternDirection(const std::string& direction) {
+  static std::unordered_set<std::string> words;
+  return *words.insert(direction).first;
+}
+
+bool SameSignalName(const SSignalName& a, const SSignalName& b) {
+  return a.d_descending == b.d_descending && a.d_first == b.d_first && a.d_second == b.d_second &&
+         a.d_width == b.d_width && a.d_kind == b.d_kind && a.d_openBracket == b.d_openBracket &&
+         a.d_closeBracket == b.d_closeBracket && a.d_tieValue == b.d_tieValue &&
+         a.d_multiBracket == b.d_multiBracket && a.d_global == b.d_global && a.d_portSignal == b.d_portSignal &&
+         a.d_name == b.d_name && a.d_fullName == b.d_fullName && a.d_suffix == b.d_suffix;
+}
+
+// The signal names made last, by their full text and base name: an equal
+// value found here is shared. The values are immutable, so sharing one is
+// as good as holding a copy.
+struct RecentSignalNames {
+  static constexpr std::size_t kSlots = 4096;
+  std::vector<std::shared_ptr<const SSignalName>> slots = std::vector<std::shared_ptr<const SSignalName>>(kSlots);
+};
+
+std::shared_ptr<const SSignalName> SharedSignalName(const SSignalName& signal) {
+  auto& slots = verinet::CurrentRunContext().Get<RecentSignalNames>().slots;
+  const std::size_t hash = std::hash<std::string>()(signal.d_fullName) * 31 + std::hash<std::string>()(signal.d_name);
+  std::shared_ptr<const SSignalName>& slot = slots[hash % RecentSignalNames::kSlots];
+  if (!slot || !SameSignalName(*slot, signal)) slot = std::make_shared<const SSignalName>(signal);
+  return slot;
+}
 
 // A port attached to a wire, keyed by the handle it was attached with.
 struct WireMember {
@@ -74,17 +100,32 @@ struct WholeWireKey {
 
 // --- CHDLWire -------------------------------------------------------------------
 
+// What only a bus (or a wire linked to others) holds: most wires are nets,
+// so it is made on first use.
+struct BusPart {
+  std::vector<CHDLWirePtr> linkedWires;
+  CHDLWirePtr busOwner;
+  std::vector<CHDLWirePtr> busMembers;
+  std::unordered_map<const CHDLWire*, int> firstBusPosition;
+};
+
 struct CHDLWire::Record {
   HDLNamePtr name;
   KeyedList<WireMember, WireMember> members;
-  std::vector<CHDLWirePtr> linkedWires;
-  CHDLWirePtr busOwner;
   SSignalName signal;
   std::vector<std::weak_ptr<CHDLWire>> connections;
-  std::vector<CHDLWirePtr> busMembers;
-  std::unique_ptr<std::unordered_map<const CHDLWire*, int>> firstBusPosition;  // made for a bus's first member
+  std::unique_ptr<BusPart> bus;
   Kelmar::Index index;
   bool marked = false;
+
+  BusPart& Bus() {
+    if (!bus) bus = std::make_unique<BusPart>();
+    return *bus;
+  }
+  const BusPart& BusOrNone() const {
+    static const BusPart none;
+    return bus ? *bus : none;
+  }
 };
 
 CHDLWire::CHDLWire(const Kelmar::Index& index) : m_impl(std::make_shared<Record>()) { m_impl->index = index; }
@@ -113,13 +154,15 @@ std::vector<CHDLPortPtr> CHDLWire::GetMembers() const {
 }
 
 void CHDLWire::AddLinkedWire(const CHDLWirePtr& wire) {
-  auto& linked = m_impl->linkedWires;
+  auto& linked = m_impl->Bus().linkedWires;
   if (std::find(linked.begin(), linked.end(), wire) == linked.end()) linked.push_back(wire);
 }
 
-const std::vector<CHDLWirePtr>& CHDLWire::GetLinkedWires() const { return m_impl->linkedWires; }
-void CHDLWire::SetBusOwner(const CHDLWirePtr& owner) { m_impl->busOwner = owner; }
-CHDLWirePtr CHDLWire::GetBusOwner() const { return m_impl->busOwner; }
+const std::vector<CHDLWirePtr>& CHDLWire::GetLinkedWires() const { return m_impl->BusOrNone().linkedWires; }
+void CHDLWire::SetBusOwner(const CHDLWirePtr& owner) {
+  if (owner || m_impl->bus) m_impl->Bus().busOwner = owner;
+}
+CHDLWirePtr CHDLWire::GetBusOwner() const { return m_impl->BusOrNone().busOwner; }
 void CHDLWire::SetSignalName(const SSignalName& signal) { m_impl->signal = signal; }
 SSignalName& CHDLWire::GetSignalName() { return m_impl->signal; }
 const SSignalName& CHDLWire::GetSignalName() const { return m_impl->signal; }
@@ -133,17 +176,18 @@ std::vector<CHDLWirePtr> CHDLWire::GetConnections() const {
 }
 
 void CHDLWire::AddBusMember(const CHDLWirePtr& net) {
-  if (!m_impl->firstBusPosition) m_impl->firstBusPosition = std::make_unique<std::unordered_map<const CHDLWire*, int>>();
-  m_impl->firstBusPosition->emplace(net.get(), static_cast<int>(m_impl->busMembers.size()));
-  m_impl->busMembers.push_back(net);
+  BusPart& bus = m_impl->Bus();
+  bus.firstBusPosition.emplace(net.get(), static_cast<int>(bus.busMembers.size()));
+  bus.busMembers.push_back(net);
 }
 
-const std::vector<CHDLWirePtr>& CHDLWire::GetBusMembers() const { return m_impl->busMembers; }
+const std::vector<CHDLWirePtr>& CHDLWire::GetBusMembers() const { return m_impl->BusOrNone().busMembers; }
 
 int CHDLWire::IndexOfBusMember(const CHDLWirePtr& net) const {
-  if (!net || !m_impl->firstBusPosition) return -1;
-  const auto found = m_impl->firstBusPosition->find(net.get());
-  return found == m_impl->firstBusPosition->end() ? -1 : found->second;
+  if (!net || !m_impl->bus) return -1;
+  const auto& positions = m_impl->bus->firstBusPosition;
+  const auto found = positions.find(net.get());
+  return found == positions.end() ? -1 : found->second;
 }
 
 void CHDLWire::SetIndex(const Kelmar::Index& index) { m_impl->index = index; }
@@ -158,7 +202,7 @@ void CHDLWire::Mark() {
     pending.pop_back();
     if (wire->m_impl->marked && wire != this) continue;
     wire->m_impl->marked = true;
-    for (const CHDLWirePtr& member : wire->m_impl->busMembers)
+    for (const CHDLWirePtr& member : wire->m_impl->BusOrNone().busMembers)
       if (member && !member->m_impl->marked) pending.push_back(member.get());
   }
 }
@@ -169,9 +213,9 @@ bool CHDLWire::IsMarked() const { return m_impl->marked; }
 
 struct CHDLPort::Record {
   HDLNamePtr name;
-  std::string direction;
+  const std::string* direction = &InternDirection(std::string());
   KeyedList<ConnectionRecord, WholeWireKey> records;  // a whole-wire record at most once per wire
-  SSignalName signal;
+  std::shared_ptr<const SSignalName> signal = SharedSignalName(SSignalName());
   std::vector<CHDLWirePtr> busConnections;
 };
 
@@ -181,11 +225,10 @@ CHDLPortPtr CHDLPort::NewHandle() const { return CHDLPortPtr(new CHDLPort(m_impl
 
 void CHDLPort::SetName(HDLNamePtr name) { m_impl->name = std::move(name); }
 HDLNamePtr CHDLPort::GetNameObject() const { return m_impl->name; }
-void CHDLPort::SetDirection(const std::string& direction) { m_impl->direction = direction; }
-const std::string& CHDLPort::GetDirection() const { return m_impl->direction; }
-void CHDLPort::SetSignalName(const SSignalName& signal) { m_impl->signal = signal; }
-SSignalName& CHDLPort::GetSignalName() { return m_impl->signal; }
-const SSignalName& CHDLPort::GetSignalName() const { return m_impl->signal; }
+void CHDLPort::SetDirection(const std::string& direction) { m_impl->direction = &InternDirection(direction); }
+const std::string& CHDLPort::GetDirection() const { return *m_impl->direction; }
+void CHDLPort::SetSignalName(const SSignalName& signal) { m_impl->signal = SharedSignalName(signal); }
+const SSignalName& CHDLPort::GetSignalName() const { return *m_impl->signal; }
 
 void CHDLPort::Connect(const CHDLWirePtr& wire, int bit) {
   Disconnect(wire);
@@ -201,7 +244,7 @@ std::vector<CHDLWirePtr> CHDLPort::GetConnectedWires() const {
   return wires;
 }
 
-const std::list<ConnectionRecord>& CHDLPort::GetConnectionRecords() const { return m_impl->records.Entries(); }
+const std::vector<ConnectionRecord>& CHDLPort::GetConnectionRecords() const { return m_impl->records.Entries(); }
 void CHDLPort::AddConnection(const CHDLWirePtr& bus) { m_impl->busConnections.push_back(bus); }
 std::vector<CHDLWirePtr>& CHDLPort::GetConnections() { return m_impl->busConnections; }
 

@@ -20,8 +20,8 @@ CHDLOutputWriter::CHDLOutputWriter(std::string outputPath, bool multiFile, std::
 
 CHDLOutputWriter::~CHDLOutputWriter() = default;
 
-void CHDLOutputWriter::AddModuleFile(const std::string& name, const std::string& text) {
-  m_entries.push_back(ModuleFilePair{name, text, false});
+void CHDLOutputWriter::AddModuleFile(const std::string& name, std::string text) {
+  m_entries.push_back(ModuleFilePair{name, std::move(text), false});
   m_names.insert(name);
 }
 
@@ -77,14 +77,14 @@ bool CHDLOutputWriter::CheckTarget() {
 
 // One result file, through a temporary file. False (reported) when it could
 // not be created or written.
-bool CHDLOutputWriter::WriteFile(const std::string& path, const std::string& text) {
+bool CHDLOutputWriter::WriteFile(const std::string& path, const std::vector<std::string_view>& parts) {
   port::AtomicFile file(path);
   if (!file.IsOpen()) {
     m_log.Info("Cannot open " + path + "\n");
     return false;
   }
   m_log.Info("Writing " + path + "\n");
-  file.Write(text);
+  for (const std::string_view part : parts) file.Write(part);
   if (file.Commit()) return true;
   Report("cannot write " + path + ": " + file.Error());
   return false;
@@ -93,18 +93,21 @@ bool CHDLOutputWriter::WriteFile(const std::string& path, const std::string& tex
 bool CHDLOutputWriter::WriteOutputFiles() {
   if (!CheckTarget()) return false;
   bool written = true;
-  std::string netlist;
-  if (!m_multiFile) netlist = GetFileHeader();
+  const std::string header = GetFileHeader();
+  const std::string preamble = GetPreamble();
+  // The one netlist file is written from the entries' texts as they lie.
+  std::vector<std::string_view> netlist;
+  if (!m_multiFile) netlist.push_back(header);
   const std::string folder = m_multiFile ? m_outputPath : DirectoryOf(m_outputPath);
   for (const ModuleFilePair& entry : m_entries) {
     if (!m_multiFile && !entry.separate) {
-      netlist += GetPreamble();
-      netlist += entry.text;
+      netlist.push_back(preamble);
+      netlist.push_back(entry.text);
       continue;
     }
     const std::string file = CombinePath(folder, entry.name + "." + GetFileExtension());
     CGenaratedFilesContainer::Instance().AddFile(file, "", "", "Exported");
-    if (!WriteFile(file, GetFileHeader() + GetPreamble() + entry.text)) written = false;
+    if (!WriteFile(file, {header, preamble, entry.text})) written = false;
   }
   if (!m_multiFile) {
     CGenaratedFilesContainer::Instance().AddFile(m_outputPath, "", "", "Exported");

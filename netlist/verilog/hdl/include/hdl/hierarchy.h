@@ -51,10 +51,10 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   CBlockHierarchyNode& operator=(const CBlockHierarchyNode&) = delete;
 
   void SetName(const std::string& name) override;
-  std::string GetName() const override { return d_name; }
-  void SetRawName(const std::string& name) override { d_rawName = name; }
-  void SetThirdName(const std::string& name) override { d_thirdName = name; }
-  std::string GetThirdName() const override { return d_thirdName; }
+  std::string GetName() const override { return *d_name; }
+  void SetRawName(const std::string& name) override;
+  void SetThirdName(const std::string& name) override;
+  std::string GetThirdName() const override { return *d_thirdName; }
   CBlockHierarchyNode* AddChild() override;
   void SetBlockIndex(const Kelmar::Index& index) override;
   void SetCompIndex(const Kelmar::Index& index) override;
@@ -71,7 +71,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   bool HasOATs() const { return d_hasOATs; }
   std::string GetLabel() const { return d_label; }
   bool IsEmptyBlock() const { return d_emptyBlock; }
-  std::string GetRawName() const { return d_rawName; }
+  std::string GetRawName() const { return *d_rawName; }
   const CHDLModulePtr& GetModule() const { return d_module; }
   void SetModule(const CHDLModulePtr& module) { d_module = module; }
   const std::vector<CBlockHierarchyNode*>& GetChildren() const { return d_children; }
@@ -90,6 +90,10 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   struct Labels;
   explicit CBlockHierarchyNode(CBlockHierarchyNode* parent);
   CBlockHierarchyNode* Root();
+  // The tree's copy of a text (component and block names repeat at every
+  // occurrence: each is held once per tree).
+  const std::string* Intern(const std::string& text);
+  static const std::string* NoText();
   Tree& TreeIndex();
   void TreeChanged();
 
@@ -97,9 +101,9 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   bool d_hasOATs = false;
   bool d_inheritsOATs = false;
   std::string d_label;
-  std::string d_name;
-  std::string d_rawName;
-  std::string d_thirdName;
+  const std::string* d_name = NoText();
+  const std::string* d_rawName = NoText();
+  const std::string* d_thirdName = NoText();
   Kelmar::Index d_blockIndex;
   Kelmar::Index d_compIndex;
   std::vector<CBlockHierarchyNode*> d_children;

@@ -2,7 +2,9 @@
 // An HDL module: a block of the design (or the global-signals module, or a
 // stub), and equally an instance inside a module, whose name is the module
 // it instantiates, whose instance name is its label and whose ports are its
-// pins. A handle on a record, like the objects of hdl/objects.h.
+// pins. A handle on a record, like the objects of hdl/objects.h. What only
+// a block's module holds (wires, instances, references, ...) is made on its
+// first change: the const getters read an empty list without making it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@ struct RenamedLabel {
   std::string newLabel;
   Kelmar::Index componentIndex;
 };
+
+struct ModuleExtra;
 
 class CHDLModule {
  public:
@@ -44,16 +48,20 @@ class CHDLModule {
 
   void AddPort(const CHDLPortPtr& port);
   std::vector<CHDLPortPtr>& GetPorts();
+  const std::vector<CHDLPortPtr>& GetPorts() const;
   void SetModelPorts(const std::vector<ModelPortRecord>& records);
   std::vector<ModelPortRecord>& GetModelPorts();
+  const std::vector<ModelPortRecord>& GetModelPorts() const;
   // One new generic per record, named by the factory, none skipped.
   void AddGenericsFromRecords(const std::vector<ModelGenericRecord>& records);
   void AddAuxiliary(const std::shared_ptr<void>& object);
   std::vector<std::shared_ptr<void>>& GetAuxiliaries();
   void AddReference(const CHDLReferencePtr& reference);
   std::vector<CHDLReferencePtr>& GetReferences();
+  const std::vector<CHDLReferencePtr>& GetReferences() const;
   void AddGeneric(const CHDLGenericPtr& generic);
   std::vector<CHDLGenericPtr>& GetGenerics();
+  const std::vector<CHDLGenericPtr>& GetGenerics() const;
   // The first port whose legal name is exactly `name`, or none.
   CHDLPortPtr FindPortByName(const std::string& name) const;
   void AddWire(const CHDLWirePtr& wire);
@@ -63,9 +71,11 @@ class CHDLModule {
   // connected to `target`, when both exist.
   void TransferWire(const CHDLWirePtr& moved, const CHDLWirePtr& target);
   std::vector<CHDLWirePtr>& GetWires();
+  const std::vector<CHDLWirePtr>& GetWires() const;
   CHDLWirePtr FindWireByName(const std::string& name) const;
   void AddInstance(const CHDLModulePtr& instance);
   std::vector<CHDLModulePtr>& GetInstances();
+  const std::vector<CHDLModulePtr>& GetInstances() const;
 
   void SetHasDeviceParameters();
   bool HasDeviceParameters() const;
@@ -77,6 +87,7 @@ class CHDLModule {
   void SetBlockIndex(const Kelmar::Index& index);
   Kelmar::Index GetBlockIndex() const;
   std::vector<RenamedLabel>& GetRenamedLabels();
+  const std::vector<RenamedLabel>& GetRenamedLabels() const;
   // Records that an instance's label changed from `oldLabel` to `newLabel`.
   void RecordInstanceRename(const HDLNamePtr& newLabel, const HDLNamePtr& oldLabel, const Kelmar::Index& component);
   // Project mode: the instance carries a special property among its generics.
@@ -85,12 +96,15 @@ class CHDLModule {
   // The simulation pin map of an instance (the model lookup's port records).
   void SetPinMap(const std::vector<ModelPortRecord>& records) { SetModelPorts(records); }
   std::vector<ModelPortRecord>& GetPinMap() { return GetModelPorts(); }
+  const std::vector<ModelPortRecord>& GetPinMap() const { return GetModelPorts(); }
   // Whether a generic's name equals `name` (by the factory's EqualName).
   bool HasGeneric(const std::string& name) const;
 
  private:
   struct Record;
   explicit CHDLModule(std::shared_ptr<Record> record) : m_impl(std::move(record)) {}
+  // The module-only members, or an empty set of them (made on first change).
+  const ModuleExtra& Extra() const;
   std::shared_ptr<Record> m_impl;
 };
 

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <kelmar/Kelmar.h>
 #include <verinet/options.h>
@@ -106,7 +107,17 @@ class CVerilogObjectFactory : public kelmar2hdl::CHDLObjectFactory {
   bool IsCaseSensitive() const override { return true; }
 
  private:
+  // The names made last, by raw text: a design repeats its pin and model
+  // names at every instance, and a name object is immutable, so a repeated
+  // raw name shares the object made first.
+  struct RecentName {
+    std::string raw;
+    kelmar2hdl::HDLNamePtr name;
+  };
+  static constexpr std::size_t kRecentNames = 4096;
+
   std::shared_ptr<const PortTypeMap> m_portTypes;
+  mutable std::vector<RecentName> m_recent;
 };
 
 // The keywords of Verilog-2005, which a plain identifier must not be.

@@ -16,7 +16,6 @@
 // links do not keep them alive), so the model holds no ownership cycle and
 // is freed with its last module.
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -108,8 +107,10 @@ class CHDLPort {
   HDLNamePtr GetNameObject() const;
   void SetDirection(const std::string& direction);
   const std::string& GetDirection() const;
+  // Pins of one kind of component carry equal signal names: a port shares
+  // an equal value made recently instead of holding a copy of its own, so
+  // the value is read here and changed only through SetSignalName.
   void SetSignalName(const SSignalName& signal);
-  SSignalName& GetSignalName();
   const SSignalName& GetSignalName() const;
   // Disconnect(wire), then appends (wire, bit): a whole-wire connection is
   // there at most once; connections of bits are kept as often as made.
@@ -118,7 +119,7 @@ class CHDLPort {
   void Disconnect(const CHDLWirePtr& wire);
   // The wire of every connection, in order (a wire connected twice twice).
   std::vector<CHDLWirePtr> GetConnectedWires() const;
-  const std::list<ConnectionRecord>& GetConnectionRecords() const;
+  const std::vector<ConnectionRecord>& GetConnectionRecords() const;
   // For a pin: the buses it touches.
   void AddConnection(const CHDLWirePtr& bus);
   std::vector<CHDLWirePtr>& GetConnections();

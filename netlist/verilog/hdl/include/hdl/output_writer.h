@@ -9,6 +9,7 @@
 // and unique ("v" put in front while the name is taken) by EntryName.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -34,7 +35,7 @@ class CHDLOutputWriter {
   virtual std::string GetPreamble() const = 0;
   virtual std::string GetFileExtension() const = 0;
 
-  void AddModuleFile(const std::string& name, const std::string& text);
+  void AddModuleFile(const std::string& name, std::string text);
   void AddSeparateModuleFile(const std::string& name, const std::string& text);
   // The first entry of that name gets the text (none: nothing happens).
   void SetModuleFile(const std::string& name, const std::string& text);
@@ -56,7 +57,8 @@ class CHDLOutputWriter {
  private:
   bool CheckTarget();
   void Report(const std::string& text);
-  bool WriteFile(const std::string& path, const std::string& text);
+  // One result file of the texts in order.
+  bool WriteFile(const std::string& path, const std::vector<std::string_view>& parts);
 
   std::string m_outputPath;
   std::string m_databasePath;
