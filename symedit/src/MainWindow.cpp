@@ -30,6 +30,7 @@
 #include "editor_gui/GuiResources.h"
 #include "symedit/CommandLine.h"
 #include "symedit/DockView.h"
+#include "symedit/MainWindowCommands.h"
 #include "symedit/Preferences.h"
 #include "symedit/Program.h"
 #include "symedit/StatusBarSets.h"
@@ -58,7 +59,7 @@ CSeInstance& Instance() { return *CSeInstance::get(); }
 }  // namespace
 
 class CMainWindow::Impl : public CStatusBarImplCallback,
-                          public bsc::CCommandTargetImpl<CMainWindow::Impl>,
+                          public CMainWindowCommands,
                           public IDocumentNotify,
                           public notify::IInstanceNotify,
                           public IHost,
@@ -67,7 +68,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
                           private boost::noncopyable {
  public:
   explicit Impl(CMainWindow* owner)
-      : bsc::CCommandTargetImpl<Impl>(this),
+      : CMainWindowCommands(*owner, autosaveTimer_),
         owner_(owner),
         resources_(Instance().installDirGet()),
         dockView_(owner, &currentStatusBar_),
@@ -92,6 +93,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
     // The commands and their menus; the command table of the window itself.
     const int style = cpp::CompareNoCase(gui.StringGet(kGuiCommandStyle), std::string("standard")) == 0 ? 0 : 1;
     if (commands != nullptr) commands->LoadCommands(owner_, style);
+    registerCommands();
     instance.hostSet(this);
 
     instance.commandsDispatcherGet().RegisterCommandTarget("mainframe", this);
@@ -403,8 +405,6 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
   QTimer tipsTimer_;
   QTimer tclTimer_;
   QTimer autosaveTimer_;
-  std::vector<std::string> recentFiles_;
-  std::vector<std::string> recentDirs_;
   bsc::KDragDrop dragDrop_;
   qtu::KConnector<Impl> connector_;
   std::unique_ptr<CToolbarAccess> toolbarAccess_;
