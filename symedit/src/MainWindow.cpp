@@ -68,7 +68,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
                           private boost::noncopyable {
  public:
   explicit Impl(CMainWindow* owner)
-      : CMainWindowCommands(*owner, autosaveTimer_),
+      : CMainWindowCommands(*owner, *this, autosaveTimer_),
         owner_(owner),
         resources_(Instance().installDirGet()),
         dockView_(owner, &currentStatusBar_),
@@ -136,7 +136,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
   void* hostSlot7() override { return nullptr; }
 
   bool addSymbol(void*, const std::string& name) override {
-    Busy busy(*this);
+    CBusyScope busy(*this);
     CSESymbolsEditor& editor = *dockView_.symbolsEditor();
     pfd::IStatusBar* set = createStatusBar();
     const int index = editor.addView(set, this);
@@ -166,7 +166,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
     CSESymbolsEditor& editor = *dockView_.symbolsEditor();
     const int index = editor.indexOfView(name);
     if (index >= editor.viewCount()) return false;
-    Busy busy(*this);
+    CBusyScope busy(*this);
     CSeInstance& instance = Instance();
     CSeDocument& document = *editor.viewAt(index)->GetSymeditDocument();
     const std::string& library = instance.libDefaultPathGet();
@@ -335,7 +335,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
           return;
         }
         if (answer == 0) {
-          Busy busy(*this);
+          CBusyScope busy(*this);
           if (!SaveAllSymbolsWithDialog(owner_, instance.parentGet())) {
             event->ignore();
             return;
@@ -344,7 +344,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
       }
       owner_->saveDockLayout();
       while (instance.documentsGet().count() != 0) {
-        Busy busy(*this);
+        CBusyScope busy(*this);
         const std::size_t before = instance.documentsGet().count();
         if (instance.getActiveDocument() == nullptr) {
           const std::string first = instance.documentsGet().documents().front()->NameGet();
@@ -373,12 +373,6 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
   bool closing_ = false;
 
  private:
-  struct Busy {
-    explicit Busy(Impl& impl) : impl_(impl) { ++impl_.busy_; }
-    ~Busy() { --impl_.busy_; }
-    Impl& impl_;
-  };
-
   void TipsStep() { sets_->tipsStep(); }
   void TclService() {
     if (tcl::IInterpreter* interpreter = Instance().tclGet()) interpreter->Service();
@@ -389,7 +383,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
     if (Instance().documentsGet().count() == 0 || editor == nullptr || editor->currentViewWidget() == nullptr ||
         busy_ != 0 || !SymbolConfig::GetMutable(Instance().profileGet()).BoolGet(kAutosave))
       return;
-    Busy busy(*this);
+    CBusyScope busy(*this);
     AutosaveAllDocuments(owner_);
   }
   static void RefreshCommands() {

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <optional>
 
 #include "cpp/path.h"
 #include "cpp/strings.h"
@@ -39,6 +38,7 @@
 #include "symedit/DockView.h"
 #include "symedit/MainWindow.h"
 #include "symedit/Preferences.h"
+#include "symedit/SymbolOpening.h"
 #include "symedit/SymbolsEditor.h"
 #include "widgets/file_dialog.h"
 
@@ -57,17 +57,6 @@ bool Unsaved(const CSeDocument& document) { return document.modified() || !docum
 void RefreshCommands() {
   if (bsc::CCommandManager* commands = Instance().commandsManagerGet()) commands->update();
 }
-
-// Collects the framework's errors and warnings while a command runs.
-class ErrorScope {
- public:
-  ErrorScope() {
-    if (tcl::IInterpreter* interpreter = Instance().tclGet()) scope_.emplace(Instance().notifyGet(), *interpreter);
-  }
-
- private:
-  std::optional<bsc::CErrorsMessagesAutoScope> scope_;
-};
 
 }  // namespace
 
@@ -110,20 +99,8 @@ edif::CSymbol* FindActiveSymbol(const CSeDocument& document) {
   return nullptr;
 }
 
-// The window's busy count, raised while an action runs.
-class CMainWindowCommands::Busy {
- public:
-  explicit Busy(CMainWindow& window) : window_(window) { window_.raiseBusy(); }
-  ~Busy() { window_.lowerBusy(); }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  CMainWindow& window_;
-};
-
-CMainWindowCommands::CMainWindowCommands(CMainWindow& window, QTimer& autosave)
-    : bsc::CCommandTargetImpl<CMainWindowCommands>(this), window_(window), autosave_(autosave) {}
+CMainWindowCommands::CMainWindowCommands(CMainWindow& window, IOpeningView& busy, QTimer& autosave)
+    : bsc::CCommandTargetImpl<CMainWindowCommands>(this), window_(window), busyView_(busy), autosave_(autosave) {}
 CMainWindowCommands::~CMainWindowCommands() = default;
 
 void CMainWindowCommands::registerCommands() {
@@ -173,6 +150,8 @@ bool CMainWindowCommands::IntegrityCheck(CSeDocument& document) {
 bool CMainWindowCommands::IsReadOnly(const CSeDocument& document) const {
   const CSESymbolsEditor* editor = window_.dockView().symbolsEditor();
   if (editor == nullptr) return false;
+  if (const auto current = editor->currentView(); current && current->GetSymeditDocument() == &document)
+    return current->isReadOnly();
   for (int i = 0; i < editor->viewCount(); ++i) {
     const auto view = editor->viewAt(i);
     if (view->GetSymeditDocument() == &document) return view->isReadOnly();
@@ -195,7 +174,7 @@ void CMainWindowCommands::ExecuteNewSymbol() {
   const std::string name = getSymbolUniqueName();
   const int flow = se::getFlow();
   if (flow != se::kFlowEditor && flow != se::kFlowDatabase && flow != se::kFlowSchematic) return;
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   const bool library = flow != se::kFlowEditor && !instance.libDefaultPathGet().empty();
   if (library && is_kelmar_mode_parent(instance.parentGet()))
     exec_symedit_newsymbol_kelmar("", name);
@@ -210,19 +189,19 @@ void CMainWindowCommands::UpdateNotSkParent(bsc::CCommandState& state) {
 }
 
 void CMainWindowCommands::ExecuteOpenSymbol() {
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   OpenDocumentWithDialog(Window(), Instance().parentGet());
 }
 
 void CMainWindowCommands::ExecuteOpenBackup() {
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   OpenBackupWithDialog(Window());
 }
 
 void CMainWindowCommands::UpdateAlways(bsc::CCommandState& state) { state.enabled = true; }
 
 void CMainWindowCommands::ExecuteSaveBackup() {
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   SaveBackupWithDialog(Window());
 }
 
@@ -235,7 +214,7 @@ void CMainWindowCommands::ExecuteLinkLib() {
 }
 
 void CMainWindowCommands::ExecuteCloseSymbol() {
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   CSeInstance& instance = Instance();
   CSeDocument* document = instance.getActiveDocument();
   if (document == nullptr) return;
@@ -257,8 +236,8 @@ void CMainWindowCommands::UpdateCloseSymbol(bsc::CCommandState& state) {
 }
 
 void CMainWindowCommands::ExecuteSaveSymbol() {
-  ErrorScope scope;
-  Busy busy(window_);
+  CErrorScope scope(Instance());
+  CBusyScope busy(busyView_);
   CSeInstance& instance = Instance();
   CSeDocument* document = instance.getActiveDocument();
   if (document == nullptr || !IntegrityCheck(*document)) return;
@@ -276,7 +255,7 @@ void CMainWindowCommands::UpdateSaveSymbol(bsc::CCommandState& state) {
 }
 
 void CMainWindowCommands::ExecuteSaveSymbols() {
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   SaveAllSymbolsWithDialog(Window(), Instance().parentGet());
 }
 
@@ -291,8 +270,8 @@ void CMainWindowCommands::UpdateSaveSymbols(bsc::CCommandState& state) {
 }
 
 void CMainWindowCommands::ExecuteSaveSymbolAs() {
-  ErrorScope scope;
-  Busy busy(window_);
+  CErrorScope scope(Instance());
+  CBusyScope busy(busyView_);
   CSeDocument* document = Instance().getActiveDocument();
   if (document == nullptr || !IntegrityCheck(*document)) return;
   SaveSymbolWithDialog(Window(), Instance().parentGet());
@@ -303,7 +282,7 @@ void CMainWindowCommands::UpdateSaveSymbolAs(bsc::CCommandState& state) {
 }
 
 void CMainWindowCommands::ExecuteGenerateSymbol() {
-  ErrorScope scope;
+  CErrorScope scope(Instance());
   CSeInstance& instance = Instance();
   if (pinListDirectory_.empty()) pinListDirectory_ = GetStartDirectory(instance.profileGet());
   qtu::CFileDialog dialog(Window());
@@ -325,7 +304,7 @@ void CMainWindowCommands::ExecuteGenerateSymbol() {
 }
 
 void CMainWindowCommands::ExecuteExportSymbol() {
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   CSeDocument* document = Instance().getActiveDocument();
   if (document == nullptr || !IntegrityCheck(*document)) return;
   if (is_sk_parent(Instance().parentGet()))
@@ -339,7 +318,7 @@ void CMainWindowCommands::UpdateExportSymbol(bsc::CCommandState& state) {
 }
 
 void CMainWindowCommands::ExecuteImportSymbol() {
-  Busy busy(window_);
+  CBusyScope busy(busyView_);
   ImportDocumentWithDialog(Window());
 }
 

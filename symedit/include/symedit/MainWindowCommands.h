@@ -24,6 +24,7 @@ namespace symedit {
 class CMainWindow;
 class CSeDocument;
 class CSeInstance;
+class IOpeningView;
 
 // A value of the decal browser's command line: wrapped in double quotes when
 // it is not empty, does not start with one and holds a blank.
@@ -42,8 +43,9 @@ edif::CSymbol* FindActiveSymbol(const CSeDocument& document);
 
 class CMainWindowCommands : public bsc::CCommandTargetImpl<CMainWindowCommands> {
  public:
-  // The window and its autosave timer outlive the commands.
-  CMainWindowCommands(CMainWindow& window, QTimer& autosave);
+  // The window, its busy count (raised while an action runs) and its
+  // autosave timer outlive the commands.
+  CMainWindowCommands(CMainWindow& window, IOpeningView& busy, QTimer& autosave);
   ~CMainWindowCommands() override;
   CMainWindowCommands(const CMainWindowCommands&) = delete;
   CMainWindowCommands& operator=(const CMainWindowCommands&) = delete;
@@ -53,8 +55,6 @@ class CMainWindowCommands : public bsc::CCommandTargetImpl<CMainWindowCommands> 
   void registerCommands();
 
  private:
-  class Busy;
-
   // The handlers, by command.
   void ExecuteNewSymbol();
   void UpdateNotSkParent(bsc::CCommandState& state);
@@ -118,6 +118,7 @@ class CMainWindowCommands : public bsc::CCommandTargetImpl<CMainWindowCommands> 
   void DropDownUnRedo(bool redo, QWidget* anchor);
 
   CMainWindow& window_;
+  IOpeningView& busyView_;
   QTimer& autosave_;
   // The scale factor offered next, and the folder the pin-list chooser opens
   // in next (empty until the first use): kept while the window lives.
