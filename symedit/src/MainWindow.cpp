@@ -30,6 +30,7 @@
 #include "editor_gui/GuiResources.h"
 #include "symedit/CommandLine.h"
 #include "symedit/DockView.h"
+#include "symedit/MainWindowCommands.h"
 #include "symedit/Preferences.h"
 #include "symedit/Program.h"
 #include "symedit/StatusBarSets.h"
@@ -58,7 +59,7 @@ CSeInstance& Instance() { return *CSeInstance::get(); }
 }  // namespace
 
 class CMainWindow::Impl : public CStatusBarImplCallback,
-                          public bsc::CCommandTargetImpl<CMainWindow::Impl>,
+                          public CMainWindowCommands,
                           public IDocumentNotify,
                           public notify::IInstanceNotify,
                           public IHost,
@@ -67,7 +68,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
                           private boost::noncopyable {
  public:
   explicit Impl(CMainWindow* owner)
-      : bsc::CCommandTargetImpl<Impl>(this),
+      : CMainWindowCommands(*owner, *this, autosaveTimer_),
         owner_(owner),
         resources_(Instance().installDirGet()),
         dockView_(owner, &currentStatusBar_),
@@ -92,6 +93,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
     // The commands and their menus; the command table of the window itself.
     const int style = cpp::CompareNoCase(gui.StringGet(kGuiCommandStyle), std::string("standard")) == 0 ? 0 : 1;
     if (commands != nullptr) commands->LoadCommands(owner_, style);
+    registerCommands();
     instance.hostSet(this);
 
     instance.commandsDispatcherGet().RegisterCommandTarget("mainframe", this);
@@ -134,7 +136,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
   void* hostSlot7() override { return nullptr; }
 
   bool addSymbol(void*, const std::string& name) override {
-    Busy busy(*this);
+    CBusyScope busy(*this);
     CSESymbolsEditor& editor = *dockView_.symbolsEditor();
     pfd::IStatusBar* set = createStatusBar();
     const int index = editor.addView(set, this);
@@ -164,7 +166,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
     CSESymbolsEditor& editor = *dockView_.symbolsEditor();
     const int index = editor.indexOfView(name);
     if (index >= editor.viewCount()) return false;
-    Busy busy(*this);
+    CBusyScope busy(*this);
     CSeInstance& instance = Instance();
     CSeDocument& document = *editor.viewAt(index)->GetSymeditDocument();
     const std::string& library = instance.libDefaultPathGet();
@@ -333,7 +335,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
           return;
         }
         if (answer == 0) {
-          Busy busy(*this);
+          CBusyScope busy(*this);
           if (!SaveAllSymbolsWithDialog(owner_, instance.parentGet())) {
             event->ignore();
             return;
@@ -342,7 +344,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
       }
       owner_->saveDockLayout();
       while (instance.documentsGet().count() != 0) {
-        Busy busy(*this);
+        CBusyScope busy(*this);
         const std::size_t before = instance.documentsGet().count();
         if (instance.getActiveDocument() == nullptr) {
           const std::string first = instance.documentsGet().documents().front()->NameGet();
@@ -371,12 +373,6 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
   bool closing_ = false;
 
  private:
-  struct Busy {
-    explicit Busy(Impl& impl) : impl_(impl) { ++impl_.busy_; }
-    ~Busy() { --impl_.busy_; }
-    Impl& impl_;
-  };
-
   void TipsStep() { sets_->tipsStep(); }
   void TclService() {
     if (tcl::IInterpreter* interpreter = Instance().tclGet()) interpreter->Service();
@@ -387,7 +383,7 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
     if (Instance().documentsGet().count() == 0 || editor == nullptr || editor->currentViewWidget() == nullptr ||
         busy_ != 0 || !SymbolConfig::GetMutable(Instance().profileGet()).BoolGet(kAutosave))
       return;
-    Busy busy(*this);
+    CBusyScope busy(*this);
     AutosaveAllDocuments(owner_);
   }
   static void RefreshCommands() {
@@ -403,8 +399,6 @@ class CMainWindow::Impl : public CStatusBarImplCallback,
   QTimer tipsTimer_;
   QTimer tclTimer_;
   QTimer autosaveTimer_;
-  std::vector<std::string> recentFiles_;
-  std::vector<std::string> recentDirs_;
   bsc::KDragDrop dragDrop_;
   qtu::KConnector<Impl> connector_;
   std::unique_ptr<CToolbarAccess> toolbarAccess_;

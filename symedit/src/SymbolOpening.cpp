@@ -2,7 +2,6 @@
 #include "symedit/SymbolOpening.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "cpp/path.h"
 #include "cpp/tcl.h"
@@ -16,33 +15,9 @@
 
 namespace symedit {
 
-namespace {
-
-// The busy count raised for the life of the object.
-class Busy {
- public:
-  explicit Busy(IOpeningView& view) : view_(view) { view_.raiseBusy(); }
-  ~Busy() { view_.lowerBusy(); }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  IOpeningView& view_;
-};
-
-// An error scope when the instance has an interpreter.
-class Scope {
- public:
-  explicit Scope(CSeInstance& instance) {
-    if (tcl::IInterpreter* interpreter = instance.tclGet())
-      scope_.emplace(instance.notifyGet(), *interpreter);
-  }
-
- private:
-  std::optional<bsc::CErrorsMessagesAutoScope> scope_;
-};
-
-}  // namespace
+CErrorScope::CErrorScope(CSeInstance& instance) {
+  if (tcl::IInterpreter* interpreter = instance.tclGet()) scope_.emplace(instance.notifyGet(), *interpreter);
+}
 
 std::string CBatchOpeningView::currentViewName() {
   CSeInstance* instance = CSeInstance::get();
@@ -62,12 +37,12 @@ bool CSymbolOpening::createSymbols(int parentMode, const std::string& library, c
                                    const std::vector<std::string>& names) {
   if (library.empty() || names.empty() || partition.empty()) return true;
   if (is_kelmar_mode_parent(parentMode)) {
-    Busy busy(view_);
+    CBusyScope busy(view_);
     for (const std::string& name : names) exec_symedit_newsymbol_kelmar(partition, name);
     return true;
   }
   if (is_lmc_mode_parent(parentMode)) {
-    Busy busy(view_);
+    CBusyScope busy(view_);
     bool all = true;
     for (const std::string& name : names) all = exec_symedit_newsymbol_lmc(partition, name) && all;
     return all;
@@ -80,8 +55,8 @@ bool CSymbolOpening::openSymbols(int parentMode, const std::string& library, con
   const bool kelmar = is_kelmar_mode_parent(parentMode), lmc = is_lmc_mode_parent(parentMode);
   if (library.empty() || !(kelmar || lmc)) return true;
   if (names.empty() || partition.empty()) return false;
-  Scope scope(instance_);
-  Busy busy(view_);
+  CErrorScope scope(instance_);
+  CBusyScope busy(view_);
   std::vector<std::string> order = names;
   if (lmc) std::sort(order.begin(), order.end());
   bool all = true;
@@ -111,8 +86,8 @@ bool CSymbolOpening::newSymbolFromFile(const std::string& file, const std::vecto
 }
 
 bool CSymbolOpening::openSymbolFile(const std::string& file, const std::vector<std::string>&, bool freeze) {
-  Scope scope(instance_);
-  Busy busy(view_);
+  CErrorScope scope(instance_);
+  CBusyScope busy(view_);
   const cpp::Path normal = cpp::NormalizePath(file);
   if (CSeDocument* open = FindOpenedDocument(normal.string())) {
     BringToFront(open->NameGet());

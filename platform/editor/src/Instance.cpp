@@ -9,7 +9,9 @@
 #include "cpp/strings.h"
 #include "editor/Document.h"
 #include "editor/Interpreter.h"
+#include "editor/ScriptRecorder.h"
 #include "editor/Streams.h"
+#include "editor/Tools.h"
 #include "profile/Profile.h"
 
 namespace se {
@@ -50,12 +52,23 @@ CSeInstance::CSeInstance() : documents_(std::make_unique<CDocumentsManager>()) {
 }
 
 CSeInstance::~CSeInstance() {
+  recorder_.reset();
   notifier_.Disconnect(connection_);
   if (interpreter_ != nullptr) bsc::bind_streams(nullptr);
   if (current == this) current = nullptr;
 }
 
 CSeInstance* CSeInstance::get() { return current; }
+
+bsc::CToolManager& CSeInstance::toolManagerGet() {
+  if (tools_ == nullptr) tools_ = std::make_unique<bsc::CToolManager>(*profile_);
+  return *tools_;
+}
+
+tcl::CScriptRecorder& CSeInstance::scriptRecorderGet() {
+  if (recorder_ == nullptr) recorder_ = std::make_unique<tcl::CScriptRecorder>(*interpreter_);
+  return *recorder_;
+}
 
 bool CSeInstance::setActiveDocument(const std::string& name, int variant) {
   active_ = name.empty() ? nullptr : documents_->find(name);
@@ -106,6 +119,8 @@ void CSeInstance::initInstance(const std::string& iniName, const std::string& in
   libraryPath_ = libraryPath;
   projectPath_ = projectPath;
   id_ = symeditId.empty() ? generate_instance_id(parent_, libraryPath) : symeditId;
+  recorder_.reset();
+  tools_ = std::make_unique<bsc::CToolManager>(*profile_);
 }
 
 void initInstance(CSeInstance& instance, bool gui, bool netlistFlow) {

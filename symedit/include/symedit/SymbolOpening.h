@@ -2,8 +2,11 @@
 // Opening the symbols a command line names, the mode switch before it and
 // the command line's scripts: shared by the start-up and by a command line
 // handed to the running window.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "editor/Streams.h"
 
 namespace symedit {
 class CSeInstance;
@@ -19,6 +22,28 @@ class IOpeningView {
   virtual std::string currentViewName() = 0;
   // Shows the view of that name.
   virtual void showView(const std::string& name) = 0;
+};
+
+// The view's busy count, raised for the life of the object.
+class CBusyScope {
+ public:
+  explicit CBusyScope(IOpeningView& view) : view_(view) { view_.raiseBusy(); }
+  ~CBusyScope() { view_.lowerBusy(); }
+  CBusyScope(const CBusyScope&) = delete;
+  CBusyScope& operator=(const CBusyScope&) = delete;
+
+ private:
+  IOpeningView& view_;
+};
+
+// Collects the errors and warnings raised while it lives (when the instance
+// has an interpreter); the window shows them when it ends.
+class CErrorScope {
+ public:
+  explicit CErrorScope(CSeInstance& instance);
+
+ private:
+  std::optional<bsc::CErrorsMessagesAutoScope> scope_;
 };
 
 // Without a window: a document is brought to the front by making it the

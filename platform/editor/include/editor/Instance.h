@@ -25,6 +25,10 @@ class CCommonPropertiersRepository;
 }
 namespace tcl {
 class IInterpreter;
+class CScriptRecorder;
+}  // namespace tcl
+namespace bsc {
+class CToolManager;
 }
 
 namespace symedit {
@@ -113,6 +117,12 @@ class CSeInstance : public se::CBaseInstance {
   bool guiGet() const { return gui_; }
   void guiSet(bool gui) { gui_ = gui; }
 
+  // The external tools of the profile (read when the instance starts).
+  bsc::CToolManager& toolManagerGet();
+  // The recorder of the interpreter's commands (made on first use; the
+  // instance must be started).
+  tcl::CScriptRecorder& scriptRecorderGet();
+
   IHost* hostGet() { return host_; }
   void hostSet(IHost* host) { host_ = host; }
 
@@ -146,6 +156,8 @@ class CSeInstance : public se::CBaseInstance {
   bool gui_ = false;
   IHost* host_ = nullptr;
   std::unique_ptr<CDocumentsManager> documents_;
+  std::unique_ptr<bsc::CToolManager> tools_;
+  std::unique_ptr<tcl::CScriptRecorder> recorder_;
   CSeDocument* active_ = nullptr;
   notify::NotifyList<notify::IInstanceNotify> receivers_;
   notify::NotifyList<IDocumentNotify> documentReceivers_;

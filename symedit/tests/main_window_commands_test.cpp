@@ -1,0 +1,461 @@
+#include "symedit/MainWindowCommands.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+#include <array>
+#include <filesystem>
+
+#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "editor/FileMode.h"
+#include "editor/Library.h"
+#include "editor/Settings.h"
+#include "editor/Tools.h"
+#include "editor_gui/CommandUi.h"
+#include "editor_gui/Dialogs.h"
+#include "editor_gui/FileCommands.h"
+#include "editor_gui/InfoDialogs.h"
+#include "editor_gui/Preferences.h"
+#include "editor_gui/ScaleSymbol.h"
+#include "editor_gui/UnRedoDropDown.h"
+#include "symedit/MainWindow.h"
+#include "symedit/Program.h"
+#include "widgets/file_dialog.h"
+#include "widgets/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+const char* const kAnd2 = SKEDRA_SOURCE_DIR "/platform/editor_gui/tests/data/and2.sym";
+
+// Records what the interpreter writes to its outputs.
+struct RecordingConsole : tcl::IConsole {
+  void write(const std::string& text, tcl::EOutput kind) override {
+    (kind == tcl::EOutput::kError ? errors : infos) += text;
+  }
+  std::string infos;
+  std::string errors;
+};
+
+// Counts how often the command manager asks for the commands' states.
+struct UpdateProbe : bsc::CCommandTargetImpl<UpdateProbe> {
+  UpdateProbe() : bsc::CCommandTargetImpl<UpdateProbe>(this) {
+    addEntry("Probe", std::make_shared<SEntry0>(nullptr, &UpdateProbe::Count));
+  }
+  void Count(bsc::CCommandState& state) {
+    ++updates;
+    state.enabled = true;
+  }
+  int updates = 0;
+};
+
+// Answers every dialog that runs through the dialog seam with `answer`.
+class ScriptedDialogs {
+ public:
+  explicit ScriptedDialogs(dlg::DialogRunner answer) : previous_(dlg::setDialogRunner(std::move(answer))) {}
+  ~ScriptedDialogs() { dlg::setDialogRunner(previous_); }
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+ private:
+  dlg::DialogRunner previous_;
+};
+
+// The editor's window over a fresh instance of the program's version.
+class MainWindowCommands : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    Start(guitest::InstallDir());
+  }
+  void TearDown() override {
+    Stop();
+    InWorkFolder::TearDown();
+  }
+  // The instance, installed in `installDir`, and its window.
+  void Start(const std::string& installDir) {
+    interp = tcl::CreateInterpreter({"", "", "symedit"});
+    instance = std::make_unique<symedit::CSeInstance>();
+    instance->initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", &version, *interp, commands, installDir, "symedit",
+                           "", "", "", "");
+    symedit::RegisterInstanceCommands(*instance);
+    window = std::make_unique<symedit::CMainWindow>();
+  }
+  void Stop() {
+    window.reset();
+    instance.reset();
+    interp.reset();
+  }
+  std::string Tcl(const std::string& script) {
+    tcl::CObject result;
+    const bool ok = interp->Evaluate(script, &result, tcl::kEvalQuiet);
+    return (ok ? "" : "error: ") + result.StringGet();
+  }
+
+  bsc::CCommandState Update(const std::string& command) {
+    bsc::CCommandState state;
+    EXPECT_TRUE(instance->commandsDispatcherGet().update(command, state)) << command;
+    return state;
+  }
+  bool Enabled(const std::string& command) { return Update(command).enabled; }
+  std::string Text(const std::string& command) { return Update(command).text; }
+  void Execute(const std::string& command) {
+    EXPECT_TRUE(instance->commandsDispatcherGet().execute(command)) << command;
+  }
+  std::size_t Open() { return instance->documentsGet().count(); }
+  symedit::CSeDocument& Active() { return *instance->getActiveDocument(); }
+
+  // A copy of the and2 symbol file in the test's folder.
+  std::string CopyOfAnd2(const fs::path& name = "and2.sym") {
+    const fs::path file = folder_ / name;
+    fs::create_directories(file.parent_path());
+    fs::copy_file(kAnd2, file);
+    return file.string();
+  }
+  // The symbol file as another editor's, which makes its view read-only.
+  static void LockByAnotherEditor(const std::string& file) {
+    testkit::WriteWholeFile(file + ".lock", "symedit-other\n1\nsomeone\nelsewhere.invalid\n");
+  }
+
+  symedit::KSymeditVersion version{guitest::InstallDir()};
+  bsc::CCommandManager commands;
+  std::unique_ptr<tcl::IInterpreter> interp;
+  std::unique_ptr<symedit::CSeInstance> instance;
+  std::unique_ptr<symedit::CMainWindow> window;
+};
+
+// --- enable rules
+
+const char* const kSituations[] = {"StandAloneWithoutDocument", "StandAloneModifiedUntitled",
+                                   "SkParentAddedUnmodified", "LmcParentReadOnly"};
+
+struct Rule {
+  const char* command;
+  std::array<bool, 4> enabled;  // one per situation, in the order of kSituations
+};
+
+class EnableRules : public MainWindowCommands, public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  void Make(std::size_t situation) {
+    switch (situation) {
+      case 1:
+        ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100"), "");
+        break;
+      case 2: {
+        instance->parentSet(1);
+        const std::string file = CopyOfAnd2();
+        ASSERT_TRUE(symedit::exec_symedit_opensymbol_file(file, "", false));
+        // Changed on disk since it was read.
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+        break;
+      }
+      case 3: {
+        instance->parentSet(3);
+        const std::string file = CopyOfAnd2();
+        ASSERT_TRUE(symedit::exec_symedit_opensymbol_file(file, "", false));
+        ASSERT_EQ(Tcl("symbol attribute set VALUE 1"), "1");
+        LockByAnotherEditor(file);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+
+// Columns: no document; a modified untitled document; parent mode 1 with
+// an added, unmodified document whose file changed on disk; parent mode 3
+// with a modified document that another editor holds.
+const Rule kRules[] = {
+    {"NewSymbol", {true, true, false, true}},
+    {"OpenSymbol", {true, true, false, true}},
+    {"OpenBackup", {true, true, true, true}},
+    {"SaveBackup", {false, true, true, true}},
+    {"LinkLib", {true, true, true, true}},
+    {"CloseSymbol", {false, true, true, false}},
+    {"SaveSymbol", {false, true, false, false}},
+    {"SaveSymbols", {false, true, false, false}},
+    {"SaveSymbolAs", {false, true, true, false}},
+    {"GenerateSymbol", {true, true, true, true}},
+    {"ExportSymbol", {false, false, true, false}},
+    {"ImportSymbol", {false, false, true, true}},
+    {"Quit", {true, true, true, true}},
+    {"FindPorts", {true, true, true, true}},
+    {"Undo", {false, true, false, true}},
+    {"Redo", {false, false, false, false}},
+    {"UpdateFiles", {false, false, true, false}},
+    {"Preferences", {true, true, true, true}},
+    {"TractoDecalBrowser", {false, true, true, false}},
+    {"ShowExternalTools", {true, true, true, true}},
+    {"ScaleSymbol", {false, true, true, true}},
+    {"ShowKeyboardShortcuts", {true, true, true, true}},
+    {"HelpContents", {true, true, true, true}},
+    {"HelpAbout", {true, true, true, true}},
+    {"RecordPanel", {true, true, true, true}},
+};
+
+TEST_P(EnableRules, EveryCommandFollowsItsRule) {
+  const std::size_t column = GetParam();
+  // A browser program exists, so its rule decides alone.
+  testkit::WriteWholeFile(folder_ / "browser", "");
+  testkit::ScopedEnv browser("SYMEDIT_DECAL_BROWSER", (folder_ / "browser").c_str());
+  Make(column);
+  for (const Rule& rule : kRules)
+    EXPECT_EQ(Enabled(rule.command), rule.enabled[column]) << rule.command << " in " << kSituations[column];
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, EnableRules, ::testing::Range<std::size_t>(0, std::size(kSituations)),
+                         [](const auto& info) { return std::string(kSituations[info.param]); });
+
+// --- registration
+
+TEST_F(MainWindowCommands, CommandStyleComesFromTheGuiSettingIgnoringCase) {
+  for (const auto& [setting, style] : {std::pair{"Standard", 0}, {"classic", 1}}) {
+    window.reset();
+    guiConfig::GetMutable(instance->profileGet()).StringSet(3, setting);
+    window = std::make_unique<symedit::CMainWindow>();
+    ASSERT_NE(commands.windowSide(), nullptr);
+    EXPECT_EQ(commands.windowSide()->style(), style) << setting;
+  }
+  // Every command of the window answers, and nothing else does.
+  EXPECT_TRUE(Enabled("HelpAbout"));
+  bsc::CCommandState state;
+  EXPECT_FALSE(instance->commandsDispatcherGet().update("NoSuchCommand", state));
+}
+
+// --- undo and redo
+
+TEST_F(MainWindowCommands, UndoAndRedoNameTheirNextStep) {
+  EXPECT_FALSE(Enabled("Undo"));
+  EXPECT_FALSE(Enabled("Redo"));
+
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100; symbol pin add A 0 50 180"), "A");
+  EXPECT_TRUE(Enabled("Undo"));
+  EXPECT_EQ(Text("Undo"), "&Undo: Add pin A");
+  EXPECT_FALSE(Enabled("Redo"));
+  EXPECT_EQ(Text("Redo"), "&Redo");
+
+  Execute("Undo");
+  EXPECT_EQ(Text("Undo"), "&Undo: Add rectangle");
+  EXPECT_TRUE(Enabled("Redo"));
+  EXPECT_EQ(Text("Redo"), "&Redo: Add pin A");
+  Execute("Redo");
+  EXPECT_EQ(Tcl("llength [symbol pin list]"), "1");
+
+  Execute("Undo");
+  Execute("Undo");
+  EXPECT_FALSE(Enabled("Undo"));
+  EXPECT_EQ(Text("Undo"), "&Undo");
+
+  // A step without a description.
+  Active().edit("", [](edif::CSymbol&) { return true; });
+  EXPECT_TRUE(Enabled("Undo"));
+  EXPECT_EQ(Text("Undo"), "&Undo: ");
+}
+
+TEST_F(MainWindowCommands, UndoDropDownUndoesTheStepsPicked) {
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100; symbol pin add A 0 50 180; symbol pin add B 100 50 0; "
+                "symbol text 10 10 T"),
+            "");
+  QStringList listed;
+  ScriptedDialogs dialogs([&](QDialog& dialog) {
+    auto& dropDown = dynamic_cast<CUnRedoDropDown&>(dialog);
+    EXPECT_EQ(dropDown.objectName(), "undo_dropdown");
+    EXPECT_FALSE(dropDown.isRedo());
+    for (int i = 0; i < dropDown.list()->count(); ++i) listed << dropDown.list()->item(i)->text();
+    dropDown.pick(3);
+    return dialog.result();
+  });
+  EXPECT_TRUE(instance->commandsDispatcherGet().dropDown("Undo", window.get()));
+  EXPECT_EQ(listed, QStringList({"Add text", "Add pin B", "Add pin A", "Add rectangle"}));
+  EXPECT_EQ(Tcl("symbol pin list"), "");
+  EXPECT_EQ(Text("Undo"), "&Undo: Add rectangle");
+  EXPECT_EQ(Text("Redo"), "&Redo: Add pin A");
+}
+
+// --- closing and saving the active symbol
+
+TEST_F(MainWindowCommands, CloseSymbolAsksOnlyForUnsavedWork) {
+  qtu::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(symedit::exec_symedit_opensymbol_file(CopyOfAnd2(), "", false));
+  Execute("CloseSymbol");
+  EXPECT_EQ(Open(), 0u);
+  EXPECT_TRUE(boxes.shown().empty());
+
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100"), "");
+  boxes.answer("Cancel");
+  Execute("CloseSymbol");
+  EXPECT_EQ(Open(), 1u);
+
+  qtu::ScriptedFileDialogs dialogs;
+  dialogs.choose({QString::fromStdString((folder_ / "R.sym").string())});
+  boxes.answer("Yes");
+  Execute("CloseSymbol");
+  EXPECT_EQ(Open(), 0u);
+  EXPECT_NE(guitest::ReadSymbol((folder_ / "R.sym").string()), nullptr);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+TEST_F(MainWindowCommands, CloseSymbolKeepsTheSymbolWhenTheSaveDoesNotHappen) {
+  qtu::ScriptedMessageBoxes boxes;
+  qtu::ScriptedFileDialogs dialogs;  // nothing chosen: the save dialog is cancelled
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100"), "");
+  boxes.answer("Yes");
+  Execute("CloseSymbol");
+  EXPECT_EQ(Open(), 1u);
+
+  // The integrity check fails (a pin inside the outline) and the user does not save anyway.
+  SymbolConfig::GetMutable(instance->profileGet()).BoolSet(149, true);
+  ASSERT_EQ(Tcl("symbol pin add A 50 50 0"), "A");
+  dialogs.choose({QString::fromStdString((folder_ / "R.sym").string())});
+  boxes.answer("Yes");
+  boxes.answer("No");
+  Execute("CloseSymbol");
+  EXPECT_EQ(Open(), 1u);
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  EXPECT_TRUE(boxes.shown()[2].text.contains("Save anyway?"));
+  EXPECT_FALSE(fs::exists(folder_ / "R.sym"));
+}
+
+TEST_F(MainWindowCommands, SaveSymbolUsesTheDialogOnlyWithoutAPlace) {
+  qtu::ScriptedFileDialogs dialogs;
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100"), "");
+  dialogs.choose({QString::fromStdString((folder_ / "R.sym").string())});
+  Execute("SaveSymbol");
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].kind, "save");
+  EXPECT_EQ(Active().FileNameGet(), (folder_ / "R.sym").string());
+  EXPECT_FALSE(Enabled("SaveSymbol"));
+
+  ASSERT_EQ(Tcl("symbol pin add A 0 50 180"), "A");
+  Execute("SaveSymbol");
+  EXPECT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(guitest::ReadSymbol((folder_ / "R.sym").string())->GetItems().size(), 2u);
+}
+
+// --- new symbols by flow
+
+struct NewSymbolCase {
+  const char* name;
+  int flow;
+  int parent;
+  bool library;
+  std::size_t documents;
+};
+
+class NewSymbolByFlow : public MainWindowCommands, public ::testing::WithParamInterface<NewSymbolCase> {};
+
+TEST_P(NewSymbolByFlow, CreatesWhatTheFlowAndParentModeAsk) {
+  const NewSymbolCase& c = GetParam();
+  fs::create_directories(folder_ / "lib" / "P1");
+  instance->flowSet(c.flow);
+  instance->parentSet(c.parent);
+  if (c.library) instance->libDefaultPathSet((folder_ / "lib").string());
+  Execute("NewSymbol");
+  ASSERT_EQ(Open(), c.documents);
+  if (c.documents == 0) return;
+  EXPECT_EQ(Active().NameGet(), "Symbol1");
+  EXPECT_EQ(Active().PartitionGet(), "");
+  EXPECT_FALSE(Active().AddedFlagGet());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, NewSymbolByFlow,
+                         ::testing::Values(NewSymbolCase{"EditorFlow", 1, 0, false, 1},
+                                           NewSymbolCase{"DatabaseFlowWithoutLibrary", 4, 1, false, 1},
+                                           NewSymbolCase{"OtherFlow", 2, 0, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the decal browser
+
+TEST_F(MainWindowCommands, DecalBrowserArgumentsQuoteValuesWithBlanks) {
+  ASSERT_EQ(Tcl("symbol new {My Sym}; symbol attribute set PKG_TYPE {SOIC 8}"), "SOIC 8");
+  instance->profileGet().StringSet("Tools", "DecalBrowser", "");
+  EXPECT_FALSE(Enabled("TractoDecalBrowser"));  // no browser
+
+  const edif::CSymbol* symbol = symedit::FindActiveSymbol(Active());
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_EQ(symedit::DecalBrowserArguments(symbol, symbol->NameGet(), se::getFlow(), "symedit-4abc"),
+            (Texts{"-tractolibfolder=", "-sksymbolname=\"My Sym\"", "-pkg_type=\"SOIC 8\"", "-alt_pkg_lst=",
+                   "-symeditid=symedit-4abc"}));
+  EXPECT_EQ(symedit::QuoteCommandLineValue("\"quoted already\""), "\"quoted already\"");
+  EXPECT_EQ(symedit::QuoteCommandLineValue(""), "");
+
+  // The program named in the profile, unquoted.
+  testkit::WriteWholeFile(folder_ / "tools" / "browser", "");
+  instance->profileGet().StringSet("Tools", "DecalBrowser", "\"" + (folder_ / "tools" / "browser").string() + "\"");
+  EXPECT_EQ(symedit::DecalBrowserPath(*instance), (folder_ / "tools" / "browser").string());
+  EXPECT_TRUE(Enabled("TractoDecalBrowser"));
+}
+
+// --- the recent files and folders
+
+class RecentMenus : public MainWindowCommands {
+ protected:
+  QMenu* Fill(const std::string& list) {
+    menu.clear();
+    EXPECT_TRUE(instance->commandsDispatcherGet().fillList(list, &menu));
+    return &menu;
+  }
+  QMenu menu;
+};
+
+TEST_F(RecentMenus, RecentFilesShowTheProfilesListAndOpenTheirFile) {
+  const std::string odd = CopyOfAnd2("a {dir/and 2.sym");
+  instance->profileGet().RecentFilesListSet({odd, "/gone/b.sym", "/gone/c.sym"});
+  Fill("RecentFiles");
+  ASSERT_EQ(menu.actions().size(), 5);
+  EXPECT_EQ(menu.actions()[0]->statusTip(), "Opens this database");
+  const bsc::CCommandState first = Update("RecentFile1");
+  EXPECT_TRUE(first.visible);
+  EXPECT_TRUE(first.generated);
+  EXPECT_EQ(first.text, "&1 " + odd);
+  EXPECT_EQ(Text("RecentFile3"), "&3 /gone/c.sym");
+  for (const char* hidden : {"RecentFile4", "RecentFile5"}) {
+    EXPECT_FALSE(Update(hidden).visible) << hidden;
+    EXPECT_TRUE(Update(hidden).generated) << hidden;
+  }
+
+  Execute("RecentFile1");
+  ASSERT_EQ(Open(), 1u);
+  EXPECT_EQ(Active().FileNameGet(), odd);
+
+  // A file that no longer opens refreshes the commands.
+  UpdateProbe probe;
+  instance->commandsDispatcherGet().RegisterCommandTarget("probe", &probe);
+  commands.RegisterCommand("Probe");
+  Execute("RecentFile2");
+  EXPECT_EQ(Open(), 1u);
+  EXPECT_GE(probe.updates, 1);
+  instance->commandsDispatcherGet().UnregisterCommandTarget("probe");
+}
+
+TEST_F(RecentMenus, RecentFolderBecomesTheCurrentFolderWhenItExists) {
+  RecordingConsole console;
+  interp->AttachConsole(&console);
+  const fs::path there = folder_ / "there";
+  fs::create_directories(there);
+  const std::string gone = (folder_ / "gone").string();
+  instance->profileGet().RecentDirsListSet({gone, there.string()});
+  Fill("RecentDirs");
+  EXPECT_EQ(menu.actions()[0]->statusTip(), "Changes current directory to this one");
+  EXPECT_EQ(Text("RecentDir2"), "&2 " + there.string());
+  EXPECT_FALSE(Update("RecentDir3").visible);
+
+  const QString before = QDir::currentPath();
+  Execute("RecentDir1");
+  EXPECT_EQ(console.errors, "Couldn't set working directory to " + gone + "\n");
+  EXPECT_EQ(QDir::currentPath(), before);
+
+  Execute("RecentDir2");
+  EXPECT_EQ(console.infos, "Working directory has been set to " + there.string() + "\n");
+  EXPECT_EQ(fs::current_path(), there);
+  interp->DetachConsole(&console);
+}
+
+}  // namespace
+
+EDITOR_GUI_TEST_MAIN()
