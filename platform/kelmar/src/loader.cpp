@@ -15,46 +15,6 @@ namespace Kelmar::detail {
 
 namespace load {
 
-// The next piece of a file; false at its end or when reading fails.
-bool Source::Refill() {
-  if (!m_file || m_failed) return false;
-  m_before += static_cast<std::uint64_t>(m_end - m_buffer.get());
-  std::size_t n = std::fread(m_buffer.get(), 1, kPiece, m_file);
-  if (n == 0 && std::ferror(m_file)) m_failed = true;
-  m_pos = m_buffer.get();
-  m_end = m_pos + n;
-  return n > 0;
-}
-
-// Line and column (from 1) of the byte at `offset`: counted again from the
-// start, which only a fault needs.
-std::pair<std::size_t, std::size_t> Source::LineColumn(std::uint64_t offset) {
-  std::size_t line = 1, column = 1;
-  auto count = [&](const char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (p[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-  };
-  if (!m_file) {
-    count(m_text.data(), static_cast<std::size_t>(std::min<std::uint64_t>(offset, m_text.size())));
-  } else if (std::fseek(m_file, 0, SEEK_SET) == 0) {
-    std::uint64_t left = offset;
-    while (left > 0) {
-      std::size_t n = std::fread(m_buffer.get(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)), m_file);
-      if (n == 0) break;
-      count(m_buffer.get(), n);
-      left -= n;
-    }
-    m_pos = m_end = m_buffer.get();  // nothing more is read after a fault
-  }
-  return {line, column};
-}
-
 // --- places in the file ----------------------------------------------------------
 
 std::string Pointer(const Where& w) {
@@ -112,52 +72,47 @@ const NamedValue kAttrKinds[] = {{"definition", AT_DEFINITION}, {"instance", AT_
 std::unique_ptr<Database> Loader::Run() {
   m_db = std::make_unique<Database>();
   m_db->file = m_file;
-  SourceIterator first(m_source), last;
-  bool ok = json::sax_parse(first, last, this);
+  json::Reader<Loader> reader(m_source, *this);
+  m_reader = &reader;
+  reader.Run();
   if (m_source.ReadFailed()) throw LoadError{m_file + ": cannot read the design file"};
-  if (!ok) throw LoadError{m_parseError};
   return std::move(m_db);
 }
 
-bool Loader::string(std::string& value) {
+void Loader::Text(std::string_view value) {
   if (m_recording || BeginValue(Tok::Text)) {
+    // Nearly every text of a record is interned when the record is complete.
+    if (m_snap) m_snap->strings.Prefetch(value);
     m_tape.Text(value);
     if (m_tape.Complete()) EndRecord();
   }
-  return true;
 }
 
-bool Loader::key(std::string& key) {
+void Loader::Key(std::string_view key) {
   if (m_recording) {
+    if (m_snap) m_snap->strings.Prefetch(key);
     m_tape.Key(key);
   } else {
     FrameKey(key);
   }
-  return true;
 }
 
-bool Loader::parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-  std::uint64_t byte = position ? position - 1 : 0;
-  auto [line, column] = m_source.LineColumn(byte);
-  std::string detail = e.what();
-  if (auto p = detail.find("column "); p != std::string::npos) {
-    if (auto q = detail.find(": ", p); q != std::string::npos) detail = detail.substr(q + 2);
-  }
-  m_parseError = At(line, column) + "not a JSON text: " + detail;
-  return false;
+void Loader::SyntaxError(std::uint64_t offset, const std::string& message) {
+  if (m_source.ReadFailed()) throw LoadError{m_file + ": cannot read the design file"};
+  auto [line, column] = m_source.LineColumn(offset);
+  throw LoadError{At(line, column) + "not a JSON text: " + message};
 }
 
-bool Loader::Open(Tok type) {
+void Loader::Open(Tok type) {
   if (++m_depth > kMaxDepth) {
-    auto [line, column] = m_source.LineColumn(m_source.Offset() - 1);
+    auto [line, column] = m_source.LineColumn(m_reader->TokenOffset());
     throw LoadError{At(line, column) + "nested too deeply (more than " + std::to_string(kMaxDepth) +
                     " levels of arrays and objects)"};
   }
   if (m_recording || BeginValue(type)) m_tape.Open(type);
-  return true;
 }
 
-bool Loader::Close() {
+void Loader::Close() {
   --m_depth;
   if (m_recording) {
     m_tape.Close();
@@ -165,7 +120,6 @@ bool Loader::Close() {
   } else {
     EndFrame();
   }
-  return true;
 }
 
 Where Loader::NextPlace() {
@@ -263,7 +217,7 @@ bool Loader::BeginValue(Tok type) {
   return true;
 }
 
-void Loader::FrameKey(const std::string& key) {
+void Loader::FrameKey(std::string_view key) {
   static constexpr std::string_view kRootKeys[] = {"version", "snapshots", "blocks", "comment"};
   static constexpr std::string_view kSnapshotKeys[] = {"name", "blocks", "comment"};
   static constexpr std::string_view kBlockKeys[] = {"name",   "type",  "index", "config_index", "attributes", "groups",

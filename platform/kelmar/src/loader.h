@@ -10,77 +10,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <nlohmann/json.hpp>
-
+#include "json.h"
 #include "model.h"
 #include "tape.h"
 
 namespace Kelmar::detail::load {
 
-using json = nlohmann::json;
+using json::Source;
 
 // Arrays and objects may nest this deep; the documented form needs about ten
 // levels, a comment a few more.
 constexpr int kMaxDepth = 256;
-
-// --- the input ---------------------------------------------------------------
-
-// The bytes of a design, from memory or read from a file a piece at a time.
-class Source {
- public:
-  explicit Source(std::string_view text) : m_pos(text.data()), m_end(text.data() + text.size()), m_text(text) {}
-  explicit Source(std::FILE* file) : m_file(file), m_buffer(new char[kPiece]) {
-    m_pos = m_end = m_buffer.get();
-  }
-
-  bool AtEnd() { return m_pos == m_end && !Refill(); }
-  const char& Current() const { return *m_pos; }
-  void Advance() { ++m_pos; }
-  bool ReadFailed() const { return m_failed; }
-  // Bytes delivered so far.
-  std::uint64_t Offset() const { return m_before + static_cast<std::uint64_t>(m_pos - PieceStart()); }
-
-  // Line and column (from 1) of the byte at `offset`.
-  std::pair<std::size_t, std::size_t> LineColumn(std::uint64_t offset);
-
- private:
-  static constexpr std::size_t kPiece = 1 << 16;
-
-  const char* PieceStart() const { return m_file ? m_buffer.get() : m_text.data(); }
-  [[gnu::noinline]] bool Refill();
-
-  const char* m_pos = nullptr;
-  const char* m_end = nullptr;
-  std::string_view m_text;
-  std::FILE* m_file = nullptr;
-  std::unique_ptr<char[]> m_buffer;
-  std::uint64_t m_before = 0;
-  bool m_failed = false;
-};
-
-// The source as the parser's input iterator.
-class SourceIterator {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  SourceIterator() = default;
-  explicit SourceIterator(Source& source) : m_source(&source) {}
-  const char& operator*() const { return m_source->Current(); }
-  SourceIterator& operator++() {
-    m_source->Advance();
-    return *this;
-  }
-  // Only "at the end or not" is ever asked, against the end iterator.
-  friend bool operator==(const SourceIterator& a, const SourceIterator& b) { return a.Done() == b.Done(); }
-
- private:
-  bool Done() const { return !m_source || m_source->AtEnd(); }
-  Source* m_source = nullptr;
-};
 
 // --- places in the file ----------------------------------------------------------
 
@@ -153,20 +93,19 @@ class Loader {
 
   std::unique_ptr<Database> Run();
 
-  // --- the parser's events ------------------------------------------------------
-  bool null() { return Scalar(Tok::Null); }
-  bool boolean(bool value) { return Scalar(value ? Tok::True : Tok::False); }
-  bool number_integer(std::int64_t value) { return Scalar(Tok::Integer, static_cast<std::uint64_t>(value)); }
-  bool number_unsigned(std::uint64_t value) { return Scalar(Tok::Unsigned, value); }
-  bool number_float(double, const std::string&) { return Scalar(Tok::Real); }
-  bool binary(json::binary_t&) { return Scalar(Tok::Null); }
-  bool string(std::string& value);
-  bool key(std::string& key);
-  bool start_object(std::size_t) { return Open(Tok::Object); }
-  bool start_array(std::size_t) { return Open(Tok::Array); }
-  bool end_object() { return Close(); }
-  bool end_array() { return Close(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e);
+  // --- the reader's events ------------------------------------------------------
+  void Null() { Scalar(Tok::Null); }
+  void Boolean(bool value) { Scalar(value ? Tok::True : Tok::False); }
+  void Integer(std::int64_t value) { Scalar(Tok::Integer, static_cast<std::uint64_t>(value)); }
+  void Unsigned(std::uint64_t value) { Scalar(Tok::Unsigned, value); }
+  void Real() { Scalar(Tok::Real); }
+  void Text(std::string_view value);
+  void Key(std::string_view key);
+  void StartObject() { Open(Tok::Object); }
+  void StartArray() { Open(Tok::Array); }
+  void EndObject() { Close(); }
+  void EndArray() { Close(); }
+  [[noreturn]] void SyntaxError(std::uint64_t offset, const std::string& message);
 
  private:
   // --- faults ------------------------------------------------------------------
@@ -178,15 +117,14 @@ class Loader {
   }
 
   // --- following the frame of the file -------------------------------------------
-  bool Scalar(Tok type, std::uint64_t bits = 0) {
+  void Scalar(Tok type, std::uint64_t bits = 0) {
     if (m_recording || BeginValue(type)) {
       m_tape.Scalar(type, bits);
       if (m_tape.Complete()) EndRecord();
     }
-    return true;
   }
-  bool Open(Tok type);
-  bool Close();
+  void Open(Tok type);
+  void Close();
 
   FrameState& Top() { return m_frames[m_top - 1]; }
   // The place of the value that comes next in the top frame.
@@ -203,7 +141,7 @@ class Loader {
   bool BeginValue(Tok type);
 
   // A key of an object of the frame: known keys only, each once.
-  void FrameKey(const std::string& key);
+  void FrameKey(std::string_view key);
 
   // The end of an object or array of the frame.
   void EndFrame();
@@ -270,6 +208,7 @@ class Loader {
   // --- blocks and snapshots ------------------------------------------------------
   BlockRec& Block() { return m_snap->blocks[m_blockId]; }
   void StartSnapshot(const std::string& name);
+  void ReserveForFile();
   void StartBlock(const Where& w);
   void FinishBlock(const Where& w);
   void ResolveNets(const Where& w);
@@ -302,8 +241,8 @@ class Loader {
   std::string InBlock() const { return " in block " + Quote(m_snap->Text(m_snap->blocks[m_blockId].name)); }
 
   Source& m_source;
+  const json::Reader<Loader>* m_reader = nullptr;
   std::string m_file;
-  std::string m_parseError;
   std::unique_ptr<Database> m_db;
 
   FrameState m_frames[8];

@@ -25,6 +25,29 @@ void Loader::StartSnapshot(const std::string& name) {
   m_keyStamp.clear();
   m_netOf.clear();
   m_stamp = 0;
+  if (m_db->snapshots.size() == 1) ReserveForFile();
+}
+
+// Room for the records a large file will likely hold, taken at once: the
+// arrays then never move or copy while they fill. The estimates are generous
+// (a design file spends about 150 bytes on a component with two pins); room
+// not written takes only address space, and a record beyond it still fits.
+void Loader::ReserveForFile() {
+  const std::uint64_t size = m_source.Size();
+  if (size < (std::uint64_t(16) << 20)) return;
+  auto room = [&](std::uint64_t bytesPerRecord) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(size / bytesPerRecord, kMaxObjects));
+  };
+  Snap& s = *m_snap;
+  s.comps.TryReserve(room(64));
+  s.nets.TryReserve(room(64));
+  s.skdNets.TryReserve(room(64));
+  s.pins.TryReserve(room(32));
+  s.attrs.TryReserve(room(32));
+  s.netRefs.TryReserve(room(32));
+  s.pinRefs.TryReserve(room(32));
+  s.strings.Reserve(room(64));
+  m_raw.TryReserve(room(32));
 }
 
 void Loader::StartBlock(const Where& w) {

@@ -54,35 +54,46 @@ StringPool::StringPool() {
   Intern("");
 }
 
-// The slot that holds the text, or the free slot where it belongs.
-std::size_t StringPool::Slot(std::string_view text, std::uint32_t hash) const {
+std::size_t StringPool::Place(std::string_view text, std::uint32_t hash) const {
   const std::size_t mask = m_slots.size() - 1;
+  const std::uint32_t sizeClass = SizeClass(text.size());
+  const std::uint64_t word = sizeClass == kLong ? 0 : Word(text);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Id entry = m_slots[i];
-    if (entry == 0 || Equal(m_entries[entry - 1], text, hash)) return i;
+    const Slot& slot = m_slots[i];
+    if (slot.entry == 0) return i;
+    if (slot.hash != hash || slot.entry >> kIdBits != sizeClass) continue;
+    if (sizeClass != kLong) {
+      if (slot.inside == word) return i;
+      continue;
+    }
+    const Entry& e = m_entries[(slot.entry & ((1u << kIdBits) - 1)) - 1];
+    if (e.size == text.size() && std::memcmp(e.text.outside, text.data(), text.size()) == 0) return i;
   }
 }
 
 Id StringPool::Find(std::string_view text) const {
-  Id entry = m_slots[Slot(text, Hash(text))];
-  return entry == 0 ? kNone : entry - 1;
+  const Slot& slot = m_slots[Place(text, Hash(text))];
+  return slot.entry == 0 ? kNone : (slot.entry & ((1u << kIdBits) - 1)) - 1;
 }
 
 Id StringPool::Intern(std::string_view text) {
   const std::uint32_t hash = Hash(text);
-  std::size_t slot = Slot(text, hash);
-  if (m_slots[slot] != 0) return m_slots[slot] - 1;
+  Slot& slot = m_slots[Place(text, hash)];
+  if (slot.entry != 0) return (slot.entry & ((1u << kIdBits) - 1)) - 1;
   if (m_entries.size() >= kMaxTexts) throw std::bad_alloc();
   const Id id = static_cast<Id>(m_entries.size());
   Entry& e = m_entries.Add();
   e.size = static_cast<std::uint32_t>(text.size());
-  e.hash = hash;
-  if (text.size() <= sizeof e.text) {
-    std::memcpy(e.text.inside, text.data(), text.size());
+  const std::uint32_t sizeClass = SizeClass(text.size());
+  if (sizeClass != kLong) {
+    if (!text.empty()) std::memcpy(e.text.inside, text.data(), text.size());
+    slot.inside = Word(text);
   } else {
     e.text.outside = Store(text);
+    slot.inside = 0;
   }
-  m_slots[slot] = id + 1;
+  slot.hash = hash;
+  slot.entry = (sizeClass << kIdBits) | (id + 1);
   if (m_entries.size() * 2 > m_slots.size()) Rehash();
   return id;
 }
@@ -106,13 +117,14 @@ const char* StringPool::Store(std::string_view text) {
 }
 
 void StringPool::Rehash() {
-  PodArray<Id> slots;
+  PodArray<Slot> slots;
   slots.resize(m_slots.size() * 2);
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t id = 0; id < m_entries.size(); ++id) {
-    std::size_t i = m_entries[id].hash & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = static_cast<Id>(id + 1);
+  for (const Slot& slot : m_slots) {
+    if (slot.entry == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].entry != 0) i = (i + 1) & mask;
+    slots[i] = slot;
   }
   m_slots = std::move(slots);
 }

@@ -91,6 +91,17 @@ class PodArray {
   void reserve(std::size_t n) {
     if (n > m_capacity) Grow(n);
   }
+  // Room for `n` records if the system grants it (a large array takes only
+  // address space until its records are written); false when it does not.
+  bool TryReserve(std::size_t n) noexcept {
+    if (n <= m_capacity) return true;
+    std::size_t bytes = m_capacity * sizeof(T);
+    void* data = memory::Grow(m_data, bytes, m_mapped, n * sizeof(T));
+    if (!data) return false;
+    m_data = static_cast<T*>(data);
+    m_capacity = bytes / sizeof(T);
+    return true;
+  }
 
  private:
   void Grow(std::size_t needed) {
@@ -118,6 +129,11 @@ class StringPool {
   StringPool& operator=(const StringPool&) = delete;
 
   Id Intern(std::string_view text);
+  // Starts reading the part of the table where the text belongs, so that an
+  // Intern of it a little later does not wait for memory.
+  void Prefetch(std::string_view text) const {
+    __builtin_prefetch(&m_slots[Hash(text) & (m_slots.size() - 1)]);
+  }
   // The id of a text already in the pool; kNone when it is not.
   Id Find(std::string_view text) const;
   // The text of an id. Short texts live in the pool's table, so a view of
@@ -127,31 +143,57 @@ class StringPool {
     return {e.size <= sizeof e.text ? e.text.inside : e.text.outside, e.size};
   }
   std::size_t Size() const { return m_entries.size(); }
+  // Room for about `n` texts.
+  void Reserve(std::size_t n) noexcept { m_entries.TryReserve(n); }
 
  private:
+  static constexpr std::size_t kInside = 8;
   struct Entry {
     union {
-      char inside[8];       // texts of up to 8 bytes
-      const char* outside;  // longer ones
+      char inside[kInside];  // texts of up to 8 bytes
+      const char* outside;   // longer ones
     } text;
     std::uint32_t size;
-    std::uint32_t hash;
   };
+  // A place of the hash table. It repeats the hash and a short text, so that
+  // a look-up reads the entry only to compare a long text: with a table far
+  // larger than the processor's caches, every read of it is a miss.
+  struct Slot {
+    std::uint64_t inside;  // a text of up to 8 bytes, padded with zeros
+    std::uint32_t hash;
+    std::uint32_t entry;   // id + 1 in the low 28 bits (0: free), the size (15: longer) in the high 4
+  };
+  static constexpr std::uint32_t kIdBits = 28;
+  static constexpr std::uint32_t kLong = 15;
+
+  // A hash of 32 bits; texts of up to 8 bytes are hashed as one word.
   static std::uint32_t Hash(std::string_view text) {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    std::uint64_t h;
+    if (text.size() <= kInside) {
+      h = (Word(text) ^ (text.size() << 59)) * 0x9E3779B97F4A7C15ull;
+    } else {
+      h = 14695981039346656037ull;  // FNV-1a
+      for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+      h *= 0x9E3779B97F4A7C15ull;
+    }
+    return static_cast<std::uint32_t>(h >> 32);
   }
-  bool Equal(const Entry& e, std::string_view text, std::uint32_t hash) const {
-    return e.hash == hash && e.size == text.size() &&
-           std::memcmp(e.size <= sizeof e.text ? e.text.inside : e.text.outside, text.data(), text.size()) == 0;
+  // A text of up to 8 bytes as a word, padded with zeros.
+  static std::uint64_t Word(std::string_view text) {
+    std::uint64_t w = 0;
+    if (!text.empty()) std::memcpy(&w, text.data(), text.size());
+    return w;
   }
-  std::size_t Slot(std::string_view text, std::uint32_t hash) const;
+  static std::uint32_t SizeClass(std::size_t size) {
+    return size <= kInside ? static_cast<std::uint32_t>(size) : kLong;
+  }
+  // The slot that holds the text, or the free slot where it belongs.
+  std::size_t Place(std::string_view text, std::uint32_t hash) const;
   const char* Store(std::string_view text);
   void Rehash();
 
   PodArray<Entry> m_entries;
-  PodArray<Id> m_slots;  // open addressing: id + 1, 0 when free
+  PodArray<Slot> m_slots;  // open addressing, at most half full
   std::vector<std::unique_ptr<char[]>> m_chunks;
   char* m_free = nullptr;
   std::size_t m_left = 0;

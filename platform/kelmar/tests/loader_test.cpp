@@ -513,3 +513,95 @@ TEST(Streaming, FaultsFarIntoALargeFileNameTheirLineAndColumn) {
   EXPECT_EQ(OpenError(broken).rfind("bad.json:20002:", 0), 0u);
   fs::remove_all(dir);
 }
+
+// --- the JSON text --------------------------------------------------------------
+
+TEST(JsonText, FaultsOfTheTextNameTheirPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string place;  // line:column
+  } cases[] = {
+      {"end inside a text", "{\"blocks\": [{\"name\": \"to", "1:25"},
+      {"unknown escape", R"({"blocks": [{"name": "a\q"}]})", "1:24"},
+      {"short \\u escape", R"({"blocks": [{"name": "a\u12"}]})", "1:24"},
+      {"low surrogate alone", R"({"blocks": [{"name": "\udc00"}]})", "1:23"},
+      {"high surrogate alone", R"({"blocks": [{"name": "\ud800x"}]})", "1:23"},
+      {"control character", "{\"blocks\": [{\"name\": \"a\tb\"}]}", "1:24"},
+      {"overlong UTF-8", "{\"blocks\": [{\"name\": \"\xC0\xAF\"}]}", "1:23"},
+      {"UTF-8 surrogate", "{\"blocks\": [{\"name\": \"\xED\xA0\x80\"}]}", "1:23"},
+      {"cut UTF-8", "{\"blocks\": [{\"name\": \"\xE2\x82\"}]}", "1:23"},
+      {"leading zero", R"({"version": 01, "blocks": []})", "1:14"},
+      {"no digits after the point", R"({"version": 1., "blocks": []})", "1:15"},
+      {"no digits in the exponent", R"({"version": 1e+, "blocks": []})", "1:16"},
+      {"minus alone", R"({"version": -, "blocks": []})", "1:14"},
+      {"unknown word", R"({"version": nul, "blocks": []})", "1:13"},
+      {"missing colon", R"({"blocks" []})", "1:11"},
+      {"key not a text", R"({blocks: []})", "1:2"},
+      {"text after the design", "{\"blocks\": []}\n x", "2:2"},
+      {"missing comma", R"({"blocks": [] "version": 1})", "1:15"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenError(c.text).rfind("bad.json:" + c.place + ": not a JSON text: ", 0), 0u)
+        << c.name << ": " << OpenError(c.text);
+  }
+}
+
+TEST(JsonText, EscapesNumbersAndAByteOrderMarkReadAsWritten) {
+  // Escapes, UTF-8 as it is, and a byte order mark before the design.
+  const std::string design =
+      "\xEF\xBB\xBF{\"blocks\": [{\"name\": \"top\", \"attributes\": {\"T\": \"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\", "
+      "\"U\": \"\\u00e9\\u20AC\\ud83d\\ude00 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}}]}";
+  CDBPI db;
+  Result r = db.OpenCDBFromText(design, "fixture.json");
+  ASSERT_TRUE(r) << r.GetDescription(false);
+  const std::string text = Describe(db);
+  EXPECT_NE(text.find(" T=a\"b\\c/d\b\f\n\r\t/"), std::string::npos) << text;
+  EXPECT_NE(text.find(" U=\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80/"), std::string::npos)
+      << text;
+
+  // Whole numbers within 64 bits are numbers of the design; the others are not whole.
+  const std::pair<std::string, std::string> numbers[] = {
+      {"-9223372036854775808", "number -9223372036854775808 is out of range 0..1048576"},
+      {"-9223372036854775809", "expected a whole number, found a number"},
+      {"18446744073709551615", "number 4611686018427387904 is out of range 0..1048576"},
+      {"18446744073709551616", "expected a whole number, found a number"},
+      {"2.0", "expected a whole number, found a number"},
+      {"-0.5e-3", "expected a whole number, found a number"},
+      {"2E1", "expected a whole number, found a number"},
+  };
+  for (const auto& [number, message] : numbers) {
+    const std::string error = OpenError(Block(R"("nets": ["A"], "buses": [{"label": "B", "nets": ["A"], "offset": )" +
+                                              number + "}])"));
+    EXPECT_NE(error.find("at /blocks/0/buses/0/offset: " + message), std::string::npos) << number << ": " << error;
+  }
+}
+
+TEST(JsonText, TokensAcrossThePiecesOfALargeFileReadTheSame) {
+  // Over a megabyte, read from the file a window at a time: texts with and
+  // without escapes, numbers and words of every length fall across the
+  // windows' ends, and one value is longer than a window.
+  std::string text = "{\"blocks\": [{\"name\": \"top\", \"attributes\": {\"BIG\": \"";
+  for (int i = 0; i < 40000; ++i) text += i % 7 ? "abcdefg" : "\\u00e9\\n\xE2\x82\xAC";
+  text += "\"}, \"nets\": [";
+  for (int i = 0; i < 8000; ++i) {
+    text += (i ? ", " : "") + std::string("{\"label\": \"N") + std::to_string(i) + (i % 3 ? "\\t" : "") +
+            "\", \"view\": " + std::to_string(i * 7919) + ", \"global\": " + (i % 5 ? "false" : "true") + "}";
+  }
+  text += "], \"components\": [";
+  for (int i = 0; i < 8000; ++i) {
+    text += (i ? ",\n" : "") + std::string("{\"label\": \"R") + std::to_string(i) +
+            "\", \"attributes\": [[\"VALUE\", \"" + std::to_string(i) + "k\\u03a9\"]], \"groups\": [], \"pins\": {\"1\": \"N" +
+            std::to_string(i) + (i % 3 ? "\\t" : "") + "\", \"2\": null}}";
+  }
+  text += "]}]}";
+  ASSERT_GT(text.size(), std::size_t(1) << 20);
+  const std::string expected = Describe(text);
+  const fs::path dir = testkit::FreshTestFolder("kelmar_windows");
+  testkit::WriteWholeFile(dir / "design.json", text);
+  CDBPI db;
+  Result r = db.OpenCDB(ProjectData{"", dir.string(), "tests", false});
+  ASSERT_TRUE(r) << r.GetDescription(false);
+  EXPECT_EQ(Describe(db), expected);
+  fs::remove_all(dir);
+}
