@@ -166,6 +166,9 @@ const FailureRow kFailures[] = {
      "            net 1 1 \"N\" \"\" \"\" 0 0\n              subnet \"N\" 0 - -\n"
      "                branch 1 2540 2540\n              end\n            end\n",
      "net N without any segment"},
+    {"ElementOfASymbolTheDocumentLacks", kPinB,
+     "            elem 1 1 \"demo\" \"T\" \"symbol\" \"T\" 0 0 \"U1\" 0 \"U1\" 0 0 \"I1\"\n            end\n",
+     "cannot find symbol T"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SheetExportFailure, ::testing::ValuesIn(kFailures),

@@ -176,6 +176,25 @@ TEST(InstancePins, GeneratedElementsCarryTheirSymbolsPinNumbers) {
   EXPECT_EQ(Texts(pins[1]->GetAttributes()), std::vector<std::string>{"#="});
 }
 
+TEST(InstanceLabel, TheLabelTextThatNamesTheInstance) {
+  Page sheet;
+  edif::CElem& elem = sheet.AddElement({0, 0}, *sheet.symbol);
+  elem.SetInstanceName("A(1)");
+  for (const char* string : {"REFDES", "~a<1>"}) {
+    auto text = edif::CreateText(string, {2 * U, 3 * U});
+    text->SetType(edif::IText::kProperty);
+    text->SetOwnerId(elem.GetId());
+    sheet.page->takeoverItem(std::move(text), edif::kNoItem);
+  }
+  const auto page = sheet.Export();
+  const sk::CLabel* label = page->GetInstances().at(0)->GetLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetLine()->text, "a<1>");
+  EXPECT_EQ(label->GetLine()->labelSense, 1);
+  EXPECT_EQ(label->GetLine()->x, 2);
+  EXPECT_EQ(label->GetLine()->y, 97);
+}
+
 TEST(ConnectorPins, OneUnconnectedPinOffTheWireOneConnectedAtItsJointOnIt) {
   Page sheet;
   sheet.AddNet("N", {{{{10 * U, 10 * U}, {20 * U, 10 * U}}}});

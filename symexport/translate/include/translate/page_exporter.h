@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "edif/document.h"
 #include "edif/sheet.h"
@@ -107,6 +108,7 @@ class CPageExporter {
   LabelMap labels_;
   std::unordered_map<const edif::CSymbol*, std::map<std::string, edif::HITEM>> pinsBySymbol_;
   std::unordered_map<const CSkNet::Impl*, const CSkNet*> nets_;
+  std::unordered_set<std::string> connectedScratch_;  // reused for every element
 };
 
 }  // namespace sk

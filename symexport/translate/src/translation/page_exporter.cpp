@@ -205,15 +205,17 @@ void CPageExporter::ExportPinAttributes(const edif::CElem& element, const edif::
                                         const std::string& pinName, bool generated, AttributeList& target) const {
   const edif::CInstancePort* instancePin = element.findPortInstance(pinName);
   if (!instancePin) return;
-  edif::CAttributes attributes = instancePin->GetAttributes();
-  if (generated) {
-    // A generated element carries its symbol's pin numbers.
-    const std::string number = edif::get_attribute(port.GetAttributes(), "#", edif::CAttribute::kOwnerFormat);
-    attributes.insertAttribute(edif::CAttribute("#", number, edif::CAttribute::kOwnerFormat, 0, false, 0));
-  }
   const OwnerLabels labels = FindPinLabels(labels_, element.GetId(), pinName);
-  ExportAttributes(page_, attributes, caseKept_, trans_, port.GetConnection() + element.GetOrigin(), &labels, target,
-                   AttributeKind::kItem);
+  const cpp::CPoint at = port.GetConnection() + element.GetOrigin();
+  if (!generated) {
+    ExportAttributes(page_, instancePin->GetAttributes(), caseKept_, trans_, at, &labels, target, AttributeKind::kItem);
+    return;
+  }
+  // A generated element carries its symbol's pin numbers.
+  edif::CAttributes attributes = instancePin->GetAttributes();
+  const std::string number = edif::get_attribute(port.GetAttributes(), "#", edif::CAttribute::kOwnerFormat);
+  attributes.insertAttribute(edif::CAttribute("#", number, edif::CAttribute::kOwnerFormat, 0, false, 0));
+  ExportAttributes(page_, attributes, caseKept_, trans_, at, &labels, target, AttributeKind::kItem);
 }
 
 namespace {
@@ -252,7 +254,8 @@ void CPageExporter::ExportUnconnectedPins(const CSkElem& element, CInstance& ins
   const edif::CElem& elem = element.GetElem();
   const edif::CSymbol& symbol = *element.GetSymbol();
   const std::map<std::string, edif::HITEM>& pins = PinsOf(symbol);
-  std::unordered_set<std::string> connected;
+  std::unordered_set<std::string>& connected = connectedScratch_;
+  connected.clear();
   for (const SPinConnection& connection : element.GetConnections())
     connected.insert(cpp::ToLower(connection.port->GetName()));
   const bool generated = IsGenerated(elem);
