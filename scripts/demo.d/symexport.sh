@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # symexport: its version, a switch error with the usage, the symbol mode on
-# the example symbols (into a copy of the example project) and the
-# single-symbol mode on one of them.
+# the example symbols (into a copy of the example project), the
+# single-symbol mode on one of them and the export mode on the example design.
 set -euo pipefail
 dir="$OUT/symexport"
 rm -rf "$dir"
@@ -19,6 +19,17 @@ rc=0
   -notimestamp || rc=$?
 echo "symexport -save_symedit_symbol INV: exit $rc; INV.1 in the editor's coordinates:"
 if [ -f "$dir/INV.1" ]; then tr -d '\r' <"$dir/INV.1"; fi
+# The export mode: the example design's sheets and marked symbols into another
+# copy of the example project; the first sheet shows what was written.
+cp -r "$ROOT/examples/symexport/proj" "$dir/design"
+rc=0
+"$BIN/symexport" -export "$dir/design" -file "$ROOT/examples/symexport/design.tmp" -notimestamp || rc=$?
+echo "symexport -export: exit $rc; files in $dir/design:"
+find "$dir/design" -type f | sort | sed "s|^$dir/||"
+if [ -f "$dir/design/sch/top.1" ]; then
+  echo "first lines of $dir/design/sch/top.1:"
+  head -24 "$dir/design/sch/top.1" | tr -d '\r'
+fi
 # The import modes: one symbol file, a library and a project of ASCII files
 # (examples/symexport/ascii), each into a temporary document file; then the
 # project the symbol mode wrote above, when it holds symbols.

@@ -19,6 +19,7 @@
 #include "translate/attributes.h"
 #include "translate/id_trans.h"
 #include "translate/netlist.h"
+#include "translate/page_exporter.h"
 
 namespace sk {
 
@@ -64,6 +65,7 @@ class CExporter {
   CDoc reference_;
   std::unique_ptr<CNetlistGenerator> netlists_;
   std::unique_ptr<CIdTrans> ids_;
+  std::unique_ptr<CReferenceIndex> references_;  // of reference_, for the sheets
   CaseKeptNames caseKept_;
 };
 

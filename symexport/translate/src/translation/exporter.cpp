@@ -163,13 +163,16 @@ void CExporter::ExportCell(const edif::CLibrary& library, const edif::CCell& cel
   }
 }
 
-void CExporter::ExportDiagram(const edif::CLibrary&, const std::string&, const edif::CDiagram& diagram,
-                              CDiagram& target) {
-  // The pages carry their sheet numbers; their contents are the page exporter's.
+void CExporter::ExportDiagram(const edif::CLibrary& library, const std::string& cellName,
+                              const edif::CDiagram& diagram, CDiagram& target) {
+  if (!references_) references_ = std::make_unique<CReferenceIndex>(reference_);
   int number = 1;
   for (auto page = diagram.beginPages(); page != diagram.endPages(); ++page) {
     auto exported = std::make_shared<CPage>();
     exported->SetSheetNumber(number++);
+    CPageExporter(*references_, library, **page, netlists_->GetNetlist(**page), *ids_, caseKept_, true,
+                  partsDatabase_, *exported, cellName, document_.GetPinSpacing())
+        .Export(highResolution_);
     target.AddPage(exported);
   }
 }

@@ -6,7 +6,6 @@
 
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "translate/chains.h"
 
@@ -14,12 +13,22 @@ namespace sk {
 
 // --- Nets
 
+// What the page knows of a wire point: the net that owns it (each point
+// belongs to one net), its joint number in that net (0 for a point that ends
+// no segment), how many segment ends lie there, and whether a pin or
+// connector or a bus touches it. One table per page serves all its nets.
+struct PointInfo {
+  CSkNet::Impl* net = nullptr;
+  int joint = 0;
+  int uses = 0;
+  bool pin = false;
+  bool bus = false;
+};
+using PointTable = std::unordered_map<cpp::CPoint, PointInfo, PointHash>;
+
 class CSkNet::Impl {
  public:
-  struct PointUse {
-    int joint = 0;
-    int uses = 0;
-  };
+  explicit Impl(std::shared_ptr<PointTable> table) : points(std::move(table)) {}
 
   // Numbers the end points of every segment of the piece's polylines.
   void AddPiece(std::shared_ptr<SNetPiece> piece) {
@@ -27,25 +36,25 @@ class CSkNet::Impl {
     for (const Polyline* polyline : piece->GetPolylines())
       for (std::size_t i = 1; i < polyline->size(); ++i)
         for (const cpp::CPoint& end : {(*polyline)[i - 1], (*polyline)[i]}) {
-          PointUse& use = points[end];
+          PointInfo& use = (*points)[end];
+          use.net = this;
           if (use.joint == 0) {
             use.joint = static_cast<int>(jointPoints.size()) + 1;
             jointPoints.push_back(end);
           }
           ++use.uses;
-          if (bus) busPoints.insert(end);
+          use.bus = use.bus || bus;
         }
     pieces.push_back(std::move(piece));
   }
 
-  const PointUse* Find(const cpp::CPoint& point) const {
-    auto found = points.find(point);
-    return found == points.end() ? nullptr : &found->second;
+  // The point's entry when this net owns it.
+  const PointInfo* Find(const cpp::CPoint& point) const {
+    auto found = points->find(point);
+    return found == points->end() || found->second.net != this ? nullptr : &found->second;
   }
 
-  std::unordered_map<cpp::CPoint, PointUse, PointHash> points;
-  std::unordered_set<cpp::CPoint, PointHash> pinPoints;
-  std::unordered_set<cpp::CPoint, PointHash> busPoints;
+  std::shared_ptr<PointTable> points;  // the page's, shared by its nets
   std::vector<cpp::CPoint> jointPoints;
   NetPieceList pieces;
 };
@@ -55,17 +64,24 @@ const std::vector<cpp::CPoint>& CSkNet::GetJointPoints() const { return impl_->j
 const cpp::CPoint& CSkNet::GetFirstJointPoint() const { return impl_->jointPoints.at(0); }
 
 int CSkNet::GetJointId(const cpp::CPoint& point) const {
-  const Impl::PointUse* use = impl_->Find(point);
+  const PointInfo* use = impl_->Find(point);
   return use ? use->joint : 0;
 }
 
 int CSkNet::GetPointUseCount(const cpp::CPoint& point) const {
-  const Impl::PointUse* use = impl_->Find(point);
+  const PointInfo* use = impl_->Find(point);
   return use ? use->uses : 0;
 }
 
-bool CSkNet::IsPinPoint(const cpp::CPoint& point) const { return impl_->pinPoints.count(point) != 0; }
-bool CSkNet::IsBusPoint(const cpp::CPoint& point) const { return impl_->busPoints.count(point) != 0; }
+bool CSkNet::IsPinPoint(const cpp::CPoint& point) const {
+  const PointInfo* use = impl_->Find(point);
+  return use && use->pin;
+}
+
+bool CSkNet::IsBusPoint(const cpp::CPoint& point) const {
+  const PointInfo* use = impl_->Find(point);
+  return use && use->bus;
+}
 
 void CSkNet::GetSegments(const SNetPiece& piece, SegmentPairs& segments) const {
   for (const Polyline* polyline : piece.GetPolylines())
@@ -115,7 +131,7 @@ class CNetlist::Impl {
   std::vector<CSkNet> nets;
   std::vector<CSkElem> elems;
   std::vector<CSkOffPageConn> connectors;
-  std::unordered_map<cpp::CPoint, CSkNet::Impl*, PointHash> netOfPoint;
+  std::shared_ptr<PointTable> points = std::make_shared<PointTable>();
 };
 
 namespace {
@@ -190,19 +206,24 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
   // piecesOfGroup lists each group's pieces in the order of their first
   // polyline with points, which is list order.
   netlist.nets.reserve(groups.size());
+  std::size_t pointCount = 0;
+  for (const Polyline* polyline : polylines) pointCount += polyline->size();
+  PointTable& table = *netlist.points;
+  table.reserve(pointCount);
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    auto net = std::make_shared<CSkNet::Impl>();
+    auto net = std::make_shared<CSkNet::Impl>(netlist.points);
     netlist.nets.emplace_back(net);
     for (std::size_t piece : piecesOfGroup[g]) net->AddPiece(pieces[piece]);
+    // Points of polylines without segments belong to the net as well.
     for (std::size_t position : groups[g])
-      for (const cpp::CPoint& point : *polylines[position]) netlist.netOfPoint.emplace(point, net.get());
+      for (const cpp::CPoint& point : *polylines[position]) table[point].net = net.get();
   }
 
   // Step 3: elements and the pins that lie on a wire point.
   PortCache portCache;
-  auto netAt = [&](const cpp::CPoint& point) -> CSkNet::Impl* {
-    auto found = netlist.netOfPoint.find(point);
-    return found == netlist.netOfPoint.end() ? nullptr : found->second;
+  auto at = [&](const cpp::CPoint& point) -> PointInfo* {
+    auto found = table.find(point);
+    return found == table.end() ? nullptr : &found->second;
   };
   for (const auto& item : page.GetItems()) {
     const auto* elem = dynamic_cast<const edif::CElem*>(item.get());
@@ -212,11 +233,10 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     if (symbol)
       for (const edif::CPort* port : portCache.Ports(*symbol)) {
         const cpp::CPoint point = port->GetConnection() + elem->GetOrigin();
-        CSkNet::Impl* net = netAt(point);
-        if (!net) continue;
-        const CSkNet::Impl::PointUse* use = net->Find(point);
-        net->pinPoints.insert(point);
-        entry->connections.emplace_back(net, port, use ? use->joint : 0);
+        PointInfo* use = at(point);
+        if (!use) continue;
+        use->pin = true;
+        entry->connections.emplace_back(use->net, port, use->joint);
       }
     netlist.elems.emplace_back(std::move(entry));
   }
@@ -225,9 +245,9 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
   for (const auto& item : page.GetItems()) {
     const auto* connector = dynamic_cast<const edif::COffPageConnector*>(item.get());
     if (!connector) continue;
-    CSkNet::Impl* net = netAt(connector->GetOrigin());
-    if (net) net->pinPoints.insert(connector->GetOrigin());
-    netlist.connectors.emplace_back(std::make_shared<CSkOffPageConn::Impl>(net, *connector));
+    PointInfo* use = at(connector->GetOrigin());
+    if (use) use->pin = true;
+    netlist.connectors.emplace_back(std::make_shared<CSkOffPageConn::Impl>(use ? use->net : nullptr, *connector));
   }
 }
 
@@ -236,8 +256,8 @@ const std::vector<CSkElem>& CNetlist::GetElems() const { return impl_->elems; }
 const std::vector<CSkOffPageConn>& CNetlist::GetOffPageConns() const { return impl_->connectors; }
 
 const CSkNet::Impl* CNetlist::FindNet(const cpp::CPoint& point) const {
-  auto found = impl_->netOfPoint.find(point);
-  return found == impl_->netOfPoint.end() ? nullptr : found->second;
+  auto found = impl_->points->find(point);
+  return found == impl_->points->end() ? nullptr : found->second.net;
 }
 
 // --- The generator

@@ -1,0 +1,177 @@
+// The export mode of symexport end to end: the example design written into a
+// copy of the example project (sheets and marked symbols), loaded back and
+// written again over itself; what a hand-edited sheet keeps over the next
+// export; the PCB data file rewritten first; the failures that stop it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "edif/tempfile.h"
+#include "sk/project.h"
+#include "testkit/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport";
+const fs::path kGoldens = fs::path(SKEDRA_TEST_DATA) / "sheet_export";
+const std::string kDesign = (kExamples / "design.tmp").string();
+
+class SheetExport : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    fs::copy(kExamples / "proj", folder_ / "proj", fs::copy_options::recursive);
+  }
+
+  testkit::ProgramRun Export(const std::string& document = kDesign, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {testkit::ProgramPath("symexport"), "-export", ".", "-file", document,
+                                     "-notimestamp"};
+    args.insert(args.end(), more.begin(), more.end());
+    return testkit::RunProgram(args, folder_ / "proj");
+  }
+
+  std::string Written(const std::string& file) { return testkit::ReadWholeFile(folder_ / "proj" / file); }
+  void Rewrite(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = Written(file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    text.replace(at, from.size(), to);
+    testkit::WriteWholeFile(folder_ / "proj" / file, text);
+  }
+
+  // A document of one library "demo" (the top level) whose cell "top" has
+  // one page: the symbol "S" with the pins given, and `page` lines of items.
+  void WriteDocument(const std::string& file, const std::string& pins, const std::string& page) {
+    testkit::WriteWholeFile(folder_ / file,
+                            "skedra-symbol-document 1\n"
+                            "document \"d\" \"d\" \"FONT_0\" 254 \"demo\" \"top\"\n"
+                            "  library \"demo\" \"demo\"\n"
+                            "    cell \"S\" 2\n"
+                            "      view \"symbol\" 4\n"
+                            "        symbol \"S\" 0 0 2540 2540 0 0 0 0 0 \"\"\n" +
+                                pins +
+                                "        end\n"
+                                "      end\n"
+                                "    end\n"
+                                "    cell \"top\" 2\n"
+                                "      view \"schematic\" 3\n"
+                                "        diagram\n"
+                                "          page \"1\" 0 0 25400 25400\n" +
+                                page +
+                                "          end\n"
+                                "        end\n"
+                                "      end\n"
+                                "    end\n"
+                                "  end\n"
+                                "end\n");
+  }
+};
+
+const char* const kWrittenFiles[] = {"sch/top.1", "sch/top.2", "sym/AND2.1", "sym/BUF.1", "sym/INV.1", "sym/OR2.1"};
+
+TEST_F(SheetExport, ExampleDesignMatchesItsGoldensLoadsBackAndIsStable) {
+  auto run = Export();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* file : kWrittenFiles)
+    testkit::ExpectMatchesGolden(Written(file), kGoldens / fs::path(file).filename());
+
+  sk::CDoc loaded;
+  std::string errors;
+  ASSERT_TRUE(sk::LoadProject((folder_ / "proj").string(), 0, loaded, errors, true)) << errors;
+  const sk::CDiagram* top = loaded.FindDiagram("top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->GetPages().size(), 2u);
+  EXPECT_NE(loaded.FindCell("demo", "AND2"), nullptr);
+
+  run = Export();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* file : kWrittenFiles)
+    EXPECT_EQ(Written(file), testkit::ReadWholeFile(kGoldens / fs::path(file).filename())) << file;
+}
+
+// Attributes and label scopes a user gave the written sheet by hand.
+TEST_F(SheetExport, HandEditsOfTheOldSheetSurviveTheNextExport) {
+  ASSERT_EQ(Export().exitCode, 0);
+  // U1 (the AND2 instance), its pin A and the net CLK's segment.
+  Rewrite("sch/top.1", "A 30 16 10 0 1 0 VALUE=74HC08\r\n",
+          "A 30 16 10 0 1 0 VALUE=74HC08\r\nA 30 16 10 0 1 0 USER=1\r\nA 30 16 10 0 1 0 VALUE=OLD\r\n"
+          "A 30 16 10 0 1 0 PFD_X=1\r\nA 30 16 10 0 1 0 PINTYPE=IN\r\nA 30 16 10 0 1 0 DIFF_PAIR=P\r\n");
+  Rewrite("sch/top.1", "A 20 31 10 0 1 0 #=1\r\n", "A 20 31 10 0 1 0 #=1\r\nA 20 31 10 0 1 0 PINUSER=2\r\n");
+  Rewrite("sch/top.1", "A 25 56 10 0 1 0 NETCLASS=FAST\r\n",
+          "A 25 56 10 0 1 0 NETCLASS=FAST\r\nA 25 56 10 0 1 0 SEGUSER=3\r\nA 25 56 10 0 1 0 #=9\r\n");
+  // The net EN made global, the bus Q<0:1> local (each is one segment, whose label the next export reads).
+  Rewrite("sch/top.1", "L 12 30 12 0 1 0 1 0 EN\r\n", "L 12 30 12 0 1 1 1 0 EN\r\n");
+  Rewrite("sch/top.1", "L 111 25 12 0 1 1 1 0 Q[0:1]\r\n", "L 111 25 12 0 1 0 1 0 Q[0:1]\r\n");
+  ASSERT_EQ(Export().exitCode, 0);
+
+  const std::string sheet = Written("sch/top.1");
+  for (const char* kept : {"USER=1\r\n", "VALUE=74HC08\r\n", "PINUSER=2\r\n", "SEGUSER=3\r\n",
+                           "L 12 30 12 0 1 1 1 0 EN\r\n", "L 111 25 12 0 1 0 1 0 Q[0:1]\r\n"})
+    EXPECT_NE(sheet.find(kept), std::string::npos) << kept;
+  for (const char* dropped : {"VALUE=OLD", "PFD_X=", "PINTYPE=", "DIFF_PAIR=", "#=9"})
+    EXPECT_EQ(sheet.find(dropped), std::string::npos) << dropped;
+}
+
+TEST_F(SheetExport, PcbDataFileIsRewrittenBeforeTheSheets) {
+  testkit::WriteWholeFile(folder_ / "proj/wir/top.1", "V 53\nI $1I3 AND2 1 0 0\nI $1I5 INV 1 0 0\n");
+  testkit::WriteWholeFile(folder_ / "proj/top.oat",
+                          "C $1I3\nA REFDES=U1\nP $1I3\\A\nA #=9\nP $1I3\\y\nA #=8\nP $1I5\\A\nA #=7\n"
+                          "P $1I9\\A\nA #=6\n");
+  auto run = Export(kDesign, {"-oat", "top.oat"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  testkit::ExpectMatchesGolden(Written("top.oat"), kGoldens / "top.oat");
+  EXPECT_EQ(Written("sch/top.1"), testkit::ReadWholeFile(kGoldens / "top.1"));
+
+  fs::remove_all(folder_ / "proj/sch");
+  run = Export(kDesign, {"-oat", "missing.oat"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::exists(folder_ / "proj/missing.oat"));
+  EXPECT_EQ(Written("sch/top.1"), testkit::ReadWholeFile(kGoldens / "top.1"));
+}
+
+struct FailureRow {
+  const char* name;
+  std::string pins;
+  std::string page;
+  std::string message;
+};
+
+class SheetExportFailure : public SheetExport, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(SheetExportFailure, StopsWithTheMessageAndAnEmptyLine) {
+  WriteDocument("bad.tmp", GetParam().pins, GetParam().page);
+  const auto run = Export((folder_ / "bad.tmp").string());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, GetParam().message + "\n\n");
+  EXPECT_FALSE(fs::exists(folder_ / "proj/sch/top.1"));
+}
+
+const std::string kPinB = "          port 1 1 \"B\" \"\" 0 0 0 0 0 1 3 1 0 0 - -\n          end\n";
+
+const FailureRow kFailures[] = {
+    {"ElementPinMissingFromItsSymbol", kPinB,
+     "            elem 1 1 \"demo\" \"S\" \"symbol\" \"S\" 0 0 \"U1\" 0 \"U1\" 0 0 \"I1\"\n"
+     "              iport \"A\"\n              end\n            end\n",
+     "cannot find port A in symbol S"},
+    {"FiveWireEndsAtOnePoint", kPinB,
+     "            net 1 1 \"N\" \"\" \"\" 0 0\n              subnet \"N\" 0 - -\n"
+     "                branch 2 0 0 2540 0\n                branch 2 0 0 -2540 0\n"
+     "                branch 2 0 0 0 2540\n                branch 2 0 0 0 -2540\n"
+     "                branch 2 0 0 2540 2540\n              end\n            end\n",
+     "unknown joint type"},
+    {"WireOfASinglePoint", kPinB,
+     "            net 1 1 \"N\" \"\" \"\" 0 0\n              subnet \"N\" 0 - -\n"
+     "                branch 1 2540 2540\n              end\n            end\n",
+     "net N without any segment"},
+    {"ElementOfASymbolTheDocumentLacks", kPinB,
+     "            elem 1 1 \"demo\" \"T\" \"symbol\" \"T\" 0 0 \"U1\" 0 \"U1\" 0 0 \"I1\"\n            end\n",
+     "cannot find symbol T"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SheetExportFailure, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
+
+}  // namespace
