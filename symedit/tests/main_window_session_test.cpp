@@ -283,11 +283,13 @@ TEST_F(MainWindowSession, TheTipsTimerRotatesTheTipsOrKeepsTheMessage) {
   MakeWindow();
   window->show();
   ASSERT_TRUE(Host().addSymbol(nullptr, "A"));
+  ASSERT_TRUE(Host().addSymbol(nullptr, "B"));
   CStatusBarImpl& set = SetOf(0);
+  set.setTips({"one", "two", "three"});  // while B shows: nothing at once
   QStatusBar& bar = *window->statusBar();
   Texts shown;
   QObject::connect(&bar, &QStatusBar::messageChanged, [&](const QString& text) { shown.push_back(text.toStdString()); });
-  set.setTips({"one", "two", "three"});  // shows the first at once
+  ASSERT_TRUE(Host().activateSymbol("A", 0));  // the tips start again
   ASSERT_TRUE(Await([&] { return shown.size() >= 3; }));
   EXPECT_EQ(Texts(shown.begin(), shown.begin() + 3), (Texts{"Tips: one", "Tips: two", "Tips: three"}));
 
