@@ -3,6 +3,7 @@
 // dialog is open, the arrangement after a close, a dock window closed by its
 // title button, configuration news, the status bar of two views and the
 // toolbar's combo boxes.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,12 @@ TEST_F(MainWindowSession, ALockThatCannotBeRemovedIsReportedAndTheTabStillCloses
   testing::internal::CaptureStderr();
   if (root) {
     ASSERT_EQ(::seteuid(65534), 0);
+    if (::faccessat(AT_FDCWD, (symbolFile + ".lock").c_str(), R_OK, AT_EACCESS) != 0) {
+      ::seteuid(0);
+      testing::internal::GetCapturedStderr();
+      ::chmod((library / "p1").c_str(), 0755);
+      GTEST_SKIP() << "the temporary folder is closed to other users";
+    }
   }
   const bool closed = Host().closeSymbol("R1", nullptr);
   if (root) {
