@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "port/local_socket.h"
 #include "port/process.h"
+#include "program_folders.h"
 #include "testkit/test_files.h"
 #include "widgets/single_application.h"
 
@@ -43,18 +43,8 @@ class HandOverProcesses : public testkit::InWorkFolder {
  protected:
   void SetUp() override {
     InWorkFolder::SetUp();
-    for (const char* folder : {"cfg", "state"}) fs::create_directories(folder_ / folder);
-    // Socket paths are short: the runtime folder gets a short name of its own.
-    std::string runtime = (fs::temp_directory_path() / "sedXXXXXX").string();
-    ASSERT_NE(::mkdtemp(runtime.data()), nullptr);
-    runtime_ = runtime;
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_CONFIG_HOME", (folder_ / "cfg").c_str()));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_STATE_HOME", (folder_ / "state").c_str()));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_RUNTIME_DIR", runtime_.c_str()));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("SYMBOLEDITOR_INI_DIR", nullptr));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("QT_QPA_PLATFORM", "offscreen"));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("DISPLAY", nullptr));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("WAYLAND_DISPLAY", nullptr));
+    folders_ = std::make_unique<symedit_test::ProgramFolders>(folder_);
+    offscreen_ = std::make_unique<testkit::ScopedEnv>("QT_QPA_PLATFORM", "offscreen");
     fs::copy_file(std::string(SKEDRA_SOURCE_DIR) + "/examples/symedit/and2.sym", folder_ / "and2.sym");
   }
   void TearDown() override {
@@ -63,9 +53,8 @@ class HandOverProcesses : public testkit::InWorkFolder {
       ::kill(first_.pid, SIGKILL);
       port::WaitForExit(first_);
     }
-    env_.clear();
-    std::error_code ignored;
-    fs::remove_all(runtime_, ignored);
+    offscreen_.reset();
+    folders_.reset();
     InWorkFolder::TearDown();
   }
 
@@ -124,8 +113,8 @@ class HandOverProcesses : public testkit::InWorkFolder {
   }
 
   std::string program_ = testkit::ProgramPath("symedit");
-  fs::path runtime_;
-  std::vector<std::unique_ptr<testkit::ScopedEnv>> env_;
+  std::unique_ptr<symedit_test::ProgramFolders> folders_;
+  std::unique_ptr<testkit::ScopedEnv> offscreen_;
   port::SpawnResult first_;
 };
 

@@ -3,6 +3,7 @@
 // dialog is open, the arrangement after a close, a dock window closed by its
 // title button, configuration news, the status bar of two views and the
 // toolbar's combo boxes.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,12 @@ TEST_F(MainWindowSession, ALockThatCannotBeRemovedIsReportedAndTheTabStillCloses
   testing::internal::CaptureStderr();
   if (root) {
     ASSERT_EQ(::seteuid(65534), 0);
+    if (::faccessat(AT_FDCWD, (symbolFile + ".lock").c_str(), R_OK, AT_EACCESS) != 0) {
+      ::seteuid(0);
+      testing::internal::GetCapturedStderr();
+      ::chmod((library / "p1").c_str(), 0755);
+      GTEST_SKIP() << "the temporary folder is closed to other users";
+    }
   }
   const bool closed = Host().closeSymbol("R1", nullptr);
   if (root) {
@@ -283,11 +290,13 @@ TEST_F(MainWindowSession, TheTipsTimerRotatesTheTipsOrKeepsTheMessage) {
   MakeWindow();
   window->show();
   ASSERT_TRUE(Host().addSymbol(nullptr, "A"));
+  ASSERT_TRUE(Host().addSymbol(nullptr, "B"));
   CStatusBarImpl& set = SetOf(0);
+  set.setTips({"one", "two", "three"});  // while B shows: nothing at once
   QStatusBar& bar = *window->statusBar();
   Texts shown;
   QObject::connect(&bar, &QStatusBar::messageChanged, [&](const QString& text) { shown.push_back(text.toStdString()); });
-  set.setTips({"one", "two", "three"});  // shows the first at once
+  ASSERT_TRUE(Host().activateSymbol("A", 0));  // the tips start again
   ASSERT_TRUE(Await([&] { return shown.size() >= 3; }));
   EXPECT_EQ(Texts(shown.begin(), shown.begin() + 3), (Texts{"Tips: one", "Tips: two", "Tips: three"}));
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "port/process.h"
+#include "program_folders.h"
 #include "testkit/test_files.h"
 
 namespace fs = std::filesystem;
@@ -18,22 +19,10 @@ class Program : public testkit::InWorkFolder {
  protected:
   void SetUp() override {
     InWorkFolder::SetUp();
-    for (const char* folder : {"cfg", "state"}) fs::create_directories(folder_ / folder);
-    // Socket paths are short: the runtime folder gets a short name of its own.
-    std::string runtime = (fs::temp_directory_path() / "sedXXXXXX").string();
-    ASSERT_NE(::mkdtemp(runtime.data()), nullptr);
-    runtime_ = runtime;
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_CONFIG_HOME", (folder_ / "cfg").c_str()));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_STATE_HOME", (folder_ / "state").c_str()));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("XDG_RUNTIME_DIR", runtime_.c_str()));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("SYMBOLEDITOR_INI_DIR", nullptr));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("DISPLAY", nullptr));
-    env_.push_back(std::make_unique<testkit::ScopedEnv>("WAYLAND_DISPLAY", nullptr));
+    folders_ = std::make_unique<symedit_test::ProgramFolders>(folder_);
   }
   void TearDown() override {
-    env_.clear();
-    std::error_code ignored;
-    fs::remove_all(runtime_, ignored);
+    folders_.reset();
     InWorkFolder::TearDown();
   }
 
@@ -51,8 +40,7 @@ class Program : public testkit::InWorkFolder {
   fs::path Backups() const { return folder_ / "state" / "Orbelle" / "symedit" / "backup"; }
 
   std::string program_ = testkit::ProgramPath("symedit");
-  fs::path runtime_;
-  std::vector<std::unique_ptr<testkit::ScopedEnv>> env_;
+  std::unique_ptr<symedit_test::ProgramFolders> folders_;
 };
 
 TEST_F(Program, VersionPrintsItsLineAndWritesNothing) {
@@ -60,7 +48,7 @@ TEST_F(Program, VersionPrintsItsLineAndWritesNothing) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "Symbol Editor 7.9\n");
   EXPECT_TRUE(fs::is_empty(folder_ / "cfg"));
-  EXPECT_TRUE(fs::is_empty(runtime_));
+  EXPECT_TRUE(fs::is_empty(folders_->runtime()));
 }
 
 TEST_F(Program, TheMainRoadEditsAndSavesASymbolFile) {
