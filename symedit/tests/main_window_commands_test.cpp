@@ -344,6 +344,46 @@ TEST_F(MainWindowCommands, SaveSymbolUsesTheDialogOnlyWithoutAPlace) {
   EXPECT_EQ(guitest::ReadSymbol((folder_ / "R.sym").string())->GetItems().size(), 2u);
 }
 
+// --- files through their dialogs
+
+TEST_F(MainWindowCommands, ExportAndImportGoThroughTheirChoosers) {
+  const fs::path project = folder_ / "proj";
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/proj", project, fs::copy_options::recursive);
+  instance->parentSet(4);
+  ASSERT_TRUE(symedit::exec_symedit_opensymbol_file(SKEDRA_SOURCE_DIR "/examples/symedit/and2.sym", "", false));
+  qtu::ScriptedFileDialogs dialogs;
+  Execute("ExportSymbol");  // cancelled: nothing written
+  const fs::path file = project / "sym" / "and2.1";
+  EXPECT_FALSE(fs::exists(file));
+
+  dialogs.choose({QString::fromStdString(project.string())});
+  Execute("ExportSymbol");
+  ASSERT_EQ(dialogs.calls().size(), 2u);
+  EXPECT_EQ(dialogs.calls()[1].kind, "directory");
+  ASSERT_TRUE(fs::is_regular_file(file));
+
+  dialogs.choose({QString::fromStdString(file.string())});
+  Execute("ImportSymbol");
+  ASSERT_EQ(Open(), 2u);
+  EXPECT_EQ(Active().NameGet(), "and2.1");
+  EXPECT_FALSE(Active().AddedFlagGet());
+}
+
+TEST_F(MainWindowCommands, BackupSavedAndOpenedWhereChosen) {
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100"), "");
+  const QString backup = QString::fromStdString((folder_ / "R.smb").string());
+  qtu::ScriptedFileDialogs dialogs;
+  dialogs.choose({backup});
+  Execute("SaveBackup");
+  ASSERT_TRUE(fs::is_regular_file(folder_ / "R.smb"));
+  Tcl("symbol close");
+  dialogs.choose({backup});
+  Execute("OpenBackup");
+  ASSERT_EQ(Open(), 1u);
+  EXPECT_EQ(Active().NameGet(), "R");
+  EXPECT_TRUE(Active().modified());
+}
+
 // --- new symbols by flow
 
 struct NewSymbolCase {
