@@ -46,7 +46,6 @@ namespace symedit {
 
 namespace {
 
-constexpr int kIntegrityCheck = 149;
 constexpr int kRecentSlots = 5;
 constexpr int kSpareToolSlots = 10;
 constexpr std::size_t kDropDownSteps = 100;
@@ -140,11 +139,6 @@ void CMainWindowCommands::registerCommands() {
 
 QWidget* CMainWindowCommands::Window() const { return &window_; }
 
-bool CMainWindowCommands::IntegrityCheck(CSeDocument& document) {
-  if (!SymbolConfig::GetMutable(Instance().profileGet()).BoolGet(kIntegrityCheck)) return true;
-  return check_symbol_integrity_with_question(Window(), document);
-}
-
 // Read-only is what the document's view says; every open document of the
 // window has one.
 bool CMainWindowCommands::IsReadOnly(const CSeDocument& document) const {
@@ -215,19 +209,9 @@ void CMainWindowCommands::ExecuteLinkLib() {
 
 void CMainWindowCommands::ExecuteCloseSymbol() {
   CBusyScope busy(busyView_);
-  CSeInstance& instance = Instance();
-  CSeDocument* document = instance.getActiveDocument();
+  CSeDocument* document = Instance().getActiveDocument();
   if (document == nullptr) return;
-  if (Unsaved(*document)) {
-    bool cancelled = false;
-    if (AskForSave(Window(), document->activeSymbolGet().GetActiveSymbol(), cancelled)) {
-      if (!IntegrityCheck(*document)) return;
-      // A save that did not happen (a cancelled dialog, a file that cannot
-      // be written) keeps the symbol open: closing it would lose the edits.
-      if (!SaveSymbolWithDialog(Window(), instance.parentGet())) return;
-    }
-    if (cancelled) return;
-  }
+  if (Unsaved(*document) && !SaveBeforeClosing(Window(), *document, true)) return;
   exec_symedit_closesymbol_active();
 }
 
@@ -240,7 +224,7 @@ void CMainWindowCommands::ExecuteSaveSymbol() {
   CBusyScope busy(busyView_);
   CSeInstance& instance = Instance();
   CSeDocument* document = instance.getActiveDocument();
-  if (document == nullptr || !IntegrityCheck(*document)) return;
+  if (document == nullptr || !IntegrityCheckBeforeSaving(Window(), *document)) return;
   const int parent = instance.parentGet();
   const bool dialog = parent == 0 ? document->FileNameGet().empty() : document->PartitionGet().empty();
   if (dialog)
@@ -273,7 +257,7 @@ void CMainWindowCommands::ExecuteSaveSymbolAs() {
   CErrorScope scope(Instance());
   CBusyScope busy(busyView_);
   CSeDocument* document = Instance().getActiveDocument();
-  if (document == nullptr || !IntegrityCheck(*document)) return;
+  if (document == nullptr || !IntegrityCheckBeforeSaving(Window(), *document)) return;
   SaveSymbolWithDialog(Window(), Instance().parentGet());
 }
 
@@ -306,7 +290,7 @@ void CMainWindowCommands::ExecuteGenerateSymbol() {
 void CMainWindowCommands::ExecuteExportSymbol() {
   CBusyScope busy(busyView_);
   CSeDocument* document = Instance().getActiveDocument();
-  if (document == nullptr || !IntegrityCheck(*document)) return;
+  if (document == nullptr || !IntegrityCheckBeforeSaving(Window(), *document)) return;
   if (is_sk_parent(Instance().parentGet()))
     ExportSymbolFileWithDialog(Window(), *document);
   else

@@ -308,17 +308,8 @@ class CSESymbolsEditor::Impl : public ITabSelector, public se::ISymbolSelector, 
                       (modified || document->FileNameGet().empty() || document->PartitionGet().empty())) ||
                      ((flow == se::kFlowDatabase || flow == se::kFlowSchematic) &&
                       (modified || !document->AddedFlagGet()));
-    bool cancelled = false;
-    if (ask && AskForSave(&owner_, document->activeSymbolGet().GetActiveSymbol(), cancelled)) {
-      if (SymbolConfig::GetMutable(instance->profileGet()).BoolGet(kSymbolViewIntegrityCheck) &&
-          !check_symbol_integrity_with_question(&owner_, *document))
-        return;
-      const bool saved = document->PartitionGet().empty() ? SaveSymbolWithDialog(&owner_, instance->parentGet())
-                                                          : SaveSymbolWithoutDialog(&owner_, instance->parentGet());
-      // A save that did not happen keeps the symbol open: closing it would lose the edits.
-      if (!saved) return;
-    }
-    if (!cancelled) exec_symedit_closesymbol_active();
+    if (ask && !SaveBeforeClosing(&owner_, *document, document->PartitionGet().empty())) return;
+    exec_symedit_closesymbol_active();
   }
 
   CSESymbolsEditor& owner_;
@@ -333,6 +324,22 @@ class CSESymbolsEditor::Impl : public ITabSelector, public se::ISymbolSelector, 
   std::shared_ptr<KDocumentView> current_;
   CToolbarWorkers toolbarWorkers_;
 };
+
+bool IntegrityCheckBeforeSaving(QWidget* parent, CSeDocument& document) {
+  CSeInstance* instance = CSeInstance::get();
+  return instance == nullptr ||
+         !SymbolConfig::GetMutable(instance->profileGet()).BoolGet(kSymbolViewIntegrityCheck) ||
+         check_symbol_integrity_with_question(parent, document);
+}
+
+bool SaveBeforeClosing(QWidget* parent, CSeDocument& document, bool withDialog) {
+  bool cancelled = false;
+  if (!AskForSave(parent, document.activeSymbolGet().GetActiveSymbol(), cancelled)) return !cancelled;
+  if (!IntegrityCheckBeforeSaving(parent, document)) return false;
+  // A save that did not happen keeps the symbol open: closing it would lose the edits.
+  const int parentKind = CSeInstance::get()->parentGet();
+  return withDialog ? SaveSymbolWithDialog(parent, parentKind) : SaveSymbolWithoutDialog(parent, parentKind);
+}
 
 CSESymbolsEditor::CSESymbolsEditor(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(*this)) {}
 

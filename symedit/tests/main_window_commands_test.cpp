@@ -65,6 +65,13 @@ class ScriptedDialogs {
   dlg::DialogRunner previous_;
 };
 
+// A fake outside program: writes its arguments, one a line, to `record`.
+std::string FakeProgram(const fs::path& path, const fs::path& record) {
+  testkit::WriteWholeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + "'\n");
+  fs::permissions(path, fs::perms::owner_all);
+  return path.string();
+}
+
 // The editor's window over a fresh instance of the program's version.
 class MainWindowCommands : public testkit::InWorkFolder {
  protected:
@@ -337,6 +344,46 @@ TEST_F(MainWindowCommands, SaveSymbolUsesTheDialogOnlyWithoutAPlace) {
   EXPECT_EQ(guitest::ReadSymbol((folder_ / "R.sym").string())->GetItems().size(), 2u);
 }
 
+// --- files through their dialogs
+
+TEST_F(MainWindowCommands, ExportAndImportGoThroughTheirChoosers) {
+  const fs::path project = folder_ / "proj";
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/proj", project, fs::copy_options::recursive);
+  instance->parentSet(4);
+  ASSERT_TRUE(symedit::exec_symedit_opensymbol_file(SKEDRA_SOURCE_DIR "/examples/symedit/and2.sym", "", false));
+  qtu::ScriptedFileDialogs dialogs;
+  Execute("ExportSymbol");  // cancelled: nothing written
+  const fs::path file = project / "sym" / "and2.1";
+  EXPECT_FALSE(fs::exists(file));
+
+  dialogs.choose({QString::fromStdString(project.string())});
+  Execute("ExportSymbol");
+  ASSERT_EQ(dialogs.calls().size(), 2u);
+  EXPECT_EQ(dialogs.calls()[1].kind, "directory");
+  ASSERT_TRUE(fs::is_regular_file(file));
+
+  dialogs.choose({QString::fromStdString(file.string())});
+  Execute("ImportSymbol");
+  ASSERT_EQ(Open(), 2u);
+  EXPECT_EQ(Active().NameGet(), "and2.1");
+  EXPECT_FALSE(Active().AddedFlagGet());
+}
+
+TEST_F(MainWindowCommands, BackupSavedAndOpenedWhereChosen) {
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 100 100"), "");
+  const QString backup = QString::fromStdString((folder_ / "R.smb").string());
+  qtu::ScriptedFileDialogs dialogs;
+  dialogs.choose({backup});
+  Execute("SaveBackup");
+  ASSERT_TRUE(fs::is_regular_file(folder_ / "R.smb"));
+  Tcl("symbol close");
+  dialogs.choose({backup});
+  Execute("OpenBackup");
+  ASSERT_EQ(Open(), 1u);
+  EXPECT_EQ(Active().NameGet(), "R");
+  EXPECT_TRUE(Active().modified());
+}
+
 // --- new symbols by flow
 
 struct NewSymbolCase {
@@ -365,6 +412,8 @@ TEST_P(NewSymbolByFlow, CreatesWhatTheFlowAndParentModeAsk) {
 
 INSTANTIATE_TEST_SUITE_P(Flows, NewSymbolByFlow,
                          ::testing::Values(NewSymbolCase{"EditorFlow", 1, 0, false, 1},
+                                           NewSymbolCase{"DatabaseFlowInTheDatabase", 4, 1, true, 1},
+                                           NewSymbolCase{"SchematicFlowInAParentToolLibrary", 7, 3, true, 1},
                                            NewSymbolCase{"DatabaseFlowWithoutLibrary", 4, 1, false, 1},
                                            NewSymbolCase{"OtherFlow", 2, 0, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -454,6 +503,198 @@ TEST_F(RecentMenus, RecentFolderBecomesTheCurrentFolderWhenItExists) {
   EXPECT_EQ(console.infos, "Working directory has been set to " + there.string() + "\n");
   EXPECT_EQ(fs::current_path(), there);
   interp->DetachConsole(&console);
+}
+
+// --- scale
+
+TEST_F(MainWindowCommands, ScaleOffersTheFactorLastUsed) {
+  ASSERT_EQ(Tcl("symbol new R; symbol rect 0 0 10 15; symbol pin add A 0 7 180 3"), "A");
+  std::vector<double> offered;
+  double answer = 3;
+  ScriptedDialogs dialogs([&](QDialog& dialog) {
+    auto& scale = dynamic_cast<symedit::CScaleSymbol&>(dialog);
+    offered.push_back(scale.factor());
+    if (answer == 0) return int(QDialog::Rejected);
+    scale.setFactor(answer);
+    return int(QDialog::Accepted);
+  });
+  Execute("ScaleSymbol");
+  EXPECT_EQ(Tcl("symbol pin list"), "{A 0 21 180 9}");
+  const cpp::CBox outline = Active().activeSymbolPtr()->OutlineGet();
+  EXPECT_EQ(outline.GetMaxX(), 30);
+  EXPECT_EQ(outline.GetMaxY(), 45);
+
+  answer = 0;  // cancelled: nothing changes
+  Execute("ScaleSymbol");
+  EXPECT_EQ(offered, (std::vector<double>{2.0, 3.0}));
+  EXPECT_EQ(Tcl("symbol pin list"), "{A 0 21 180 9}");
+}
+
+// --- the decal browser started
+
+TEST_F(MainWindowCommands, DecalBrowserGetsOneArgumentPerText) {
+  const fs::path record = folder_ / "arguments.txt";
+  const std::string browser = FakeProgram(folder_ / "browser", record);
+  testkit::ScopedEnv variable("SYMEDIT_DECAL_BROWSER", browser.c_str());
+  ASSERT_EQ(Tcl("symbol new {My Sym}; symbol attribute set PKG_TYPE {SOIC 8}"), "SOIC 8");
+  ASSERT_TRUE(Enabled("TractoDecalBrowser"));
+  Execute("TractoDecalBrowser");
+  EXPECT_EQ(testkit::ReadWholeFile(record), "-tractolibfolder=\n-sksymbolname=My Sym\n-pkg_type=SOIC 8\n-alt_pkg_lst=\n"
+                                            "-symeditid=" + instance->symeditIdGet() + "\n");
+
+  // No program: disabled, and executing starts nothing.
+  fs::remove(record);
+  fs::remove(browser);
+  EXPECT_FALSE(Enabled("TractoDecalBrowser"));
+  Execute("TractoDecalBrowser");
+  EXPECT_FALSE(fs::exists(record));
+}
+
+// --- symbols from pin lists
+
+TEST_F(MainWindowCommands, GenerateSymbolNamesTheSymbolAfterThePinList) {
+  const std::string header = "Name,Number,Type,Side\n";
+  testkit::WriteWholeFile(folder_ / "a" / "pins.v2.csv", header + "IN,1,IN,L\nOUT,2,OUT,R\nVCC,3,PWR,T\nGND,4,PWR,B\n");
+  testkit::WriteWholeFile(folder_ / "b" / "pins.v2.csv", header + "X,1,IN,L\n");
+  testkit::WriteWholeFile(folder_ / "b" / "tabs.tsv", "Name\tNumber\tType\tSide\nCLK\t1\tIN\tL\nQ\t2\tOUT\tR\n");
+  qtu::ScriptedFileDialogs dialogs;
+  dialogs.choose({QString::fromStdString((folder_ / "a" / "pins.v2.csv").string())});
+  Execute("GenerateSymbol");
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  const auto& call = dialogs.calls()[0];
+  EXPECT_EQ(call.kind, "open");
+  EXPECT_EQ(call.caption, "Select Pin List file");
+  EXPECT_EQ(call.filter, "Excel Comma Separated File (*.csv);;Excel TAB Separated File (*.tsv)");
+  EXPECT_EQ(call.start, QString::fromStdString((folder_ / "*.csv").string()));
+  ASSERT_EQ(Open(), 1u);
+  EXPECT_EQ(Active().NameGet(), "pins.v2");
+  // One pin a side, each pointing away from the body.
+  EXPECT_EQ(Tcl("lsort [lmap p [symbol pin list] {list [lindex $p 0] [lindex $p 3]}]"),
+            "{GND 270} {IN 180} {OUT 0} {VCC 90}");
+
+  // The chooser opens where the last pin list was; the name stays unique.
+  dialogs.choose({QString::fromStdString((folder_ / "b" / "pins.v2.csv").string())});
+  Execute("GenerateSymbol");
+  EXPECT_EQ(dialogs.calls()[1].start, QString::fromStdString((folder_ / "a" / "*.csv").string()));
+  EXPECT_EQ(Active().NameGet(), "pins.v2_1");
+
+  dialogs.choose({QString::fromStdString((folder_ / "b" / "tabs.tsv").string())});
+  Execute("GenerateSymbol");
+  EXPECT_EQ(Active().NameGet(), "tabs");
+  EXPECT_EQ(Tcl("llength [symbol pin list]"), "2");
+
+  Execute("GenerateSymbol");  // cancelled
+  EXPECT_EQ(Open(), 3u);
+}
+
+// --- external tools
+
+class ExternalTools : public RecentMenus {
+ protected:
+  void Tool(int index, const std::string& text, const std::string& command, const std::string& script,
+            const std::string& flows) {
+    res::CProfile& profile = instance->profileGet();
+    const std::string i = std::to_string(index);
+    profile.StringSet("ExternalTools", "MenuText" + i, text);
+    profile.StringSet("ExternalTools", "Command" + i, command);
+    profile.StringSet("ExternalTools", "EnableScript" + i, script);
+    profile.StringSet("ExternalTools", "Flows" + i, flows);
+  }
+};
+
+TEST_F(ExternalTools, EntriesFollowTheToolsTheirScriptsAndFlows) {
+  const fs::path record = folder_ / "arguments.txt";
+  const std::string program = FakeProgram(folder_ / "tool", record);
+  instance->profileGet().StringSet("ExternalTools", "Count", "4");
+  Tool(0, "Run &Tool", program + " \"a b\" c", "", "");
+  Tool(1, "Zero", program, "expr 0", "");
+  Tool(2, "Broken", program, "error boom", "");
+  Tool(3, "Elsewhere", program, "", "4 7");
+  instance->toolManagerGet().load();
+
+  Fill("ExternalTools");
+  ASSERT_EQ(menu.actions().size(), 14);
+  EXPECT_EQ(menu.actions()[13]->objectName(), "ExternalTool13");
+  EXPECT_EQ(menu.actions()[0]->statusTip(), "Execute that tool");
+  struct Expected {
+    const char* command;
+    bool visible;
+    bool enabled;
+  };
+  for (const Expected& e : {Expected{"ExternalTool0", true, true}, Expected{"ExternalTool1", true, false},
+                            Expected{"ExternalTool2", true, false}, Expected{"ExternalTool3", false, true},
+                            Expected{"ExternalTool4", false, false}, Expected{"ExternalTool13", false, false}}) {
+    const bsc::CCommandState state = Update(e.command);
+    EXPECT_EQ(state.visible, e.visible) << e.command;
+    EXPECT_EQ(state.enabled, e.enabled) << e.command;
+    EXPECT_TRUE(state.generated) << e.command;
+  }
+  EXPECT_EQ(Text("ExternalTool0"), "Run &Tool");
+
+  // Filled again, the entries are the same commands.
+  Fill("ExternalTools");
+  EXPECT_EQ(menu.actions().size(), 14);
+
+  Execute("ExternalTool0");
+  EXPECT_EQ(testkit::ReadWholeFile(record), "a b\nc\n");
+}
+
+TEST_F(ExternalTools, TwoToolsGiveTwelveEntries) {
+  instance->profileGet().StringSet("ExternalTools", "Count", "2");
+  Tool(0, "One", "/bin/true", "", "");
+  Tool(1, "Two", "/bin/true", "", "");
+  instance->toolManagerGet().load();
+  Fill("ExternalTools");
+  ASSERT_EQ(menu.actions().size(), 12);
+  for (int slot = 2; slot < 12; ++slot) {
+    const bsc::CCommandState state = Update("ExternalTool" + std::to_string(slot));
+    EXPECT_FALSE(state.visible) << slot;
+    EXPECT_FALSE(state.enabled) << slot;
+  }
+}
+
+// --- help
+
+TEST_F(MainWindowCommands, HelpAboutShowsTheProgramAndItsVersion) {
+  QString product;
+  QString shownVersion;
+  ScriptedDialogs dialogs([&](QDialog& dialog) {
+    if (auto* label = dialog.findChild<QLabel*>("product")) product = label->text();
+    if (auto* label = dialog.findChild<QLabel*>("version")) shownVersion = label->text();
+    return int(QDialog::Accepted);
+  });
+  Execute("HelpAbout");
+  EXPECT_TRUE(product.contains("Symbol Editor")) << product.toStdString();
+  EXPECT_TRUE(shownVersion.contains("7.9")) << shownVersion.toStdString();
+}
+
+TEST_F(MainWindowCommands, HelpContentsOpensTheInstalledPageOrSaysItIsMissing) {
+  // An installation with the window's resources and no help page.
+  const fs::path install = folder_ / "install";
+  fs::create_directories(install);
+  fs::create_directory_symlink(fs::path(guitest::InstallDir()) / "data", install / "data");
+  Stop();
+  Start(install.string());
+  const std::string page = (install / "help" / "symedit.html").string();
+  ASSERT_EQ(symedit::helpPagePath(), page);
+  std::vector<QUrl> opened;
+  const symedit::UrlOpener previous = symedit::setUrlOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  {
+    qtu::ScriptedMessageBoxes boxes;
+    Execute("HelpContents");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Symbol Editor");
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(), "The help page " + page + " is not installed.");
+    EXPECT_TRUE(opened.empty());
+  }
+  testkit::WriteWholeFile(page, "<html></html>");
+  Execute("HelpContents");
+  symedit::setUrlOpener(previous);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(page)));
 }
 
 }  // namespace

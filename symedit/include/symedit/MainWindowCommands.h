@@ -107,9 +107,6 @@ class CMainWindowCommands : public bsc::CCommandTargetImpl<CMainWindowCommands> 
   void UpdateExternalTool(int slot, bsc::CCommandState& state);
 
   QWidget* Window() const;
-  // The integrity check before a save or an export, when the symbol view's
-  // setting asks for it; false stops the command.
-  bool IntegrityCheck(CSeDocument& document);
   bool IsReadOnly(const CSeDocument& document) const;
   bool NoneReadOnly() const;
   // Slots 1 to 5 of a recent list, each with these handlers.

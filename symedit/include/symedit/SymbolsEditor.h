@@ -79,4 +79,13 @@ class CSESymbolsEditor : public QWidget, private boost::noncopyable {
 // cursor when there is an active document.
 void RunRulerMenu(QWidget* parent, const QPoint& globalPosition);
 
+// The integrity check before a symbol is saved or exported, when the symbol
+// view's setting asks for it: false when the user does not want it saved.
+bool IntegrityCheckBeforeSaving(QWidget* parent, CSeDocument& document);
+// Asks whether to save the active document's unsaved symbol before it
+// closes; Yes runs the integrity check and saves it (with the save dialog
+// when `withDialog`). True when the symbol may close: the answer was No, or
+// Yes and the symbol was saved.
+bool SaveBeforeClosing(QWidget* parent, CSeDocument& document, bool withDialog);
+
 }  // namespace symedit
