@@ -9,6 +9,7 @@
 
 #include "cpp/path.h"
 #include "edif/tempfile.h"
+#include "editor/AsciiSymbols.h"
 #include "editor/Instance.h"
 #include "editor/Library.h"
 #include "editor/SymbolNames.h"
@@ -57,6 +58,7 @@ std::string CSeDocument::NameGet() const {
 }
 
 edif::CSymbol& CSeDocument::addSymbol(std::shared_ptr<edif::CSymbol> symbol) {
+  MarkLocalSymbol(*symbol);
   symbols_.push_back(std::move(symbol));
   Reindex();
   return *symbols_.back();
@@ -69,6 +71,7 @@ edif::CSymbol* CSeDocument::symbolGet(const std::string& name) const {
 }
 
 void CSeDocument::replaceSymbol(const std::string& name, std::shared_ptr<edif::CSymbol> symbol) {
+  MarkLocalSymbol(*symbol);
   const auto slot = std::find_if(symbols_.begin(), symbols_.end(), [&](const auto& s) { return s->NameGet() == name; });
   if (slot != symbols_.end())
     *slot = std::move(symbol);

@@ -123,6 +123,16 @@ void CSeInstance::initInstance(const std::string& iniName, const std::string& in
   tools_ = std::make_unique<bsc::CToolManager>(*profile_);
 }
 
+void raise_error(const std::string& text) {
+  CSeInstance* instance = CSeInstance::get();
+  if (tcl::IInterpreter* interpreter = instance == nullptr ? nullptr : instance->tclGet()) {
+    interpreter->RaiseError(text);
+  } else {
+    bsc::cerr << text << '\n';
+    bsc::cerr.flush();
+  }
+}
+
 void initInstance(CSeInstance& instance, bool gui, bool netlistFlow) {
   instance.guiSet(gui);
   instance.flowSet(netlistFlow ? se::kFlowSchematic : se::kFlowEditor);

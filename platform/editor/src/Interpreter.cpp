@@ -100,14 +100,20 @@ class CInterpreter final : public IInterpreter {
 
   bool Evaluate(const std::string& script, CObject* result, int flags) override {
     int code;
+    const bool outermost = depth_ == 0;
     {
       StandardChannels swap(*this);
+      ++depth_;
       code = Tcl_EvalEx(interp_, script.c_str(), static_cast<int>(script.size()), TCL_EVAL_GLOBAL);
+      --depth_;
       Flush();
     }
     const std::string text = Tcl_GetStringResult(interp_);
     if (result != nullptr) result->StringSet(text);
-    if (code == TCL_OK || code == TCL_RETURN) return true;
+    if (code == TCL_OK || code == TCL_RETURN) {
+      if (outermost && flags != kEvalQuiet && recorder_) recorder_(script);
+      return true;
+    }
     if (flags == kEvalReport) RaiseError(text);
     return false;
   }
@@ -121,6 +127,8 @@ class CInterpreter final : public IInterpreter {
     Tcl_DecrRefCount(command);
     return Evaluate(script, result, flags);
   }
+
+  void SetRecorder(std::function<void(const std::string&)> recorder) override { recorder_ = std::move(recorder); }
 
   void WriteInfo(const std::string& text) override { Write(text, EOutput::kInfo); }
   void WriteError(const std::string& text) override { Write(text, EOutput::kError); }
@@ -217,6 +225,8 @@ class CInterpreter final : public IInterpreter {
   std::vector<std::string> warnings_;
   int gathering_ = 0;
   bool collectedInScope_ = false;
+  int depth_ = 0;  // evaluations running now
+  std::function<void(const std::string&)> recorder_;
 };
 
 int ChannelOutput(ClientData data, const char* buffer, int size, int*) {

@@ -39,12 +39,6 @@ constexpr const char* kBackupFile = "$$Internal___SymeditFile";
 constexpr const char* kBackupPartition = "$$Internal___SymeditPartition";
 constexpr int kInternalOwner = 1;
 
-void RaiseError(const std::string& text) {
-  CSeInstance* instance = CSeInstance::get();
-  if (tcl::IInterpreter* interpreter = instance == nullptr ? nullptr : instance->tclGet())
-    interpreter->RaiseError(text);
-}
-
 bool IsDirectory(const std::string& path) {
   std::error_code error;
   return !path.empty() && fs::is_directory(path, error);
@@ -121,12 +115,12 @@ bool SetMode(const std::string& library, const std::string& project, int flow) {
 bool OpenFromPartition(const std::string& partition, const std::string& name, bool freeze, bool lock) {
   const std::string file = prepare_symbol_file(Library(), partition, name);
   if (lock && is_symbol_locked(file) && !is_symbol_locked_by_current_editor(file)) {
-    RaiseError("Symbol " + name + " is edited(locked) by another user");
+    raise_error("Symbol " + name + " is edited(locked) by another user");
     return false;
   }
   std::string error;
   if (!OpenSymbolFile(file, name, freeze, error)) {
-    RaiseError(error);
+    raise_error(error);
     return false;
   }
   CSeDocument& document = *CSeInstance::get()->getActiveDocument();
@@ -137,14 +131,23 @@ bool OpenFromPartition(const std::string& partition, const std::string& name, bo
 
 bool NewInPartition(const std::string& partition, const std::string& name) {
   const std::string library = Library();
+  // Without a partition the symbol belongs to the library as a whole; saving
+  // it asks for its partition.
+  if (partition.empty()) {
+    if (!IsDirectory(library)) {
+      raise_error("there is no library " + library);
+      return false;
+    }
+    return exec_symedit_newsymbol(name);
+  }
   const std::string folder = (fs::path(library) / partition).string();
-  if (partition.empty() || !IsDirectory(folder)) {
-    RaiseError("there is no partition " + partition + " in library " + library);
+  if (!IsDirectory(folder)) {
+    raise_error("there is no partition " + partition + " in library " + library);
     return false;
   }
   std::error_code error;
   if (fs::exists(prepare_symbol_file(library, partition, name), error)) {
-    RaiseError("symbol " + name + " exists already in partition " + partition);
+    raise_error("symbol " + name + " exists already in partition " + partition);
     return false;
   }
   if (!exec_symedit_newsymbol(name)) return false;
@@ -245,7 +248,7 @@ std::string get_backup_file(const std::string& library, const CSeDocument& docum
   return (fs::path(get_backup_directory(library)) / key / (key + ".smb")).string();
 }
 
-bool write_backup(const std::string& library, const CSeDocument& document, std::string& error) {
+bool write_backup_file(const CSeDocument& document, const std::string& file, std::string& error) {
   const edif::CSymbol* symbol = document.activeSymbolPtr();
   if (symbol == nullptr) {
     error = "no active symbol";
@@ -255,7 +258,6 @@ bool write_backup(const std::string& library, const CSeDocument& document, std::
   edif::CAttributes& attributes = copy->GetAttributes();
   attributes.insertAttribute(edif::CAttribute(kBackupFile, document.FileNameGet(), kInternalOwner, 0, false, 0));
   attributes.insertAttribute(edif::CAttribute(kBackupPartition, document.PartitionGet(), kInternalOwner, 0, false, 0));
-  const std::string file = get_backup_file(library, document);
   std::error_code code;
   fs::create_directories(fs::path(file).parent_path(), code);
   if (code) {
@@ -263,6 +265,10 @@ bool write_backup(const std::string& library, const CSeDocument& document, std::
     return false;
   }
   return WriteSymbolFile(*copy, file, error);
+}
+
+bool write_backup(const std::string& library, const CSeDocument& document, std::string& error) {
+  return write_backup_file(document, get_backup_file(library, document), error);
 }
 
 int backup_modified_documents() {
@@ -275,7 +281,7 @@ int backup_modified_documents() {
     if (write_backup(instance->libDefaultPathGet(), *document, error))
       ++written;
     else
-      RaiseError(error);
+      raise_error(error);
   }
   return written;
 }
@@ -286,7 +292,7 @@ bool exec_symedit_restoresymbol(const std::string& backupFile) {
   std::string error;
   std::shared_ptr<edif::CSymbol> symbol = host == nullptr ? nullptr : ReadSymbolFile(backupFile, error);
   if (symbol == nullptr) {
-    RaiseError("cannot restore symbol from " + backupFile + (error.empty() ? "" : " (" + error + ")"));
+    raise_error("cannot restore symbol from " + backupFile + (error.empty() ? "" : " (" + error + ")"));
     return false;
   }
   edif::CAttributes& attributes = symbol->GetAttributes();
@@ -299,15 +305,12 @@ bool exec_symedit_restoresymbol(const std::string& backupFile) {
   const std::string file = take(kBackupFile);
   const std::string partition = take(kBackupPartition);
   if (symbol->NameGet().empty()) symbol->NameSet(cpp::GetFileStem(cpp::NormalizePath(backupFile)));
-  const std::string name = symbol->NameGet();
-  if (!host->addSymbol(nullptr, name) || instance->getActiveDocument() == nullptr) return false;
-  CSeDocument& document = *instance->getActiveDocument();
-  document.replaceSymbol(name, std::move(symbol));
-  document.activeSymbolGet().SetActiveSymbol(name);
-  document.FileNameSet(file);
-  document.PartitionSet(partition);
-  document.AddedFlagSet(!file.empty() || !partition.empty());
-  document.markModified();
+  CSeDocument* document = AddSymbolDocument(std::move(symbol));
+  if (document == nullptr) return false;
+  document->FileNameSet(file);
+  document->PartitionSet(partition);
+  document->AddedFlagSet(!file.empty() || !partition.empty());
+  document->markModified();
   return true;
 }
 

@@ -9,10 +9,13 @@
 #include "cpp/strings.h"
 #include "edif/helpers.h"
 #include "cpp/tcl.h"
+#include "editor/AsciiSymbols.h"
 #include "editor/Document.h"
 #include "editor/FileMode.h"
 #include "editor/Instance.h"
+#include "editor/RecentLists.h"
 #include "editor/SymbolFile.h"
+#include "editor/SymbolItems.h"
 #include "editor/TclCommands.h"
 
 namespace symedit {
@@ -49,23 +52,6 @@ void Edit(CSeInstance& instance, const std::string& description, const std::func
   });
 }
 
-template <typename Item>
-void AddItem(edif::CItemsContainer& container, std::unique_ptr<Item> item) {
-  item->SetId(container.NextFreeId());
-  container.takeoverItem(std::move(item));
-}
-
-// The symbol's outline grows to hold the points (the first figure sets it).
-void Extend(edif::CSymbol& symbol, const std::vector<cpp::CPoint>& points) {
-  cpp::CBox outline = symbol.OutlineGet();
-  bool first = symbol.ItemCount() == 1;  // the item just added
-  for (const cpp::CPoint& p : points) {
-    if (first) outline = cpp::CBox(p, p), first = false;
-    else outline.Extend(p);
-  }
-  symbol.OutlineSet(outline);
-}
-
 // The pin of that name (ignoring case), or null.
 const edif::CPort* FindPin(const edif::CSymbol& symbol, const std::string& name) {
   for (const auto& item : symbol.GetItems())
@@ -95,7 +81,9 @@ std::string OpenFile(const std::string& path) {
   }
   std::string error;
   Require(OpenSymbolFile(path, cpp::GetFileName(cpp::NormalizePath(path)), false, error), error);
-  return CSeInstance::get()->getActiveDocument()->NameGet();
+  const CSeDocument& opened = *CSeInstance::get()->getActiveDocument();
+  NoteRecentDocument(opened);
+  return opened.NameGet();
 }
 
 constexpr int kDefaultPinLength = 30;
@@ -113,18 +101,10 @@ void AddPin(CSeInstance& instance, const Words& w) {
   CSeDocument& document = Active(instance);
   Require(!document.InterfaceFrozenGet(), "the interface of symbol " + document.NameGet() + " is frozen");
   Require(FindPin(*document.activeSymbolPtr(), name) == nullptr, "pin \"" + name + "\" exists already");
-  const cpp::CPoint body(at.x - (angle == 0 ? length : angle == 180 ? -length : 0),
-                         at.y - (angle == 90 ? length : angle == 270 ? -length : 0));
   Edit(instance, "Add pin " + name, [&](edif::CSymbol& s) {
-    auto port = std::make_unique<edif::CPort>(name);
-    port->SetConnection(at);
-    port->SetAngle(angle);
-    port->SetLength(length);
-    port->SetPinKind(1);
-    port->SetPinShape(3);
-    AddItem(port->Items(), std::make_unique<edif::CLine>(std::vector<cpp::CPoint>{body, at}));
-    AddItem(s, std::move(port));
-    Extend(s, {body, at});
+    cpp::CPoint body;
+    AddItem(s, MakePin(name, at, angle, length, body));
+    ExtendOutline(s, {body, at});
   });
 }
 
@@ -161,6 +141,7 @@ const std::map<std::string, Subcommand>& Subcommands() {
                   const std::string path = w.size() > 2 ? w[2] : DocumentSavePath(document);
                   std::string error;
                   Require(SaveDocument(document, path, error), error);
+                  NoteRecentDocument(document);
                   return path;
                 }}},
       {"pin", {"pin add name x y angle ?length? | pin list", 3, 8,
@@ -174,6 +155,20 @@ const std::map<std::string, Subcommand>& Subcommands() {
                  AddPin(instance, w);
                  return w[3];
                }}},
+      {"export", {"export path", 3, 3,
+                  [](CSeInstance&, const Words& w) {
+                    std::string result;
+                    std::string error;
+                    Require(ExportActiveSymbol(w[2], result, error), error);
+                    return result;
+                  }}},
+      {"import", {"import path", 3, 3,
+                  [](CSeInstance&, const Words& w) {
+                    std::string name;
+                    std::string error;
+                    Require(ImportSymbolDocument(w[2], name, error), error);
+                    return name;
+                  }}},
       {"close", {"close", 2, 2,
                  [](CSeInstance& instance, const Words&) {
                    Active(instance);
@@ -201,7 +196,7 @@ const std::map<std::string, Subcommand>& Subcommands() {
                   const cpp::CBox box(Number(w[2]), Number(w[3]), Number(w[4]), Number(w[5]));
                   Edit(instance, "Add rectangle", [&](edif::CSymbol& s) {
                     AddItem(s, std::make_unique<edif::CRect>(box));
-                    Extend(s, {box.GetMin(), box.GetMax()});
+                    ExtendOutline(s, {box.GetMin(), box.GetMax()});
                   });
                   return std::string();
                 }}},
@@ -212,7 +207,7 @@ const std::map<std::string, Subcommand>& Subcommands() {
                   for (std::size_t i = 2; i < w.size(); i += 2) points.emplace_back(Number(w[i]), Number(w[i + 1]));
                   Edit(instance, "Add line", [&](edif::CSymbol& s) {
                     AddItem(s, std::make_unique<edif::CLine>(points));
-                    Extend(s, points);
+                    ExtendOutline(s, points);
                   });
                   return std::string();
                 }}},

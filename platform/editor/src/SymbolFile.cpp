@@ -2,13 +2,17 @@
 // document, and saving a document.
 #include "editor/SymbolFile.h"
 
+#include <stdexcept>
+
 #include "cpp/path.h"
 #include "edif/tempfile.h"
+#include "editor/AsciiSymbols.h"
 #include "editor/Document.h"
 #include "editor/Host.h"
 #include "editor/Instance.h"
 #include "editor/Interpreter.h"
 #include "editor/Library.h"
+#include "editor/RecentLists.h"
 
 namespace symedit {
 
@@ -16,8 +20,6 @@ namespace {
 
 constexpr const char* kLibraryName = "symbols";
 constexpr const char* kViewName = "symbol";
-constexpr int kCellType = 2;
-constexpr int kSymbolView = 4;
 
 // The reason of a read failure without the path the reader puts in front.
 std::string Reason(const std::string& text, const std::string& path) {
@@ -48,19 +50,30 @@ std::shared_ptr<edif::CSymbol> ReadSymbolFile(const std::string& path, std::stri
 }
 
 bool WriteSymbolFile(const edif::CSymbol& symbol, const std::string& path, std::string& error) {
-  edif::CEdifDocument document;
-  document.InitializeEmpty("FONT_0");
-  document.SetDocName(symbol.NameGet());
-  edif::CLibrary& library = document.insertLib(std::make_shared<edif::CLibrary>(kLibraryName, kLibraryName));
-  edif::CCell& cell = library.insertCell(std::make_shared<edif::CCell>(symbol.NameGet()));
-  cell.SetType(kCellType);
-  edif::CView& view = cell.insertView(std::make_shared<edif::CView>(kViewName));
-  view.SetType(kSymbolView);
-  for (const auto& item : symbol.GetItems())
-    if (const auto* port = dynamic_cast<const edif::CPort*>(item.get())) view.GetPorts().push_back(port->GetName());
   // The document shares the symbol for the write; it does not own it.
-  view.insertSymbol(std::shared_ptr<edif::CSymbol>(const_cast<edif::CSymbol*>(&symbol), [](edif::CSymbol*) {}));
-  return edif::writeTempFile(document, path, false, error);
+  std::shared_ptr<edif::CSymbol> written(const_cast<edif::CSymbol*>(&symbol), [](edif::CSymbol*) {});
+  // The local-symbol mark is the editor's own: opening a file gives it again.
+  if (symbol.GetAttributes().existAttribute(kLocalSymbolAttribute, edif::CAttribute::kOwnerInternal)) {
+    try {
+      written = edif::copySymbol(symbol);
+    } catch (const std::logic_error&) {  // an item the file form does not know
+      error = "cannot write temporary file " + path;
+      return false;
+    }
+    written->GetAttributes().eraseAttribute(kLocalSymbolAttribute, edif::CAttribute::kOwnerInternal);
+  }
+  return edif::writeTempFile(*WrapSymbol(written, kLibraryName, kViewName), path, false, error);
+}
+
+CSeDocument* AddSymbolDocument(std::shared_ptr<edif::CSymbol> symbol) {
+  CSeInstance* instance = CSeInstance::get();
+  IHost* host = instance == nullptr ? nullptr : instance->hostGet();
+  const std::string name = symbol->NameGet();
+  if (host == nullptr || !host->addSymbol(nullptr, name) || instance->getActiveDocument() == nullptr) return nullptr;
+  CSeDocument& document = *instance->getActiveDocument();
+  document.replaceSymbol(name, std::move(symbol));
+  document.activeSymbolGet().SetActiveSymbol(name);
+  return &document;
 }
 
 bool OpenSymbolFile(const std::string& path, const std::string& name, bool freeze, std::string& error) {
@@ -74,29 +87,27 @@ bool OpenSymbolFile(const std::string& path, const std::string& name, bool freez
     return false;
   }
   if (symbol->NameGet().empty()) symbol->NameSet(name);
-  const std::string symbolName = symbol->NameGet();
-  if (!host->addSymbol(nullptr, symbolName) || instance->getActiveDocument() == nullptr) {
+  CSeDocument* document = AddSymbolDocument(std::move(symbol));
+  if (document == nullptr) {
     error = "cannot open symbol file: " + path;
     return false;
   }
-  CSeDocument& document = *instance->getActiveDocument();
-  document.replaceSymbol(symbolName, std::move(symbol));
-  document.activeSymbolGet().SetActiveSymbol(symbolName);
-  document.FileNameSet(path);
-  document.AddedFlagSet(true);
-  document.InterfaceFrozenSet(freeze);
-  document.markSaved();
+  document->FileNameSet(path);
+  document->AddedFlagSet(true);
+  document->InterfaceFrozenSet(freeze);
+  document->markSaved();
   // The host showed the document before it held the file's symbol.
-  document.notify([](IDocumentNotify& receiver) { receiver.NotifySymbolSwitched(); });
+  document->notify([](IDocumentNotify& receiver) { receiver.NotifySymbolSwitched(); });
   return true;
 }
 
 bool exec_symedit_opensymbol_file(const std::string& path, const std::string& name, bool freeze) {
   std::string error;
-  if (OpenSymbolFile(path, name, freeze, error)) return true;
-  CSeInstance* instance = CSeInstance::get();
-  if (tcl::IInterpreter* interpreter = instance == nullptr ? nullptr : instance->tclGet())
-    interpreter->RaiseError(error);
+  if (OpenSymbolFile(path, name, freeze, error)) {
+    NoteRecentDocument(*CSeInstance::get()->getActiveDocument());
+    return true;
+  }
+  raise_error(error);
   return false;
 }
 

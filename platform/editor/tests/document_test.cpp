@@ -89,8 +89,8 @@ TEST_F(Documents, NewActivateListRenameAndClose) {
   EXPECT_EQ(Tcl("symbol active"), "");
   EXPECT_EQ(Tcl("symbol close"), "error: no active symbol");
   EXPECT_EQ(host->calls, (Texts{"add R1", "add Symbol1", "add C1", "activate R1", "activate Nobody", "close R1"}));
-  EXPECT_EQ(Tcl("symbol"), "error: unknown or missing subcommand: must be one of active, attribute, close, line, "
-                           "list, new, open, pin, rect, redo, rename, save, text, undo");
+  EXPECT_EQ(Tcl("symbol"), "error: unknown or missing subcommand: must be one of active, attribute, close, export, "
+                           "import, line, list, new, open, pin, rect, redo, rename, save, text, undo");
   EXPECT_EQ(Tcl("symbol new a b"), "error: wrong # args: should be \"symbol new ?name?\"");
 }
 
@@ -133,7 +133,7 @@ TEST_F(Documents, EveryEditIsOneUndoStep) {
   EXPECT_EQ(Tcl("symbol attribute get VALUE"), "10k");
   EXPECT_EQ(Tcl("symbol attribute get VALUE 1"), "internal");
   EXPECT_EQ(Tcl("symbol attribute set VALUE 22k"), "22k");  // replaces in place
-  EXPECT_EQ(Active().activeSymbolPtr()->GetAttributes().size(), 2u);
+  EXPECT_EQ(Active().activeSymbolPtr()->GetAttributes().size(), 3u);  // with the local-symbol mark
   EXPECT_EQ(Tcl("symbol attribute delete VALUE 1"), "");
   EXPECT_EQ(Tcl("symbol attribute get VALUE 1"), "error: no attribute \"VALUE\"");
 }

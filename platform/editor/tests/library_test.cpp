@@ -97,6 +97,11 @@ TEST_F(Library, PartitionsModesAndSymbolsOfAPartition) {
   EXPECT_FALSE(instance.getActiveDocument()->AddedFlagGet());
   EXPECT_FALSE(symedit::exec_symedit_newsymbol_lmc("p", "B"));  // exists already
   EXPECT_FALSE(symedit::exec_symedit_newsymbol_lmc("none", "N2"));
+  // Without a partition the symbol is the library's; saving asks for its partition.
+  EXPECT_TRUE(symedit::exec_symedit_newsymbol_kelmar("", "L"));
+  EXPECT_EQ(instance.getActiveDocument()->PartitionGet(), "");
+  EXPECT_FALSE(instance.getActiveDocument()->AddedFlagGet());
+  EXPECT_EQ(Tcl("symbol close"), "");
   EXPECT_EQ(Tcl("symbol list"), "A2 N");
 
   // Closing a document releases its lock.
@@ -144,7 +149,8 @@ TEST_F(Library, BackupsCarryTheirPlaceAndRestoreModified) {
   EXPECT_TRUE(restored.modified());
   EXPECT_TRUE(restored.AddedFlagGet());
   EXPECT_EQ(Tcl("symbol attribute get VALUE"), "unsaved");
-  EXPECT_EQ(restored.activeSymbolPtr()->GetAttributes().size(), 1u);  // the place is not an attribute any more
+  // The place is not an attribute any more: VALUE and the local-symbol mark are left.
+  EXPECT_EQ(restored.activeSymbolPtr()->GetAttributes().size(), 2u);
   EXPECT_FALSE(symedit::exec_symedit_restoresymbol(backup + ".none"));
   EXPECT_EQ(symedit::get_backup_directory(""), (folder_ / "state" / "Orbelle" / "symedit" / "backup" / "standalone").string());
 }

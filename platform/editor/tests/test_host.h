@@ -8,6 +8,9 @@
 #include "editor/Document.h"
 #include "editor/Host.h"
 #include "editor/Instance.h"
+#include "editor/Interpreter.h"
+#include "editor/TclCommands.h"
+#include "testkit/test_files.h"
 
 namespace editortest {
 
@@ -58,6 +61,37 @@ class TestHost : public symedit::IHost {
 
  private:
   symedit::CSeInstance& instance_;
+};
+
+// A started instance in a fresh work folder, with the editor's Tcl commands
+// and a TestHost; `Start` starts it again with another parent and library.
+class HostFixture : public testkit::InWorkFolder {
+ protected:
+  void SetUp() override {
+    InWorkFolder::SetUp();
+    Start("", "");
+  }
+  void TearDown() override {
+    host.documents.clear();
+    instance.hostSet(nullptr);
+    InWorkFolder::TearDown();
+  }
+  void Start(const std::string& parent, const std::string& library) {
+    instance.initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", nullptr, *interp, commands, "", "symedit", parent,
+                          library, "", "");
+    instance.hostSet(&host);
+    symedit::RegisterInstanceCommands(instance);
+  }
+  // The result text, or "error: " and the message.
+  std::string Tcl(const std::string& script) {
+    tcl::CObject result;
+    return (interp->Evaluate(script, &result, tcl::kEvalQuiet) ? "" : "error: ") + result.StringGet();
+  }
+
+  bsc::CCommandManager commands;
+  std::unique_ptr<tcl::IInterpreter> interp = tcl::CreateInterpreter({"", "", "pfd"});
+  symedit::CSeInstance instance;
+  TestHost host{instance};
 };
 
 }  // namespace editortest

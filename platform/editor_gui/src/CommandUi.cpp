@@ -70,6 +70,12 @@ std::vector<std::string> CShortcutManager::schemes() const {
   return names;
 }
 
+std::vector<std::pair<std::string, std::string>> CShortcutManager::shortcuts() const {
+  std::vector<std::pair<std::string, std::string>> list;
+  for (const std::string& command : commands_.names()) list.emplace_back(command, shortcutOf(command));
+  return list;
+}
+
 std::string CShortcutManager::shortcutOf(const std::string& command) const {
   if (const auto it = user_.find(command); it != user_.end()) return it->second;
   const CCommandUi* side = commands_.windowSide();
@@ -158,6 +164,8 @@ bool CCommandUi::load(QMainWindow* window, int style) {
         QObject::connect(list, &QMenu::aboutToShow, list, [commands, name, list] {
           list->clear();
           if (CCommandDispatcher* dispatcher = commands->dispatcher()) dispatcher->fillList(name, list);
+          // The generated entries show their state, never their registration text.
+          commands->update();
         });
         break;
       }

@@ -19,6 +19,7 @@
 #include "editor/Document.h"
 #include "editor/Instance.h"
 #include "editor/Library.h"
+#include "editor/RecentLists.h"
 #include "editor/Streams.h"
 #include "editor/SymbolFile.h"
 #include "port/path.h"
@@ -68,6 +69,7 @@ bool SaveTo(CSeDocument& document, const std::string& path, const std::string& p
     return false;
   }
   document.PartitionSet(partition);
+  NoteRecentDocument(document);
   return true;
 }
 
@@ -255,6 +257,7 @@ bool OpenDocumentWithDialog(QWidget* parent, int parentKind) {
   std::error_code ignored;
   if (!library.empty() && std::filesystem::equivalent(path.parent_path().parent_path(), library, ignored))
     if (CSeDocument* document = instance->getActiveDocument()) document->PartitionSet(path.parent_path().filename().string());
+  if (const CSeDocument* document = instance->getActiveDocument()) NoteRecentDocument(*document);
   return true;
 }
 

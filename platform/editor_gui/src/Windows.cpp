@@ -134,6 +134,8 @@ void CPropertiesWnd::refresh() {
   const edif::CSymbol* symbol = document == nullptr ? nullptr : document->activeSymbolPtr();
   if (symbol != nullptr) {
     for (const edif::CAttribute& attribute : symbol->GetAttributes()) {
+      // Internal data of the symbol is the editor's own, not the user's.
+      if (attribute.GetOwner() == edif::CAttribute::kOwnerInternal) continue;
       const int row = table_->rowCount();
       table_->insertRow(row);
       table_->setItem(row, kName, Cell(attribute.GetName(), false));

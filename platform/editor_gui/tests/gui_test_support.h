@@ -52,7 +52,7 @@ class EditorFixture : public testkit::InWorkFolder {
     InWorkFolder::SetUp();
     interp = tcl::CreateInterpreter({"", "", "symedit"});
     instance = std::make_unique<symedit::CSeInstance>();
-    instance->initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", nullptr, *interp, commands, InstallDir(), "symedit",
+    instance->initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", version, *interp, commands, InstallDir(), "symedit",
                            "", "", "", "");
     symedit::RegisterInstanceCommands(*instance);
   }
@@ -71,6 +71,8 @@ class EditorFixture : public testkit::InWorkFolder {
   bsc::CCommandManager commands;
   std::unique_ptr<tcl::IInterpreter> interp;
   std::unique_ptr<symedit::CSeInstance> instance;
+  // The version the instance is given; a derived fixture sets it before SetUp.
+  res::IVersion* version = nullptr;
 };
 
 // A host that gives every new symbol a view of its own in `area` and shows

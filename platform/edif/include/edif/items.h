@@ -284,6 +284,7 @@ class CRect : public CItem, public IRect {
  public:
   explicit CRect(const cpp::CBox& box) : box_(box) {}
   cpp::CBox GetBox() const override { return box_; }
+  void SetBox(const cpp::CBox& box) { box_ = box; }
   CGraphics& Graphics() { return graphics_; }
   const CGraphics& Graphics() const { return graphics_; }
   void Accept(CItemVisitor& visitor) override { visitor.visitRect(*this, *this, graphics_); }
@@ -298,6 +299,7 @@ class CEllipse : public CItem, public IEllipse {
  public:
   explicit CEllipse(const cpp::CBox& box) : box_(box) {}
   cpp::CBox GetBox() const override { return box_; }
+  void SetBox(const cpp::CBox& box) { box_ = box; }
   CGraphics& Graphics() { return graphics_; }
   const CGraphics& Graphics() const { return graphics_; }
   void Accept(CItemVisitor& visitor) override { visitor.visitEllipse(*this, *this, graphics_); }
@@ -314,6 +316,7 @@ class CPointFigure : public CItem, public Face {
  public:
   explicit CPointFigure(std::vector<cpp::CPoint> points) : points_(std::move(points)) {}
   const std::vector<cpp::CPoint>& GetPoints() const override { return points_; }
+  void SetPoints(std::vector<cpp::CPoint> points) { points_ = std::move(points); }
   CGraphics& Graphics() { return graphics_; }
   const CGraphics& Graphics() const { return graphics_; }
   // Arcs: the ratio of the x radius to the y radius (1 for a circle).

@@ -26,8 +26,14 @@ extern const char* const kLocalSymbolAttribute;
 // Gives the symbol the local-symbol attribute (once).
 void MarkLocalSymbol(edif::CSymbol& symbol);
 
-// A model document holding the symbol (shared, not copied) as the import
-// wraps one: top-level library "sk", its cell and symbol view named after
+// A model document named after the symbol, holding it (shared, not copied)
+// in the library of that name, in a cell (type 2) whose symbol
+// view (type 4) has the view name (the symbol's name when empty) and lists
+// the symbol's pins as its ports.
+std::unique_ptr<edif::CEdifDocument> WrapSymbol(const std::shared_ptr<edif::CSymbol>& symbol,
+                                                const std::string& libraryName, const std::string& viewName);
+// The document the translations read, shaped as the import makes one:
+// top-level library "sk", its top-level cell and symbol view named after
 // the symbol.
 std::unique_ptr<edif::CEdifDocument> MakeSymbolDocument(const std::shared_ptr<edif::CSymbol>& symbol);
 

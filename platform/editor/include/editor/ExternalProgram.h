@@ -12,8 +12,13 @@ namespace pcb {
 // Every text split by the command-line rules, the words in order.
 std::vector<std::string> split_argument_texts(const std::vector<std::string>& texts);
 
-// Starts the program with the split arguments; with `wait`, returns once it
-// has ended. False (the reason on the error stream) when it cannot start.
+// Starts argv[0] with the other words as its arguments; with `wait`, returns
+// once it has ended (a program not waited for is reaped when it ends). False
+// with the reason in `error` when it cannot start.
+bool start_with_gui_refresh(const std::vector<std::string>& argv, bool wait, std::string& error);
+
+// Starts the program with the split argument texts. False, with the reason
+// raised as an error of the run, when it cannot start.
 bool execute_with_gui_refresh(const std::string& path, const std::vector<std::string>& arguments, bool wait);
 
 }  // namespace pcb

@@ -164,6 +164,10 @@ class CSeInstance : public se::CBaseInstance {
   std::uint32_t connection_ = 0;
 };
 
+// Raises an error of the run with the current instance's interpreter (an
+// open error scope collects it); without one, the text goes to the error stream.
+void raise_error(const std::string& text);
+
 // The instance's start after initInstance: GUI or batch, and flow 7 when the
 // project's flow is a netlist flow (else flow 1).
 void initInstance(CSeInstance& instance, bool gui, bool netlistFlow);

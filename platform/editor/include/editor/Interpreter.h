@@ -7,6 +7,7 @@
 // Tcl's own "stdout" and "stderr" channels write to every attached console
 // and to the process's standard output and standard error. Tcl is finalized
 // when the process ends, so that no Tcl memory is left behind.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,11 @@ class IInterpreter {
   virtual void BeginGathering() = 0;
   virtual bool EndGathering() = 0;
   virtual bool IsGathering() const = 0;
+
+  // Receives each script that evaluates without error, with flags other
+  // than kEvalQuiet, outside any other evaluation (what the script recorder
+  // keeps); an empty function receives nothing.
+  virtual void SetRecorder(std::function<void(const std::string&)> recorder) = 0;
 
   // The Tcl interpreter, for registering commands.
   virtual Tcl_Interp* Handle() = 0;

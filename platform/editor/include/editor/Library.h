@@ -68,6 +68,8 @@ std::string get_backup_file(const std::string& library, const CSeDocument& docum
 // Writes the document's active symbol to its backup file, carrying its file
 // name and partition; false with the reason.
 bool write_backup(const std::string& library, const CSeDocument& document, std::string& error);
+// The same into the file given (its folder is made when missing).
+bool write_backup_file(const CSeDocument& document, const std::string& file, std::string& error);
 // Writes a backup of every modified document of the instance (what the
 // window's autosave runs); the number written.
 int backup_modified_documents();
@@ -90,7 +92,9 @@ bool exec_symedit_setmode_lmc(const std::string& library);
 bool exec_symedit_opensymbol_kelmar(const std::string& partition, const std::string& name, bool freeze);
 bool exec_symedit_opensymbol_lmc(const std::string& partition, const std::string& name, bool freeze);
 // A new symbol <name> in the partition; false (the error raised) when the
-// partition does not exist or holds that symbol already.
+// partition does not exist or holds that symbol already. An empty partition
+// makes a symbol of the library without a partition (the library folder
+// must exist); saving it asks for one.
 bool exec_symedit_newsymbol_kelmar(const std::string& partition, const std::string& name);
 bool exec_symedit_newsymbol_lmc(const std::string& partition, const std::string& name);
 

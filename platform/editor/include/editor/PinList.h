@@ -28,12 +28,14 @@ bool ReadPinList(const std::string& text, std::vector<SPinListPin>& pins, std::s
 
 // The symbol of the pins: the pins of each side 100 apart, in list order
 // (left and right from top to bottom, top and bottom from left to right), on
-// the sides of a rectangle sized to hold them; each pin carries its number
-// ("PIN_NUMBER") and type ("PINTYPE").
+// the sides of a rectangle sized to hold them, each pin line 100 long; each
+// pin carries its number ("#") and type ("PINTYPE") with the attribute owner
+// of the current flow.
 std::shared_ptr<edif::CSymbol> GenerateSymbol(const std::string& name, const std::vector<SPinListPin>& pins);
 
-// A new document with the symbol generated from the pin-list file. False,
-// with the error raised, when the file does not read.
+// A new document, not yet added, with the symbol generated from the
+// pin-list file. False, with the error raised ("<file>: <reason>"), when the
+// file does not read.
 bool exec_symedit_newsymbol_generate(const std::string& file, const std::string& name);
 
 }  // namespace symedit

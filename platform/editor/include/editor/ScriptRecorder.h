@@ -1,7 +1,9 @@
 #pragma once
-// The script recorder: while it records, every command evaluated at the top
-// level of the interpreter is kept as one line; the lines can be saved as a
-// Tcl script.
+// The script recorder: while it records, every script the interpreter
+// evaluates for the user (a console line, a menu's command; not the queries
+// the editor makes itself, nor scripts run inside another) is kept, once it
+// ran without error. The recording can be saved as a Tcl script.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,27 +13,35 @@ class IInterpreter;
 class CScriptRecorder {
  public:
   explicit CScriptRecorder(IInterpreter& interpreter);
+  // Stops recording.
   ~CScriptRecorder();
   CScriptRecorder(const CScriptRecorder&) = delete;
   CScriptRecorder& operator=(const CScriptRecorder&) = delete;
 
   void start();
   void stop();
-  bool recording() const { return trace_ != nullptr; }
-  void clear() { commands_.clear(); }
+  bool recording() const { return recording_; }
+  void clear() {
+    commands_.clear();
+    Changed();
+  }
   const std::vector<std::string>& commands() const { return commands_; }
-  // The commands, one a line.
+  // The scripts, each ended by a line end.
   std::string script() const;
   // Writes the script through a temporary file beside `path`; false with the reason.
   bool save(const std::string& path, std::string& error) const;
-
-  // Called by the interpreter's trace.
-  void record(const std::string& command);
+  // Called after every change of the recording or of its state (one listener; empty: none).
+  void setListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
  private:
   IInterpreter& interpreter_;
-  void* trace_ = nullptr;
+  bool recording_ = false;
   std::vector<std::string> commands_;
+  std::function<void()> listener_;
+
+  void Changed() const {
+    if (listener_) listener_();
+  }
 };
 
 }  // namespace tcl

@@ -19,6 +19,12 @@ std::shared_ptr<edif::CSymbol> ReadSymbolFile(const std::string& path, std::stri
 // with the reason in `error` (an older file stays whole).
 bool WriteSymbolFile(const edif::CSymbol& symbol, const std::string& path, std::string& error);
 
+// Shows the symbol as a new document through the instance's host and makes
+// it the active symbol; the active document, or null when there is no host
+// or it made none. The caller sets the document's place and tells the
+// receivers (NotifySymbolSwitched) once it is complete.
+CSeDocument* AddSymbolDocument(std::shared_ptr<edif::CSymbol> symbol);
+
 // Opens the symbol file as a new document through the host, and makes it
 // active. The symbol keeps the name stored in the file; `name` names only a
 // symbol stored without one. A frozen document's pins cannot be changed.

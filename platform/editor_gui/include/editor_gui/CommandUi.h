@@ -75,6 +75,8 @@ class CShortcutManager {
   // The shortcut a command gets: the user's own, else the current scheme's,
   // else the default scheme's ("" for none).
   std::string shortcutOf(const std::string& command) const;
+  // Every known command with its shortcut ("" for none), in name order.
+  std::vector<std::pair<std::string, std::string>> shortcuts() const;
   // Gives every action its shortcut; with `windowWide`, the shortcuts work
   // anywhere in the window.
   void applyScheme(QWidget* window, bool windowWide);

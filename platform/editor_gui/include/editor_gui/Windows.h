@@ -51,9 +51,10 @@ class CConsole : public QWidget, public tcl::IConsole {
   std::size_t recalled_ = 0;  // position in the history while recalling
 };
 
-// The attributes of the active symbol: name, owner and value; values are
-// edited in place. A value of a common property must pass the property's
-// check; an accepted value is set through the document as one undo step.
+// The attributes of the active symbol (not its internal data, owner 1):
+// name, owner and value; values are edited in place. A value of a common
+// property must pass the property's check; an accepted value is set through
+// the document as one undo step.
 class CPropertiesWnd : public QWidget, public notify::IInstanceNotify, public symedit::IDocumentNotify {
  public:
   enum EColumn { kName = 0, kOwner = 1, kValue = 2 };
