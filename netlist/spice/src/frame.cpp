@@ -154,8 +154,7 @@ void CSpiceGen::FlushNotes() {
 void CSpiceGen::AddDictionaryEntry(const std::string& entry) {
   // "* $..." lines name internal nets: listed only on request.
   if (!probeEveryNode && !settings.verboseDictionary && entry.find('$') == 2) return;
-  if (dictionaryEntries.Contains(entry)) return;
-  dictionaryEntries.push_front(entry);
+  dictionaryEntries.push_front_if_new(entry);
 }
 
 void CSpiceGen::WriteDictionary(bool subckt) {

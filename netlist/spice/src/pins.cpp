@@ -40,8 +40,11 @@ std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string
       return candidate;
     }
   }
-  if (netName.compare(0, 3, "GND") == 0) map[netName] = "0";
-  if (const std::string& known = map[netName]; !known.empty()) return known;
+  // One look-up per pin: the entry is kept (an entry of the map stays where
+  // it is while the map grows) and filled below when the net is new.
+  std::string& entry = map[netName];
+  if (netName.compare(0, 3, "GND") == 0) entry = "0";
+  if (!entry.empty()) return entry;
   std::string node;
   if (auto alias = settings.nodeAliases.find(netName); alias != settings.nodeAliases.end() && !alias->second.empty()) {
     // A configuration alias: the net takes the node of its partner, which
@@ -58,7 +61,7 @@ std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string
     }
   }
   if (node.empty()) node = NewNodeName(settings, netName, counter, reserved, &map.legalNames);
-  map[netName] = node;
+  entry = node;
   return node;
 }
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "spice/LargeTables.h"
+#include "port/heap.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ TextSet& TextSet::operator=(TextSet&& other) noexcept {
 TextSet::~TextSet() { FreeSlots(slots_, slotCount_); }
 
 TextSet::Slot* TextSet::AllocateSlots(std::size_t count) {
-  return static_cast<Slot*>(largetables::Allocate(count * sizeof(Slot)));
+  return static_cast<Slot*>(port::AllocateLargeTable(count * sizeof(Slot)));
 }
 
-void TextSet::FreeSlots(Slot* slots, std::size_t count) { largetables::Free(slots, count * sizeof(Slot)); }
+void TextSet::FreeSlots(Slot* slots, std::size_t count) { port::FreeLargeTable(slots, count * sizeof(Slot)); }
 
 std::uint32_t TextSet::Hash(std::string_view text) {
   const std::size_t h = std::hash<std::string_view>{}(text);

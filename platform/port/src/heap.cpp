@@ -1,6 +1,7 @@
-// Huge-page advice for the heap: the allocator is told to grow the heap by
-// a large step, and the address range of that step is advised as a whole.
-// Only address space is set aside: pages are backed when first written.
+// Huge pages for the memory of large designs: advice for the heap (the
+// allocator is told to grow the heap by a large step, and the address range
+// of that step is advised as a whole; only address space is set aside, pages
+// are backed when first written), and mapped blocks for large tables.
 #include "port/heap.h"
 
 #include <malloc.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace port {
 
@@ -51,6 +53,57 @@ void PreferLargePagesForHeap() {
   if (before == reinterpret_cast<char*>(-1) || to <= from) return;
   ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
+}
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+class LargeTableMemory : public std::pmr::memory_resource {
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (bytes >= kHugePage) return AllocateLargeTable(bytes);  // mapped: aligned to a page
+    if (alignment > alignof(std::max_align_t)) return ::operator new(bytes, std::align_val_t(alignment));
+    return ::operator new(bytes);
+  }
+  void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override {
+    if (bytes >= kHugePage)
+      FreeLargeTable(memory, bytes);
+    else if (alignment > alignof(std::max_align_t))
+      ::operator delete(memory, std::align_val_t(alignment));
+    else
+      ::operator delete(memory);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+}  // namespace
+
+void* AllocateLargeTable(std::size_t bytes) {
+  if (bytes >= kHugePage) {
+    const std::size_t size = MappedSize(bytes);
+    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(memory, size, MADV_HUGEPAGE);  // a hint: without it the pages are ordinary ones
+    return memory;
+  }
+  void* memory = std::calloc(1, bytes == 0 ? 1 : bytes);
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
+
+void FreeLargeTable(void* memory, std::size_t bytes) {
+  if (!memory) return;
+  if (bytes >= kHugePage)
+    ::munmap(memory, MappedSize(bytes));
+  else
+    std::free(memory);
+}
+
+std::pmr::memory_resource* LargeTableResource() {
+  static LargeTableMemory resource;
+  return &resource;
 }
 
 }  // namespace port

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "port/clock.h"
+#include "port/heap.h"
 #include "testkit/test_files.h"
 #include "port/path.h"
 #include "port/process.h"
@@ -332,3 +333,22 @@ TEST_F(TextFiles, SpawnRunsWithoutShellAndReportsStatus) {
 }
 
 }  // namespace
+
+TEST(LargeTables, BlocksOfEverySizeAreZeroedAndGivenBack) {
+  // Below 2 MB from the heap, from 2 MB on mapped apart; the pools of the
+  // large tables take both through the memory resource.
+  for (std::size_t bytes : {std::size_t(0), std::size_t(100), std::size_t(2) << 20, (std::size_t(5) << 20) + 3}) {
+    auto* block = static_cast<unsigned char*>(port::AllocateLargeTable(bytes));
+    ASSERT_NE(block, nullptr);
+    for (std::size_t i = 0; i < bytes; i += 4093) EXPECT_EQ(block[i], 0) << bytes;
+    if (bytes) block[bytes - 1] = 1;
+    port::FreeLargeTable(block, bytes);
+  }
+  std::pmr::memory_resource* resource = port::LargeTableResource();
+  EXPECT_TRUE(resource->is_equal(*port::LargeTableResource()));
+  void* large = resource->allocate(std::size_t(3) << 20, 64);
+  void* aligned = resource->allocate(256, 128);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 128, 0u);
+  resource->deallocate(aligned, 256, 128);
+  resource->deallocate(large, std::size_t(3) << 20, 64);
+}

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "spice/LargeTables.h"
+#include "port/heap.h"
 #include "spice/NameRegister.h"
 
 // A list of texts in the order they were added, with an index so that asking
@@ -33,6 +33,11 @@ class IndexedStringList {
   bool Contains(std::string_view name) const { return index_.Contains(name); }
   void push_front(std::string_view name) { names_.push_front(index_.Insert(name).first); }
   void push_back(std::string_view name) { names_.push_back(index_.Insert(name).first); }
+  // Puts `name` in front unless the list holds it already (one look-up).
+  void push_front_if_new(std::string_view name) {
+    auto [text, added] = index_.Insert(name);
+    if (added) names_.push_front(text);
+  }
   void clear() {
     names_.clear();
     index_.clear();
@@ -72,7 +77,7 @@ class IndexedStringList {
 // chunks: entries made one after the other sit side by side, and a map of
 // millions of nets costs a few chunks instead of a heap block per entry.
 struct NodeMapPool {
-  std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{1024, 256}, largetables::Resource()};
+  std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{1024, 256}, port::LargeTableResource()};
 };
 using NodeMapBase = std::unordered_map<std::string, std::string, std::hash<std::string>, std::equal_to<std::string>,
                                        std::pmr::polymorphic_allocator<std::pair<const std::string, std::string>>>;

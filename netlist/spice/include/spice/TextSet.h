@@ -49,7 +49,7 @@ class TextSet {
   std::size_t Find(std::string_view text, std::uint32_t hash) const;
   const char* Store(std::string_view text);
   void Grow();
-  // Zeroed slot tables (LargeTables.h: a table of millions of slots is read
+  // Zeroed slot tables (port/heap.h: a table of millions of slots is read
   // at random).
   static Slot* AllocateSlots(std::size_t count);
   static void FreeSlots(Slot* slots, std::size_t count);
