@@ -330,24 +330,29 @@ struct ReadError : std::runtime_error {
 };
 
 // One line split into its keyword and fields, taken in order.
+// The fields of one line. They are kept as places in the line (escapes
+// resolved where the text stood), so that splitting a line costs no
+// allocation per field.
 class Fields {
  public:
-  Fields(const std::string& line) { Split(line); }
-  const std::string& Keyword() const { return keyword_; }
+  explicit Fields(std::string line) : line_(std::move(line)) { Split(); }
+  std::string_view Keyword() const { return View(keyword_); }
   bool AtEnd() const { return next_ == fields_.size(); }
   std::size_t Left() const { return fields_.size() - next_; }
 
   std::string Str() {
     const Field& f = Take();
     if (!f.quoted) throw ReadError("expected a text in double quotes");
-    return f.text;
+    return std::string(View(f));
   }
   int Int() {
     const Field& f = Take();
+    const std::string_view text = View(f);
     int value = 0;
-    const char* end = f.text.data() + f.text.size();
-    auto [ptr, ec] = std::from_chars(f.text.data(), end, value);
-    if (f.quoted || ec != std::errc() || ptr != end) throw ReadError("expected a number in int range: " + f.text);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (f.quoted || ec != std::errc() || ptr != end)
+      throw ReadError("expected a number in int range: " + std::string(text));
     return value;
   }
   int Range(int low, int high) {
@@ -358,11 +363,12 @@ class Fields {
   bool Bool() { return Range(0, 1) == 1; }
   double Real() {
     const Field& f = Take();
+    const std::string_view text = View(f);
     double value = 0;
-    const char* end = f.text.data() + f.text.size();
-    auto [ptr, ec] = std::from_chars(f.text.data(), end, value);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (f.quoted || ec != std::errc() || ptr != end || !std::isfinite(value))
-      throw ReadError("expected a number: " + f.text);
+      throw ReadError("expected a number: " + std::string(text));
     return value;
   }
   cpp::CPoint Point() {
@@ -402,7 +408,7 @@ class Fields {
   }
   // Takes a "-" field; false (nothing taken) for any other.
   bool Absent() {
-    if (AtEnd() || fields_[next_].quoted || fields_[next_].text != "-") return false;
+    if (AtEnd() || fields_[next_].quoted || View(fields_[next_]) != "-") return false;
     ++next_;
     return true;
   }
@@ -412,32 +418,42 @@ class Fields {
 
  private:
   struct Field {
-    std::string text;
+    std::size_t at = 0;
+    std::size_t size = 0;
     bool quoted = false;
   };
+  std::string_view View(const Field& f) const { return std::string_view(line_).substr(f.at, f.size); }
   const Field& Take() {
     if (AtEnd()) throw ReadError("too few fields");
     return fields_[next_++];
   }
-  void Split(const std::string& line) {
+  void Split() {
+    std::string& line = line_;
+    const std::size_t n = line.size();
     std::size_t i = 0;
-    const auto blank = [&] { return line[i] == ' '; };
-    while (i < line.size() && blank()) ++i;
-    while (i < line.size() && !blank()) keyword_ += line[i++];
-    while (i < line.size()) {
-      if (blank()) {
+    while (i < n && line[i] == ' ') ++i;
+    keyword_.at = i;
+    while (i < n && line[i] != ' ') ++i;
+    keyword_.size = i - keyword_.at;
+    fields_.reserve(20);  // the longest lines of the form (texts) have 17
+    while (i < n) {
+      if (line[i] == ' ') {
         ++i;
         continue;
       }
       Field f;
       if (line[i] == '"') {
+        // The text without its escapes is written over itself: it never
+        // grows, so the writing stays behind the reading.
         f.quoted = true;
-        for (++i;; ++i) {
-          if (i >= line.size()) throw ReadError("unterminated text");
+        f.at = ++i;
+        std::size_t to = i;
+        for (;; ++i) {
+          if (i >= n) throw ReadError("unterminated text");
           char c = line[i];
           if (c == '"') break;
           if (c == '\\') {
-            if (++i >= line.size()) throw ReadError("unterminated text");
+            if (++i >= n) throw ReadError("unterminated text");
             switch (line[i]) {
               case '\\': c = '\\'; break;
               case '"': c = '"'; break;
@@ -447,18 +463,22 @@ class Fields {
               default: throw ReadError("unknown escape in text");
             }
           }
-          f.text += c;
+          line[to++] = c;
         }
+        f.size = to - f.at;
         ++i;
-        if (i < line.size() && !blank()) throw ReadError("text not followed by a blank");
+        if (i < n && line[i] != ' ') throw ReadError("text not followed by a blank");
       } else {
-        while (i < line.size() && !blank()) f.text += line[i++];
+        f.at = i;
+        while (i < n && line[i] != ' ') ++i;
+        f.size = i - f.at;
       }
-      fields_.push_back(std::move(f));
+      fields_.push_back(f);
     }
   }
 
-  std::string keyword_;
+  std::string line_;
+  Field keyword_;
   std::vector<Field> fields_;
   std::size_t next_ = 0;
 };
@@ -625,7 +645,7 @@ class Reader {
 
   // An item line and its children; ports only where allowPort (not inside a port).
   void Item(Fields& f, CItemsContainer& container, bool allowPort) {
-    const std::string& k = f.Keyword();
+    const std::string_view k = f.Keyword();
     const HITEM id = f.Range(1, std::numeric_limits<int>::max());
     const int flags = f.Range(0, 31);
     std::unique_ptr<CItem> item;
@@ -876,7 +896,7 @@ class Reader {
   }
 
   [[noreturn]] void Unknown(const Fields& f) {
-    throw ReadError(f.Keyword().empty() ? std::string("empty line") : "unexpected keyword " + f.Keyword());
+    throw ReadError(f.Keyword().empty() ? std::string("empty line") : "unexpected keyword " + std::string(f.Keyword()));
   }
 
   Fields Expect(const char* keyword) {
@@ -888,7 +908,7 @@ class Reader {
   Fields Next() {
     std::string text;
     if (!NextLine(text)) throw ReadError("unexpected end of file");
-    Fields f(text);
+    Fields f(std::move(text));
     if (f.Keyword() == "end") f.Done();
     return f;
   }

@@ -14,7 +14,7 @@ namespace {
 // localise them.
 class Line {
  public:
-  explicit Line(const char* tag) : text_(tag) {}
+  explicit Line(const char* tag) : text_(tag) { text_.reserve(96); }  // one allocation for most records
   Line& Int(long long value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -229,6 +229,20 @@ void CopyToBackup(const std::string& folder, const std::string& fileName) {
   fs::copy_file(Join(folder, fileName), backup, fs::copy_options::overwrite_existing);
 }
 
+// The backup of a file that is about to be replaced by a rename (never
+// written in place): the backup shares the old file, so nothing is copied,
+// and the rename that replaces the file frees nothing. Where no link can be
+// made, the file is copied.
+void LinkToBackup(const std::string& folder, const std::string& fileName) {
+  const std::string backup = GetBackupPath(folder, fileName);
+  const std::string backupFolder = GetPathDirectory(backup);
+  if (!cpp::DirectoryExists(backupFolder)) cpp::EnsureDirectory(backupFolder);
+  std::error_code error;
+  fs::remove(backup, error);
+  fs::create_hard_link(Join(folder, fileName), backup, error);
+  if (error) CopyToBackup(folder, fileName);
+}
+
 void BackupAll(const CFolderFiles& files, const std::string& name) {
   for (const std::string& file : files.Numbered(name)) CopyToBackup(files.Folder(), file);
 }
@@ -522,9 +536,9 @@ void CProjectWriter::WriteCell(const CCell& cell, port::AtomicFileSet& files, st
   CFolderFiles& sym = folders_->sym;
   for (const auto& [number, symbol] : cell.GetSymbols()) {
     const std::string fileName = NumberedName(base, static_cast<int>(number));
-    // The old file is copied into "bac" and replaced once the new one is complete.
+    // The old file goes into "bac" and is replaced once the new one is complete.
     const std::string old = sym.Find(fileName);
-    if (!old.empty()) CopyToBackup(sym.Folder(), old);
+    if (!old.empty()) LinkToBackup(sym.Folder(), old);
     const std::string native = cpp::ToNativePath(Join(sym.Folder(), fileName));
     port::AtomicFile& file = files.Add(native);
     if (!file.IsOpen()) CannotWrite(native);

@@ -118,6 +118,35 @@ TEST_F(Saver, OnlyTheRecordsTheSymbolHas) {
   EXPECT_EQ(ReadWholeFile(Here("out.1")), "V 52\r\nE \r\n");
 }
 
+// The symbol files of a library replace the old ones (also one named in
+// another letter case) only once all are written; "bac" keeps the old text.
+TEST_F(Saver, SymbolFilesReplaceTheOldOnesAndKeepThemInBac) {
+  const auto save = [&](int version) {
+    CDoc doc;
+    auto library = std::make_shared<CLibrary>("lib", "lib", 0);
+    for (const char* name : {"bare", "other"}) {
+      auto symbol = std::make_shared<CSymbol>();
+      auto header = std::make_shared<CHeader>();
+      header->SetVersion(std::make_shared<V_line>(version));
+      symbol->SetHeader(header);
+      auto cell = std::make_shared<CCell>(name);
+      cell->SetSymbol(1, symbol);
+      library->AddCell(cell, name);
+    }
+    doc.AddLibrary(library);
+    return SaveSymbols(Here("proj"), doc, false, true);
+  };
+  fs::create_directories(Here("proj/sym"));
+  WriteWholeFile("proj/sym/OTHER.1", "V 50\r\nE\r\n");
+  ASSERT_TRUE(save(52));
+  ASSERT_TRUE(save(53));
+  EXPECT_EQ(ReadWholeFile(Here("proj/sym/bare.1")), "V 53\r\nE \r\n");
+  EXPECT_EQ(ReadWholeFile(Here("proj/sym/bac/bare.1")), "V 52\r\nE \r\n");
+  EXPECT_EQ(ReadWholeFile(Here("proj/sym/bac/OTHER.1")), "V 50\r\nE\r\n");
+  EXPECT_FALSE(fs::exists(Here("proj/sym/OTHER.1")));
+  EXPECT_EQ(ReadWholeFile(Here("proj/sym/other.1")), "V 53\r\nE \r\n");
+}
+
 // A document of one schematic "top" with the given number of pages, each
 // marked by a U record NR=<page>.
 std::shared_ptr<CDiagram> Pages(CDoc& doc, int count, const std::string& name = "top") {
