@@ -2,6 +2,7 @@
 #include "hdl/hierarchy.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 #include <utility>
 
@@ -18,7 +19,7 @@ namespace kelmar2hdl {
 // Every node of a tree (owned by its start node, so that no destructor
 // recurses through a deep tree) and the indexes over it.
 struct CBlockHierarchyNode::Tree {
-  std::vector<std::unique_ptr<CBlockHierarchyNode>> nodes;
+  std::deque<CBlockHierarchyNode> nodes;
   bool stale = true;
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byBlock;  // first in pre-order
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
@@ -56,7 +57,7 @@ void PreOrder(CBlockHierarchyNode* top, Visit visit) {
 }  // namespace
 
 CBlockHierarchyNode::CBlockHierarchyNode() : m_tree(std::make_unique<Tree>()) {}
-CBlockHierarchyNode::CBlockHierarchyNode(CBlockHierarchyNode* parent) : m_parent(parent) {}
+CBlockHierarchyNode::CBlockHierarchyNode(ChildOf child) : m_parent(child.parent) {}
 CBlockHierarchyNode::~CBlockHierarchyNode() = default;
 
 CBlockHierarchyNode* CBlockHierarchyNode::Root() {
@@ -118,14 +119,13 @@ void CBlockHierarchyNode::SetCompIndex(const Kelmar::Index& index) {
 }
 
 void CBlockHierarchyNode::SetLabel(const std::string& label) {
-  d_label = label;
+  d_label = Intern(label);
   if (m_parent != nullptr && m_parent->m_labels) m_parent->m_labels->stale = true;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::AddChild() {
   CBlockHierarchyNode* root = Root();
-  root->m_tree->nodes.push_back(std::unique_ptr<CBlockHierarchyNode>(new CBlockHierarchyNode(this)));
-  CBlockHierarchyNode* child = root->m_tree->nodes.back().get();
+  CBlockHierarchyNode* child = &root->m_tree->nodes.emplace_back(ChildOf{this});
   d_children.push_back(child);
   root->m_tree->stale = true;
   if (m_labels) m_labels->stale = true;
@@ -153,7 +153,7 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& la
     positions.clear();
     positions.reserve(d_children.size());
     for (std::size_t i = 0; i < d_children.size(); ++i) {
-      const auto [at, added] = positions.try_emplace(d_children[i]->d_label);
+      const auto [at, added] = positions.try_emplace(*d_children[i]->d_label);
       if (added)
         at->second.first = i;
       else
@@ -220,7 +220,8 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
     std::vector<std::size_t> moved{found->second.first};
     moved.insert(moved.end(), found->second.more.begin(), found->second.more.end());
     positions.erase(found);
-    for (std::size_t position : moved) node->d_children[position]->d_label = record.newLabel;
+    const std::string* label = node->Intern(record.newLabel);
+    for (std::size_t position : moved) node->d_children[position]->d_label = label;
     const auto [at, added] = positions.try_emplace(record.newLabel);
     if (added) {
       at->second.first = moved.front();

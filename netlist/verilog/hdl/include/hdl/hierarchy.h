@@ -69,7 +69,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
 
   Kelmar::Index GetCompIndex() const { return d_compIndex; }
   bool HasOATs() const { return d_hasOATs; }
-  std::string GetLabel() const { return d_label; }
+  std::string GetLabel() const { return *d_label; }
   bool IsEmptyBlock() const { return d_emptyBlock; }
   std::string GetRawName() const { return *d_rawName; }
   const CHDLModulePtr& GetModule() const { return d_module; }
@@ -88,10 +88,19 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   friend void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module);
   struct Tree;
   struct Labels;
-  explicit CBlockHierarchyNode(CBlockHierarchyNode* parent);
+  // A child node; the tree makes it in its node store.
+  struct ChildOf {
+    CBlockHierarchyNode* parent;
+  };
+
+ public:
+  explicit CBlockHierarchyNode(ChildOf child);
+
+ private:
   CBlockHierarchyNode* Root();
-  // The tree's copy of a text (component and block names repeat at every
-  // occurrence: each is held once per tree).
+  // The tree's copy of a text (component and block names and the labels of
+  // a block's components repeat at every occurrence: each is held once per
+  // tree).
   const std::string* Intern(const std::string& text);
   static const std::string* NoText();
   Tree& TreeIndex();
@@ -100,7 +109,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   bool d_emptyBlock = false;
   bool d_hasOATs = false;
   bool d_inheritsOATs = false;
-  std::string d_label;
+  const std::string* d_label = NoText();
   const std::string* d_name = NoText();
   const std::string* d_rawName = NoText();
   const std::string* d_thirdName = NoText();
