@@ -21,6 +21,7 @@ namespace kelmar2hdl {
 struct CBlockHierarchyNode::Tree {
   std::deque<CBlockHierarchyNode> nodes;
   bool stale = true;
+  bool compStale = true;  // the component index is made only when asked for
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byBlock;  // first in pre-order
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
   std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
@@ -71,11 +72,10 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
   Tree& tree = *root->m_tree;
   if (tree.stale) {
     tree.byBlock.clear();
-    tree.byComp.clear();
     tree.byName.clear();
     PreOrder(root, [&](CBlockHierarchyNode* node) {
-      tree.byBlock.emplace(node->d_blockIndex.GetValue64(), node);
-      tree.byComp.emplace(node->d_compIndex.GetValue64(), node);
+      if (!tree.byBlock.contains(node->d_blockIndex.GetValue64()))
+        tree.byBlock.emplace(node->d_blockIndex.GetValue64(), node);
       tree.byName[*node->d_name].push_back(node);
       return true;
     });
@@ -84,10 +84,24 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
   return tree;
 }
 
+CBlockHierarchyNode::Tree& CBlockHierarchyNode::CompIndex() {
+  Tree& tree = TreeIndex();
+  if (tree.compStale) {
+    tree.byComp.clear();
+    PreOrder(Root(), [&](CBlockHierarchyNode* node) {
+      tree.byComp.emplace(node->d_compIndex.GetValue64(), node);
+      return true;
+    });
+    tree.compStale = false;
+  }
+  return tree;
+}
+
 void CBlockHierarchyNode::TreeChanged() {
   CBlockHierarchyNode* node = this;
   while (node->m_parent != nullptr) node = node->m_parent;
   node->m_tree->stale = true;
+  node->m_tree->compStale = true;
 }
 
 const std::string* CBlockHierarchyNode::NoText() {
@@ -128,13 +142,14 @@ CBlockHierarchyNode* CBlockHierarchyNode::AddChild() {
   CBlockHierarchyNode* child = &root->m_tree->nodes.emplace_back(ChildOf{this});
   d_children.push_back(child);
   root->m_tree->stale = true;
+  root->m_tree->compStale = true;
   if (m_labels) m_labels->stale = true;
   return child;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& index) {
   if (m_parent == nullptr) {
-    const auto& byComp = TreeIndex().byComp;
+    const auto& byComp = CompIndex().byComp;
     const auto found = byComp.find(index.GetValue64());
     return found == byComp.end() ? nullptr : found->second;
   }

@@ -104,6 +104,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   const std::string* Intern(const std::string& text);
   static const std::string* NoText();
   Tree& TreeIndex();
+  Tree& CompIndex();
   void TreeChanged();
 
   bool d_emptyBlock = false;
