@@ -76,10 +76,14 @@ class NetlisterRun {
  public:
   NetlisterRun(int argc, const char* const* argv) : argc_(argc), argv_(argv), log_(CNetlistLog::Instance()) {}
   ~NetlisterRun() {
-    FinishedModel& kept = verinet::CurrentRunContext().Get<FinishedModel>();
-    kept.roots = std::move(roots_);
-    kept.modules = std::move(modules_);
-    kept.stubs = std::move(stubs_);
+    try {
+      FinishedModel& kept = verinet::CurrentRunContext().Get<FinishedModel>();
+      kept.roots = std::move(roots_);
+      kept.modules = std::move(modules_);
+      kept.stubs = std::move(stubs_);
+    } catch (const std::bad_alloc&) {
+      // Out of memory (the run may be ending for that): the model is freed here.
+    }
   }
   NetlisterRun(const NetlisterRun&) = delete;
   NetlisterRun& operator=(const NetlisterRun&) = delete;
