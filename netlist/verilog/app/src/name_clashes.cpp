@@ -4,6 +4,7 @@
 #include <hdl/module_writer.h>
 #include <hdl/settings_file.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <unordered_set>
@@ -38,6 +39,26 @@ HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
     prefix += "v";
   } while (!set.Insert(candidate));
   return result;
+}
+
+bool NameSet::Insert(const std::string& name) {
+  std::string key = Key(name);
+  if (!m_names.empty()) return m_names.insert(std::move(key)).second;
+  if (std::find(m_few.begin(), m_few.end(), key) != m_few.end()) return false;
+  m_few.push_back(std::move(key));
+  if (m_few.size() > kHashedFrom) {
+    m_names.reserve(m_few.size() * 2);
+    for (std::string& each : m_few) m_names.insert(std::move(each));
+    m_few.clear();
+    m_few.shrink_to_fit();
+  }
+  return true;
+}
+
+bool NameSet::Contains(const std::string& name) const {
+  const std::string key = Key(name);
+  if (!m_names.empty()) return m_names.count(key) != 0;
+  return std::find(m_few.begin(), m_few.end(), key) != m_few.end();
 }
 
 void ReserveName(NameSet& set, const std::string& name) { set.Insert(name); }
@@ -76,16 +97,18 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
     std::string text;
     CHDLPortPtr port;
   };
+  // The ports' names before and after, for the wires named like a port
+  // (an instance has no wires: it needs no list).
+  const bool hasWires = !std::as_const(module).GetWires().empty();
   std::map<std::string, Renamed> renamed;
   for (const CHDLPortPtr& port : module.GetPorts()) {
     if (!port) continue;
-    const std::string old = TextOf(port->GetNameObject());
-    if (HDLNamePtr fresh = MakeUniqueName(set, port->GetNameObject())) {
-      port->SetName(fresh);
-      renamed[old] = Renamed{fresh->GetName(), port};
-    } else {
-      renamed[old] = Renamed{old, port};
+    const HDLNamePtr fresh = MakeUniqueName(set, port->GetNameObject());
+    if (hasWires) {
+      const std::string old = TextOf(port->GetNameObject());
+      renamed[old] = Renamed{fresh ? fresh->GetName() : old, port};
     }
+    if (fresh) port->SetName(fresh);
   }
 
   // Under -nobus a multi-bit port of a block is written as its bits (D0,

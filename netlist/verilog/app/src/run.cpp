@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <hdl/annotate.h>
@@ -27,6 +28,7 @@
 #include "verinet/options.h"
 #include "verinet/program.h"
 #include "verinet/project.h"
+#include "verinet/run_context.h"
 #include "verinet/text_utils.h"
 
 using KELMARToolsUtils::CCmdLineParser;
@@ -60,9 +62,31 @@ void PrintBanner(CNetlistLog& log, const CCmdLineParser& parser, const SNetlistO
 }
 
 // The objects of one run, destroyed in reverse order when the run ends.
+// The model of a finished run (millions of records on a large design):
+// the run context keeps it, and frees it with the context (a test) or lets
+// it go with the process (the program), which spares the program the time
+// of taking it apart record by record.
+struct FinishedModel {
+  HierarchyRoots roots;
+  ModuleList modules;
+  kelmar2hdl::StubMultimap stubs;
+};
+
 class NetlisterRun {
  public:
   NetlisterRun(int argc, const char* const* argv) : argc_(argc), argv_(argv), log_(CNetlistLog::Instance()) {}
+  ~NetlisterRun() {
+    try {
+      FinishedModel& kept = verinet::CurrentRunContext().Get<FinishedModel>();
+      kept.roots = std::move(roots_);
+      kept.modules = std::move(modules_);
+      kept.stubs = std::move(stubs_);
+    } catch (const std::bad_alloc&) {
+      // Out of memory (the run may be ending for that): the model is freed here.
+    }
+  }
+  NetlisterRun(const NetlisterRun&) = delete;
+  NetlisterRun& operator=(const NetlisterRun&) = delete;
   int Execute();
 
  private:

@@ -401,6 +401,16 @@ TEST_F(Extraction, UniqueNamesAsVerilogSeesThem) {
   }
 }
 
+// A set of many names (a module's instance labels) answers as a short one.
+TEST_F(Extraction, ALargeNameSetFindsTakenNamesAsVerilogSeesThem) {
+  NameSet set;
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(set.Insert("U" + std::to_string(i)));
+  EXPECT_TRUE(set.Contains("\\U7 "));
+  EXPECT_FALSE(set.Insert("U39"));
+  const HDLNamePtr fresh = MakeUniqueName(set, GetObjectFactory()->CreateVerbatimName("\\U12 "));
+  EXPECT_EQ(fresh ? fresh->GetName() : "", "\\vU12 ");
+}
+
 TEST_F(Extraction, SingleIndexWiresUnderNobusKeepTheirNames) {
   for (const bool noBus : {true, false}) {
     ClashModel m;

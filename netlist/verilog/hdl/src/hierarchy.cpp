@@ -2,6 +2,7 @@
 #include "hdl/hierarchy.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 #include <utility>
 
@@ -18,12 +19,14 @@ namespace kelmar2hdl {
 // Every node of a tree (owned by its start node, so that no destructor
 // recurses through a deep tree) and the indexes over it.
 struct CBlockHierarchyNode::Tree {
-  std::vector<std::unique_ptr<CBlockHierarchyNode>> nodes;
+  std::deque<CBlockHierarchyNode> nodes;
   bool stale = true;
+  bool compStale = true;  // the component index is made only when asked for
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byBlock;  // first in pre-order
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
   std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
   std::unordered_set<std::string> texts;  // the names the nodes point to
+  std::unordered_map<const CBlockHierarchyNode*, std::string> thirdNames;  // the few nodes that have one
 };
 
 // The children of one node by label: label to the positions of the
@@ -36,6 +39,12 @@ struct CBlockHierarchyNode::Labels {
   };
   bool stale = true;
   std::unordered_map<std::string, Positions> positions;
+};
+
+// The children of a node that has any, and their index by label.
+struct CBlockHierarchyNode::Children {
+  std::vector<CBlockHierarchyNode*> list;
+  Labels labels;
 };
 
 namespace {
@@ -56,7 +65,7 @@ void PreOrder(CBlockHierarchyNode* top, Visit visit) {
 }  // namespace
 
 CBlockHierarchyNode::CBlockHierarchyNode() : m_tree(std::make_unique<Tree>()) {}
-CBlockHierarchyNode::CBlockHierarchyNode(CBlockHierarchyNode* parent) : m_parent(parent) {}
+CBlockHierarchyNode::CBlockHierarchyNode(ChildOf child) : m_parent(child.parent) {}
 CBlockHierarchyNode::~CBlockHierarchyNode() = default;
 
 CBlockHierarchyNode* CBlockHierarchyNode::Root() {
@@ -70,11 +79,10 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
   Tree& tree = *root->m_tree;
   if (tree.stale) {
     tree.byBlock.clear();
-    tree.byComp.clear();
     tree.byName.clear();
     PreOrder(root, [&](CBlockHierarchyNode* node) {
-      tree.byBlock.emplace(node->d_blockIndex.GetValue64(), node);
-      tree.byComp.emplace(node->d_compIndex.GetValue64(), node);
+      if (!tree.byBlock.contains(node->d_blockIndex.GetValue64()))
+        tree.byBlock.emplace(node->d_blockIndex.GetValue64(), node);
       tree.byName[*node->d_name].push_back(node);
       return true;
     });
@@ -83,10 +91,24 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
   return tree;
 }
 
+CBlockHierarchyNode::Tree& CBlockHierarchyNode::CompIndex() {
+  Tree& tree = TreeIndex();
+  if (tree.compStale) {
+    tree.byComp.clear();
+    PreOrder(Root(), [&](CBlockHierarchyNode* node) {
+      tree.byComp.emplace(node->d_compIndex.GetValue64(), node);
+      return true;
+    });
+    tree.compStale = false;
+  }
+  return tree;
+}
+
 void CBlockHierarchyNode::TreeChanged() {
   CBlockHierarchyNode* node = this;
   while (node->m_parent != nullptr) node = node->m_parent;
   node->m_tree->stale = true;
+  node->m_tree->compStale = true;
 }
 
 const std::string* CBlockHierarchyNode::NoText() {
@@ -105,7 +127,26 @@ void CBlockHierarchyNode::SetName(const std::string& name) {
 }
 
 void CBlockHierarchyNode::SetRawName(const std::string& name) { d_rawName = Intern(name); }
-void CBlockHierarchyNode::SetThirdName(const std::string& name) { d_thirdName = Intern(name); }
+void CBlockHierarchyNode::SetThirdName(const std::string& name) {
+  auto& thirdNames = Root()->m_tree->thirdNames;
+  if (name.empty()) {
+    thirdNames.erase(this);
+  } else {
+    thirdNames[this] = name;
+  }
+}
+
+std::string CBlockHierarchyNode::GetThirdName() const {
+  const CBlockHierarchyNode* root = this;
+  while (root->m_parent != nullptr) root = root->m_parent;
+  const auto found = root->m_tree->thirdNames.find(this);
+  return found == root->m_tree->thirdNames.end() ? std::string() : found->second;
+}
+
+const std::vector<CBlockHierarchyNode*>& CBlockHierarchyNode::GetChildren() const {
+  static const std::vector<CBlockHierarchyNode*> none;
+  return m_children ? m_children->list : none;
+}
 
 void CBlockHierarchyNode::SetBlockIndex(const Kelmar::Index& index) {
   d_blockIndex = index;
@@ -118,23 +159,24 @@ void CBlockHierarchyNode::SetCompIndex(const Kelmar::Index& index) {
 }
 
 void CBlockHierarchyNode::SetLabel(const std::string& label) {
-  d_label = label;
-  if (m_parent != nullptr && m_parent->m_labels) m_parent->m_labels->stale = true;
+  d_label = Intern(label);
+  if (m_parent != nullptr && m_parent->m_children) m_parent->m_children->labels.stale = true;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::AddChild() {
   CBlockHierarchyNode* root = Root();
-  root->m_tree->nodes.push_back(std::unique_ptr<CBlockHierarchyNode>(new CBlockHierarchyNode(this)));
-  CBlockHierarchyNode* child = root->m_tree->nodes.back().get();
-  d_children.push_back(child);
+  CBlockHierarchyNode* child = &root->m_tree->nodes.emplace_back(ChildOf{this});
+  if (!m_children) m_children = std::make_unique<Children>();
+  m_children->list.push_back(child);
   root->m_tree->stale = true;
-  if (m_labels) m_labels->stale = true;
+  root->m_tree->compStale = true;
+  m_children->labels.stale = true;
   return child;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& index) {
   if (m_parent == nullptr) {
-    const auto& byComp = TreeIndex().byComp;
+    const auto& byComp = CompIndex().byComp;
     const auto found = byComp.find(index.GetValue64());
     return found == byComp.end() ? nullptr : found->second;
   }
@@ -147,22 +189,24 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& i
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& label) {
-  if (!m_labels) m_labels = std::make_unique<Labels>();
-  if (m_labels->stale) {
-    auto& positions = m_labels->positions;
+  if (!m_children) return nullptr;
+  const std::vector<CBlockHierarchyNode*>& children = m_children->list;
+  Labels& labels = m_children->labels;
+  if (labels.stale) {
+    auto& positions = labels.positions;
     positions.clear();
-    positions.reserve(d_children.size());
-    for (std::size_t i = 0; i < d_children.size(); ++i) {
-      const auto [at, added] = positions.try_emplace(d_children[i]->d_label);
+    positions.reserve(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const auto [at, added] = positions.try_emplace(*children[i]->d_label);
       if (added)
         at->second.first = i;
       else
         at->second.more.push_back(i);
     }
-    m_labels->stale = false;
+    labels.stale = false;
   }
-  const auto found = m_labels->positions.find(label);
-  return found == m_labels->positions.end() ? nullptr : d_children[found->second.first];
+  const auto found = labels.positions.find(label);
+  return found == labels.positions.end() ? nullptr : children[found->second.first];
 }
 
 std::string CBlockHierarchyNode::WriteHierarchyFile() {
@@ -210,9 +254,9 @@ void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName
 
 void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
   const std::vector<RenamedLabel>& renamed = std::as_const(module).GetRenamedLabels();
-  if (renamed.empty() || node->d_children.empty()) return;
+  if (renamed.empty() || node->GetChildren().empty()) return;
   node->FindChildByLabel(std::string());  // makes the label index current
-  auto& positions = node->m_labels->positions;
+  auto& positions = node->m_children->labels.positions;
   for (const RenamedLabel& record : renamed) {
     if (record.oldLabel == record.newLabel) continue;
     const auto found = positions.find(record.oldLabel);
@@ -220,7 +264,8 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
     std::vector<std::size_t> moved{found->second.first};
     moved.insert(moved.end(), found->second.more.begin(), found->second.more.end());
     positions.erase(found);
-    for (std::size_t position : moved) node->d_children[position]->d_label = record.newLabel;
+    const std::string* label = node->Intern(record.newLabel);
+    for (std::size_t position : moved) node->m_children->list[position]->d_label = label;
     const auto [at, added] = positions.try_emplace(record.newLabel);
     if (added) {
       at->second.first = moved.front();

@@ -11,6 +11,7 @@ namespace kelmar2hdl {
 // of a design) carries none of it, so it is made on first use.
 struct ModuleExtra {
   std::string library;
+  HDLNamePtr modelName;
   std::vector<CHDLWirePtr> wires;
   std::vector<CHDLModulePtr> instances;
   std::vector<std::shared_ptr<void>> auxiliaries;
@@ -22,7 +23,6 @@ struct ModuleExtra {
 struct CHDLModule::Record {
   HDLNamePtr name;
   HDLNamePtr instanceName;
-  HDLNamePtr modelName;
   std::vector<CHDLPortPtr> ports;
   std::vector<CHDLGenericPtr> generics;
   std::unique_ptr<ModuleExtra> extra;
@@ -54,8 +54,10 @@ void CHDLModule::SetLibrary(const std::string& library) {
   if (!library.empty() || m_impl->extra) m_impl->Extra().library = library;
 }
 std::string CHDLModule::GetLibrary() const { return Extra().library; }
-void CHDLModule::SetModelName(HDLNamePtr name) { m_impl->modelName = std::move(name); }
-HDLNamePtr CHDLModule::GetModelName() const { return m_impl->modelName; }
+void CHDLModule::SetModelName(HDLNamePtr name) {
+  if (name || m_impl->extra) m_impl->Extra().modelName = std::move(name);
+}
+HDLNamePtr CHDLModule::GetModelName() const { return Extra().modelName; }
 void CHDLModule::SetInstanceName(HDLNamePtr name) { m_impl->instanceName = std::move(name); }
 HDLNamePtr CHDLModule::GetInstanceName() const { return m_impl->instanceName; }
 

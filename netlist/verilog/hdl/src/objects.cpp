@@ -216,7 +216,7 @@ struct CHDLPort::Record {
   const std::string* direction = &InternDirection(std::string());
   KeyedList<ConnectionRecord, WholeWireKey> records;  // a whole-wire record at most once per wire
   std::shared_ptr<const SSignalName> signal = SharedSignalName(SSignalName());
-  std::vector<CHDLWirePtr> busConnections;
+  std::unique_ptr<std::vector<CHDLWirePtr>> busConnections;  // made for a pin on a bus
 };
 
 CHDLPort::CHDLPort() : m_impl(std::make_shared<Record>()) {}
@@ -245,8 +245,11 @@ std::vector<CHDLWirePtr> CHDLPort::GetConnectedWires() const {
 }
 
 const std::vector<ConnectionRecord>& CHDLPort::GetConnectionRecords() const { return m_impl->records.Entries(); }
-void CHDLPort::AddConnection(const CHDLWirePtr& bus) { m_impl->busConnections.push_back(bus); }
-std::vector<CHDLWirePtr>& CHDLPort::GetConnections() { return m_impl->busConnections; }
+void CHDLPort::AddConnection(const CHDLWirePtr& bus) { GetConnections().push_back(bus); }
+std::vector<CHDLWirePtr>& CHDLPort::GetConnections() {
+  if (!m_impl->busConnections) m_impl->busConnections = std::make_unique<std::vector<CHDLWirePtr>>();
+  return *m_impl->busConnections;
+}
 
 // --- CHDLGeneric, CHDLReference ---------------------------------------------------------
 

@@ -170,6 +170,43 @@ TEST_F(Objects, AMemberAddedAgainMovesToTheEnd) {
   EXPECT_EQ(Names(wire.GetMembers()), (std::vector<std::string>{"A"}));
 }
 
+// A net with many pins keeps a set of its members' keys: attaching again
+// and removing must still move and drop the one entry.
+TEST_F(Objects, ALongMemberListMovesAndRemovesLikeAShortOne) {
+  CHDLWire wire;
+  std::vector<CHDLPortPtr> ports;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    ports.push_back(NamedPort("P" + std::to_string(i)));
+    wire.AddMember(ports.back());
+    expected.push_back("P" + std::to_string(i));
+  }
+  wire.AddMember(ports[3]);
+  wire.RemoveMember(ports[10]);
+  wire.RemoveMember(ports[10]);
+  expected.erase(expected.begin() + 10);
+  expected.erase(expected.begin() + 3);
+  expected.push_back("P3");
+  EXPECT_EQ(Names(wire.GetMembers()), expected);
+}
+
+// Ports with equal signal names share one value: a change of one port's
+// name must leave the other's as it was.
+TEST_F(Objects, PortsWithEqualSignalNamesChangeApart) {
+  CHDLPort a;
+  CHDLPort b;
+  a.SetSignalName(SSignalName("D[3:0]"));
+  b.SetSignalName(SSignalName("D[3:0]"));
+  SSignalName changed = a.GetSignalName();
+  changed.d_name = "D_3_0";
+  changed.d_portSignal = 1;
+  a.SetSignalName(changed);
+  EXPECT_EQ(a.GetSignalName().d_name, "D_3_0");
+  EXPECT_EQ(b.GetSignalName().d_name, "D");
+  EXPECT_EQ(b.GetSignalName().d_portSignal, 0);
+  EXPECT_EQ(b.GetSignalName().d_width, 4);
+}
+
 TEST_F(Objects, ConnectKeepsBitConnectionsAndOneWholeWireConnection) {
   CHDLPort port;
   const auto wire = NamedWire("W");

@@ -8,17 +8,22 @@
 // is the same name as A_B.
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <hdl/module.h>
 
+// The names of an instance are few: they are looked up along a short list,
+// and only a set grown past kHashedFrom names keeps a hash set.
 class NameSet {
  public:
   // True when the name was free (it is taken now).
-  bool Insert(const std::string& name) { return m_names.insert(Key(name)).second; }
-  bool Contains(const std::string& name) const { return m_names.count(Key(name)) != 0; }
+  bool Insert(const std::string& name);
+  bool Contains(const std::string& name) const;
 
  private:
+  static constexpr std::size_t kHashedFrom = 16;
   static std::string Key(const std::string& name);
+  std::vector<std::string> m_few;
   std::unordered_set<std::string> m_names;
 };
 

@@ -54,7 +54,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   std::string GetName() const override { return *d_name; }
   void SetRawName(const std::string& name) override;
   void SetThirdName(const std::string& name) override;
-  std::string GetThirdName() const override { return *d_thirdName; }
+  std::string GetThirdName() const override;
   CBlockHierarchyNode* AddChild() override;
   void SetBlockIndex(const Kelmar::Index& index) override;
   void SetCompIndex(const Kelmar::Index& index) override;
@@ -69,12 +69,12 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
 
   Kelmar::Index GetCompIndex() const { return d_compIndex; }
   bool HasOATs() const { return d_hasOATs; }
-  std::string GetLabel() const { return d_label; }
+  std::string GetLabel() const { return *d_label; }
   bool IsEmptyBlock() const { return d_emptyBlock; }
   std::string GetRawName() const { return *d_rawName; }
   const CHDLModulePtr& GetModule() const { return d_module; }
   void SetModule(const CHDLModulePtr& module) { d_module = module; }
-  const std::vector<CBlockHierarchyNode*>& GetChildren() const { return d_children; }
+  const std::vector<CBlockHierarchyNode*>& GetChildren() const;
   CBlockHierarchyNode* GetParent() const { return m_parent; }
   // The first direct child with exactly that label.
   CBlockHierarchyNode* FindChildByLabel(const std::string& label);
@@ -88,30 +88,39 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   friend void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module);
   struct Tree;
   struct Labels;
-  explicit CBlockHierarchyNode(CBlockHierarchyNode* parent);
+  struct Children;
+  // A child node; the tree makes it in its node store.
+  struct ChildOf {
+    CBlockHierarchyNode* parent;
+  };
+
+ public:
+  explicit CBlockHierarchyNode(ChildOf child);
+
+ private:
   CBlockHierarchyNode* Root();
-  // The tree's copy of a text (component and block names repeat at every
-  // occurrence: each is held once per tree).
+  // The tree's copy of a text (component and block names and the labels of
+  // a block's components repeat at every occurrence: each is held once per
+  // tree).
   const std::string* Intern(const std::string& text);
   static const std::string* NoText();
   Tree& TreeIndex();
+  Tree& CompIndex();
   void TreeChanged();
 
   bool d_emptyBlock = false;
   bool d_hasOATs = false;
   bool d_inheritsOATs = false;
-  std::string d_label;
+  const std::string* d_label = NoText();
   const std::string* d_name = NoText();
   const std::string* d_rawName = NoText();
-  const std::string* d_thirdName = NoText();
   Kelmar::Index d_blockIndex;
   Kelmar::Index d_compIndex;
-  std::vector<CBlockHierarchyNode*> d_children;
   CHDLModulePtr d_module;
 
   CBlockHierarchyNode* m_parent = nullptr;
   std::unique_ptr<Tree> m_tree;      // start node only: every node and the indexes
-  std::unique_ptr<Labels> m_labels;  // the children by label
+  std::unique_ptr<Children> m_children;  // none for a leaf
 };
 
 // Fills `node` from the block (its name is added to `blockNames` unless the
