@@ -58,12 +58,18 @@ if [ -f "$dir/parts.hkp" ]; then
 fi
 
 # The update mode: the example project into a temporary file, then the
-# project the symbol mode wrote above, when it holds sheets.
+# project the export mode wrote above, whose sheets come back as elements,
+# connectors and nets.
 rc=0
 "$BIN/symexport" -update "$ascii/demo" -file "$dir/update.tmp" || rc=$?
 echo "symexport -update of the example project: exit $rc"
-if [ -d "$dir/project/sch" ]; then
+if [ -f "$dir/design/sch/top.1" ]; then
   rc=0
-  "$BIN/symexport" -update "$dir/project" -file "$dir/project-update.tmp" || rc=$?
-  echo "symexport -update of the exported project: exit $rc"
+  "$BIN/symexport" -update "$dir/design" -fullimport -file "$dir/design-update.tmp" || rc=$?
+  echo "symexport -update of the exported design: exit $rc"
+  if [ -f "$dir/design-update.tmp" ]; then
+    for kind in elem offpage net; do
+      echo "  $kind: $(grep -c "^ *$kind " "$dir/design-update.tmp" || true)"
+    done
+  fi
 fi

@@ -1,8 +1,13 @@
 // symexport's update mode end to end: a project into a temporary document
 // file, with a selection, a designator filter and the pin numbers of a PCB
-// data file; a conflict of pin numbers ends the run with exit code 1.
+// data file; a conflict of pin numbers ends the run with exit code 1. The
+// project the export mode writes from the example design comes back through
+// the update and a second export with the sheets that the library calls
+// give (their goldens, and what the round trip changes, are the translation
+// tests').
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "testkit/test_files.h"
@@ -14,6 +19,8 @@ namespace fs = std::filesystem;
 const fs::path kDemo = fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/ascii/demo";
 const fs::path kBoard = fs::path(SKEDRA_SOURCE_DIR) / "symexport/format/update/tests/data/board";
 const fs::path kGoldens = fs::path(SKEDRA_TEST_DATA) / "update";
+const fs::path kExamples = fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport";
+const fs::path kRoundTrip = fs::path(SKEDRA_SOURCE_DIR) / "symexport/translate/tests/data/round_trip";
 
 class UpdateMode : public testkit::InWorkFolder {
  protected:
@@ -27,6 +34,21 @@ class UpdateMode : public testkit::InWorkFolder {
     return testkit::RunProgram(args, folder_);
   }
   std::string Written() const { return testkit::ReadWholeFile(folder_ / "t.tmp"); }
+  // The sheet without its figure records (boxes and free texts here).
+  static std::string WithoutFigures(const std::string& sheet) {
+    std::string kept;
+    for (std::size_t at = 0, end; at < sheet.size(); at = end) {
+      end = std::min(sheet.find('\n', at), sheet.size() - 1) + 1;
+      if (sheet.compare(at, 2, "b ") != 0 && sheet.compare(at, 2, "T ") != 0) kept += sheet.substr(at, end - at);
+    }
+    return kept;
+  }
+  // The example design exported into a fresh copy of the example project.
+  void ExportExample(const std::string& project) {
+    fs::copy(kExamples / "proj", folder_ / project, fs::copy_options::recursive);
+    const auto run = Run({"-export", project, "-file", (kExamples / "design.tmp").string(), "-notimestamp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
   static std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -67,6 +89,62 @@ TEST_F(UpdateMode, PcbDataSelectionAndFilter) {
   EXPECT_NE(selected.find("cell \"top\""), std::string::npos);
   EXPECT_EQ(selected.find("cell \"aux\""), std::string::npos);
   EXPECT_EQ(selected.find("cell \"cap\""), std::string::npos);
+}
+
+// Without -fullimport the sheets are loaded without their figures, so the
+// sheets written again lack them.
+TEST_F(UpdateMode, ExportedProjectComesBackWithTheSheetsOfTheLibraryCalls) {
+  ExportExample("proj");
+  auto run = Run({"-update", "proj", "-file", "t.tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  testkit::ExpectMatchesGolden(Written(), kGoldens / "design.tmp");
+  fs::copy(folder_ / "proj", folder_ / "again", fs::copy_options::recursive);
+  run = Run({"-export", "again", "-file", "t.tmp", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  ASSERT_EQ(Run({"-update", "proj", "-fullimport", "-file", "full.tmp"}).exitCode, 0);
+  fs::copy(folder_ / "proj", folder_ / "full", fs::copy_options::recursive);
+  run = Run({"-export", "full", "-file", "full.tmp", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  for (const char* sheet : {"top.1", "top.2"}) {
+    SCOPED_TRACE(sheet);
+    const std::string expected = testkit::ReadWholeFile(kRoundTrip / sheet);
+    EXPECT_EQ(testkit::ReadWholeFile(folder_ / "full/sch" / sheet), expected);
+    EXPECT_EQ(testkit::ReadWholeFile(folder_ / "again/sch" / sheet), WithoutFigures(expected));
+  }
+}
+
+TEST_F(UpdateMode, ExportedProjectWithPcbData) {
+  ExportExample("proj");
+  // Instance $1I11 is the AND2 of U1 on sheet 1; $1I99 is a further AND2
+  // the PCB data file knows of.
+  testkit::WriteWholeFile(folder_ / "proj/wir/top.1", "I $1I11 AND2 1 0 0\nI $1I12 INV 1 0 0\nI $1I99 AND2\n");
+  fs::create_directories(folder_ / "proj/pcb");
+  testkit::WriteWholeFile(folder_ / "proj/pcb/top.oat", "C $1I11\nA REFDES=U9\nP $1I11\\$1P1\nA #=5\n");
+
+  auto run = Run({"-update", "proj", "-oat", "proj/pcb/top.oat", "-file", "t.tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string all = Written();
+  EXPECT_EQ(Count(all, "attr \"REFDES\" 2 0 0 \"U9\""), 1u);
+  EXPECT_EQ(Count(all, "attr \"REFDES\" 2 0 0 \"U1\""), 0u);
+  EXPECT_NE(all.find("\"PFD_PINNUMBERS\" 1 0 0 \"$1P1 5,$1P2 2,$1P3 3\""), std::string::npos);
+
+  // The designator of the PCB data file, and without it the instance's own.
+  run = Run({"-update", "proj", "-oat", "proj/pcb/top.oat", "-refdes", "u9", "-file", "t.tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Count(Written(), "elem "), 1u);
+  run = Run({"-update", "proj", "-refdes", "U3", "-file", "t.tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(Count(Written(), "elem "), 1u);
+  EXPECT_NE(Written().find("\"BUF\" \"BUF\" \"BUF\""), std::string::npos);
+
+  testkit::WriteWholeFile(folder_ / "proj/pcb/top.oat", "P $1I11\\$1P1\nA #=5\nP $1I99\\$1P1\nA #=6\n");
+  run = Run({"-update", "proj", "-oat", "proj/pcb/top.oat", "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "multiple instances of AND2 are not supported\n");
 }
 
 TEST_F(UpdateMode, FailuresEndWithExitCodeOne) {
