@@ -268,6 +268,8 @@ void ExpandBusName(const std::string& name, std::vector<std::string>& members) {
 }
 
 std::string ConvertBusBrackets(const std::string& name, const std::string& brackets) {
+  // Most names hold no bracket at all; they need no pattern match.
+  if (name.find_first_of("({<[") == std::string::npos) return name;
   static const regex expression(R"(([^(^)^>^<^{^}^\[^\]]*)[({<\[]([^(^)^>^<^{^}^\[^\]]+)[)}>\]](.*))");
   std::string rest = name;
   std::string converted;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "edif/document.h"
 #include "edif/sheet.h"
@@ -23,8 +24,8 @@
 namespace sk {
 
 // The sheets being overwritten, indexed for the look-ups of a page export.
-// Built from the reference document once; it only reads that document, which
-// must outlive it.
+// Built from the reference document once; it shares the instances and the
+// reserved sheets it can give, so the document itself may go afterwards.
 class CReferenceIndex {
  public:
   explicit CReferenceIndex(const CDoc& reference);
@@ -52,6 +53,8 @@ class CReferenceIndex {
   std::unordered_map<std::string, Diagram> diagrams_;  // lower-case diagram name
   std::unordered_map<const CInstance*, std::unordered_map<int, const AttributeList*>> pins_;
   std::unordered_map<const CPage*, std::unordered_map<int, const CNet*>> nets_;
+  std::vector<std::shared_ptr<const CInstance>> keptInstances_;
+  std::vector<std::shared_ptr<const CPage>> keptPages_;
 };
 
 // The joint type of a wire point: how many segment ends meet there, whether

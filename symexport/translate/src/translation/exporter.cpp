@@ -71,7 +71,8 @@ const edif::CLibrary& CExporter::TopLevelLibrary() const {
 
 void CExporter::ExportSchematic() {
   std::string ignored;
-  LoadProject(outputDirectory_, 3, reference_, ignored, true);
+  reference_ = std::make_unique<CDoc>();
+  LoadProject(outputDirectory_, 3, *reference_, ignored, true);
   // Libraries of foreign components, by the path their symbols name.
   std::map<std::string, WantedSymbols> foreign;
   for (const edif::CSymbol* symbol : edif::get_symbols(document_)) {
@@ -80,9 +81,13 @@ void CExporter::ExportSchematic() {
     if (path) foreign[path->GetValue()][symbol->GetLibraryPath()].insert(symbol->NameGet());
   }
   for (const auto& [path, wanted] : foreign)
-    LoadProjectLibraries(cpp::NormalizePath(path), wanted, 3, reference_, ignored, false);
+    LoadProjectLibraries(cpp::NormalizePath(path), wanted, 3, *reference_, ignored, false);
   netlists_ = std::make_unique<CNetlistGenerator>(document_);
-  ids_ = std::make_unique<CIdTrans>(document_, reference_, *netlists_, false);
+  ids_ = std::make_unique<CIdTrans>(document_, *reference_, *netlists_, false);
+  // The index keeps only what the sheets take over; the rest of the old
+  // files is let go before the new sheets are built.
+  references_ = std::make_unique<CReferenceIndex>(*reference_);
+  reference_.reset();
   const edif::CLibrary& top = TopLevelLibrary();
   auto library = std::make_shared<CLibrary>(top.GetName(), top.GetName(), 0);
   ExportLibrary(top, {}, true, *library);
@@ -165,7 +170,6 @@ void CExporter::ExportCell(const edif::CLibrary& library, const edif::CCell& cel
 
 void CExporter::ExportDiagram(const edif::CLibrary& library, const std::string& cellName,
                               const edif::CDiagram& diagram, CDiagram& target) {
-  if (!references_) references_ = std::make_unique<CReferenceIndex>(reference_);
   int number = 1;
   for (auto page = diagram.beginPages(); page != diagram.endPages(); ++page) {
     auto exported = std::make_shared<CPage>();

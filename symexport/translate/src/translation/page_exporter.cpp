@@ -57,6 +57,7 @@ CReferenceIndex::CReferenceIndex(const CDoc& reference) {
     for (const auto& page : diagram->GetPages()) {
       if (IsReservedSheet(*page)) {
         entry.reservedPages.emplace(++count, page.get());
+        keptPages_.push_back(page);
         auto& nets = nets_[page.get()];
         for (const auto& net : page->GetNets())
           if (const N_line* line = net->GetLine()) nets.emplace(line->netId, net.get());
@@ -68,6 +69,7 @@ CReferenceIndex::CReferenceIndex(const CDoc& reference) {
         const bool full = entry.instances.emplace(cpp::ToLower(line->GetSymbolName()), instance.get()).second;
         const bool part = entry.instances.emplace(cpp::ToLower(line->symbol), instance.get()).second;
         if (!full && !part) continue;
+        keptInstances_.push_back(instance);
         auto& pins = pins_[instance.get()];
         for (const auto& pin : instance->GetConnectedPins())
           if (pin->GetLine()) pins.emplace(pin->GetLine()->pinId, &pin->GetAttributes());
