@@ -1,13 +1,14 @@
 // The main window through a session: the restore of an aborted session at
 // start-up, autosave, a lock that cannot be removed, closing while a save
 // dialog is open, the arrangement after a close, a dock window closed by its
-// title button, configuration news, the status bar of two views and the
-// toolbar's combo boxes.
+// title button, configuration news, the preferences, the status bar of two
+// views and the toolbar's combo boxes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "editor/FileMode.h"
 #include "editor/Library.h"
 #include "editor/Settings.h"
+#include "editor_gui/Preferences.h"
 #include "editor_gui/StatusBar.h"
 #include "symedit/DockView.h"
 #include "symedit/MainWindow.h"
@@ -306,6 +308,42 @@ TEST_F(MainWindowSession, TheTipsTimerRotatesTheTipsOrKeepsTheMessage) {
     bar.clearMessage();
     EXPECT_TRUE(Await([&] { return bar.currentMessage() == "Ready"; })) << tick;
   }
+}
+
+// Counts the configuration news the instance raises.
+struct ConfigurationNews : notify::IInstanceNotify {
+  void NotifyConfigurationChanged() override { ++count; }
+  int count = 0;
+};
+
+TEST_F(MainWindowSession, PreferencesTakeEffectWhenTheDialogClosesWhateverTheUserChose) {
+  res::CConfiguration& view = SymbolConfig::GetMutable(instance->profileGet());
+  view.BoolSet(119, true);
+  view.IntSet(120, 0);  // the autosave tick at every pass of the event loop
+  MakeWindow();
+  ConfigurationNews news;
+  instance->registerNotify(&news);
+  ASSERT_EQ(Tcl("symbol new R1; symbol attribute set VALUE 1"), "1");
+  const fs::path backup = symedit::get_backup_file("", *instance->getActiveDocument());
+
+  dlg::setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+  EXPECT_TRUE(instance->commandsDispatcherGet().execute("Preferences"));
+  EXPECT_EQ(news.count, 1);  // cancelled, and still told
+  EXPECT_TRUE(Await([&] { return fs::exists(backup); }));  // the autosave runs on
+  fs::remove_all(backup.parent_path());
+
+  dlg::setDialogRunner([](QDialog& dialog) {
+    dialog.findChild<QCheckBox*>("bool.119")->setChecked(false);
+    dialog.accept();
+    return dialog.result();
+  });
+  EXPECT_TRUE(instance->commandsDispatcherGet().execute("Preferences"));
+  dlg::setDialogRunner(nullptr);
+  instance->unregisterNotify(&news);
+  EXPECT_FALSE(view.BoolGet(119));
+  EXPECT_EQ(news.count, 3);  // by OK, then after the dialog
+  for (int pass = 0; pass < 5; ++pass) QApplication::processEvents();
+  EXPECT_FALSE(fs::exists(backup));  // stopped at once
 }
 
 struct ComboCallback : symedit::IComboCallback {
