@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "port/clock.h"
 #include "port/heap.h"
@@ -168,27 +169,34 @@ TEST_F(TextFiles, AClosedFileCanBeReadBeforeItIsCommittedOrDiscarded) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
 }
 
-// Writes past a small file-size limit fail with EFBIG (SIGXFSZ ignored); the
-// commit must fail and keep the old file. Run in a child so that the limit
-// stays there.
-TEST_F(TextFiles, AFailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
-  fs::path p = root_ / "big.cir";
-  std::ofstream(p) << "old netlist";
+// Runs `work` in a child under a file-size limit of 4 KB, so that writes
+// past it fail with EFBIG (SIGXFSZ ignored) and the limit stays there; the
+// child's exit status, -1 when it did not exit.
+int WithSmallFileSizeLimit(const std::function<int()>& work) {
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return -1;
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    port::AtomicFile file(p.string());
-    for (int i = 0; i < 1000; ++i) file.Out() << "R" << i << " a b 1k\n";
-    const bool committed = file.Commit();
-    ::_exit(committed ? 0 : (file.Error().empty() ? 2 : 1));
+    ::_exit(work());
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);  // refused, with a reason
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The commit of a file whose writes failed must fail and keep the old file.
+TEST_F(TextFiles, AFailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
+  fs::path p = root_ / "big.cir";
+  std::ofstream(p) << "old netlist";
+  const int status = WithSmallFileSizeLimit([&] {
+    port::AtomicFile file(p.string());
+    for (int i = 0; i < 1000; ++i) file.Out() << "R" << i << " a b 1k\n";
+    const bool committed = file.Commit();
+    return committed ? 0 : (file.Error().empty() ? 2 : 1);
+  });
+  EXPECT_EQ(status, 1);  // refused, with a reason
   EXPECT_EQ(testkit::ReadWholeFile(p), "old netlist");
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
 }
@@ -261,23 +269,15 @@ TEST_F(AtomicFileSets, AMemberThatCannotBeMadeFailsTheCommit) {
 TEST_F(AtomicFileSets, AFailedWriteKeepsEveryOldFile) {
   Touch(root_ / "a.1", "old a");
   Touch(root_ / "b.1", "old b");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  const int status = WithSmallFileSizeLimit([&] {
     port::AtomicFileSet files;
     std::ostream& out = files.Add((root_ / "a.1").string()).Out();
     for (int i = 0; i < 1000; ++i) out << "R" << i << " a b 1k\n";
     files.Add((root_ / "b.1").string()).Write("new b");
     const bool committed = files.Commit();
-    ::_exit(committed ? 0 : files.FailedTarget() == (root_ / "a.1").string() ? 1 : 2);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+    return committed ? 0 : files.FailedTarget() == (root_ / "a.1").string() ? 1 : 2;
+  });
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "old a");
   EXPECT_EQ(testkit::ReadWholeFile(root_ / "b.1"), "old b");
   EXPECT_EQ(Entries(), 2u);
