@@ -131,6 +131,48 @@ const ReferenceRow kReferences[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, InstanceSymbolReference, ::testing::ValuesIn(kReferences),
                          [](const ::testing::TestParamInfo<ReferenceRow>& info) { return info.param.name; });
 
+// --- Where an instance stands
+
+struct PlacementRow {
+  const char* name;
+  int angle;
+  bool mirrored;
+  std::string libraryPath;
+  int x, y, orientation;
+};
+
+class InstancePlacement : public ::testing::TestWithParam<PlacementRow> {};
+
+// The symbol "res" spans 10 x 20 units; its element stands at (20, 30). The
+// instance stands at the upper left corner of the box as mirrored (first)
+// and turned, unless the symbol comes from a library path.
+TEST_P(InstancePlacement, AtTheTurnedBoxCorner) {
+  const PlacementRow& row = GetParam();
+  Page sheet;
+  sheet.symbol->SetLibraryPath(row.libraryPath);
+  edif::CElem& elem = sheet.AddElement({20 * U, 30 * U}, *sheet.symbol);
+  elem.SetAngle(row.angle);
+  elem.SetMirrorY(row.mirrored);
+
+  const auto page = sheet.Export();
+  const sk::I_line& line = *page->GetInstances().at(0)->GetLine();
+  EXPECT_EQ(line.x, row.x);
+  EXPECT_EQ(line.y, row.y);
+  EXPECT_EQ(line.orientation, row.orientation);
+}
+
+const PlacementRow kPlacements[] = {
+    {"Upright", 0, false, "", 20, 50, 0},
+    {"Mirrored", 0, true, "", 30, 50, 4},
+    {"QuarterTurn", 90, false, "", 20, 70, 3},
+    {"HalfTurn", 180, false, "", 30, 70, 2},
+    {"MirroredThenTurned", 90, true, "", 20, 60, 7},
+    {"LibraryPathTakesTheOriginAsItIs", 90, true, "parts", 20, 70, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, InstancePlacement, ::testing::ValuesIn(kPlacements),
+                         [](const ::testing::TestParamInfo<PlacementRow>& info) { return info.param.name; });
+
 // --- Pins of instances and connectors
 
 TEST(InstancePins, ConnectedBeforeUnconnectedMatchedWithoutCase) {
