@@ -5,7 +5,7 @@ namespace cpp {
 std::string TclQuote(const std::string& text) {
   if (text.find_first_of("{}\\\n") != std::string::npos) return TclEscape(text);
   if (!text.empty() && (text[0] == '"' || text[0] == '#')) return TclEscape(text);
-  if (!text.empty() && text.find_first_of(" \t[$;") == std::string::npos) return text;
+  if (!text.empty() && text.find_first_of(" \t\r\v\f[$;") == std::string::npos) return text;
   return "{" + text + "}";
 }
 
@@ -28,6 +28,16 @@ std::string TclEscape(const std::string& text) {
         break;
       case '\n':
         result += "\\n";
+        break;
+      // Tcl separates words at these too.
+      case '\r':
+        result += "\\r";
+        break;
+      case '\v':
+        result += "\\v";
+        break;
+      case '\f':
+        result += "\\f";
         break;
       case '"':
       case '#':

@@ -275,6 +275,9 @@ const TclRow kTcl[] = {
     {"LeadingQuote", "\"q", "\\\"q"},
     {"QuoteInside", "a\"b", "a\"b"},
     {"LineFeed", "a\nb", "a\\nb"},
+    {"CarriageReturn", "a\rb", "{a\rb}"},
+    {"FormFeedWithBrace", "a\f}", "a\\f\\}"},
+    {"VerticalTabWithBackslash", "a\v\\", "a\\v\\\\"},
     {"Backslash", "C:\\x y", "C:\\\\x\\ y"},
     {"Everything", "\ta;[$", "{\ta;[$}"},
 };
