@@ -6,10 +6,11 @@
 // under D[]), and visits them in the order they were added.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vhdlams/vhdl_names.h"
@@ -58,6 +59,54 @@ class netdata {
   std::string value;       // default value; for an alias the aliased net
   bool isPort = false;          // port, domain or reference terminal: never widened, not declared as a signal
   bool isArrayElement = false;  // an element record such as D(3): not declared on its own
+};
+
+// The records of a table, in the order they were added. They live in chunks
+// of a fixed count, so that a record never moves and a table of a million
+// nets costs one allocation per chunk, not one per record.
+class NetRecords {
+ public:
+  template <typename Record, typename Owner>
+  class Iterator {
+   public:
+    Iterator(Owner* owner, std::size_t position) : owner_(owner), position_(position) {}
+    Record& operator*() const { return (*owner_)[position_]; }
+    Record* operator->() const { return &(*owner_)[position_]; }
+    Iterator& operator++() {
+      ++position_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return position_ == other.position_; }
+    bool operator!=(const Iterator& other) const { return position_ != other.position_; }
+
+   private:
+    Owner* owner_;
+    std::size_t position_;
+  };
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  netdata& operator[](std::size_t position) { return chunks_[position / kChunk][position % kChunk]; }
+  const netdata& operator[](std::size_t position) const { return chunks_[position / kChunk][position % kChunk]; }
+  netdata& emplace_back(netdata&& record) {
+    if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<netdata[]>(kChunk));
+    netdata& slot = (*this)[size_++];
+    slot = std::move(record);
+    return slot;
+  }
+  void clear() {
+    chunks_.clear();
+    size_ = 0;
+  }
+  Iterator<netdata, NetRecords> begin() { return {this, 0}; }
+  Iterator<netdata, NetRecords> end() { return {this, size_}; }
+  Iterator<const netdata, const NetRecords> begin() const { return {this, 0}; }
+  Iterator<const netdata, const NetRecords> end() const { return {this, size_}; }
+
+ private:
+  static constexpr std::size_t kChunk = 128;
+  std::vector<std::unique_ptr<netdata[]>> chunks_;
+  std::size_t size_ = 0;
 };
 
 class NetTable {
@@ -112,7 +161,7 @@ class NetTable {
   static std::uint32_t HashOf(std::string_view key);
 
   const DefaultTypes* types_;
-  std::deque<netdata> records_;
+  NetRecords records_;
   std::vector<Slot> slots_;  // power-of-two size, at most half full
   std::size_t cursor_ = 0;
 };
