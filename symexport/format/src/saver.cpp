@@ -13,6 +13,7 @@
 #include "cpp/path.h"
 #include "cpp/strings.h"
 #include "edif/document.h"
+#include "port/path.h"
 #include "port/textfile.h"
 #include "sk/load_options.h"
 #include "sk/project.h"
@@ -477,7 +478,9 @@ void CProjectWriter::WriteDiagrams(bool reservedSheets) {
 
 void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
   const std::string name = diagram.GetName();
-  const std::string lower = cpp::ToLower(name);
+  // The sheet files are named after the diagram; a name from the document never
+  // chooses another folder.
+  const std::string lower = port::SafeFileName(cpp::ToLower(name));
   static const std::map<int, std::shared_ptr<CPage>> kNone;
   auto keptEntry = preserved_.find(lower);
   const auto& kept = keptEntry == preserved_.end() ? kNone : keptEntry->second;
@@ -532,7 +535,7 @@ void CProjectWriter::WriteDesignLibrary() {
 }
 
 void CProjectWriter::WriteCell(const CCell& cell, port::AtomicFileSet& files, std::vector<std::string>& replaced) {
-  const std::string base = GetBusBaseName(cell.GetName());
+  const std::string base = port::SafeFileName(GetBusBaseName(cell.GetName()));
   CFolderFiles& sym = folders_->sym;
   for (const auto& [number, symbol] : cell.GetSymbols()) {
     const std::string fileName = NumberedName(base, static_cast<int>(number));

@@ -201,6 +201,27 @@ TEST_F(Saver, NewPagesFillTheNumbersKeptSheetsLeave) {
   EXPECT_EQ(errors, "");
 }
 
+TEST_F(Saver, NamesFromTheDocumentStayInTheirFolders) {
+  CDoc sheets;
+  Pages(sheets, 1, "../escaped");
+  ASSERT_TRUE(Save("proj", sheets)) << errors;
+  CDoc symbols;
+  auto library = std::make_shared<CLibrary>("lib", "lib", 0);
+  auto cell = std::make_shared<CCell>("../sneaky");
+  auto symbol = std::make_shared<CSymbol>();
+  auto header = std::make_shared<CHeader>();
+  header->SetVersion(std::make_shared<V_line>(52));
+  symbol->SetHeader(header);
+  cell->SetSymbol(1, symbol);
+  library->AddCell(cell, "../sneaky");
+  symbols.AddLibrary(library);
+  ASSERT_TRUE(SaveSymbols(Here("proj"), symbols, false, true));
+  EXPECT_TRUE(fs::exists("proj/sch/.._escaped.1"));
+  EXPECT_TRUE(fs::exists("proj/sym/.._sneaky.1"));
+  EXPECT_FALSE(fs::exists("proj/escaped.1"));
+  EXPECT_FALSE(fs::exists("proj/sneaky.1"));
+}
+
 const std::string kGeneratedAnd2 = "I 5 and2 1 0 0 0 1 '\r\nA 0 0 10 0 1 0 PFD_GENERATED=1\r\n";
 const std::string kManualOr2 = "I 1 or2 1 0 0 0 1 '\r\n";
 
