@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "editor/Instance.h"
-#include "port/command_line.h"
 #include "port/process.h"
 
 namespace pcb {
@@ -37,8 +36,12 @@ void WaitProcessingEvents(port::SpawnResult& process) {
 
 std::vector<std::string> split_argument_texts(const std::vector<std::string>& texts) {
   std::vector<std::string> words;
-  for (const std::string& text : texts)
-    for (std::string& word : port::SplitArguments(text)) words.push_back(std::move(word));
+  words.reserve(texts.size());
+  for (const std::string& text : texts) {
+    std::string& word = words.emplace_back();
+    for (const char c : text)
+      if (c != '"') word += c;
+  }
   return words;
 }
 

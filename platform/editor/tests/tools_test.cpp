@@ -69,8 +69,10 @@ TEST(SplitArgumentTexts, DoubleQuotesGroupAndAreRemoved) {
                                        "-alt_pkg_lst=", "-symeditid=symedit"}),
             (Texts{"-tractolibfolder=", "-sksymbolname=My Sym", "-pkg_type=SOIC 8", "-alt_pkg_lst=",
                    "-symeditid=symedit"}));
-  // A value holding a blank without quotes is two arguments; nothing reaches a shell.
-  EXPECT_EQ(pcb::split_argument_texts({"a b", "$(x);"}), (Texts{"a", "b", "$(x);"}));
+  // Each text is one argument: a package type holding a quote adds no argument
+  // of its own, and nothing reaches a shell.
+  EXPECT_EQ(pcb::split_argument_texts({"-pkg_type=\"SOIC\" -tractolibfolder=/x\"", "a b", "$(x);"}),
+            (Texts{"-pkg_type=SOIC -tractolibfolder=/x", "a b", "$(x);"}));
 }
 
 // A fake program that writes its arguments, one a line, to args.txt in the

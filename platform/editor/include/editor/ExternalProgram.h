@@ -1,7 +1,7 @@
 #pragma once
-// Starting an outside program from the editor: argument texts written as
-// Windows command-line text are split into an argument vector (double
-// quotes group and are removed; nothing is escaped) and the program starts
+// Starting an outside program from the editor: each argument text, written
+// as command-line text whose double quotes group a value holding a blank,
+// becomes one argument with its double quotes removed, and the program starts
 // without a shell. While the editor waits for it, events are processed (the
 // windows stay alive) and the process sleeps between checks.
 #include <string>
@@ -9,7 +9,9 @@
 
 namespace pcb {
 
-// Every text split by the command-line rules, the words in order.
+// One argument per text, its double quotes removed. A text is never split: a
+// value that itself holds a double quote (symbol attributes come from
+// outside files) cannot end its group early and add arguments of its own.
 std::vector<std::string> split_argument_texts(const std::vector<std::string>& texts);
 
 // Starts argv[0] with the other words as its arguments; with `wait`, returns
