@@ -25,17 +25,7 @@ std::time_t Now() {
   return std::time(nullptr);
 }
 
-std::tm NowTm() {
-  std::time_t t;
-  std::tm out{};
-  if (EpochFromEnvironment(t)) {
-    gmtime_r(&t, &out);
-  } else {
-    t = std::time(nullptr);
-    localtime_r(&t, &out);
-  }
-  return out;
-}
+std::tm NowTm() { return ClockTm(Now()); }
 
 std::tm ClockTm(std::time_t time) {
   std::time_t ignored;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <streambuf>
 #include <fstream>
 
@@ -287,7 +288,7 @@ bool AtomicFileSet::Commit() {
     }
     synced.push_back(st.st_dev);
   }
-  std::vector<std::string> folders;
+  std::set<std::string> folders;
   for (std::size_t i = 0; i < closed_.size(); ++i) {
     const Closed& file = closed_[i];
     if (std::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
@@ -296,8 +297,7 @@ bool AtomicFileSet::Commit() {
       Discard();
       return false;
     }
-    std::string folder = FolderOf(file.target);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+    folders.insert(FolderOf(file.target));
   }
   closed_.clear();
   // The renames themselves: best effort, the contents are safe already.
