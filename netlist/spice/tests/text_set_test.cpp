@@ -9,6 +9,7 @@
 
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,33 @@ TEST(NodeMap, CopiesAndMovesKeepTheirEntriesWhenTheFirstMapGoes) {
   for (int i = 0; i < 10000; ++i) copy["net" + std::to_string(i)] = std::to_string(i);
   EXPECT_EQ(copy.at("net9999"), "9999");
   EXPECT_EQ(assigned.count("net1"), 0u);
+}
+
+// Nodes are filled through references the map hands out: they stay valid
+// while the map grows, and a cleared map that is filled again gives the new
+// nets empty nodes, not the nodes of the nets before.
+TEST(NodeMap, NodeReferencesStayValidWhileItGrowsAndClearingForgetsTheNodes) {
+  NodeMap map;
+  std::string& first = map["X1\\N0"];
+  first = "1";
+  for (int i = 1; i < 20000; ++i) map["X1\\N" + std::to_string(i)] = std::to_string(i + 1);
+  first += "0";
+  EXPECT_EQ(map.at("X1\\N0"), "10");
+  EXPECT_EQ(map.at("X1\\N19999"), "20000");
+  EXPECT_EQ(map.size(), 20000u);
+  EXPECT_EQ(map.find("X1\\N20000"), map.end());
+  EXPECT_THROW(map.at("nothing"), std::out_of_range);
+  // Iteration goes in the order the nets were added.
+  int expected = 0;
+  for (const auto& [net, node] : map) EXPECT_EQ(net, "X1\\N" + std::to_string(expected++));
+
+  map.clear();
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.count("X1\\N0"), 0u);
+  EXPECT_EQ(map["B"], "");
+  map = {{"A", "1"}, {"A", "2"}};  // the first entry of a net counts
+  EXPECT_EQ(map, (NodeMap{{"A", "1"}}));
+  EXPECT_NE(map, (NodeMap{{"A", "2"}}));
 }
 
 }  // namespace

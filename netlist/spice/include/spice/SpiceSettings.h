@@ -11,14 +11,13 @@
 #include <deque>
 #include <list>
 #include <map>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "port/heap.h"
 #include "spice/NameRegister.h"
+#include "spice/NodeMap.h"
 
 // A list of texts in the order they were added, with an index so that asking
 // whether a text is in it does not walk the whole list (level names,
@@ -67,56 +66,6 @@ class IndexedStringList {
   TextSet index_;
 };
 
-// Net name -> node name. Looked up once for every pin written: hashed, as
-// the nodes of a flat netlist number as many as the nets of the design.
-// `legalNames` holds the legalised names given out in the map's scope, so
-// that two nets never share one (NameRegister resolves a clash);
-// `unnamedCounter` numbers the fresh "N<k>" nodes of unnamed nets.
-//
-// The entries come from a pool of the map's own (NodeMapPool), in large
-// chunks: entries made one after the other sit side by side, and a map of
-// millions of nets costs a few chunks instead of a heap block per entry.
-struct NodeMapPool {
-  std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{1024, 256}, port::LargeTableResource()};
-};
-using NodeMapBase = std::unordered_map<std::string, std::string, std::hash<std::string>, std::equal_to<std::string>,
-                                       std::pmr::polymorphic_allocator<std::pair<const std::string, std::string>>>;
-class NodeMap : private NodeMapPool, public NodeMapBase {
- public:
-  NodeMap() : NodeMapBase(&pool) {}
-  NodeMap(std::initializer_list<value_type> entries) : NodeMapBase(&pool) { insert(entries); }
-  NodeMap(const NodeMap& other)
-      : NodeMapPool(), NodeMapBase(other, &pool), legalNames(other.legalNames), unnamedCounter(other.unnamedCounter) {}
-  NodeMap(NodeMap&& other)
-      : NodeMapPool(), NodeMapBase(std::move(other), &pool), legalNames(std::move(other.legalNames)),
-        unnamedCounter(other.unnamedCounter) {}
-  NodeMap& operator=(const NodeMap& other) {
-    NodeMapBase::operator=(other);
-    legalNames = other.legalNames;
-    unnamedCounter = other.unnamedCounter;
-    return *this;
-  }
-  NodeMap& operator=(NodeMap&& other) {
-    NodeMapBase::operator=(std::move(other));
-    legalNames = std::move(other.legalNames);
-    unnamedCounter = other.unnamedCounter;
-    return *this;
-  }
-  NodeMap& operator=(std::initializer_list<value_type> entries) {
-    NodeMapBase::operator=(entries);
-    return *this;
-  }
-  void clear() {
-    NodeMapBase::clear();
-    legalNames.clear();
-    unnamedCounter = 0;
-  }
-  bool operator==(const NodeMap& other) const {
-    return static_cast<const NodeMapBase&>(*this) == static_cast<const NodeMapBase&>(other);
-  }
-  NameRegister legalNames;
-  int unnamedCounter = 0;
-};
 // Node names, such as the numbers NODE attributes fix.
 using NodeSet = std::unordered_set<std::string>;
 
