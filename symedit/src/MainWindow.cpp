@@ -442,6 +442,9 @@ void CMainWindow::onCommandLine(const QString& commandLine) {
     if (!impl_->closing_) {
       impl_->closing_ = true;
       QApplication::closeAllWindows();
+      // A refused close (a command running, Cancel on the save question)
+      // leaves the window open: a later "-x" asks again.
+      if (isVisible()) impl_->closing_ = false;
     }
     return;
   }

@@ -81,12 +81,40 @@ std::string VersionText() { return "Symbol Editor 7.9"; }
 
 // --- Hand-over text
 
+namespace {
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+// Appends the argument in double quotes: a quote inside is written \", and
+// the backslashes before a quote (or before the closing one) are doubled, so
+// the splitter gives back exactly the argument.
+void AppendQuoted(std::string& text, const std::string& argument) {
+  text += '"';
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    text += c;
+    backslashes = 0;
+  }
+  text.append(2 * backslashes, '\\');
+  text += '"';
+}
+
+}  // namespace
+
 std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   std::string text;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) text += ' ';
     const std::string& a = arguments[i];
-    text += a.find(' ') == std::string::npos ? a : "\"" + a + "\"";
+    if (a.empty() || a.find_first_of(" \t\"") != std::string::npos)
+      AppendQuoted(text, a);
+    else
+      text += a;
   }
   return text;
 }
@@ -96,16 +124,30 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
   if (text.empty()) return words;
   std::string word;
   bool quoted = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += c;
+  std::size_t backslashes = 0;  // pending, written once the next character is known
+  for (const char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
     }
+    if (c == '"') {
+      word.append(backslashes / 2, '\\');
+      if (backslashes % 2 == 1)
+        word += '"';
+      else
+        quoted = !quoted;
+    } else {
+      word.append(backslashes, '\\');
+      if (!quoted && IsSeparator(c)) {
+        words.push_back(std::move(word));
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    backslashes = 0;
   }
+  word.append(backslashes, '\\');
   words.push_back(std::move(word));
   return words;
 }

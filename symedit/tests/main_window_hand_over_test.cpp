@@ -67,6 +67,16 @@ TEST_F(HandOver, CloseAsksTheWindowToCloseOnce) {
   EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(HandOver, AFurtherCloseAsksAgainAfterTheWindowRefusedToClose) {
+  window->show();
+  window->raiseBusy();  // a command runs: the close is refused
+  window->onCommandLine("-x");
+  EXPECT_TRUE(window->isVisible());
+  window->lowerBusy();
+  window->onCommandLine("-x");
+  EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(HandOver, ClosingASymbolRemovesItsBackupAndReleasesItsLock) {
   fs::create_directories(folder_ / "lib" / "p1");
   instance->libDefaultPathSet((folder_ / "lib").string());

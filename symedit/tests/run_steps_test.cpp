@@ -79,23 +79,39 @@ INSTANTIATE_TEST_SUITE_P(Files, InstallId,
                                            IdCase{"Quoted", "XRB Install Id : \" 42\"\r\n", 42}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HandOver, TheJoinedCommandLineSplitsBackIntoItsArguments) {
-  using Words = std::vector<std::string>;
-  const struct {
-    Words arguments;
-    std::string joined;
-  } cases[] = {
-      {{"-file", "my file.sym", "-n"}, "-file \"my file.sym\" -n"},
-      {{"-symeditid", "X", "-tcl", "my script.tcl"}, "-symeditid X -tcl \"my script.tcl\""},
-      {{"a\tb", "c"}, "a\tb c"},  // a tab is no blank: not quoted, and it splits
-      {{}, ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(symedit::JoinCommandLine(c.arguments), c.joined);
-  EXPECT_EQ(symedit::SplitCommandLine(cases[0].joined), cases[0].arguments);
-  EXPECT_EQ(symedit::SplitCommandLine(cases[1].joined), cases[1].arguments);
+using Words = std::vector<std::string>;
+
+struct RoundTripCase {
+  const char* name;
+  Words arguments;
+};
+
+class HandOverText : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(HandOverText, TheJoinedCommandLineSplitsBackIntoItsArguments) {
+  EXPECT_EQ(symedit::SplitCommandLine(symedit::JoinCommandLine(GetParam().arguments)), GetParam().arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, HandOverText,
+    ::testing::Values(RoundTripCase{"Nothing", {}}, RoundTripCase{"Blank", {"-file", "my file.sym", "-n"}},
+                      RoundTripCase{"Tab", {"a\tb", "c"}}, RoundTripCase{"OnlyEmpty", {""}},
+                      RoundTripCase{"EmptyBetween", {"a", "", "b"}},
+                      RoundTripCase{"TclWithQuotes", {"-execute", "puts \"hello world\"", "R1"}},
+                      RoundTripCase{"QuoteWithoutBlank", {"a\"b", "\""}},
+                      RoundTripCase{"BackslashBeforeQuote", {"say \\\"x\\\\\"", "\\\""}},
+                      RoundTripCase{"TrailingBackslashes", {"C:\\my dir\\", "d\\\\", "\\"}},
+                      RoundTripCase{"PlainBackslashes", {"C:\\lib\\a.sym", "\\\\server\\x y"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HandOver, PlainArgumentsAndBlanksKeepTheirForm) {
+  EXPECT_EQ(symedit::JoinCommandLine({"-file", "my file.sym", "-n"}), "-file \"my file.sym\" -n");
+  EXPECT_EQ(symedit::JoinCommandLine({"-tcl", "C:\\x\\s.tcl", ""}), "-tcl C:\\x\\s.tcl \"\"");
+  EXPECT_EQ(symedit::JoinCommandLine({"a\tb", "x\"y"}), "\"a\tb\" \"x\\\"y\"");
   EXPECT_EQ(symedit::SplitCommandLine("a\tb c"), (Words{"a", "b", "c"}));
   EXPECT_EQ(symedit::SplitCommandLine("-n  a"), (Words{"-n", "", "a"}));  // two blanks: an empty word
   EXPECT_EQ(symedit::SplitCommandLine("x\"y z\""), (Words{"xy z"}));
+  EXPECT_EQ(symedit::SplitCommandLine("a\\b\\ \\\\\"c d\""), (Words{"a\\b\\", "\\c d"}));
   EXPECT_EQ(symedit::SplitCommandLine(""), Words{});
 }
 

@@ -34,7 +34,7 @@ void WaitProcessingEvents(port::SpawnResult& process) {
 
 }  // namespace
 
-std::vector<std::string> split_argument_texts(const std::vector<std::string>& texts) {
+std::vector<std::string> remove_double_quotes(const std::vector<std::string>& texts) {
   std::vector<std::string> words;
   words.reserve(texts.size());
   for (const std::string& text : texts) {
@@ -66,7 +66,7 @@ bool start_with_gui_refresh(const std::vector<std::string>& argv, bool wait, std
 
 bool execute_with_gui_refresh(const std::string& path, const std::vector<std::string>& arguments, bool wait) {
   std::vector<std::string> argv{path};
-  for (std::string& word : split_argument_texts(arguments)) argv.push_back(std::move(word));
+  for (std::string& word : remove_double_quotes(arguments)) argv.push_back(std::move(word));
   std::string error;
   if (start_with_gui_refresh(argv, wait, error)) return true;
   symedit::raise_error(error);

@@ -88,10 +88,36 @@ std::string StateHome() {
   return cpp::GetHomeDir() + "/.local/state";
 }
 
-// The key of a document's backup: its partition and name.
+// A partition or symbol name as part of a backup key: '%', '@', '/', '\' and
+// the control characters become "%" and two hex digits, so that different
+// names never give the same key (each backup has a folder of its own).
+void AppendKeyPart(std::string& key, const std::string& part) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char c : part) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '%' || c == '@' || c == '/' || c == '\\' || byte < 32 || byte == 127) {
+      key += '%';
+      key += kHex[byte >> 4];
+      key += kHex[byte & 15];
+    } else {
+      key += c;
+    }
+  }
+}
+
+// The key of a document's backup, one path component: its name, or its
+// partition, '@' and its name.
 std::string BackupKey(const CSeDocument& document) {
-  const std::string name = document.NameGet();
-  return port::SafeFileName(document.PartitionGet().empty() ? name : document.PartitionGet() + "@" + name);
+  std::string key;
+  if (!document.PartitionGet().empty()) {
+    AppendKeyPart(key, document.PartitionGet());
+    key += '@';
+  }
+  AppendKeyPart(key, document.NameGet());
+  // A '.' is never escaped otherwise, nor is a name a lone '%'.
+  if (key == ".") return "%2E";
+  if (key == "..") return "%2E%2E";
+  return key.empty() ? "%" : key;
 }
 
 std::string Library() {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "cpp/tcl.h"
 #include "editor/FileMode.h"
@@ -131,6 +132,33 @@ TEST_F(Library, LocksOfOtherEditorsLiveOrStale) {
             instance.symeditIdGet() + "\n");
   EXPECT_TRUE(symedit::unlock_symbol(a));
   EXPECT_FALSE(fs::exists(a + ".lock"));
+}
+
+TEST_F(Library, NamesThatLookAlikeAsFileNamesKeepBackupsOfTheirOwn) {
+  const struct {
+    const char* partition;
+    const char* name;
+  } symbols[] = {{"", "a/b"}, {"", "a_b"}, {"", "a%2Fb"}, {"", "p@n"}, {"p", "n"}, {"p@n", "x"}, {"p", "n@x"},
+                 {"", "."}, {"", "%2E"}};
+  std::set<std::string> files;
+  for (const auto& symbol : symbols) {
+    ASSERT_EQ(Tcl(std::string("symbol new {") + symbol.name + "}; symbol attribute set VALUE v"), "v");
+    symedit::CSeDocument& document = *instance.getActiveDocument();
+    document.PartitionSet(symbol.partition);
+    const fs::path file = symedit::get_backup_file(lib, document);
+    EXPECT_EQ(file.parent_path().parent_path().string(), symedit::get_backup_directory(lib)) << symbol.name;
+    files.insert(file.string());
+  }
+  EXPECT_EQ(files.size(), std::size(symbols));
+  EXPECT_EQ(symedit::backup_modified_documents(), static_cast<int>(std::size(symbols)));
+  host.documents.clear();
+  std::set<std::string> restored;
+  for (const std::string& file : files) {
+    ASSERT_TRUE(symedit::exec_symedit_restoresymbol(file)) << file;
+    const symedit::CSeDocument& document = *instance.getActiveDocument();
+    restored.insert(document.PartitionGet() + "|" + document.NameGet());
+  }
+  EXPECT_EQ(restored, (std::set<std::string>{"|a/b", "|a_b", "|a%2Fb", "|p@n", "p|n", "p@n|x", "p|n@x", "|.", "|%2E"}));
 }
 
 TEST_F(Library, BackupsCarryTheirPlaceAndRestoreModified) {

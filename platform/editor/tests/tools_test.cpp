@@ -64,14 +64,14 @@ TEST(ToolManager, ADamagedCountReadsNoTools) {
   EXPECT_EQ(bsc::ParseFlows("1;x 7,,4"), (std::vector<int>{1, 7, 4}));
 }
 
-TEST(SplitArgumentTexts, DoubleQuotesGroupAndAreRemoved) {
-  EXPECT_EQ(pcb::split_argument_texts({"-tractolibfolder=", "-sksymbolname=\"My Sym\"", "-pkg_type=\"SOIC 8\"",
+TEST(RemoveDoubleQuotes, EachTextIsOneArgumentWithoutItsQuotes) {
+  EXPECT_EQ(pcb::remove_double_quotes({"-tractolibfolder=", "-sksymbolname=\"My Sym\"", "-pkg_type=\"SOIC 8\"",
                                        "-alt_pkg_lst=", "-symeditid=symedit"}),
             (Texts{"-tractolibfolder=", "-sksymbolname=My Sym", "-pkg_type=SOIC 8", "-alt_pkg_lst=",
                    "-symeditid=symedit"}));
   // Each text is one argument: a package type holding a quote adds no argument
   // of its own, and nothing reaches a shell.
-  EXPECT_EQ(pcb::split_argument_texts({"-pkg_type=\"SOIC\" -tractolibfolder=/x\"", "a b", "$(x);"}),
+  EXPECT_EQ(pcb::remove_double_quotes({"-pkg_type=\"SOIC\" -tractolibfolder=/x\"", "a b", "$(x);"}),
             (Texts{"-pkg_type=SOIC -tractolibfolder=/x", "a b", "$(x);"}));
 }
 

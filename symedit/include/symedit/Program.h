@@ -44,10 +44,14 @@ int ReadInstallId(const std::string& installPath);
 std::string VersionText();
 
 // The command line handed to a running instance: the arguments joined with
-// one blank, each one holding a blank wrapped in double quotes.
+// one blank; one that is empty or holds a blank, a tab or a double quote is
+// wrapped in double quotes, with \" for a quote inside and the backslashes
+// before a quote doubled. SplitCommandLine gives back every argument vector.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 // The words of a handed-over text: split at blanks and tabs, double quotes
-// group (and are dropped), no escapes; two separators in a row give an empty word.
+// group (and are dropped); two separators in a row give an empty word.
+// Backslashes are plain characters except before a double quote: there 2n of
+// them give n and the quote groups, 2n + 1 give n and a literal quote.
 std::vector<std::string> SplitCommandLine(const std::string& text);
 
 // The syntax manager of the interpreter (nothing in it here).
