@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <hdl/index_map.h>
 #include <hdl/names.h>
 #include <skdutils/SkDInKelmar.h>
 
@@ -27,10 +28,10 @@ namespace {
 
 // The run's tables: one HDL object per database object, by Index.
 struct ExtractionTables {
-  std::unordered_map<std::uint64_t, CHDLWirePtr> busWires;
-  std::unordered_map<std::uint64_t, CHDLWirePtr> netWires;
-  std::unordered_map<std::uint64_t, CHDLPortPtr> ports;
-  std::unordered_map<std::uint64_t, CHDLPortPtr> pinPorts;
+  kelmar2hdl::IndexMap<CHDLWirePtr> busWires;
+  kelmar2hdl::IndexMap<CHDLWirePtr> netWires;
+  kelmar2hdl::IndexMap<CHDLPortPtr> ports;
+  kelmar2hdl::IndexMap<CHDLPortPtr> pinPorts;
   std::int32_t uniqueKey = 0;
   // Net wires waiting for their pin members, and how deep the pin-port
   // calls run (the list is worked off by the outermost call).
@@ -364,9 +365,9 @@ void FillBusWires(const BusBlock& block, bool useBusSignals) {
   std::unordered_map<const CHDLWire*, std::size_t> position;
   for (; it.IsValid(); ++it) {
     const Kelmar::Index index = IndexOf(*it);
-    const auto found = tables.busWires.find(index.GetValue64());
-    if (found == tables.busWires.end() || !found->second) continue;
-    const CHDLWirePtr& wire = found->second;
+    const CHDLWirePtr* found = tables.busWires.Find(index.GetValue64());
+    if (found == nullptr || !*found) continue;
+    const CHDLWirePtr& wire = *found;
     const auto [at, added] = position.try_emplace(wire.get(), sets.size());
     if (added) sets.emplace_back(wire, BusSet(&WiderBusFirst));
     sets[at->second].second.insert({index, useBusSignals ? ParseBusSignalName(*it) : SSignalName(GetBusLabel(*it))});
@@ -529,7 +530,7 @@ CHDLPortPtr GetOrCreatePort(const CNetlistLog& log, const Kelmar::ContainerT<Kel
                             bool project) {
   const std::uint64_t key = KeyOf(port);
   ExtractionTables& tables = Tables();
-  if (const auto found = tables.ports.find(key); found != tables.ports.end()) return found->second;
+  if (const CHDLPortPtr* found = tables.ports.Find(key)) return *found;
   const DepthGuard guard(noBus);
   int type = 0;
   port->GetType(type);
@@ -538,7 +539,7 @@ CHDLPortPtr GetOrCreatePort(const CNetlistLog& log, const Kelmar::ContainerT<Kel
   std::string direction;
   if (!GetObjectFactory()->GetPortDirection(type, direction)) return nullptr;
   auto result = std::make_shared<CHDLPort>();
-  tables.ports.emplace(key, result);
+  tables.ports.TryEmplace(key, result);
   result->SetDirection(direction);
   const std::string label = NameOf(port);
   const SSignalName parsed(label);
@@ -654,14 +655,14 @@ std::vector<CHDLPortPtr> BuildComponentPinPorts(const Kelmar::ContainerT<Kelmar:
 CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool noBus) {
   const std::uint64_t key = KeyOf(pin);
   ExtractionTables& tables = Tables();
-  if (const auto found = tables.pinPorts.find(key); found != tables.pinPorts.end()) return found->second;
+  if (const CHDLPortPtr* found = tables.pinPorts.Find(key)) return *found;
   int type = 0;
   pin->GetType(type);
   std::string direction;
   if (!GetObjectFactory()->GetPortDirection(type, direction)) return nullptr;
   const DepthGuard guard(noBus);
   auto port = std::make_shared<CHDLPort>();
-  tables.pinPorts.emplace(key, port);
+  tables.pinPorts.TryEmplace(key, port);
   port->SetDirection(direction);
   const SSignalName parsed(NameOf(pin));
   port->SetName(GetObjectFactory()->CreateName(parsed.d_name));

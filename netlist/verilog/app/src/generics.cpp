@@ -117,12 +117,10 @@ namespace kelmar2hdl {
 CCompManager& CCompManager::Instance() { return verinet::CurrentRunContext().Get<CCompManager>(); }
 
 void CCompManager::AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block) {
-  if (!m_met.insert(component.GetValue64()).second) return;
+  if (m_met.Contains(component.GetValue64())) return;
   Kelmar::ContainerT<Kelmar::IComp> comp;
-  if (!GetUIDManager().GetComp(component, comp)) {
-    m_met.erase(component.GetValue64());
-    return;
-  }
+  if (!GetUIDManager().GetComp(component, comp)) return;
+  m_met.TryEmplace(component.GetValue64(), true);
   ComponentModel model = GetComponentModel(comp);
   Names& entry = m_names[{name, block}];
   // Most components have no model in the mapping files: only models are kept.

@@ -13,8 +13,9 @@
 
 using namespace kelmar2hdl;
 
-std::string NameSet::Key(const std::string& name) {
-  if (name.size() >= 2 && name.front() == '\\' && name.back() == ' ') return name.substr(1, name.size() - 2);
+std::string_view NameSet::Key(const std::string& name) {
+  if (name.size() >= 2 && name.front() == '\\' && name.back() == ' ')
+    return std::string_view(name).substr(1, name.size() - 2);
   return name;
 }
 
@@ -42,13 +43,12 @@ HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
 }
 
 bool NameSet::Insert(const std::string& name) {
-  std::string key = Key(name);
-  if (!m_names.empty()) return m_names.insert(std::move(key)).second;
+  const std::string_view key = Key(name);
+  if (!m_names.empty()) return m_names.Insert(key);
   if (std::find(m_few.begin(), m_few.end(), key) != m_few.end()) return false;
-  m_few.push_back(std::move(key));
+  m_few.emplace_back(key);
   if (m_few.size() > kHashedFrom) {
-    m_names.reserve(m_few.size() * 2);
-    for (std::string& each : m_few) m_names.insert(std::move(each));
+    for (const std::string& each : m_few) m_names.Insert(each);
     m_few.clear();
     m_few.shrink_to_fit();
   }
@@ -56,8 +56,8 @@ bool NameSet::Insert(const std::string& name) {
 }
 
 bool NameSet::Contains(const std::string& name) const {
-  const std::string key = Key(name);
-  if (!m_names.empty()) return m_names.count(key) != 0;
+  const std::string_view key = Key(name);
+  if (!m_names.empty()) return m_names.Find(key) != nullptr;
   return std::find(m_few.begin(), m_few.end(), key) != m_few.end();
 }
 

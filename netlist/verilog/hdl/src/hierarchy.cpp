@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -12,7 +14,9 @@
 #include <verinet/generics.h>
 #include <verinet/text_utils.h>
 
+#include "hdl/index_map.h"
 #include "hdl/model_lookup.h"
+#include "hdl/text_table.h"
 
 namespace kelmar2hdl {
 
@@ -25,20 +29,21 @@ struct CBlockHierarchyNode::Tree {
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byBlock;  // first in pre-order
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
   std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
-  std::unordered_set<std::string> texts;  // the names the nodes point to
+  TextTable texts;  // the names the nodes point to
   std::unordered_map<const CBlockHierarchyNode*, std::string> thirdNames;  // the few nodes that have one
 };
 
-// The children of one node by label: label to the positions of the
-// children that carry it, ascending (the first inline: most labels are
-// carried once).
+// The children of one node by label. Labels are texts of the tree, held
+// once, so a label is known by the address of its text: `first` gives the
+// position of the first child that carries it (kNoChild once a rename took
+// it away), `more` the positions after the first, ascending, for the few
+// labels carried more than once.
 struct CBlockHierarchyNode::Labels {
-  struct Positions {
-    std::size_t first = 0;
-    std::vector<std::size_t> more;
-  };
+  static constexpr std::size_t kNoChild = ~std::size_t{0};
+  static std::uint64_t Key(const std::string* label) { return reinterpret_cast<std::uintptr_t>(label); }
   bool stale = true;
-  std::unordered_map<std::string, Positions> positions;
+  IndexMap<std::size_t> first;
+  std::unordered_map<const std::string*, std::vector<std::size_t>> more;
 };
 
 // The children of a node that has any, and their index by label.
@@ -118,7 +123,7 @@ const std::string* CBlockHierarchyNode::NoText() {
 
 const std::string* CBlockHierarchyNode::Intern(const std::string& text) {
   if (text.empty()) return NoText();
-  return &*Root()->m_tree->texts.insert(text).first;
+  return Root()->m_tree->texts.Intern(text);
 }
 
 void CBlockHierarchyNode::SetName(const std::string& name) {
@@ -193,20 +198,19 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& la
   const std::vector<CBlockHierarchyNode*>& children = m_children->list;
   Labels& labels = m_children->labels;
   if (labels.stale) {
-    auto& positions = labels.positions;
-    positions.clear();
-    positions.reserve(children.size());
+    labels.first = IndexMap<std::size_t>();
+    labels.more.clear();
     for (std::size_t i = 0; i < children.size(); ++i) {
-      const auto [at, added] = positions.try_emplace(*children[i]->d_label);
-      if (added)
-        at->second.first = i;
-      else
-        at->second.more.push_back(i);
+      const std::string* text = children[i]->d_label;
+      if (!labels.first.TryEmplace(Labels::Key(text), i).second) labels.more[text].push_back(i);
     }
     labels.stale = false;
   }
-  const auto found = labels.positions.find(label);
-  return found == labels.positions.end() ? nullptr : children[found->second.first];
+  // A label that is no text of the tree is carried by no child.
+  const std::string* text = label.empty() ? NoText() : Root()->m_tree->texts.Find(label);
+  if (text == nullptr) return nullptr;
+  const std::size_t* found = labels.first.Find(Labels::Key(text));
+  return found == nullptr || *found == Labels::kNoChild ? nullptr : children[*found];
 }
 
 std::string CBlockHierarchyNode::WriteHierarchyFile() {
@@ -256,28 +260,36 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
   const std::vector<RenamedLabel>& renamed = std::as_const(module).GetRenamedLabels();
   if (renamed.empty() || node->GetChildren().empty()) return;
   node->FindChildByLabel(std::string());  // makes the label index current
-  auto& positions = node->m_children->labels.positions;
+  using Labels = CBlockHierarchyNode::Labels;
+  Labels& labels = node->m_children->labels;
+  const TextTable& texts = node->Root()->m_tree->texts;
   for (const RenamedLabel& record : renamed) {
     if (record.oldLabel == record.newLabel) continue;
-    const auto found = positions.find(record.oldLabel);
-    if (found == positions.end()) continue;
-    std::vector<std::size_t> moved{found->second.first};
-    moved.insert(moved.end(), found->second.more.begin(), found->second.more.end());
-    positions.erase(found);
+    const std::string* oldText = record.oldLabel.empty() ? CBlockHierarchyNode::NoText() : texts.Find(record.oldLabel);
+    if (oldText == nullptr) continue;
+    std::size_t* found = labels.first.Find(Labels::Key(oldText));
+    if (found == nullptr || *found == Labels::kNoChild) continue;
+    std::vector<std::size_t> moved{*found};
+    *found = Labels::kNoChild;
+    if (const auto more = labels.more.find(oldText); more != labels.more.end()) {
+      moved.insert(moved.end(), more->second.begin(), more->second.end());
+      labels.more.erase(more);
+    }
     const std::string* label = node->Intern(record.newLabel);
     for (std::size_t position : moved) node->m_children->list[position]->d_label = label;
-    const auto [at, added] = positions.try_emplace(record.newLabel);
-    if (added) {
-      at->second.first = moved.front();
-      at->second.more.assign(moved.begin() + 1, moved.end());
+    std::size_t& first = *labels.first.TryEmplace(Labels::Key(label), Labels::kNoChild).first;
+    if (first == Labels::kNoChild) {
+      first = moved.front();
+      if (moved.size() > 1) labels.more[label].assign(moved.begin() + 1, moved.end());
       continue;
     }
-    std::vector<std::size_t> merged{at->second.first};
-    merged.insert(merged.end(), at->second.more.begin(), at->second.more.end());
+    std::vector<std::size_t> merged{first};
+    std::vector<std::size_t>& more = labels.more[label];
+    merged.insert(merged.end(), more.begin(), more.end());
     const auto middle = merged.insert(merged.end(), moved.begin(), moved.end());
     std::inplace_merge(merged.begin(), middle, merged.end());
-    at->second.first = merged.front();
-    at->second.more.assign(merged.begin() + 1, merged.end());
+    first = merged.front();
+    more.assign(merged.begin() + 1, merged.end());
   }
 }
 

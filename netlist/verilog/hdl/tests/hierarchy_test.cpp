@@ -142,6 +142,27 @@ TEST_F(Hierarchy, TwoChildrenOfOneLabelAreBothRelabelled) {
   EXPECT_EQ(root->FindChildByLabel("U2"), nullptr);
 }
 
+TEST_F(Hierarchy, ARenamingOntoALabelAlreadyCarriedKeepsTheFirstChildFirst) {
+  auto root = std::make_unique<CBlockHierarchyNode>();
+  root->SetName("top");
+  for (const char* label : {"vU1", "U1", "U2", "U1", "vU1"}) root->AddChild()->SetLabel(label);
+  auto module = std::make_shared<CHDLModule>();
+  // U1 joins vU1, then all four children of vU1 become X, the empty label too.
+  module->GetRenamedLabels().push_back({"U1", "vU1", Kelmar::Index()});
+  module->GetRenamedLabels().push_back({"vU1", "X", Kelmar::Index()});
+  module->GetRenamedLabels().push_back({"X", "", Kelmar::Index()});
+  module->GetRenamedLabels().push_back({"", "Y", Kelmar::Index()});
+  AssignModuleToNodes(root.get(), "top", module);
+  const auto& children = root->GetChildren();
+  for (std::size_t i : {0u, 1u, 3u, 4u}) EXPECT_EQ(children[i]->GetLabel(), "Y") << i;
+  EXPECT_EQ(root->FindChildByLabel("Y"), children[0]);
+  EXPECT_EQ(root->FindChildByLabel("U2"), children[2]);
+  for (const char* gone : {"U1", "vU1", "X", ""}) EXPECT_EQ(root->FindChildByLabel(gone), nullptr) << gone;
+  // Relabelling the first child leaves the next one of the label first.
+  children[0]->SetLabel("Z");
+  EXPECT_EQ(root->FindChildByLabel("Y"), children[1]);
+}
+
 TEST_F(Hierarchy, AnExcludedBlockKeepsItsNodeButIsNotNamed) {
   Kelmar::DesignBuilder design;
   auto top = design.AddBlock("top");

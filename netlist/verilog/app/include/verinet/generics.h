@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <hdl/index_map.h>
 #include <hdl/model_records.h>
 #include <hdl/objects.h>
 #include <kelmar/Kelmar.h>
@@ -59,7 +60,7 @@ class CCompManager {
   void AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block);
   // The generic names of the kind (an empty entry is made when it is new).
   std::set<std::string>& GetAttributeNames(const std::string& name, const Kelmar::Index& block);
-  bool IsRegistered(const Kelmar::Index& component) const { return m_met.count(component.GetValue64()) != 0; }
+  bool IsRegistered(const Kelmar::Index& component) const { return m_met.Contains(component.GetValue64()); }
   // The registered model of a component, or none (also for a component
   // whose mapping files name no model).
   const ComponentModel* GetModel(const Kelmar::Index& component) const;
@@ -70,7 +71,7 @@ class CCompManager {
     std::set<std::string> second;
   };
   std::map<std::pair<std::string, Kelmar::Index>, Names> m_names;
-  std::unordered_set<std::uint64_t> m_met;  // every registered component
+  IndexMap<bool> m_met;  // every registered component
   std::unordered_map<std::uint64_t, ComponentModel> m_models;
 };
 

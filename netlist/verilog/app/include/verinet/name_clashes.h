@@ -7,10 +7,11 @@
 // Names are compared as Verilog sees them: the escaped identifier "\A_B "
 // is the same name as A_B.
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include <hdl/module.h>
+#include <hdl/text_table.h>
 
 // The names of an instance are few: they are looked up along a short list,
 // and only a set grown past kHashedFrom names keeps a hash set.
@@ -22,9 +23,9 @@ class NameSet {
 
  private:
   static constexpr std::size_t kHashedFrom = 16;
-  static std::string Key(const std::string& name);
+  static std::string_view Key(const std::string& name);
   std::vector<std::string> m_few;
-  std::unordered_set<std::string> m_names;
+  kelmar2hdl::TextTable m_names;
 };
 
 // None when the name was free (it is taken now); otherwise a new name
