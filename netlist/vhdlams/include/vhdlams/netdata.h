@@ -142,6 +142,8 @@ class NetTable {
   // Destroys every record.
   void RemoveAll();
   std::size_t Count() const { return records_.size(); }
+  // Whether a key holds "[]" or "()": without one no indexed name is found.
+  bool HasBusKeys() const { return busKeys_ != 0; }
   bool IsEmpty() const { return records_.empty(); }
 
   // Iteration in the order the keys were first added.
