@@ -77,9 +77,7 @@ std::string VHDLgen::ModelIdentity(const Comp& comp) const {
 }
 
 std::string VHDLgen::ComponentIdentity(const Comp& comp) const {
-  Kelmar::String symbol;
-  comp->GetName(symbol);
-  std::string identity = symbol.str();
+  std::string identity(comp->NameView());
   identity += ',';
   identity += FirstAttributeView(*comp, {"Part Number"});
   identity += ',';
@@ -88,11 +86,9 @@ std::string VHDLgen::ComponentIdentity(const Comp& comp) const {
 }
 
 std::string VHDLgen::AdjustInstanceLabel(const Comp& comp, const std::string& label) {
-  Kelmar::String symbol;
-  comp->GetName(symbol);
-  const std::string& name = symbol.str();
+  const std::string_view name = comp->NameView();
   const std::size_t dot = name.find('.');
-  const std::string cell = dot == std::string::npos ? std::string() : name.substr(0, dot);
+  const std::string_view cell = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
   if (!port::IEquals(label, cell)) return label;
   const std::string adjusted = "i" + label;
   std::string candidate = adjusted;

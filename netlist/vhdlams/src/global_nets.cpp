@@ -1,6 +1,8 @@
 // The first walk: the DOMAIN record and the reference terminals, the internal
 // id of every net, the records of the global nets; and the net-UID map.
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "kelmar/Queries.h"
 #include "modelmap/model_lookup.h"
@@ -70,13 +72,31 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
   return true;
 }
 
+void InternalIdTable::Set(std::string_view key, std::string_view id) {
+  const std::size_t length = key.size() + id.size() + 2;
+  if (length > free_) {
+    free_ = std::max(kPageSize, length);
+    pages_.push_back(std::make_unique_for_overwrite<char[]>(free_));
+    next_ = pages_.back().get();
+  }
+  char* line = next_;
+  std::memcpy(line, key.data(), key.size());
+  line[key.size()] = ' ';
+  std::memcpy(line + key.size() + 1, id.data(), id.size());
+  line[length - 1] = '\n';
+  next_ += length;
+  free_ -= length;
+  entries_.push_back(Entry{line, static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(length)});
+}
+
 void InternalIdTable::Write(std::ostream& stream) {
+  const auto keyOf = [](const Entry& entry) { return std::string_view(entry.line, entry.keyLength); };
   // Sorted stably, equal keys keep the order they were set in: the last of each run wins.
   std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [&](const Entry& a, const Entry& b) { return keyOf(a) < keyOf(b); });
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (i + 1 < entries_.size() && entries_[i + 1].first == entries_[i].first) continue;
-    stream << entries_[i].first << " " << entries_[i].second << "\n";
+    if (i + 1 < entries_.size() && keyOf(entries_[i + 1]) == keyOf(entries_[i])) continue;
+    stream.write(entries_[i].line, entries_[i].lineLength);
   }
 }
 

@@ -86,8 +86,13 @@ void netdata::SetRangeFromIndex(std::string_view index) {
 }
 
 std::uint32_t NetTable::HashOf(std::string_view key) {
+  if (key.size() >= 2 && (key.ends_with("[]") || key.ends_with("()"))) key.remove_suffix(2);
   const std::size_t hash = std::hash<std::string_view>()(key);
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+bool NetTable::IsBusKey(std::string_view key) {
+  return key.find("[]") != std::string_view::npos || key.find("()") != std::string_view::npos;
 }
 
 std::size_t NetTable::Probe(std::string_view key, std::uint32_t hash) const {
@@ -116,12 +121,14 @@ netdata& NetTable::Add(netdata record) {
   Slot& slot = slots_[Probe(record.key, hash)];
   if (slot.position != kEmpty) return records_[slot.position] = std::move(record);
   slot = Slot{hash, static_cast<std::uint32_t>(records_.size())};
+  if (IsBusKey(record.key)) ++busKeys_;
   return records_.emplace_back(std::move(record));
 }
 
 void NetTable::RemoveAll() {
   slots_.clear();
   records_.clear();
+  busKeys_ = 0;
   cursor_ = 0;
 }
 
@@ -142,11 +149,12 @@ netdata* NetTable::FindKey(std::string_view key) const {
 }
 
 netdata* NetTable::Match(std::string_view name, bool widen) const {
-  if (netdata* record = FindKey(StripIndexContents(name))) {
+  const bool indexed = name.find_first_of("[(") != std::string_view::npos;
+  if (netdata* record = indexed ? FindKey(StripIndexContents(name)) : FindKey(name)) {
     if (widen && !record->isPort) record->UpdateRange(name, std::nullopt, *types_);
     return record;
   }
-  if (name.find_first_of("[(") != std::string_view::npos) return nullptr;
+  if (indexed || busKeys_ == 0) return nullptr;
   std::size_t start = 0;
   while (start < name.size() && !IsDigit(name[start])) ++start;
   if (start == name.size()) return nullptr;
@@ -155,9 +163,16 @@ netdata* NetTable::Match(std::string_view name, bool widen) const {
   const std::string_view rest = name.substr(end);
   for (const char c : rest)
     if (IsDigit(c)) return nullptr;
-  const std::string_view head = name.substr(0, start);
-  netdata* record = FindKey(std::string(head) + "[]" + std::string(rest));
-  if (!record) record = FindKey(std::string(head) + "()" + std::string(rest));
+  // The bus keys of the bit: head[]rest, then head()rest.
+  std::string key;
+  key.reserve(start + 2 + rest.size());
+  key.append(name.substr(0, start)).append("[]").append(rest);
+  netdata* record = FindKey(key);
+  if (!record) {
+    key[start] = '(';
+    key[start + 1] = ')';
+    record = FindKey(key);
+  }
   if (record && widen && !record->isPort) record->UpdateRange(name, name.substr(start, end - start), *types_);
   return record;
 }

@@ -53,19 +53,16 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   componentDecls.clear();
   instanceNames.reserve(block->GetCompCount());
   ForEachPartOrInstance(block, [this](const Comp& comp) {
-    Kelmar::String name, label;
-    comp->GetName(name);
-    comp->GetLabel(label);
-    const std::size_t dot = name.str().find('.');
-    const std::string cell = dot == std::string::npos ? std::string() : name.str().substr(0, dot);
-    suffixedDeclNames[cell] = cell;
+    const std::string_view name = comp->NameView();
+    const std::string_view label = comp->LabelView();
+    const std::size_t dot = name.find('.');
+    const std::string_view cell = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+    if (const auto known = suffixedDeclNames.find(cell); known == suffixedDeclNames.end())
+      suffixedDeclNames.emplace(std::string(cell), std::string(cell));
     if (const int copies = ArrayCopies(comp); copies > 0) {
-      for (int copy = 0; copy < copies; ++copy) {
-        const std::string instance = label.str() + "_" + std::to_string(copy);
-        instanceNames.insert(instance);
-      }
+      for (int copy = 0; copy < copies; ++copy) instanceNames.insert(std::string(label) + "_" + std::to_string(copy));
     } else {
-      instanceNames.insert(label.str());
+      instanceNames.InsertView(label);
     }
     if (const auto exclude = ExcludeValue(comp); exclude && port::IEquals(*exclude, "SHUNT") && !MakeShunt(comp))
       keptShunts_.insert(IndexOf(*comp));

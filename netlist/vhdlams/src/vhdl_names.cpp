@@ -77,7 +77,10 @@ void RemoveAll(std::string& text, char c) { text.erase(std::remove(text.begin(),
 bool IsVhdlReservedWord(std::string_view word) {
   static const std::unordered_set<std::string_view, port::IHash, port::IEqual> words(kReservedWords.begin(),
                                                                                       kReservedWords.end());
-  return word.size() <= 13 && words.count(word) > 0;  // CONFIGURATION is the longest
+  // CONFIGURATION is the longest, and no reserved word holds a digit: most
+  // names of a design (N17, U204) are told apart without hashing them.
+  if (word.size() > 13 || word.find_first_of("0123456789") != std::string_view::npos) return false;
+  return words.count(word) > 0;
 }
 
 bool IsLegalVhdlIdentifier(std::string_view text) {

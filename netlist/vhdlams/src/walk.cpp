@@ -189,10 +189,13 @@ void VHDLgen::WriteGlobalSignalsPackage() {
 std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
   std::string name;
   if (useRefdes) name = FirstAttribute(*comp, {"Ref Designator", "REFDES"});
-  if (name.empty()) name = LabelOf(*comp);
-  const auto taken = [this](const std::string& candidate) {
-    return globalNets.Contains(candidate) || globalNets.Contains(candidate + "[]") || blockNets.Contains(candidate) ||
-           blockNets.Contains(candidate + "[]");
+  if (name.empty()) name = comp->LabelView();
+  // The bus form candidate[] is only looked for in a table that has bus keys.
+  const auto takenIn = [](const NetTable& table, const std::string& candidate) {
+    return table.Contains(candidate) || (table.HasBusKeys() && table.Contains(candidate + "[]"));
+  };
+  const auto taken = [&](const std::string& candidate) {
+    return takenIn(globalNets, candidate) || takenIn(blockNets, candidate);
   };
   if (taken(name)) {
     const std::string first = name;

@@ -442,6 +442,16 @@ Result IComp::GetLabel(String& label) const {
   return {};
 }
 
+std::string_view IComp::NameView() const {
+  if (!m_obj) return {};
+  return m_snap->Text(Rec() ? Rec()->name : Def()->name);
+}
+
+std::string_view IComp::LabelView() const {
+  if (!m_obj || !Rec()) return {};
+  return m_snap->Text(Rec()->label);
+}
+
 Result IComp::GetType(BitContainerT<ECompType>& type) const {
   type.Clear();
   if (!m_obj) return Invalid();
@@ -767,6 +777,8 @@ Result INet::GetLabel(String& label) const {
   label = m_snap->String(Rec()->label);
   return {};
 }
+
+std::string_view INet::LabelView() const { return m_obj ? m_snap->Text(Rec()->label) : std::string_view(); }
 
 bool INet::IsGlobal() const { return m_obj && Rec()->global; }
 

@@ -65,6 +65,10 @@ std::vector<std::string> Labels(IteratorT<IComp> it) {
     String label;
     it->GetLabel(label);
     out.push_back(label.str());
+    EXPECT_EQ(it->LabelView(), label.str());  // the view lends the same text
+    String name;
+    it->GetName(name);
+    EXPECT_EQ(it->NameView(), name.str());
   }
   return out;
 }
@@ -183,6 +187,7 @@ TEST(Examples, BusMembersInFileOrder) {
   for (; nets; nets++) {
     String label;
     nets->GetLabel(label);
+    EXPECT_EQ(nets->LabelView(), label.str());
     BitContainerT<ENetType> type;
     nets->GetType(type);
     if (label == "D0") {
@@ -534,6 +539,8 @@ TEST(Handles, FailedCallsLeaveOutArgumentsEmpty) {
   String label("stale");
   EXPECT_FALSE(comps->GetLabel(label));  // an ended cursor gives an invalid object
   EXPECT_TRUE(label.IsEmpty());
+  EXPECT_TRUE(comps->LabelView().empty());
+  EXPECT_TRUE(comps->NameView().empty());
   ContainerT<IBlock> empty;
   Index index(1, 2, 3);
   EXPECT_FALSE(empty->GetIndex(index));

@@ -48,36 +48,52 @@ struct ModelPortInfo {
 
 // Keys with their internal ids (the net-UID map), kept in the order they are
 // set and sorted once when written: a tree node per component and net of the
-// design would cost more time and memory than the entries themselves.
+// design would cost more time and memory than the entries themselves. Each
+// entry is its line of text, kept in pages of characters, and a 16-byte
+// record that the sort moves.
 class InternalIdTable {
  public:
-  void Set(std::string key, std::string id) { entries_.emplace_back(std::move(key), std::move(id)); }
+  void Set(std::string_view key, std::string_view id);
   // "<key> <id>" lines in key order, each key once with the id set last for it.
   void Write(std::ostream& stream);
   std::size_t Count() const { return entries_.size(); }
 
  private:
-  std::deque<std::pair<std::string, std::string>> entries_;
+  struct Entry {
+    const char* line;  // "<key> <id>\n"
+    std::uint32_t keyLength;
+    std::uint32_t lineLength;
+  };
+  static constexpr std::size_t kPageSize = 1 << 16;
+  std::vector<std::unique_ptr<char[]>> pages_;
+  char* next_ = nullptr;  // the free part of the last page
+  std::size_t free_ = 0;
+  std::vector<Entry> entries_;
 };
 
 // The instance labels of a block. Every component adds its label, but only
 // the few labels equal to their cell name are asked for: the labels are
-// sorted on the first question after a change, not kept in a tree.
+// sorted on the first question after a change, not kept in a tree. A label
+// the open design holds is kept as a view of it; any other one is copied.
 class LabelSet {
  public:
   void reserve(std::size_t count) { labels_.reserve(count); }
-  void insert(std::string label) {
-    labels_.push_back(std::move(label));
+  void insert(std::string label) { InsertView(owned_.emplace_back(std::move(label))); }
+  // `label` stays valid while the set holds it (the text of the open design).
+  void InsertView(std::string_view label) {
+    labels_.push_back(label);
     sorted_ = false;
   }
   std::size_t count(std::string_view label) const;
   void clear() {
     labels_.clear();
+    owned_.clear();
     sorted_ = true;
   }
 
  private:
-  mutable std::vector<std::string> labels_;
+  mutable std::vector<std::string_view> labels_;
+  std::deque<std::string> owned_;  // the copied labels; a deque keeps them in place
   mutable bool sorted_ = true;
 };
 

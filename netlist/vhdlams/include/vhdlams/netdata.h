@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,9 @@ class netdata {
 
 // The records of a table, in the order they were added. They live in chunks
 // of a fixed count, so that a record never moves and a table of a million
-// nets costs one allocation per chunk, not one per record.
+// nets costs one allocation per chunk, not one per record. A record is built
+// in its chunk when it is added: a new chunk is raw memory, not a row of
+// empty records to be overwritten.
 class NetRecords {
  public:
   template <typename Record, typename Owner>
@@ -84,17 +87,26 @@ class NetRecords {
     std::size_t position_;
   };
 
+  NetRecords() = default;
+  NetRecords(const NetRecords&) = delete;
+  NetRecords& operator=(const NetRecords&) = delete;
+  ~NetRecords() { clear(); }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  netdata& operator[](std::size_t position) { return chunks_[position / kChunk][position % kChunk]; }
-  const netdata& operator[](std::size_t position) const { return chunks_[position / kChunk][position % kChunk]; }
+  netdata& operator[](std::size_t position) { return chunks_[position / kChunk]->records[position % kChunk]; }
+  const netdata& operator[](std::size_t position) const {
+    return chunks_[position / kChunk]->records[position % kChunk];
+  }
   netdata& emplace_back(netdata&& record) {
-    if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<netdata[]>(kChunk));
-    netdata& slot = (*this)[size_++];
-    slot = std::move(record);
-    return slot;
+    if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Chunk>());
+    netdata* slot = &chunks_[size_ / kChunk]->records[size_ % kChunk];
+    new (slot) netdata(std::move(record));
+    ++size_;
+    return *slot;
   }
   void clear() {
+    for (std::size_t position = 0; position < size_; ++position) (*this)[position].~netdata();
     chunks_.clear();
     size_ = 0;
   }
@@ -105,7 +117,15 @@ class NetRecords {
 
  private:
   static constexpr std::size_t kChunk = 128;
-  std::vector<std::unique_ptr<netdata[]>> chunks_;
+  // Storage for kChunk records; only the first size_ of the table's records are alive.
+  struct Chunk {
+    Chunk() {}
+    ~Chunk() {}
+    union {
+      netdata records[kChunk];
+    };
+  };
+  std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t size_ = 0;
 };
 
@@ -122,6 +142,8 @@ class NetTable {
   // Destroys every record.
   void RemoveAll();
   std::size_t Count() const { return records_.size(); }
+  // Whether a key holds "[]" or "()": without one no indexed name is found.
+  bool HasBusKeys() const { return busKeys_ != 0; }
   bool IsEmpty() const { return records_.empty(); }
 
   // Iteration in the order the keys were first added.
@@ -158,11 +180,17 @@ class NetTable {
     std::uint32_t position = kEmpty;  // into records_
   };
   static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+  // Keys that differ only by a closing "[]" or "()" (N, N[] and N()) hash
+  // alike: the look-ups of one name under its forms then read one part of
+  // the index, not two far apart.
   static std::uint32_t HashOf(std::string_view key);
+  // Whether the key holds "[]" or "()": only such keys can answer a bit name.
+  static bool IsBusKey(std::string_view key);
 
   const DefaultTypes* types_;
   NetRecords records_;
   std::vector<Slot> slots_;  // power-of-two size, at most half full
+  std::size_t busKeys_ = 0;  // keys for which IsBusKey holds
   std::size_t cursor_ = 0;
 };
 

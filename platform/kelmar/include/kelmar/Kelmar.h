@@ -628,6 +628,10 @@ class IComp : public IObject {
   // The symbol (definition) name.
   Result GetName(String& name) const override;
   Result GetLabel(String& label) const;
+  // The symbol name and the label as views of the design's text, valid while
+  // the design is open; empty where GetName or GetLabel fails.
+  std::string_view NameView() const;
+  std::string_view LabelView() const;
   Result GetType(BitContainerT<ECompType>& type) const;
   Result GetParentBlock(ContainerT<IBlock>& block) const;
   // The block a CT_BLOCK component instantiates.
@@ -739,6 +743,8 @@ class INet : public IObject {
   // A net's name is its label.
   Result GetName(String& name) const override;
   Result GetLabel(String& label) const;
+  // The label as a view of the design's text, valid while the design is open.
+  std::string_view LabelView() const;
   bool IsGlobal() const;
   Result IsGlobal(bool& global) const;
   Result GetType(BitContainerT<ENetType>& type) const;
