@@ -278,6 +278,8 @@ CSymbol* CCell::FindSymbol(unsigned number) const {
   return found == impl_->symbols.end() ? nullptr : found->second.get();
 }
 
+void CCell::ReleaseSymbols() { impl_->symbols.clear(); }
+
 std::string CCell::GetName() const { return impl_->name; }
 
 // --- CLibrary

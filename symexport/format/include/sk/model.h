@@ -301,6 +301,8 @@ class CCell {
   void SetSymbol(unsigned number, std::shared_ptr<CSymbol> symbol);
   const SymbolMap& GetSymbols() const;  // ascending numbers
   CSymbol* FindSymbol(unsigned number) const;
+  // Drops every symbol, so that a walk which has translated them frees them at once.
+  void ReleaseSymbols();
   std::string GetName() const;
 
  private:
