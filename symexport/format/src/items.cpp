@@ -6,93 +6,52 @@ namespace sk {
 
 // --- Styles
 
-struct CGraphStyle::Impl {
-  std::shared_ptr<GRPHSTL_line> styleLine;
-  std::shared_ptr<Q_line> graphAttr;
-};
+void CGraphStyle::SetGraphAttr(std::shared_ptr<Q_line> record) { graphAttr_ = std::move(record); }
+Q_line* CGraphStyle::GetGraphAttr() const { return graphAttr_.get(); }
+void CGraphStyle::SetStyleLine(std::shared_ptr<GRPHSTL_line> record) { styleLine_ = std::move(record); }
+GRPHSTL_line* CGraphStyle::GetStyleLine() const { return styleLine_.get(); }
 
-CGraphStyle::CGraphStyle() : impl_(std::make_unique<Impl>()) {}
-CGraphStyle::~CGraphStyle() = default;
-void CGraphStyle::SetGraphAttr(std::shared_ptr<Q_line> record) { impl_->graphAttr = std::move(record); }
-Q_line* CGraphStyle::GetGraphAttr() const { return impl_->graphAttr.get(); }
-void CGraphStyle::SetStyleLine(std::shared_ptr<GRPHSTL_line> record) { impl_->styleLine = std::move(record); }
-GRPHSTL_line* CGraphStyle::GetStyleLine() const { return impl_->styleLine.get(); }
-
-struct CFontStyle::Impl {
-  std::shared_ptr<FNTSTL_line> styleLine;
-  std::shared_ptr<Q_line> graphAttr;
-};
-
-CFontStyle::CFontStyle() : impl_(std::make_unique<Impl>()) {}
-CFontStyle::~CFontStyle() = default;
-void CFontStyle::SetGraphAttr(std::shared_ptr<Q_line> record) { impl_->graphAttr = std::move(record); }
-Q_line* CFontStyle::GetGraphAttr() const { return impl_->graphAttr.get(); }
-void CFontStyle::SetStyleLine(std::shared_ptr<FNTSTL_line> record) { impl_->styleLine = std::move(record); }
-FNTSTL_line* CFontStyle::GetStyleLine() const { return impl_->styleLine.get(); }
+void CFontStyle::SetGraphAttr(std::shared_ptr<Q_line> record) { graphAttr_ = std::move(record); }
+Q_line* CFontStyle::GetGraphAttr() const { return graphAttr_.get(); }
+void CFontStyle::SetStyleLine(std::shared_ptr<FNTSTL_line> record) { styleLine_ = std::move(record); }
+FNTSTL_line* CFontStyle::GetStyleLine() const { return styleLine_.get(); }
 
 // --- CVariants
 
-struct CVariants::Impl {
-  VariantList variants;
-};
-
-CVariants::CVariants() : impl_(std::make_unique<Impl>()) {}
-CVariants::~CVariants() = default;
-VariantList CVariants::GetVariants() const { return impl_->variants; }
-const VariantList& CVariants::Variants() const { return impl_->variants; }
-void CVariants::SetVariants(const VariantList& variants) { impl_->variants = variants; }
+VariantList CVariants::GetVariants() const { return variants_; }
+const VariantList& CVariants::Variants() const { return variants_; }
+void CVariants::SetVariants(VariantList variants) { variants_ = std::move(variants); }
 
 // --- CText
 
-struct CText::Impl {
-  std::shared_ptr<T_line> line;
-};
-
-CText::CText(std::shared_ptr<T_line> line) : impl_(std::make_unique<Impl>()) { impl_->line = std::move(line); }
+CText::CText(std::shared_ptr<T_line> line) : line_(std::move(line)) {}
 CText::~CText() = default;
 void CText::Accept(CVisitor& visitor) { visitor.Visit(*this); }
-T_line* CText::GetLine() const { return impl_->line.get(); }
+T_line* CText::GetLine() const { return line_.get(); }
 
 // --- CFigure
 
-struct CFigure::Impl {
-  std::shared_ptr<IGraph> graph;
-  std::shared_ptr<IStyle> style;
-};
-
-CFigure::CFigure(std::shared_ptr<IGraph> graph) : impl_(std::make_unique<Impl>()) { impl_->graph = std::move(graph); }
+CFigure::CFigure(std::shared_ptr<IGraph> graph) : graph_(std::move(graph)) {}
 CFigure::~CFigure() = default;
-IGraph* CFigure::GetGraph() const { return impl_->graph.get(); }
-void CFigure::SetStyle(std::shared_ptr<IStyle> style) { impl_->style = std::move(style); }
-IStyle* CFigure::GetStyle() const { return impl_->style.get(); }
+IGraph* CFigure::GetGraph() const { return graph_.get(); }
+void CFigure::SetStyle(std::shared_ptr<IStyle> style) { style_ = std::move(style); }
+IStyle* CFigure::GetStyle() const { return style_.get(); }
 
 // --- CAttribute
 
-struct CAttribute::Impl {
-  std::shared_ptr<Attr> line;
-  std::shared_ptr<CFontStyle> fontStyle;
-};
-
-CAttribute::CAttribute(std::shared_ptr<Attr> line) : impl_(std::make_unique<Impl>()) {
-  impl_->line = std::move(line);
-}
+CAttribute::CAttribute(std::shared_ptr<Attr> line) : line_(std::move(line)) {}
 CAttribute::~CAttribute() = default;
-Attr* CAttribute::GetLine() const { return impl_->line.get(); }
-void CAttribute::SetFontStyle(std::shared_ptr<CFontStyle> style) { impl_->fontStyle = std::move(style); }
-CFontStyle* CAttribute::GetFontStyle() const { return impl_->fontStyle.get(); }
+Attr* CAttribute::GetLine() const { return line_.get(); }
+void CAttribute::SetFontStyle(std::shared_ptr<CFontStyle> style) { fontStyle_ = std::move(style); }
+CFontStyle* CAttribute::GetFontStyle() const { return fontStyle_.get(); }
 
 // --- CLabel
 
-struct CLabel::Impl {
-  std::shared_ptr<L_line> line;
-  std::shared_ptr<CFontStyle> fontStyle;
-};
-
-CLabel::CLabel(std::shared_ptr<L_line> line) : impl_(std::make_unique<Impl>()) { impl_->line = std::move(line); }
+CLabel::CLabel(std::shared_ptr<L_line> line) : line_(std::move(line)) {}
 CLabel::~CLabel() = default;
-L_line* CLabel::GetLine() const { return impl_->line.get(); }
-void CLabel::SetFontStyle(std::shared_ptr<CFontStyle> style) { impl_->fontStyle = std::move(style); }
-CFontStyle* CLabel::GetFontStyle() const { return impl_->fontStyle.get(); }
+L_line* CLabel::GetLine() const { return line_.get(); }
+void CLabel::SetFontStyle(std::shared_ptr<CFontStyle> style) { fontStyle_ = std::move(style); }
+CFontStyle* CLabel::GetFontStyle() const { return fontStyle_.get(); }
 
 // --- Writers
 

@@ -62,11 +62,11 @@ VariantList CBasicLoader::ReadVariants() {
   return variants;
 }
 
+// Styles are made only where a style line follows: most items have none.
 std::shared_ptr<CGraphStyle> CBasicLoader::ReadGraphStyle() {
-  auto style = std::make_shared<CGraphStyle>();
-  bool taken = false;
+  std::shared_ptr<CGraphStyle> style;
   for (int kind = parser_.GetKind(); kind == kGraphAttr || kind == kGraphStyle; kind = parser_.GetKind()) {
-    taken = true;
+    if (!style) style = std::make_shared<CGraphStyle>();
     if (skipStyles_)
       parser_.Skip();
     else if (kind == kGraphAttr)
@@ -74,14 +74,13 @@ std::shared_ptr<CGraphStyle> CBasicLoader::ReadGraphStyle() {
     else
       style->SetStyleLine(parser_.Parse<GRPHSTL_line>());
   }
-  return taken ? style : nullptr;
+  return style;
 }
 
 std::shared_ptr<CFontStyle> CBasicLoader::ReadFontStyle() {
-  auto style = std::make_shared<CFontStyle>();
-  bool taken = false;
+  std::shared_ptr<CFontStyle> style;
   for (int kind = parser_.GetKind(); kind == kGraphAttr || kind == kFontStyle; kind = parser_.GetKind()) {
-    taken = true;
+    if (!style) style = std::make_shared<CFontStyle>();
     if (skipStyles_)
       parser_.Skip();
     else if (kind == kGraphAttr)
@@ -89,7 +88,7 @@ std::shared_ptr<CFontStyle> CBasicLoader::ReadFontStyle() {
     else
       style->SetStyleLine(parser_.Parse<FNTSTL_line>());
   }
-  return taken ? style : nullptr;
+  return style;
 }
 
 std::shared_ptr<CAttribute> CBasicLoader::ReadAttribute() {
@@ -173,25 +172,24 @@ void CSymbolStreamLoader::Load(CSymbol& symbol) {
 
 std::shared_ptr<CPort> CSymbolStreamLoader::ReadPort() {
   auto port = std::make_shared<CPort>(parser_.Parse<P_line>());
-  auto style = std::make_shared<CGraphStyle>();
-  bool styled = false;
+  std::shared_ptr<CGraphStyle> style;  // made at the first style line taken
+  const auto styleToFill = [&]() -> CGraphStyle& {
+    if (!style) style = std::make_shared<CGraphStyle>();
+    return *style;
+  };
   for (;;) {
     switch (parser_.GetKind()) {
       case kGraphAttr:
-        if (skipStyles_) {
+        if (skipStyles_)
           parser_.Skip();
-        } else {
-          style->SetGraphAttr(parser_.Parse<Q_line>());
-          styled = true;
-        }
+        else
+          styleToFill().SetGraphAttr(parser_.Parse<Q_line>());
         break;
       case kGraphStyle:
-        if (skipStyles_) {
+        if (skipStyles_)
           parser_.Skip();
-        } else {
-          style->SetStyleLine(parser_.Parse<GRPHSTL_line>());
-          styled = true;
-        }
+        else
+          styleToFill().SetStyleLine(parser_.Parse<GRPHSTL_line>());
         break;
       case kAttribute:
         if (skipAttributes_)
@@ -203,7 +201,7 @@ std::shared_ptr<CPort> CSymbolStreamLoader::ReadPort() {
         port->SetLabel(ReadLabel());
         break;
       default:
-        if (styled) port->SetGraphStyle(style);
+        if (style) port->SetGraphStyle(std::move(style));
         return port;
     }
   }

@@ -38,23 +38,16 @@ V_line* CHeader::GetVersion() const { return impl_->version.get(); }
 
 // --- CPort
 
-struct CPort::Impl {
-  std::shared_ptr<P_line> line;
-  std::shared_ptr<CGraphStyle> graphStyle;
-  std::shared_ptr<CLabel> label;
-  AttributeList attributes;
-};
-
-CPort::CPort(std::shared_ptr<P_line> line) : impl_(std::make_unique<Impl>()) { impl_->line = std::move(line); }
+CPort::CPort(std::shared_ptr<P_line> line) : line_(std::move(line)) {}
 CPort::~CPort() = default;
-P_line* CPort::GetLine() const { return impl_->line.get(); }
-void CPort::SetGraphStyle(std::shared_ptr<CGraphStyle> style) { impl_->graphStyle = std::move(style); }
-CGraphStyle* CPort::GetGraphStyle() const { return impl_->graphStyle.get(); }
-void CPort::SetLabel(std::shared_ptr<CLabel> label) { impl_->label = std::move(label); }
-CLabel* CPort::GetLabel() const { return impl_->label.get(); }
-void CPort::AddAttribute(std::shared_ptr<CAttribute> attribute) { impl_->attributes.push_back(std::move(attribute)); }
-AttributeList& CPort::GetAttributes() { return impl_->attributes; }
-const AttributeList& CPort::GetAttributes() const { return impl_->attributes; }
+P_line* CPort::GetLine() const { return line_.get(); }
+void CPort::SetGraphStyle(std::shared_ptr<CGraphStyle> style) { graphStyle_ = std::move(style); }
+CGraphStyle* CPort::GetGraphStyle() const { return graphStyle_.get(); }
+void CPort::SetLabel(std::shared_ptr<CLabel> label) { label_ = std::move(label); }
+CLabel* CPort::GetLabel() const { return label_.get(); }
+void CPort::AddAttribute(std::shared_ptr<CAttribute> attribute) { attributes_.push_back(std::move(attribute)); }
+AttributeList& CPort::GetAttributes() { return attributes_; }
+const AttributeList& CPort::GetAttributes() const { return attributes_; }
 
 // --- CUnconnectedPin, CConnectedPin
 
@@ -277,6 +270,8 @@ CSymbol* CCell::FindSymbol(unsigned number) const {
   const auto found = impl_->symbols.find(number);
   return found == impl_->symbols.end() ? nullptr : found->second.get();
 }
+
+void CCell::ReleaseSymbols() { impl_->symbols.clear(); }
 
 std::string CCell::GetName() const { return impl_->name; }
 

@@ -170,6 +170,8 @@ std::string FormatIndexedName(const std::string& name, const std::string& patter
 }
 
 bool ParseBusName(const std::string& name, std::string& base, std::vector<BusRange>& ranges) {
+  // Every notation opens its range with one of these: a name without them needs no pattern match.
+  if (name.find_first_of("[(<") == std::string::npos) return false;
   struct BusNotation {
     regex name;
     regex range;

@@ -193,6 +193,19 @@ TEST_F(Import, LibraryByItsConfigurationOrItsFile) {
   EXPECT_EQ(Cells(*selected.getLib("MyMega")), "inv(4)");
 }
 
+// The library walk empties each loaded cell once its symbols are imported:
+// the loaded library and the new document are never held whole together.
+TEST_F(Import, LibraryWalkReleasesTheLoadedSymbols) {
+  CDoc source;
+  std::string error;
+  ASSERT_TRUE(ImportLibrary(Path("mega/lib.cfg"), 0, {}, source, error)) << error;
+  CImporter(target_, source, "mega", ImportSettings{}).ImportPrimaryLibraries();
+  EXPECT_EQ(Cells(*target_.getLib("MyMega")), "buf(4) inv(4)");
+  const CellList& cells = source.GetLibraries().at(0)->GetCells();
+  ASSERT_EQ(cells.size(), 2u);
+  for (const auto& cell : cells) EXPECT_TRUE(cell->GetSymbols().empty()) << cell->GetName();
+}
+
 class UpdateWalk : public Import {
  protected:
   void Load() {
@@ -223,6 +236,8 @@ TEST_F(UpdateWalk, SelectedSchematicWithTheSymbolsItPlaces) {
   EXPECT_EQ(page.GetPageSize(), cpp::CBox(0, 0, 254000, 203200));
   EXPECT_EQ(edif::get_attribute(page.GetAttributes(), "TITLE", 2), "Demo");
   EXPECT_EQ(page.ItemCount(), 3u);  // the element of res 2, the box and the title's text
+  // The update walk only reads its source.
+  EXPECT_NE(source_.FindCell("demo", "res")->FindSymbol(2), nullptr);
 }
 
 TEST_F(UpdateWalk, DiagramNamedLikeACellAndPageWithoutHeader) {

@@ -2,9 +2,10 @@
 // Graphic items, attributes, labels and styles of the document model: the
 // grouping that the files express by record order. A figure is a graphic
 // record with its style, an attribute or label its record with its font style
-// and its text variants. Each class hides its data behind a private
-// implementation, holds its parts by shared pointers and cannot be copied;
-// getters return plain pointers, null when a part is absent.
+// and its text variants. Each class keeps its parts private, holds them by
+// shared pointers and cannot be copied; getters return plain pointers, null
+// when a part is absent. The parts are held in place (no implementation
+// object of their own): a library of many symbols holds millions of them.
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -28,8 +29,8 @@ class IStyle {
 // The style of a graphic item or pin: |GRPHSTL and Q.
 class CGraphStyle : public IStyle {
  public:
-  CGraphStyle();
-  ~CGraphStyle() override;
+  CGraphStyle() = default;
+  ~CGraphStyle() override = default;
   CGraphStyle(const CGraphStyle&) = delete;
   CGraphStyle& operator=(const CGraphStyle&) = delete;
 
@@ -39,15 +40,15 @@ class CGraphStyle : public IStyle {
   GRPHSTL_line* GetStyleLine() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<GRPHSTL_line> styleLine_;
+  std::shared_ptr<Q_line> graphAttr_;
 };
 
 // The style of a text, attribute or label: |FNTSTL and Q.
 class CFontStyle : public IStyle {
  public:
-  CFontStyle();
-  ~CFontStyle() override;
+  CFontStyle() = default;
+  ~CFontStyle() override = default;
   CFontStyle(const CFontStyle&) = delete;
   CFontStyle& operator=(const CFontStyle&) = delete;
 
@@ -57,8 +58,8 @@ class CFontStyle : public IStyle {
   FNTSTL_line* GetStyleLine() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<FNTSTL_line> styleLine_;
+  std::shared_ptr<Q_line> graphAttr_;
 };
 
 // --- Text variants
@@ -66,19 +67,18 @@ class CFontStyle : public IStyle {
 // The |TVRNT records of a text, attribute or label, in insertion order.
 class CVariants {
  public:
-  CVariants();
-  ~CVariants();
+  CVariants() = default;
+  ~CVariants() = default;
   CVariants(const CVariants&) = delete;
   CVariants& operator=(const CVariants&) = delete;
 
   // A copy of the list (the records in it are shared with the item).
   VariantList GetVariants() const;
   const VariantList& Variants() const;  // the list itself, for walks that only read
-  void SetVariants(const VariantList& variants);
+  void SetVariants(VariantList variants);
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  VariantList variants_;
 };
 
 // --- Items
@@ -92,8 +92,7 @@ class CText : public IGraph, public CVariants {
   T_line* GetLine() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<T_line> line_;
 };
 
 // A graphic item (a, b, c, l record or text) with its style: a CGraphStyle
@@ -110,8 +109,8 @@ class CFigure {
   IStyle* GetStyle() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<IGraph> graph_;
+  std::shared_ptr<IStyle> style_;
 };
 
 // An attribute (A or U record) with its variants and font style.
@@ -124,8 +123,8 @@ class CAttribute : public CVariants {
   CFontStyle* GetFontStyle() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Attr> line_;
+  std::shared_ptr<CFontStyle> fontStyle_;
 };
 
 // A label (L record) with its variants and font style.
@@ -138,8 +137,8 @@ class CLabel : public CVariants {
   CFontStyle* GetFontStyle() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<L_line> line_;
+  std::shared_ptr<CFontStyle> fontStyle_;
 };
 
 using AttributeList = std::vector<std::shared_ptr<CAttribute>>;

@@ -6,10 +6,11 @@
 // order.
 //
 // Every class is a handle that cannot be copied, over a private
-// implementation. Parts are held by std::shared_ptr; getters of single parts
-// return plain pointers, null when absent; list getters return the list
-// itself. Names of libraries, cells, symbols and diagrams compare without
-// regard to case; an index keeps the first entry of a name, the lists keep all.
+// implementation (a symbol's port holds its parts in place). Parts are held
+// by std::shared_ptr; getters of single parts return plain pointers, null
+// when absent; list getters return the list itself. Names of libraries,
+// cells, symbols and diagrams compare without regard to case; an index keeps
+// the first entry of a name, the lists keep all.
 #include <map>
 #include <memory>
 #include <string>
@@ -94,8 +95,11 @@ class CPort {
   const AttributeList& GetAttributes() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  // In place: a library holds a port per pin of every symbol.
+  std::shared_ptr<P_line> line_;
+  std::shared_ptr<CGraphStyle> graphStyle_;
+  std::shared_ptr<CLabel> label_;
+  AttributeList attributes_;
 };
 
 // A pin of an instance on no net (X record).
@@ -301,6 +305,8 @@ class CCell {
   void SetSymbol(unsigned number, std::shared_ptr<CSymbol> symbol);
   const SymbolMap& GetSymbols() const;  // ascending numbers
   CSymbol* FindSymbol(unsigned number) const;
+  // Drops every symbol, so that a walk which has translated them frees them at once.
+  void ReleaseSymbols();
   std::string GetName() const;
 
  private:

@@ -80,12 +80,17 @@ class CImporter {
   using SymbolIndex = std::unordered_map<std::string, std::unordered_map<int, const CSymbol*>>;
   using PinIndex = std::unordered_map<std::pair<int, int>, PinConnection, PairHash>;
 
-  // The full walks and the update walk.
+  // The update walk: it reads the source and leaves it as it is.
   CImporter(edif::CEdifDocument& target, const CDoc& source, std::string designName,
             const std::vector<std::string>& loadSelection, const CWirIndex* wirIndex, std::string designatorFilter,
             const ImportSettings& settings);
-  // A library: no selection, no filter, no wir index.
-  CImporter(edif::CEdifDocument& target, const CDoc& source, std::string designName, const ImportSettings& settings);
+  // The full walk of a project, and a library (no selection, no filter, no
+  // wir index). These walks release each source cell's symbols as soon as
+  // they are imported, so that the loaded library and the new document are
+  // never both held whole.
+  CImporter(edif::CEdifDocument& target, CDoc& source, std::string designName,
+            const std::vector<std::string>& loadSelection, const ImportSettings& settings);
+  CImporter(edif::CEdifDocument& target, CDoc& source, std::string designName, const ImportSettings& settings);
   CImporter(const CImporter&) = delete;
   CImporter& operator=(const CImporter&) = delete;
 
@@ -137,6 +142,7 @@ class CImporter {
   void ImportSubnet(edif::CPage& target, edif::CNet& net, const CTempSubnet& temp, const ITrans& translator);
 
   const CDoc& source_;
+  bool releaseSource_ = false;  // the walk empties the source's cells as it imports them
   std::string designName_;
   std::string designatorFilter_;
   edif::CEdifDocument& target_;

@@ -234,6 +234,7 @@ std::string BlockDateText(const CHeader* header) {
 }
 
 std::string PinBusRange(const std::string& name) {
+  if (name.find_first_of("<([") == std::string::npos) return {};  // most pin names: no pattern match needed
   static const boost::regex range("^[^<\\(\\[]+[<\\(\\[]([^:]+:[^:]+)[>\\)\\]]");
   boost::smatch match;
   return boost::regex_match(name, match, range) ? "<" + match[1].str() + ">" : std::string();

@@ -90,7 +90,7 @@ bool ImportSchematic(edif::CEdifDocument& target, const std::string& path, const
     return false;
   }
   const ImportSettings settings{CurrentImportSettings()};
-  CImporter(target, source, designName, load, nullptr, std::string(), settings).ImportPrimaryLibraries();
+  CImporter(target, source, designName, load, settings).ImportPrimaryLibraries();
   SetTopLevel(target, source);
   return true;
 }
@@ -166,9 +166,15 @@ CImporter::CImporter(edif::CEdifDocument& target, const CDoc& source, std::strin
       target_(target), wirIndex_(wirIndex), loadSelection_(loadSelection.begin(), loadSelection.end()),
       settings_(settings) {}
 
-CImporter::CImporter(edif::CEdifDocument& target, const CDoc& source, std::string designName,
+CImporter::CImporter(edif::CEdifDocument& target, CDoc& source, std::string designName,
+                     const std::vector<std::string>& loadSelection, const ImportSettings& settings)
+    : source_(source), releaseSource_(true), designName_(std::move(designName)), target_(target),
+      loadSelection_(loadSelection.begin(), loadSelection.end()), settings_(settings) {}
+
+CImporter::CImporter(edif::CEdifDocument& target, CDoc& source, std::string designName,
                      const ImportSettings& settings)
-    : source_(source), designName_(std::move(designName)), target_(target), settings_(settings) {}
+    : source_(source), releaseSource_(true), designName_(std::move(designName)), target_(target),
+      settings_(settings) {}
 
 void CImporter::ImportPrimaryLibraries() {
   CollectUsedSymbols();
@@ -258,7 +264,7 @@ const CSymbol* CImporter::FindSymbol(const std::string& library, const std::stri
 std::shared_ptr<edif::CLibrary> CImporter::ImportPrimaryLibrary(const CLibrary& library) {
   const std::string libraryName = library.GetName();
   auto imported = std::make_shared<edif::CLibrary>(libraryName, libraryName);
-  for (const auto& cell : library.GetCells())
+  for (const auto& cell : library.GetCells()) {
     for (const auto& [key, symbol] : cell->GetSymbols()) {
       const int number = static_cast<int>(key);
       const std::string name = symbol->GetName();
@@ -266,6 +272,8 @@ std::shared_ptr<edif::CLibrary> CImporter::ImportPrimaryLibrary(const CLibrary& 
           IsLoadedSymbol(name, libraryName, number))
         ImportSymbolCell(*imported, *symbol, number);
     }
+    if (releaseSource_) cell->ReleaseSymbols();
+  }
   return imported;
 }
 
