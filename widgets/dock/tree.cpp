@@ -127,13 +127,20 @@ bool isFirstChildDigit(char digit) { return digit == '0' || digit == '2'; }
 
 int splitKindOf(char digit) { return digit == '0' || digit == '1' ? HorizontalSplit : VerticalSplit; }
 
-// For each digit a split holding the next one, the leaf at the end.
+// While a tree is built from lines, a split has two slots, first and second,
+// either of which may still be empty (null): a window whose path leads into
+// the second slot stays there even when the line for the first slot is
+// missing, so the windows read later under it find it in its place.
+std::size_t slotOf(char digit) { return isFirstChildDigit(digit) ? 0 : 1; }
+
+// For each digit a split holding the next one in the digit's slot, the leaf at the end.
 NodePtr chain(const NodePtr& leaf, std::string_view path) {
   NodePtr child = leaf;
   for (auto digit = path.rbegin(); digit != path.rend(); ++digit) {
     NodePtr split = makeContainer(splitKindOf(*digit));
     child->parent = split.get();
-    split->children.push_back(std::move(child));
+    split->children.resize(2);
+    split->children[slotOf(*digit)] = std::move(child);
     child = std::move(split);
   }
   return child;
@@ -162,19 +169,18 @@ bool merge(NodePtr& slot, const NodePtr& leaf, std::string_view path) {
     return true;
   }
   if (!node.isSplit()) return false;  // runs on past a leaf or tab group
-  const char digit = path.front();
-  const std::string_view rest = path.substr(1);
-  switch (node.children.size()) {
-    case 0:
-      adopt(node, chain(leaf, rest));
-      return true;
-    case 1:
-      if (isFirstChildDigit(digit)) return merge(node.children[0], leaf, rest);
-      adopt(node, chain(leaf, rest));
-      return true;
-    default:
-      return merge(node.children[isFirstChildDigit(digit) ? 0 : 1], leaf, rest);
-  }
+  NodePtr& child = node.children[slotOf(path.front())];
+  if (child) return merge(child, leaf, path.substr(1));
+  child = chain(leaf, path.substr(1));
+  child->parent = &node;
+  return true;
+}
+
+// Drops the slots that stayed empty.
+void dropEmptySlots(SNode& node) {
+  auto& children = node.children;
+  children.erase(std::remove(children.begin(), children.end(), nullptr), children.end());
+  for (const NodePtr& child : children) dropEmptySlots(*child);
 }
 
 }  // namespace
@@ -230,6 +236,7 @@ NodePtr buildLayoutTree(std::vector<SLayoutEntry> entries) {
     SLayoutEntry& entry = entries[i];
     if (!merge(root, entry.leaf, entry.path)) entry.leaf->parent = nullptr;
   }
+  dropEmptySlots(*root);
   return root;
 }
 

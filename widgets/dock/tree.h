@@ -80,8 +80,10 @@ std::vector<SLayoutEntry> readLayoutLines(const std::vector<std::string>& lines,
 // Builds the layout tree from the read entries: the paths' common prefix is
 // dropped, entries are stably sorted by path and merged one by one; an entry
 // whose path ends inside a split or runs on past a leaf or tab group is
-// skipped. Not normalised: chains of one-child splits remain. Null when no
-// entry was given.
+// skipped. A digit names the slot of its split (first or second) even while
+// the other slot is empty, so the windows keep their places when the lines
+// of some windows were skipped. Not normalised: chains of one-child splits
+// remain. Null when no entry was given.
 NodePtr buildLayoutTree(std::vector<SLayoutEntry> entries);
 // Appends one line per leaf, depth-first.
 void writeLayoutLines(const SNode& root, std::vector<std::string>& lines);

@@ -158,6 +158,12 @@ const LinesCase kLineReads[] = {
       "Unknown,1,0 0 1 1,Docked,1", "A,1,0 0 1 1,Docked,1", "E,yes,0 0 1 1,Docked,1", "F,1,0 0 1 1,Docked,1"},
      "H(A,F)"},
     {"PathRunningPastALeaf", {"A,1,0 0 1 1,Docked,0", "B,1,0 0 1 1,Docked,00", "C,1,0 0 1 1,Docked,1"}, "H(A,C)"},
+    {"UnknownWindowLeavesTheOthersInPlace",
+     {"A,1,0 0 1 1,Docked,0", "Unknown,1,0 0 1 1,Docked,12", "C,1,0 0 1 1,Docked,130", "D,1,0 0 1 1,Docked,131"},
+     "H(A,H(C,D))"},
+    {"UnknownWindowBesideATabGroup",
+     {"A,1,0 0 1 1,Docked,0", "Unknown,1,0 0 1 1,Docked,12", "C,1,0 0 1 1,Docked,13", "D,1,0 0 1 1,Docked,13"},
+     "H(A,T(C,D))"},
     {"NoLines", {}, ""},
     {"BlankSeparatorsToo", {"A 1 0 0 1 1 Docked 2", " B,1, 0 0 1 1,Docked,3 "}, "V(A,B)"},
 };
@@ -175,6 +181,39 @@ TEST_P(LayoutLines, ReadAsTheTree) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LayoutLines, ::testing::ValuesIn(kLineReads),
                          [](const ::testing::TestParamInfo<LinesCase>& info) { return info.param.name; });
+
+// Every arrangement of up to five windows (splits both ways, tab groups of
+// two) written as lines: reading them while one window is unknown gives the
+// arrangement without that window.
+std::vector<std::string> shapes(int leaves) {
+  std::vector<std::string> all;
+  if (leaves == 1) all.push_back("L");
+  if (leaves == 2) all.push_back("T(L,L)");
+  for (int first = 1; first < leaves; ++first)
+    for (const std::string& a : shapes(first))
+      for (const std::string& b : shapes(leaves - first))
+        for (const char* split : {"H(", "V("}) all.push_back(split + a + "," + b + ")");
+  return all;
+}
+
+TEST(LayoutLines, AnUnknownWindowLeavesTheOthersWhereTheyWere) {
+  for (int leaves = 2; leaves <= 5; ++leaves) {
+    for (std::string shape : shapes(leaves)) {
+      char name = 'A';
+      for (char& c : shape)
+        if (c == 'L') c = name++;
+      std::vector<std::string> lines;
+      qtu::dock::writeLayoutLines(*parse(shape), lines);
+      for (char missing = 'A'; missing < name; ++missing) {
+        const NodePtr expected = parse(shape);
+        qtu::dock::findLeaf(expected, std::string(1, missing))->shown = false;
+        const NodePtr read = qtu::dock::normalizeTree(qtu::dock::buildLayoutTree(qtu::dock::readLayoutLines(
+            lines, [&](const std::string& window) { return window != std::string(1, missing); })));
+        EXPECT_EQ(text(read), text(qtu::dock::pruneDocked(expected))) << shape << " without " << missing;
+      }
+    }
+  }
+}
 
 TEST(LayoutLines, FieldsOfALine) {
   const auto entry = qtu::dock::parseLayoutLine("Pins,0,-5 7 250 400,Undocked,02");

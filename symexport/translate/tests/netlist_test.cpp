@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "sheet_fixture.h"
 
 namespace {
@@ -78,6 +81,10 @@ const NetCase kNetCases[] = {
      {{"A", {{{{0, 0}, {10, 0}}}, {{{20, 0}, {30, 0}}}}}, {"B", {{{{10, 0}, {20, 0}}}}}},
      {{3, {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {1, 2, 2, 1}, {{1, 2}, {3, 4}, {2, 3}}}}},
     {"SinglePointBranch", {{"A", {{{{7, 7}}}}}}, {{1, {}, {}, {}}}},
+    // A branch without points is no wire: no net (it would be written empty).
+    {"BranchWithoutPoints",
+     {{"A", std::vector<std::vector<Branch>>{{Branch{}}}}, {"B", {{{{0, 0}, {10, 0}}}}}},
+     {{1, {{0, 0}, {10, 0}}, {1, 1}, {{1, 2}}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, Nets, ::testing::ValuesIn(kNetCases),
@@ -114,6 +121,46 @@ TEST(Pins, ConnectAtWirePointsOnly) {
   EXPECT_FALSE(net.IsPinPoint({10, 0}));
   EXPECT_FALSE(net.IsPinPoint({20, -40}));
 }
+
+// The symbol "res" with the outline (0, 0)-(10, 20): ports A (0, 0) and
+// B (0, 20), the upper left corner, turn and mirror about (5, 10). Its element
+// stands at (100, 100); a wire ends where each pin lands.
+struct TurnedPinsRow {
+  const char* name;
+  int angle;
+  bool mirrored;
+  CPoint a, b;
+};
+
+class TurnedPins : public ::testing::TestWithParam<TurnedPinsRow> {};
+
+TEST_P(TurnedPins, ConnectWhereTheElementPutsThem) {
+  const TurnedPinsRow& row = GetParam();
+  Sheet sheet;
+  sheet.symbol->OutlineSet(cpp::CBox(0, 0, 10, 20));
+  sheet.AddNet("NA", {{{row.a, row.a + CPoint(0, -7)}}});
+  sheet.AddNet("NB", {{{row.b, row.b + CPoint(-7, 0)}}});
+  edif::CElem& elem = sheet.AddElem({100, 100});
+  elem.SetAngle(row.angle);
+  elem.SetMirrorY(row.mirrored);
+  const sk::CNetlistGenerator generator(sheet.document);
+  const sk::CNetlist& netlist = generator.GetNetlist(*sheet.page);
+  std::map<std::string, const sk::CSkNet::Impl*> netOfPin;
+  for (const sk::SPinConnection& connection : netlist.GetElems().at(0).GetConnections())
+    netOfPin[dynamic_cast<const edif::CPort*>(connection.port)->GetName()] = connection.net;
+  EXPECT_EQ(netOfPin["A"], netlist.FindNet(row.a));
+  EXPECT_EQ(netOfPin["B"], netlist.FindNet(row.b));
+  EXPECT_EQ(netOfPin.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, TurnedPins,
+                         ::testing::Values(TurnedPinsRow{"Upright", 0, false, {100, 100}, {100, 120}},
+                                           // B, the corner, stays where the instance stands.
+                                           TurnedPinsRow{"QuarterTurn", 90, false, {120, 100}, {100, 100}},
+                                           TurnedPinsRow{"HalfTurn", 180, false, {110, 120}, {110, 100}},
+                                           TurnedPinsRow{"Mirrored", 0, true, {110, 100}, {110, 120}},
+                                           TurnedPinsRow{"MirroredThenTurned", 90, true, {120, 110}, {100, 110}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pins, ElementOfAnUnknownSymbolHasNoConnections) {
   Sheet sheet;

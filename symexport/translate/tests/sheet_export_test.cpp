@@ -372,10 +372,11 @@ TEST(MergeAttributes, UserAttributesOnlyAndTheNewValueWins) {
 }
 
 // A reference of the diagram "SCH" (the fixture's, in other case): a page that is no reserved sheet, then a
-// reserved one whose net 7 is labelled "CLK" with the given scope and whose
-// instance of "lib:res" carries user attributes.
+// reserved one whose net 7 is labelled "CLK" with the given scope (after an
+// unlabelled segment when asked) and whose instance of "lib:res" carries user
+// attributes.
 struct Reference {
-  explicit Reference(int scope) {
+  explicit Reference(int scope, bool unlabelledFirst = false) {
     auto diagram = std::make_shared<sk::CDiagram>("SCH");
     auto plain = std::make_shared<sk::CPage>();
     plain->SetSheetNumber(1);
@@ -391,6 +392,7 @@ struct Reference {
     instance->AddUnconnectedPin(pin);
     reserved->AddInstance(instance);
     auto net = std::make_shared<sk::CNet>(std::make_shared<sk::N_line>(7));
+    if (unlabelledFirst) net->AddSegment(std::make_shared<sk::CSegment>(std::make_shared<sk::S_line>(2, 3)));
     auto segment = std::make_shared<sk::CSegment>(std::make_shared<sk::S_line>(1, 2));
     segment->SetLabel(std::make_shared<sk::CLabel>(std::make_shared<sk::L_line>(0, 0, 5, 0, 1, scope, 0, 0, "CLK")));
     segment->AddAttribute(Item("SEGNOTE=3"));
@@ -428,6 +430,7 @@ struct ScopeRow {
   int referenceScope;
   int sheetNumber;
   int scope;
+  bool unlabelledFirst = false;
 };
 
 class ReferenceLabelScope : public ::testing::TestWithParam<ScopeRow> {};
@@ -436,7 +439,7 @@ TEST_P(ReferenceLabelScope, ComesFromTheReservedSheetOfTheSameOrder) {
   Page sheet;
   edif::CNet& net = sheet.AddNet("CLK", {{{{50 * U, 0}, {60 * U, 0}}}});
   net.SetGlobal(GetParam().global);
-  const Reference reference(GetParam().referenceScope);
+  const Reference reference(GetParam().referenceScope, GetParam().unlabelledFirst);
   const auto page = sheet.Export(reference.doc, GetParam().sheetNumber);
   EXPECT_EQ(page->GetNets().at(0)->GetNetSegments().at(0)->GetLabel()->GetLine()->scope, GetParam().scope);
 }
@@ -446,6 +449,9 @@ const ScopeRow kScopes[] = {
     {"LocalMadeGlobal", false, 1, 1, 1},
     // The reserved sheet counts 1 among the reserved sheets, whatever its own number.
     {"NoReservedSheetOfTheSecondOrder", false, 1, 2, 0},
+    // A net of several segments carries its label on the last one.
+    {"LabelOnALaterSegment", false, 1, 1, 1, true},
+    {"LabelOnALaterSegmentMadeLocal", true, 0, 1, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReferenceLabelScope, ::testing::ValuesIn(kScopes),

@@ -3,8 +3,9 @@
 // files need it: each electrically connected set of wire polylines is a net
 // with joints numbered from 1 in the order of first appearance, segments as
 // pairs of joint numbers, and the element pins and off-page connectors whose
-// connection point lies on a wire point. All coordinates are the symbol
-// model's. Everything is built by the generator's constructor and only read
+// connection point lies on a wire point (a pin where its element's turned or
+// mirrored symbol puts it, translate/placement.h). All coordinates are the
+// symbol model's. Everything is built by the generator's constructor and only read
 // afterwards; the classes are handles that share their data when copied, and
 // live as long as the generator or a copied handle.
 #include <memory>

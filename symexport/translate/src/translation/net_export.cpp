@@ -93,10 +93,14 @@ void CPageExporter::MergeReferenceNet(const CNet& target, CSegment& last, bool& 
     for (const auto& segment : *segments)
       attributes.insert(attributes.end(), segment->GetAttributes().begin(), segment->GetAttributes().end());
   MergeAttributes(attributes, last.GetAttributes());
+  // The scope of the old net's label: the label of a piece sits on its last
+  // segment, so the first segment of the kind that has one is taken.
   const SegmentList& sameKind = last.IsBus() ? old->GetBusSegments() : old->GetNetSegments();
-  if (!sameKind.empty())
-    if (const CLabel* label = sameKind.front()->GetLabel(); label && label->GetLine())
+  for (const auto& segment : sameKind)
+    if (const CLabel* label = segment->GetLabel(); label && label->GetLine()) {
       global = label->GetLine()->scope == 1;
+      break;
+    }
 }
 
 }  // namespace sk

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "translate/chains.h"
+#include "translate/placement.h"
 
 namespace sk {
 
@@ -211,6 +212,8 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
   PointTable& table = *netlist.points;
   table.reserve(pointCount);
   for (std::size_t g = 0; g < groups.size(); ++g) {
+    // Branches without a single point are no wire: they make no (empty) net.
+    if (piecesOfGroup[g].empty()) continue;
     auto net = std::make_shared<CSkNet::Impl>(netlist.points);
     netlist.nets.emplace_back(net);
     for (std::size_t piece : piecesOfGroup[g]) net->AddPiece(pieces[piece]);
@@ -230,14 +233,16 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     if (!elem) continue;
     const edif::CSymbol* symbol = edif::GetSymbol(document, library, cell, view, *elem);
     auto entry = std::make_shared<CSkElem::Impl>(*elem, symbol);
-    if (symbol)
+    if (symbol) {
+      const CElementPlacement placement(*symbol, *elem);
       for (const edif::CPort* port : portCache.Ports(*symbol)) {
-        const cpp::CPoint point = port->GetConnection() + elem->GetOrigin();
+        const cpp::CPoint point = placement.GetPagePoint(port->GetConnection());
         PointInfo* use = at(point);
         if (!use) continue;
         use->pin = true;
         entry->connections.emplace_back(use->net, port, use->joint);
       }
+    }
     netlist.elems.emplace_back(std::move(entry));
   }
 

@@ -14,9 +14,9 @@
 #include "sk/tables.h"
 #include "translate/bus_names.h"
 #include "translate/exporter.h"
-#include "translate/geometry.h"
 #include "translate/graphics.h"
 #include "translate/pins.h"
+#include "translate/placement.h"
 
 namespace sk {
 
@@ -158,20 +158,9 @@ void CPageExporter::ExportInstance(const CSkElem& element) {
   if (!symbol) throw std::runtime_error("cannot find symbol " + elem.GetSymbolName() + "\n");
 
   // The instance stands at its symbol's upper left corner as turned and mirrored.
-  const cpp::CBox box = symbol->OutlineGet();
-  const cpp::CPoint centre = box.GetCenter();
   const int angle = elem.GetAngle();
   const bool mirrored = elem.IsMirrorY();
-  cpp::CPoint corner(box.GetMinX(), box.GetMaxY());
-  cpp::CBox placed = box;
-  if (mirrored) {
-    corner = MirrorPoint(centre, corner);
-    placed = MirrorBox(centre, placed);
-  }
-  corner = RotatePoint(centre, corner, angle);
-  placed = RotateBox(centre, placed, angle);
-  cpp::CPoint origin = elem.GetOrigin();
-  if (symbol->GetLibraryPath().empty()) origin = origin + (corner - placed.GetMin());
+  const cpp::CPoint origin = CElementPlacement(*symbol, elem).GetInstancePoint();
   const cpp::CPoint position = trans_.TranslatePoint(origin);
 
   std::string base;
