@@ -151,10 +151,11 @@ void CSpiceGen::FlushNotes() {
   pendingNotes.clear();
 }
 
-void CSpiceGen::AddDictionaryEntry(const std::string& entry) {
+bool CSpiceGen::AddDictionaryEntry(const std::string& entry) {
   // "* $..." lines name internal nets: listed only on request.
-  if (!probeEveryNode && !settings.verboseDictionary && entry.find('$') == 2) return;
+  if (!probeEveryNode && !settings.verboseDictionary && entry.find('$') == 2) return false;
   dictionaryEntries.push_front_if_new(entry);
+  return true;
 }
 
 void CSpiceGen::WriteDictionary(bool subckt) {

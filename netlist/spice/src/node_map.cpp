@@ -23,7 +23,9 @@ NodeMap::NodeMap(const NodeMap& other) : legalNames(other.legalNames), unnamedCo
   chunks_.reserve(other.chunks_.size());
   for (std::size_t position = 0; position < other.count_; ++position) {
     if ((position & (kChunkEntries - 1)) == 0) chunks_.push_back(std::make_unique<NodeMapEntry[]>(kChunkEntries));
-    EntryAt(position) = other.EntryAt(position);
+    NodeMapEntry& entry = EntryAt(position);
+    entry.first = other.EntryAt(position).first;
+    entry.second = other.EntryAt(position).second;
     count_ = position + 1;
   }
 }
@@ -92,6 +94,7 @@ std::uint32_t NodeMap::Add(std::string_view net, std::uint32_t hash) {
   NodeMapEntry& entry = EntryAt(position);
   entry.first.assign(net);
   entry.second.clear();
+  entry.listed = 0;
   slots_[i] = {hash, static_cast<std::uint32_t>(position + 1)};
   ++count_;
   return static_cast<std::uint32_t>(position);

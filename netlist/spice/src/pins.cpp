@@ -176,9 +176,15 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
     }
     if (node == "0") groundWritten = true;
     if (!record.name.empty() && record.name != node) {
+      // Most nets meet several pins: the node map's entry remembers that the
+      // net's line is in the dictionary, so the line is made and looked up
+      // once per net, not once per pin.
+      NodeMapEntry* entry = record.nodeList ? nullptr : nodeMap.FindEntry(record.name);
+      const std::uint32_t generation = dictionaryEntries.Generation();
+      if (entry && entry->listed == generation && entry->second == node) return;
       // Built in a buffer that every pin of the component reuses.
       dictionaryLine.assign("* ").append(record.name).append(" = ").append(node);
-      AddDictionaryEntry(dictionaryLine);
+      if (AddDictionaryEntry(dictionaryLine) && entry && entry->second == node) entry->listed = generation;
     }
   };
 

@@ -106,7 +106,7 @@ void CSpiceGen::RewriteNetlist() {
       continue;
     }
     extra.clear();
-    letter = Upper(letter);
+    if (!letter.empty()) letter[0] = port::UpperChar(letter[0]);  // at most one letter
     // Only a line with a quoted or braced value has blanks to compact.
     if (!StartsWith(previous, "*") &&
         (previous.find("='") != std::string::npos || previous.find("={") != std::string::npos))

@@ -25,6 +25,8 @@ constexpr const char* kCurrentSenseMarker = "* next line is a current sense";
 constexpr const char* kProbeCsdf = ".probe/csdf";
 
 bool IsConsumedLine(const std::string& line) {
+  // Every marker begins with '*' or '.': most lines are none of them.
+  if (line.empty() || (line[0] != '*' && line[0] != '.')) return false;
   static const char* const kConsumed[] = {kVoltageProbeMarker, kCurrentSenseMarker, kProbeCsdf, "*.END",
                                           "*.end", ".ENDS", ".ends"};
   return std::any_of(std::begin(kConsumed), std::end(kConsumed),
@@ -166,9 +168,13 @@ void CSpiceGen::ProcessProbes() {
       }
     }
 
+    // Every line below begins with '*', '.', 'x' or 'X': element lines, most
+    // of a netlist, are none of them.
+    const char first = logical.empty() ? '\0' : logical[0];
     if (currentSense) {
       probeTreeCurrent = AddNodeProbe("c", FirstWord(logical), subcktName, probeTreeCurrent);
       currentSense = false;
+    } else if (first != '*' && first != '.' && first != 'x' && first != 'X') {
     } else if (StartsWith(logical, kVoltageProbeMarker)) {
       probeTreeCurrent = AddNodeProbe("v", TokenAt(logical, 26), subcktName, probeTreeCurrent);
     } else if (StartsWith(logical, kProbeCsdf)) {

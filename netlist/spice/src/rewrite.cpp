@@ -173,7 +173,7 @@ void CSpiceGen::RewriteElementLine(std::string& line, std::string letter) {
     line.clear();
     return;
   }
-  if (!settings.dracula && line.find_first_of("=\t") == std::string::npos) {
+  if (!settings.dracula && std::none_of(line.begin(), line.end(), [](char c) { return c == '=' || c == '\t'; })) {
     // No token holds a parameter and the blanks are single already: the
     // words joined again are the line without its outer blanks.
     const std::size_t first = line.find_first_not_of(' ');

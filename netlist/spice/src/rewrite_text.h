@@ -47,7 +47,7 @@ inline std::size_t Find(std::string_view text, std::string_view part, std::size_
 // text is not scanned again. One pass: the result is built beside the text.
 inline void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
-  std::size_t pos = Find(text, from);
+  std::size_t pos = from.size() == 1 ? text.find(from[0]) : Find(text, from);
   if (pos == std::string::npos) return;
   std::string result;
   result.reserve(text.size());
@@ -83,6 +83,16 @@ inline bool ReplacesInOnePass(std::string_view from, std::string_view to) {
 // the text is read once however many passes the replacements would need.
 inline void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty() || to.size() >= from.size()) return;
+  if (from.size() == 2 && to.size() == 1 && from[0] == from[1] && to[0] == from[0]) {
+    // Two of a character become one until none are left: every run of it
+    // shrinks to one, in place.
+    const char c = to[0];
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < text.size(); ++in)
+      if (text[in] != c || out == 0 || text[out - 1] != c) text[out++] = text[in];
+    text.resize(out);
+    return;
+  }
   if (Find(text, from) == std::string::npos) return;
   if (!ReplacesInOnePass(from, to)) {
     while (Find(text, from) != std::string::npos) ReplaceAll(text, from, to);

@@ -40,7 +40,8 @@ void CSpiceGen::RecordAnalysis(const std::string& name) {
 }
 
 void CSpiceGen::ProbeAllNodes(const NodeMap& nodes) {
-  for (const auto& [net, node] : nodes) {
+  for (const NodeMapEntry& entry : nodes) {
+    const std::string& node = entry.second;
     // An empty node is a net that was looked up but never given a node.
     if (node == "0" || node.empty()) continue;
     AddProbeVariable(settings.FormatNodeReference("", node));

@@ -1,6 +1,6 @@
 // The set of texts: open addressing with linear probing over a power-of-two
 // table, kept at most three quarters full; texts live in pages of 64 KB (a
-// longer text gets a page of its own).
+// longer text gets a page of its own), each behind its length.
 #include "spice/TextSet.h"
 
 #include <cstring>
@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::size_t kPageBytes = 64 * 1024;
 constexpr std::size_t kFirstSlots = 64;
-// A stored empty text still needs a pointer that marks its slot as taken.
-constexpr char kEmpty[1] = "";
+constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+// Pages are numbered from 1 in the upper half of a place.
+constexpr std::size_t kMaxPages = 0xFFFF;
 
 }  // namespace
 
@@ -38,8 +39,8 @@ TextSet& TextSet::operator=(TextSet&& other) noexcept {
   count_ = std::exchange(other.count_, 0);
   pages_ = std::move(other.pages_);
   other.pages_.clear();
-  pageFree_ = std::exchange(other.pageFree_, 0);
-  pageNext_ = std::exchange(other.pageNext_, nullptr);
+  pageUsed_ = std::exchange(other.pageUsed_, 0);
+  currentPage_ = std::exchange(other.currentPage_, kNoPage);
   return *this;
 }
 
@@ -56,19 +57,25 @@ std::uint32_t TextSet::Hash(std::string_view text) {
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
+std::string_view TextSet::Text(std::uint32_t place) const {
+  const char* stored = pages_[(place >> 16) - 1].get() + (place & 0xFFFF);
+  std::uint32_t size;
+  std::memcpy(&size, stored, kLengthBytes);
+  return std::string_view(stored + kLengthBytes, size);
+}
+
 std::size_t TextSet::Find(std::string_view text, std::uint32_t hash) const {
   const std::size_t mask = slotCount_ - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (!slot.data) return i;
-    if (slot.hash == hash && slot.size == text.size() && std::memcmp(slot.data, text.data(), text.size()) == 0)
-      return i;
+    if (slot.place == 0) return i;
+    if (slot.hash == hash && Text(slot.place) == text) return i;
   }
 }
 
 bool TextSet::Contains(std::string_view text) const {
   if (count_ == 0) return false;
-  return slots_[Find(text, Hash(text))].data != nullptr;
+  return slots_[Find(text, Hash(text))].place != 0;
 }
 
 std::pair<std::string_view, bool> TextSet::Insert(std::string_view text) {
@@ -76,32 +83,38 @@ std::pair<std::string_view, bool> TextSet::Insert(std::string_view text) {
   if ((count_ + 1) * 4 > slotCount_ * 3) Grow();
   const std::uint32_t hash = Hash(text);
   Slot& slot = slots_[Find(text, hash)];
-  if (slot.data) return {std::string_view(slot.data, slot.size), false};
-  slot.data = Store(text);
-  slot.size = static_cast<std::uint32_t>(text.size());
+  if (slot.place != 0) return {Text(slot.place), false};
+  slot.place = Store(text);
   slot.hash = hash;
   ++count_;
-  return {std::string_view(slot.data, slot.size), true};
+  return {Text(slot.place), true};
 }
 
-const char* TextSet::Store(std::string_view text) {
-  if (text.empty()) return kEmpty;
-  if (text.size() > pageFree_) {
-    if (text.size() > kPageBytes / 4) {
-      // A long text gets a page of its own; the current page stays in use.
-      pages_.push_back(std::make_unique<char[]>(text.size()));
-      std::memcpy(pages_.back().get(), text.data(), text.size());
-      return pages_.back().get();
+std::uint32_t TextSet::Store(std::string_view text) {
+  const std::size_t bytes = kLengthBytes + text.size();
+  std::size_t page;
+  std::size_t offset = 0;
+  if (text.size() > kPageBytes / 4) {
+    // A long text gets a page of its own; the current page stays in use.
+    if (pages_.size() >= kMaxPages) throw std::length_error("too many texts for a TextSet");
+    pages_.push_back(std::make_unique<char[]>(bytes));
+    page = pages_.size() - 1;
+  } else {
+    if (currentPage_ == kNoPage || bytes > kPageBytes - pageUsed_) {
+      if (pages_.size() >= kMaxPages) throw std::length_error("too many texts for a TextSet");
+      pages_.push_back(std::make_unique<char[]>(kPageBytes));
+      currentPage_ = pages_.size() - 1;
+      pageUsed_ = 0;
     }
-    pages_.push_back(std::make_unique<char[]>(kPageBytes));
-    pageNext_ = pages_.back().get();
-    pageFree_ = kPageBytes;
+    page = currentPage_;
+    offset = pageUsed_;
+    pageUsed_ += bytes;
   }
-  char* stored = pageNext_;
-  std::memcpy(stored, text.data(), text.size());
-  pageNext_ += text.size();
-  pageFree_ -= text.size();
-  return stored;
+  char* stored = pages_[page].get() + offset;
+  const auto size = static_cast<std::uint32_t>(text.size());
+  std::memcpy(stored, &size, kLengthBytes);
+  if (!text.empty()) std::memcpy(stored + kLengthBytes, text.data(), text.size());
+  return static_cast<std::uint32_t>((page + 1) << 16 | offset);
 }
 
 void TextSet::Grow() {
@@ -110,9 +123,9 @@ void TextSet::Grow() {
   const std::size_t mask = count - 1;
   for (std::size_t k = 0; k < slotCount_; ++k) {
     const Slot& slot = slots_[k];
-    if (!slot.data) continue;
+    if (slot.place == 0) continue;
     std::size_t i = slot.hash & mask;
-    while (grown[i].data) i = (i + 1) & mask;
+    while (grown[i].place != 0) i = (i + 1) & mask;
     grown[i] = slot;
   }
   FreeSlots(slots_, slotCount_);
@@ -126,6 +139,6 @@ void TextSet::clear() {
   slotCount_ = 0;
   count_ = 0;
   pages_.clear();
-  pageFree_ = 0;
-  pageNext_ = nullptr;
+  pageUsed_ = 0;
+  currentPage_ = kNoPage;
 }

@@ -18,7 +18,8 @@ namespace {
 TEST(TextSet, KeepsEachTextOnceAndItsViewsStayValidWhileItGrows) {
   TextSet set;
   const std::string longText(40000, 'x');  // longer than a quarter page: a page of its own
-  const std::vector<std::string> firsts = {"", "R1", longText, "R\\X1\\X2\\R10"};
+  // A long text first (before any page of short texts) and between short ones.
+  const std::vector<std::string> firsts = {longText, "", "R1", longText + "y", "R\\X1\\X2\\R10"};
   std::vector<std::string_view> views;
   for (const std::string& text : firsts) {
     auto [view, added] = set.Insert(text);
@@ -110,7 +111,7 @@ TEST(NodeMap, NodeReferencesStayValidWhileItGrowsAndClearingForgetsTheNodes) {
   EXPECT_THROW(map.at("nothing"), std::out_of_range);
   // Iteration goes in the order the nets were added.
   int expected = 0;
-  for (const auto& [net, node] : map) EXPECT_EQ(net, "X1\\N" + std::to_string(expected++));
+  for (const NodeMapEntry& entry : map) EXPECT_EQ(entry.first, "X1\\N" + std::to_string(expected++));
 
   map.clear();
   EXPECT_TRUE(map.empty());

@@ -249,8 +249,9 @@ class CSpiceGen {
   // Notes of the component being written, shown after its line.
   void AddNote(const std::string& note);
   void FlushNotes();
-  // A "* net = node" line of the dictionary block (internal names only with -v or -8).
-  void AddDictionaryEntry(const std::string& entry);
+  // A "* net = node" line of the dictionary block (internal names only with
+  // -v or -8); whether the block holds the line now.
+  bool AddDictionaryEntry(const std::string& entry);
   // "* Dictionary" (or "* CROSS-REFERENCE" for a subcircuit) block of the block
   // just written; warns when the top level has no ground node.
   void WriteDictionary(bool subckt);

@@ -27,6 +27,10 @@
 struct NodeMapEntry {
   std::string first;   // net name
   std::string second;  // node name; empty: looked up, no node yet
+  // The writer's mark: the dictionary generation (IndexedStringList::
+  // Generation) that holds the line "* <first> = <second>"; 0: none. A copy
+  // of the map starts without marks.
+  std::uint32_t listed = 0;
 };
 
 class NodeMap {
@@ -89,6 +93,11 @@ class NodeMap {
   std::size_t count(std::string_view net) const { return Find(net, Hash(net)) != kNone ? 1 : 0; }
   // The node of `net`; throws std::out_of_range when the map has no entry.
   const std::string& at(std::string_view net) const;
+  // The entry of `net`, or null.
+  NodeMapEntry* FindEntry(std::string_view net) {
+    const std::uint32_t position = Find(net, Hash(net));
+    return position == kNone ? nullptr : &EntryAt(position);
+  }
   // Adds the entries whose nets are new.
   void insert(std::initializer_list<NodeMapEntry> entries);
 

@@ -8,6 +8,7 @@
 // in a record. Run state (streams, node maps, counters, registers) belongs to
 // the generator, never to this object.
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
@@ -40,7 +41,11 @@ class IndexedStringList {
   void clear() {
     names_.clear();
     index_.clear();
+    ++generation_;
   }
+  // A number that grows whenever the list may lose texts (cleared or
+  // assigned): a mark taken with it says the list still holds what it held.
+  std::uint32_t Generation() const { return generation_; }
   std::string_view front() const { return names_.front(); }
   const_iterator begin() const { return names_.begin(); }
   const_iterator end() const { return names_.end(); }
@@ -58,12 +63,23 @@ class IndexedStringList {
     for (std::string_view name : other.names_) push_back(name);
     return *this;
   }
-  IndexedStringList(IndexedStringList&&) = default;
-  IndexedStringList& operator=(IndexedStringList&&) = default;
+  IndexedStringList(IndexedStringList&& other)
+      : names_(std::move(other.names_)), index_(std::move(other.index_)), generation_(other.generation_) {
+    other.clear();
+  }
+  IndexedStringList& operator=(IndexedStringList&& other) noexcept {
+    if (this == &other) return *this;
+    names_ = std::move(other.names_);
+    index_ = std::move(other.index_);
+    generation_ = std::max(generation_, other.generation_) + 1;
+    other.clear();
+    return *this;
+  }
 
  private:
   std::deque<std::string_view> names_;
   TextSet index_;
+  std::uint32_t generation_ = 1;
 };
 
 // Node names, such as the numbers NODE attributes fix.

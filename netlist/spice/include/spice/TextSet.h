@@ -6,8 +6,13 @@
 // nothing of its own, and clearing or dropping the set frees a few pages
 // instead of one block per text.
 //
+// A slot of the table is eight bytes (the text's hash and where it is
+// stored), so that a table of millions of texts stays small: each stored
+// text is preceded by its length.
+//
 // The views the set hands out stay valid until clear(), assignment or the
-// set's end; a copy stores its own texts. A text is shorter than 4 GiB.
+// set's end; a copy stores its own texts. A text is shorter than 4 GiB, and
+// the texts of one set take at most 65,535 pages.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,19 +40,23 @@ class TextSet {
   template <typename Visit>
   void ForEach(Visit&& visit) const {
     for (std::size_t i = 0; i < slotCount_; ++i)
-      if (slots_[i].data) visit(std::string_view(slots_[i].data, slots_[i].size));
+      if (slots_[i].place) visit(Text(slots_[i].place));
   }
 
  private:
   struct Slot {
-    const char* data = nullptr;  // null: a free slot
-    std::uint32_t size = 0;
-    std::uint32_t hash = 0;
+    std::uint32_t hash;
+    // (page + 1) << 16 | offset of the text's length in the page; 0: a free
+    // slot. A text longer than a quarter page has a page of its own.
+    std::uint32_t place;
   };
   static std::uint32_t Hash(std::string_view text);
+  // The stored text at `place`.
+  std::string_view Text(std::uint32_t place) const;
   // The slot holding `text`, or the free slot where it belongs.
   std::size_t Find(std::string_view text, std::uint32_t hash) const;
-  const char* Store(std::string_view text);
+  // Stores `text` behind its length: its place.
+  std::uint32_t Store(std::string_view text);
   void Grow();
   // Zeroed slot tables (port/heap.h: a table of millions of slots is read
   // at random).
@@ -58,6 +67,7 @@ class TextSet {
   std::size_t slotCount_ = 0;  // a power of two, or 0
   std::size_t count_ = 0;
   std::vector<std::unique_ptr<char[]>> pages_;
-  std::size_t pageFree_ = 0;  // bytes left at the end of the last page
-  char* pageNext_ = nullptr;
+  std::size_t pageUsed_ = 0;       // bytes taken of the page being filled
+  static constexpr std::size_t kNoPage = SIZE_MAX;
+  std::size_t currentPage_ = kNoPage;  // the page being filled
 };
