@@ -43,6 +43,11 @@ CItem& CItemsContainer::takeoverItem(std::unique_ptr<CItem> item) {
   return *items_.back();
 }
 
+const CItemsContainer& CPort::NoItems() {
+  static const CItemsContainer none;
+  return none;
+}
+
 void CItemsContainer::AcceptItems(CItemVisitor& visitor) {
   for (auto& item : items_) item->Accept(visitor);
 }

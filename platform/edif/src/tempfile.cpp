@@ -8,7 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_map>
+#include <utility>
 
 #include "edif/sheet.h"
 #include "port/textfile.h"
@@ -329,16 +329,16 @@ struct ReadError : std::runtime_error {
   int line;  // 0: the line read last
 };
 
-// One line split into its keyword and fields, taken in order.
-// The fields of one line. They are kept as places in the line (escapes
-// resolved where the text stood), so that splitting a line costs no
-// allocation per field.
+// One line split into its keyword and fields, taken in order. The fields
+// are kept as places in the line, which stays in the reader's text (escapes
+// resolved where the text stood), so that splitting a line allocates
+// nothing unless it has more fields than the longest lines of the form.
 class Fields {
  public:
-  explicit Fields(std::string line) : line_(std::move(line)) { Split(); }
+  Fields(char* line, std::size_t size) : line_(line), size_(size) { Split(); }
   std::string_view Keyword() const { return View(keyword_); }
-  bool AtEnd() const { return next_ == fields_.size(); }
-  std::size_t Left() const { return fields_.size() - next_; }
+  bool AtEnd() const { return next_ == count_; }
+  std::size_t Left() const { return count_ - next_; }
 
   std::string Str() {
     const Field& f = Take();
@@ -408,7 +408,7 @@ class Fields {
   }
   // Takes a "-" field; false (nothing taken) for any other.
   bool Absent() {
-    if (AtEnd() || fields_[next_].quoted || View(fields_[next_]) != "-") return false;
+    if (AtEnd() || At(next_).quoted || View(At(next_)) != "-") return false;
     ++next_;
     return true;
   }
@@ -422,20 +422,29 @@ class Fields {
     std::size_t size = 0;
     bool quoted = false;
   };
-  std::string_view View(const Field& f) const { return std::string_view(line_).substr(f.at, f.size); }
+  static constexpr std::size_t kInline = 20;  // the longest lines of the form (texts) have 17
+
+  std::string_view View(const Field& f) const { return std::string_view(line_ + f.at, f.size); }
+  const Field& At(std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
   const Field& Take() {
     if (AtEnd()) throw ReadError("too few fields");
-    return fields_[next_++];
+    return At(next_++);
+  }
+  void Add(const Field& f) {
+    if (count_ < kInline)
+      inline_[count_] = f;
+    else
+      more_.push_back(f);
+    ++count_;
   }
   void Split() {
-    std::string& line = line_;
-    const std::size_t n = line.size();
+    char* const line = line_;
+    const std::size_t n = size_;
     std::size_t i = 0;
     while (i < n && line[i] == ' ') ++i;
     keyword_.at = i;
     while (i < n && line[i] != ' ') ++i;
     keyword_.size = i - keyword_.at;
-    fields_.reserve(20);  // the longest lines of the form (texts) have 17
     while (i < n) {
       if (line[i] == ' ') {
         ++i;
@@ -473,23 +482,31 @@ class Fields {
         while (i < n && line[i] != ' ') ++i;
         f.size = i - f.at;
       }
-      fields_.push_back(f);
+      Add(f);
     }
   }
 
-  std::string line_;
+  char* line_;
+  std::size_t size_;
   Field keyword_;
-  std::vector<Field> fields_;
+  Field inline_[kInline];
+  std::vector<Field> more_;
+  std::size_t count_ = 0;
   std::size_t next_ = 0;
 };
 
+// The whole text is read at once and split into lines in place: a line
+// costs no string of its own.
 class Reader {
  public:
-  explicit Reader(std::istream& in) : in_(in) {}
+  explicit Reader(std::istream& in) {
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) text_.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
   int LineNumber() const { return line_; }
 
   void Document(CEdifDocument& doc) {
-    std::string first;
+    std::string_view first;
     if (!NextLine(first) || first != kHeader) throw ReadError("not a temporary document file of this version");
     Fields head = Expect("document");
     doc.SetDocName(head.Str());
@@ -517,7 +534,7 @@ class Reader {
         Unknown(f);
       }
     }
-    std::string rest;
+    std::string_view rest;
     if (NextLine(rest)) throw ReadError("text after the end of the document");
   }
 
@@ -640,7 +657,7 @@ class Reader {
       attribute.AddDisplay(std::move(more), f.Int());
     }
     if (attributes.existAttribute(name, owner)) throw ReadError("a second attribute " + name);
-    attributes.insertAttribute(attribute);
+    attributes.insertAttribute(std::move(attribute));
   }
 
   // An item line and its children; ports only where allowPort (not inside a port).
@@ -744,7 +761,7 @@ class Reader {
           Item(c, held.Items(), false);
         }
       }
-      CheckReferences(held.Items());
+      CheckReferences(std::as_const(held).Items());  // a port without items of its own gets no container
       return;
     } else if (k == "offpage") {
       std::string name = f.Str();
@@ -870,19 +887,37 @@ class Reader {
     item->SetBackground(flags & kBackground);
     CItem* held = container.takeoverItem(std::move(item), id);
     if (!held) throw ReadError("a second item with id " + std::to_string(id));
-    itemLines_[held] = line_;
+    LinesOf(container).push_back(line_);
     return *held;
   }
 
-  // Every id a text or port names must be an item of the container.
+  // The lines the items of an open container were read from, in the order
+  // the container holds them (it appends what it takes over).
+  std::vector<int>& LinesOf(const CItemsContainer& container) {
+    for (std::size_t i = open_; i-- > 0;)
+      if (lines_[i].container == &container) return lines_[i].lines;
+    if (open_ == lines_.size()) lines_.emplace_back();
+    ContainerLines& added = lines_[open_++];
+    added.container = &container;
+    added.lines.clear();
+    return added.lines;
+  }
+
+  // Every id a text or port names must be an item of the container. Closes
+  // the container: its lines are no longer kept.
   void CheckReferences(const CItemsContainer& container) {
-    const CItem* current = nullptr;
+    static const std::vector<int> kNone;  // a container that took over nothing here
+    std::size_t at = open_;
+    while (at > 0 && lines_[at - 1].container != &container) --at;
+    const std::vector<int>& lines = at ? lines_[at - 1].lines : kNone;
+    if (at) open_ = at - 1;
+    std::size_t current = 0;
     const auto known = [&](HITEM id, const char* what) {
       if (id != kNoItem && !container.getItem(id))
-        throw ReadError(std::string(what) + " " + std::to_string(id) + " names no item", itemLines_[current]);
+        throw ReadError(std::string(what) + " " + std::to_string(id) + " names no item",
+                        current < lines.size() ? lines[current] : 0);
     };
     for (const auto& item : container.GetItems()) {
-      current = item.get();
       if (const auto* text = dynamic_cast<const CText*>(item.get())) {
         known(text->GetOwnerId(), "owner");
         known(text->GetBaseId(), "base");
@@ -892,6 +927,7 @@ class Reader {
       } else if (const auto* net = dynamic_cast<const CNet*>(item.get())) {
         for (auto sub = net->beginSubNets(); sub != net->endSubNets(); ++sub) known((*sub)->GetLabel(), "label");
       }
+      ++current;
     }
   }
 
@@ -906,24 +942,38 @@ class Reader {
   }
 
   Fields Next() {
-    std::string text;
+    std::string_view text;
     if (!NextLine(text)) throw ReadError("unexpected end of file");
-    Fields f(std::move(text));
+    Fields f(text_.data() + (text.data() - text_.data()), text.size());
     if (f.Keyword() == "end") f.Done();
     return f;
   }
 
-  bool NextLine(std::string& text) {
-    if (!std::getline(in_, text)) return false;
+  // The next line without its line end; a last line may lack one.
+  bool NextLine(std::string_view& line) {
+    if (at_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', at_);
+    if (end == std::string::npos) end = text_.size();
+    line = std::string_view(text_).substr(at_, end - at_);
+    at_ = end + 1;
     ++line_;
-    if (text.find('\0') != std::string::npos || text.find('\r') != std::string::npos)
+    if (line.find('\0') != std::string_view::npos || line.find('\r') != std::string_view::npos)
       throw ReadError("not a text line");
     return true;
   }
 
-  std::istream& in_;
+  std::string text_;
+  std::size_t at_ = 0;  // where the next line starts
   int line_ = 0;
-  std::unordered_map<const CItem*, int> itemLines_;  // where each item was read
+  // The containers being read (a symbol or page, a port inside it), with
+  // the line of each of their items; the first open_ entries are in use,
+  // the rest keep their memory for the next container.
+  struct ContainerLines {
+    const CItemsContainer* container = nullptr;
+    std::vector<int> lines;
+  };
+  std::vector<ContainerLines> lines_;
+  std::size_t open_ = 0;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // malformed files; attribute displays and look-ups; taking over with ids.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "edif/sheet.h"
 #include "edif/tempfile.h"
@@ -431,6 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"secondId", Wrap(kRect + kRect), 9},
         Malformed{"ownerNamesNoItem",
                   Wrap("          text 1 1 0 0 0 0 0 -1 -1 -1 6 9 0 0 \"\" \"x\"\n          end\n"), 7},
+        Malformed{"secondItemNamesNoItem",
+                  Wrap(kRect + "          text 2 1 0 0 0 0 0 -1 -1 -1 6 9 0 0 \"\" \"x\"\n          end\n"), 9},
         Malformed{"baseNamesNoItem",
                   Wrap("          text 1 1 0 0 0 0 0 -1 -1 -1 0 0 1 4 \"\" \"x\"\n          end\n"), 7},
         Malformed{"labelNamesNoItem",
@@ -520,6 +524,41 @@ TEST(EdifAttributes, AppendAddsDisplaysAndInsertReplacesThemAll) {
   EXPECT_EQ(list.getAttribute("Value", 3)->GetDisplayCount(), 1u);
   EXPECT_EQ(list.getAttribute("Value", 3)->GetValue(), "22k");
   EXPECT_EQ(list.begin()->GetName(), "Value");  // replaced in place
+}
+
+TEST(EdifAttributes, ALongListFindsReplacesAndErasesAsAShortOneDoes) {
+  // Long enough to be found through its index; names differ in case from the look-ups.
+  CAttributes list;
+  for (int i = 0; i < 40; ++i)
+    list.insertAttribute(CAttribute("Pin" + std::to_string(i), std::to_string(i), i % 3, 0, false, 0));
+  ASSERT_EQ(list.size(), 40u);
+  EXPECT_EQ(get_attribute(list, "PIN7", 1), "7");
+  EXPECT_FALSE(list.existAttribute("pin7", 2));  // the name under another owner
+  EXPECT_EQ(list.find_attribute("pin40", 1), list.endAttributes());
+
+  list.insertAttribute(CAttribute("PIN7", "seven", 1, 0, false, 0));  // replaced in its place
+  list.appendAttribute(CAttribute("pin8", "eight", 2, 0, false, 1));  // a further display
+  EXPECT_EQ(list.size(), 40u);
+  EXPECT_EQ(std::next(list.begin(), 7)->GetValue(), "seven");
+  EXPECT_EQ(list.getAttribute("Pin8", 2)->GetDisplayCount(), 2u);
+
+  // After an erase the attributes behind it are found at their new places.
+  EXPECT_TRUE(list.eraseAttribute("pin3", 0));
+  EXPECT_FALSE(list.eraseAttribute("pin3", 0));
+  const CAttributes copy = list;
+  const CAttributes& original = list;
+  for (const CAttributes* each : {&original, &copy}) {
+    EXPECT_EQ(each->size(), 39u);
+    EXPECT_FALSE(each->existAttribute("Pin3", 0));
+    for (int i : {0, 4, 20, 39})
+      EXPECT_EQ(each->find_attribute("PIN" + std::to_string(i), i % 3)->GetValue(), std::to_string(i)) << i;
+  }
+  // Erased down to a short list, and grown again past the index's threshold.
+  for (int i = 10; i < 40; ++i) list.eraseAttribute("pin" + std::to_string(i), i % 3);
+  EXPECT_EQ(get_attribute(list, "PIN9", 0), "9");
+  for (int i = 10; i < 20; ++i) list.appendAttribute(CAttribute("Pin" + std::to_string(i), "again", i % 3, 0, false, 0));
+  EXPECT_EQ(get_attribute(list, "pin19", 1), "again");
+  EXPECT_EQ(list.size(), 19u);
 }
 
 // --- Containers

@@ -32,21 +32,25 @@ bool ToNumber(const std::string& text, int& value) {
 
 struct BracketNotation {
   int code;
+  char open;  // every index group starts with it
   regex whole;
   regex group;
 };
 
 const std::vector<BracketNotation>& BracketNotations() {
   static const std::vector<BracketNotation> notations = {
-      {kSquare, regex(R"(^([^\[]+)([0-9\[\]\-]+)$)"), regex(R"(\[([\-]?[0-9]+)\])")},
-      {kRound, regex(R"(^([^\(]+)([0-9\(\)\-]+)$)"), regex(R"(\(([\-]?[0-9]+)\))")},
-      {kAngle, regex(R"(^([^<]+)([0-9<>\-]+)$)"), regex(R"(<([\-]?[0-9]+)>)")},
-      {kCurly, regex(R"(^([^\{]+)(\{[0-9\{\}\-]+\})$)"), regex(R"(\{([\-]?[0-9]+)\})")},
+      {kSquare, '[', regex(R"(^([^\[]+)([0-9\[\]\-]+)$)"), regex(R"(\[([\-]?[0-9]+)\])")},
+      {kRound, '(', regex(R"(^([^\(]+)([0-9\(\)\-]+)$)"), regex(R"(\(([\-]?[0-9]+)\))")},
+      {kAngle, '<', regex(R"(^([^<]+)([0-9<>\-]+)$)"), regex(R"(<([\-]?[0-9]+)>)")},
+      {kCurly, '{', regex(R"(^([^\{]+)(\{[0-9\{\}\-]+\})$)"), regex(R"(\{([\-]?[0-9]+)\})")},
   };
   return notations;
 }
 
 bool TryBrackets(const std::string& name, const BracketNotation& notation, std::string& base, std::vector<int>& indices) {
+  // The index part must be used up by groups, each opened by the bracket: a
+  // name without it cannot match (a plain name costs no regular expression).
+  if (name.find(notation.open) == std::string::npos) return false;
   boost::smatch m;
   if (!Match(name, notation.whole, m)) return false;
   base = m[1];

@@ -4,8 +4,13 @@
 // stand once per owner). Names compare without regard to case (the stored
 // spelling is kept), owners exactly. Inserting a name and owner that the list
 // holds replaces that attribute, so a look-up is never ambiguous; appending
-// one adds its value as a further display of the attribute held.
+// one adds its value as a further display of the attribute held. A long
+// list finds a name and owner through an index instead of a walk, so that
+// filling a list of n attributes costs n look-ups, not n * n comparisons.
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace edif {
@@ -70,6 +75,13 @@ class CAttributes {
   using iterator = List::iterator;
   using const_iterator = List::const_iterator;
 
+  CAttributes() = default;
+  CAttributes(const CAttributes& other);
+  CAttributes& operator=(const CAttributes& other);
+  CAttributes(CAttributes&&) noexcept = default;
+  CAttributes& operator=(CAttributes&&) noexcept = default;
+  ~CAttributes();
+
   bool existAttribute(const std::string& name, int owner) const;
   // The attribute of that name and owner, null when there is none.
   const CAttribute* getAttribute(const std::string& name, int owner) const;
@@ -82,6 +94,7 @@ class CAttributes {
   // Appends the attribute, or replaces the one of the same name and owner in
   // its place (all its displays).
   void insertAttribute(const CAttribute& attribute);
+  void insertAttribute(CAttribute&& attribute);
   // Appends the attribute, or adds its value (display 0) as a further display
   // of the one of the same name and owner.
   void appendAttribute(const CAttribute& attribute);
@@ -90,13 +103,25 @@ class CAttributes {
 
   const_iterator begin() const { return list_.begin(); }
   const_iterator end() const { return list_.end(); }
+  // An attribute changed through an iterator keeps its name and owner:
+  // another name and owner goes through insertAttribute.
   iterator begin() { return list_.begin(); }
   iterator end() { return list_.end(); }
   std::size_t size() const { return list_.size(); }
   bool empty() const { return list_.empty(); }
 
  private:
+  // Positions by owner and name folded to lower case; kept while the list
+  // is longer than kIndexFrom (a short list is walked).
+  using Index = std::unordered_map<std::string, std::size_t>;
+  static constexpr std::size_t kIndexFrom = 12;
+
+  std::size_t Position(const std::string& name, int owner) const;  // size() when there is none
+  void Added();  // after an append: indexes the new last attribute
+  void Reindex();
+
   List list_;
+  std::unique_ptr<Index> index_;
 };
 
 // The value of the internal attribute (owner kOwnerInternal) of that name; "" when there is none.

@@ -475,8 +475,12 @@ class CPort : public CItem, public IPort {
   void SetLabelSense(bool on) { labelSense_ = on; }
   const std::vector<HITEM>& GetAttachedTexts() const { return attached_; }
   void AttachText(HITEM textId) { attached_.push_back(textId); }
-  CItemsContainer& Items() { return items_; }
-  const CItemsContainer& Items() const { return items_; }
+  // Its own items; most ports have none, and only a port given items holds a container.
+  CItemsContainer& Items() {
+    if (!items_) items_ = std::make_unique<CItemsContainer>();
+    return *items_;
+  }
+  const CItemsContainer& Items() const { return items_ ? *items_ : NoItems(); }
   IGraphicsAttr& Graphics() { return graphics_; }
   const IGraphicsAttr& Graphics() const { return graphics_; }
 
@@ -496,8 +500,10 @@ class CPort : public CItem, public IPort {
   int pinType_ = 0;
   bool labelSense_ = false;
   std::vector<HITEM> attached_;
-  CItemsContainer items_;
+  std::unique_ptr<CItemsContainer> items_;
   IGraphicsAttr graphics_;
+
+  static const CItemsContainer& NoItems();
 };
 
 // Factories: items not yet in a container (id kNoItem).

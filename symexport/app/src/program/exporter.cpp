@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/export_config.h"
@@ -24,6 +25,28 @@ namespace {
 constexpr int kMajorVersion = 7;
 constexpr int kMinorVersion = 9;
 constexpr const char* kImportFont = "FONT_0";
+
+// A document of an export run. When the run ends the document is let go
+// without being freed: the process ends right after it, and the system takes
+// the memory back at once, where freeing a large design's records one by one
+// costs a tenth of the run. Under the address sanitizer, whose leak check
+// would report it, the document is freed as usual.
+template <class Document>
+class CRunDocument {
+ public:
+  CRunDocument() : document_(std::make_unique<Document>()) {}
+  CRunDocument(const CRunDocument&) = delete;
+  CRunDocument& operator=(const CRunDocument&) = delete;
+  ~CRunDocument() {
+#if !defined(__SANITIZE_ADDRESS__)
+    (void)document_.release();
+#endif
+  }
+  Document& operator*() const { return *document_; }
+
+ private:
+  std::unique_ptr<Document> document_;
+};
 
 // The editor's temporary file into the document. A failed read stops the
 // export: a partly read document must not be written over a project.
@@ -53,9 +76,11 @@ bool WriteModePartsFile(const edif::CEdifDocument& document, const CCommandLineO
 }
 
 bool RunExport(const CCommandLineOptions& options, const std::string& parseMessage) {
-  edif::CEdifDocument document;
+  const CRunDocument<edif::CEdifDocument> read;
+  edif::CEdifDocument& document = *read;
   if (!ReadDocument(document, options, false, parseMessage)) return false;
-  sk::CDoc target;
+  const CRunDocument<sk::CDoc> written;
+  sk::CDoc& target = *written;
   const std::string project = options.GetExportPath();
   if (!sk::ExportSchematic(document, project, options.GetOatPath(), options.IsSwapGroups(), options.IsHkp(),
                            options.IsHiRes(), target))
@@ -70,9 +95,11 @@ bool RunExport(const CCommandLineOptions& options, const std::string& parseMessa
 }
 
 bool RunSymbols(const CCommandLineOptions& options, const std::string& parseMessage) {
-  edif::CEdifDocument document;
+  const CRunDocument<edif::CEdifDocument> read;
+  edif::CEdifDocument& document = *read;
   if (!ReadDocument(document, options, false, parseMessage)) return false;
-  sk::CDoc target;
+  const CRunDocument<sk::CDoc> written;
+  sk::CDoc& target = *written;
   const std::string project = options.GetExportPath();
   if (!sk::ExportSymbols(document, project, options.GetSymbolNames(), options.IsSwapGroups(), options.IsHkp(),
                          options.IsHiRes(), target))

@@ -1,6 +1,8 @@
 // The scrambled side-file stream and its key holders.
 #include "app/hkp_stream.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace fileGarbler {
@@ -79,10 +81,16 @@ bool hkpstreambuf::Readable() const { return file_ != nullptr && decrypt_ && dec
 
 std::streamsize hkpstreambuf::xsputn(const char_type* buffer, std::streamsize n) {
   if (file_ == nullptr || !encrypt_ || !encrypt_->IsGood()) return 0;
+  // Scrambled a piece at a time and handed to the C library in one call per piece.
+  char piece[4096];
   std::streamsize written = 0;
-  for (; written < n; ++written) {
-    const int c = encrypt_->Scramble(static_cast<unsigned char>(buffer[written]));
-    if (std::fputc(c, file_) == EOF) {
+  while (written < n) {
+    const auto size = static_cast<std::size_t>(std::min<std::streamsize>(n - written, sizeof piece));
+    const char_type* from = buffer + written;
+    for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>(encrypt_->Scramble(static_cast<unsigned char>(from[i])));
+    const std::size_t put = std::fwrite(piece, 1, size, file_);
+    written += static_cast<std::streamsize>(put);
+    if (put != size) {
       writeFailed_ = true;
       break;
     }

@@ -340,7 +340,24 @@ bool FindGatePort(const PcbCell& cell, const std::string& name, GatePort& gate) 
   return cpp::EqualNoCase(polarization, "POS") || gate.partner.empty();
 }
 
-void WriteCellSymbol(std::ostream& out, const PcbCell& cell, const PartsFileOptions& options) {
+// Pin names as the file shows them. The same names come back in symbol
+// after symbol (I0, A[3], GND): each is formatted once per file.
+class CPinNames {
+ public:
+  explicit CPinNames(bool format) : format_(format) {}
+  const std::string& operator()(const std::string& name) {
+    if (!format_) return name;
+    auto found = formatted_.find(name);
+    if (found == formatted_.end()) found = formatted_.emplace(name, FormatPinName(name, true)).first;
+    return found->second;
+  }
+
+ private:
+  bool format_;
+  std::unordered_map<std::string, std::string> formatted_;
+};
+
+void WriteCellSymbol(std::ostream& out, const PcbCell& cell, const PartsFileOptions& options, CPinNames& pinNames) {
   const std::string group = MakeSymbolReference(cell.cellName, "", options.sourceKind);
   out << " ..Symbol " << Quoted(MakeSymbolReference(cell.cellName, options.partitionName, options.sourceKind))
       << "\n"
@@ -349,20 +366,21 @@ void WriteCellSymbol(std::ostream& out, const PcbCell& cell, const PartsFileOpti
   if (!lists.plain.empty()) {
     out << "  ...Symbol_SwapGroup " << Quoted(group) << "\n";
     for (const std::string& name : lists.plain)
-      out << "   ....PinName " << Quoted(FormatPinName(name, options.formatPinNames)) << "\n";
+      out << "   ....PinName " << Quoted(pinNames(name)) << "\n";
   }
   for (const std::string& name : lists.complementary) {
     GatePort gate;
     if (!FindGatePort(cell, name, gate)) continue;
     out << "  ...Symbol_SwapGroup " << Quoted(group + "_gate_" + gate.gate) << "\n"
-        << "   ....PinName " << Quoted(FormatPinName(name, options.formatPinNames)) << "\n";
+        << "   ....PinName " << Quoted(pinNames(name)) << "\n";
     if (!gate.partner.empty())
-      out << "   ....PinName " << Quoted(FormatPinName(gate.partner, options.formatPinNames)) << "\n";
+      out << "   ....PinName " << Quoted(pinNames(gate.partner)) << "\n";
   }
 }
 
 void WriteSymbols(std::ostream& out, const std::vector<PcbCell>& cells, const PartsFileOptions& options) {
-  for (const PcbCell& cell : cells) WriteCellSymbol(out, cell, options);
+  CPinNames pinNames(options.formatPinNames);
+  for (const PcbCell& cell : cells) WriteCellSymbol(out, cell, options, pinNames);
 }
 
 void WriteCellSlots(std::ostream& out, const PcbCell& cell, const PartsFileOptions& options) {
