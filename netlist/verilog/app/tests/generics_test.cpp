@@ -46,6 +46,10 @@ class Generics : public FreshRunInFolder {
     top.AddComp("E", "e").Attr("Exclude", "").Attr("EXCLUDE", "Shunt");
     top.AddComp("R1", "res").Attr("VALUE", "1k").Attr("TOL", "5%");
     top.AddComp("R2", "res").Attr("VALUE", "2k");
+    // A long list of attributes, the kinds of one name given in both orders.
+    auto many = top.AddComp("M", "m").Attr("$$NotCommonProperty_RANGE", "3", AT_OCCURRENCE).Attr("RANGE", "1");
+    for (int i = 0; i < 40; ++i) many.Attr("P" + std::to_string(i), std::to_string(i));
+    many.Attr("WIDTH", "2", AT_OCCURRENCE).Attr("$$NotCommonProperty_WIDTH", "1", AT_DEFINITION);
     ASSERT_TRUE(design_.Open(design));
     block_ = design_.Block("top");
     comps_ = design_.Comps("top");
@@ -64,6 +68,13 @@ TEST_F(Generics, NotCommonPropertyIsTheSameAttribute) {
 TEST_F(Generics, TheGreatestKindWins) {
   EXPECT_EQ(Texts(GetCompGenerics(comps_["B"], false)), (std::vector<std::string>{"RANGE=3"}));
   EXPECT_EQ(GetCompAttributes(comps_["B"]).size(), 1u);
+}
+
+TEST_F(Generics, TheGreatestKindWinsOnALongListToo) {
+  const std::vector<Kelmar::Attribute> kept = GetCompAttributes(comps_["M"]);
+  ASSERT_EQ(kept.size(), 42u);
+  EXPECT_EQ(kept.front().GetName().str(), "$$NotCommonProperty_RANGE");
+  EXPECT_EQ(kept.back().GetName().str(), "WIDTH");
 }
 
 TEST_F(Generics, InternalAttributesAreNoGenericsAndLineFeedsAreEscaped) {

@@ -31,6 +31,9 @@ struct CBlockHierarchyNode::Tree {
   std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
   TextTable texts;  // the names the nodes point to
   std::unordered_map<const CBlockHierarchyNode*, std::string> thirdNames;  // the few nodes that have one
+  // The modules given to nodes (a node holds its module's number).
+  std::vector<CHDLModulePtr> modules;
+  std::unordered_map<const CHDLModule*, std::uint32_t> moduleNumbers;
 };
 
 // The children of one node by label. Labels are texts of the tree, held
@@ -69,14 +72,38 @@ void PreOrder(CBlockHierarchyNode* top, Visit visit) {
 
 }  // namespace
 
-CBlockHierarchyNode::CBlockHierarchyNode() : m_tree(std::make_unique<Tree>()) {}
+CBlockHierarchyNode::CBlockHierarchyNode() : m_isRoot(true), m_tree(new Tree) {}
 CBlockHierarchyNode::CBlockHierarchyNode(ChildOf child) : m_parent(child.parent) {}
-CBlockHierarchyNode::~CBlockHierarchyNode() = default;
+CBlockHierarchyNode::~CBlockHierarchyNode() {
+  if (m_isRoot) delete m_tree;
+}
 
 CBlockHierarchyNode* CBlockHierarchyNode::Root() {
   CBlockHierarchyNode* node = this;
-  while (node->m_parent != nullptr) node = node->m_parent;
+  while (!node->m_isRoot) node = node->m_parent;
   return node;
+}
+
+CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeOf() const {
+  const CBlockHierarchyNode* node = this;
+  while (!node->m_isRoot) node = node->m_parent;
+  return *node->m_tree;
+}
+
+const CHDLModulePtr& CBlockHierarchyNode::GetModule() const {
+  static const CHDLModulePtr none;
+  return d_module == 0 ? none : TreeOf().modules[d_module - 1];
+}
+
+void CBlockHierarchyNode::SetModule(const CHDLModulePtr& module) {
+  if (!module) {
+    d_module = 0;
+    return;
+  }
+  Tree& tree = TreeOf();
+  const auto [at, added] = tree.moduleNumbers.try_emplace(module.get(), static_cast<std::uint32_t>(tree.modules.size() + 1));
+  if (added) tree.modules.push_back(module);
+  d_module = at->second;
 }
 
 CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
@@ -110,10 +137,9 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::CompIndex() {
 }
 
 void CBlockHierarchyNode::TreeChanged() {
-  CBlockHierarchyNode* node = this;
-  while (node->m_parent != nullptr) node = node->m_parent;
-  node->m_tree->stale = true;
-  node->m_tree->compStale = true;
+  Tree& tree = TreeOf();
+  tree.stale = true;
+  tree.compStale = true;
 }
 
 const std::string* CBlockHierarchyNode::NoText() {
@@ -123,7 +149,7 @@ const std::string* CBlockHierarchyNode::NoText() {
 
 const std::string* CBlockHierarchyNode::Intern(const std::string& text) {
   if (text.empty()) return NoText();
-  return Root()->m_tree->texts.Intern(text);
+  return TreeOf().texts.Intern(text);
 }
 
 void CBlockHierarchyNode::SetName(const std::string& name) {
@@ -133,7 +159,7 @@ void CBlockHierarchyNode::SetName(const std::string& name) {
 
 void CBlockHierarchyNode::SetRawName(const std::string& name) { d_rawName = Intern(name); }
 void CBlockHierarchyNode::SetThirdName(const std::string& name) {
-  auto& thirdNames = Root()->m_tree->thirdNames;
+  auto& thirdNames = TreeOf().thirdNames;
   if (name.empty()) {
     thirdNames.erase(this);
   } else {
@@ -142,10 +168,9 @@ void CBlockHierarchyNode::SetThirdName(const std::string& name) {
 }
 
 std::string CBlockHierarchyNode::GetThirdName() const {
-  const CBlockHierarchyNode* root = this;
-  while (root->m_parent != nullptr) root = root->m_parent;
-  const auto found = root->m_tree->thirdNames.find(this);
-  return found == root->m_tree->thirdNames.end() ? std::string() : found->second;
+  const auto& thirdNames = TreeOf().thirdNames;
+  const auto found = thirdNames.find(this);
+  return found == thirdNames.end() ? std::string() : found->second;
 }
 
 const std::vector<CBlockHierarchyNode*>& CBlockHierarchyNode::GetChildren() const {
@@ -165,22 +190,22 @@ void CBlockHierarchyNode::SetCompIndex(const Kelmar::Index& index) {
 
 void CBlockHierarchyNode::SetLabel(const std::string& label) {
   d_label = Intern(label);
-  if (m_parent != nullptr && m_parent->m_children) m_parent->m_children->labels.stale = true;
+  if (!m_isRoot && m_parent->m_children) m_parent->m_children->labels.stale = true;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::AddChild() {
-  CBlockHierarchyNode* root = Root();
-  CBlockHierarchyNode* child = &root->m_tree->nodes.emplace_back(ChildOf{this});
+  Tree& tree = TreeOf();
+  CBlockHierarchyNode* child = &tree.nodes.emplace_back(ChildOf{this});
   if (!m_children) m_children = std::make_unique<Children>();
   m_children->list.push_back(child);
-  root->m_tree->stale = true;
-  root->m_tree->compStale = true;
+  tree.stale = true;
+  tree.compStale = true;
   m_children->labels.stale = true;
   return child;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& index) {
-  if (m_parent == nullptr) {
+  if (m_isRoot) {
     const auto& byComp = CompIndex().byComp;
     const auto found = byComp.find(index.GetValue64());
     return found == byComp.end() ? nullptr : found->second;
@@ -207,7 +232,7 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& la
     labels.stale = false;
   }
   // A label that is no text of the tree is carried by no child.
-  const std::string* text = label.empty() ? NoText() : Root()->m_tree->texts.Find(label);
+  const std::string* text = label.empty() ? NoText() : TreeOf().texts.Find(label);
   if (text == nullptr) return nullptr;
   const std::size_t* found = labels.first.Find(Labels::Key(text));
   return found == nullptr || *found == Labels::kNoChild ? nullptr : children[*found];
@@ -224,7 +249,7 @@ std::string CBlockHierarchyNode::WriteHierarchyFile() {
 
 CBlockHierarchyNode* FindByBlockIndex(CBlockHierarchyNode* node, const Kelmar::Index& index) {
   if (node == nullptr) return nullptr;
-  if (node->m_parent == nullptr) {
+  if (node->m_isRoot) {
     const auto& byBlock = node->TreeIndex().byBlock;
     const auto found = byBlock.find(index.GetValue64());
     return found == byBlock.end() ? nullptr : found->second;
@@ -240,10 +265,10 @@ CBlockHierarchyNode* FindByBlockIndex(CBlockHierarchyNode* node, const Kelmar::I
 void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName, const CHDLModulePtr& module) {
   if (node == nullptr) return;
   const auto assign = [&](CBlockHierarchyNode* target) {
-    target->d_module = module;
+    target->SetModule(module);
     if (module) ApplyRenamedLabels(target, *module);
   };
-  if (node->m_parent == nullptr) {
+  if (node->m_isRoot) {
     const auto& byName = node->TreeIndex().byName;
     const auto found = byName.find(blockName);
     if (found != byName.end())
@@ -262,7 +287,7 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
   node->FindChildByLabel(std::string());  // makes the label index current
   using Labels = CBlockHierarchyNode::Labels;
   Labels& labels = node->m_children->labels;
-  const TextTable& texts = node->Root()->m_tree->texts;
+  const TextTable& texts = node->TreeOf().texts;
   for (const RenamedLabel& record : renamed) {
     if (record.oldLabel == record.newLabel) continue;
     const std::string* oldText = record.oldLabel.empty() ? CBlockHierarchyNode::NoText() : texts.Find(record.oldLabel);

@@ -368,7 +368,21 @@ std::string WriteVerilogModule(const CHDLModulePtr& module, CBlockHierarchyNode*
   out += indent.text + kEol;
   const DeclaredWires declared(candidates);
   const InstanceWriter writer{options, splitBuses, qualifyGlobals, declared, node};
-  for (const CHDLModulePtr& instance : module->GetInstances()) writer.Write(out, instance, indent);
+  // The text of a module of a million instances is a hundred MB: once the
+  // first instances show their average length, the room for all of them
+  // (and a little more) is taken at once instead of growing the text by
+  // doubling, which copies it each time and leaves every smaller buffer
+  // behind.
+  constexpr std::size_t kSample = 1024;
+  const std::vector<CHDLModulePtr>& instances = module->GetInstances();
+  const std::size_t start = out.size();
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    writer.Write(out, instances[i], indent);
+    if (i + 1 == kSample && instances.size() > 4 * kSample) {
+      const std::size_t average = (out.size() - start) / kSample + 1;
+      out.reserve(out.size() + average * (instances.size() - kSample) / 8 * 9 + 64);
+    }
+  }
   out += kEol;
   out += "endmodule";
   out += kEol;

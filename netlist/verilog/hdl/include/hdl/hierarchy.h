@@ -10,6 +10,7 @@
 // handed out as plain pointers. The lookups by block Index, component Index
 // and name go through indexes of the start node, built the first time they
 // are asked for after the tree changed, so a query costs no walk of the tree.
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -72,10 +73,10 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   std::string GetLabel() const { return *d_label; }
   bool IsEmptyBlock() const { return d_emptyBlock; }
   std::string GetRawName() const { return *d_rawName; }
-  const CHDLModulePtr& GetModule() const { return d_module; }
-  void SetModule(const CHDLModulePtr& module) { d_module = module; }
+  const CHDLModulePtr& GetModule() const;
+  void SetModule(const CHDLModulePtr& module);
   const std::vector<CBlockHierarchyNode*>& GetChildren() const;
-  CBlockHierarchyNode* GetParent() const { return m_parent; }
+  CBlockHierarchyNode* GetParent() const { return m_isRoot ? nullptr : m_parent; }
   // The first direct child with exactly that label.
   CBlockHierarchyNode* FindChildByLabel(const std::string& label);
   // The listing of the subtree; also appended to "hier.txt" in the current folder.
@@ -99,6 +100,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
 
  private:
   CBlockHierarchyNode* Root();
+  Tree& TreeOf() const;
   // The tree's copy of a text (component and block names and the labels of
   // a block's components repeat at every occurrence: each is held once per
   // tree).
@@ -108,18 +110,23 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   Tree& CompIndex();
   void TreeChanged();
 
+  // A tree has a node per component occurrence of the design: the fields
+  // are packed (the flags and the module number share one word, a node
+  // holds either its parent or, as start node, its tree).
   bool d_emptyBlock = false;
   bool d_hasOATs = false;
   bool d_inheritsOATs = false;
+  bool m_isRoot = false;
+  std::uint32_t d_module = 0;  // 1 + the module's position in the tree's list; 0: none
   const std::string* d_label = NoText();
   const std::string* d_name = NoText();
   const std::string* d_rawName = NoText();
   Kelmar::Index d_blockIndex;
   Kelmar::Index d_compIndex;
-  CHDLModulePtr d_module;
-
-  CBlockHierarchyNode* m_parent = nullptr;
-  std::unique_ptr<Tree> m_tree;      // start node only: every node and the indexes
+  union {
+    CBlockHierarchyNode* m_parent;  // a child node
+    Tree* m_tree;                   // the start node: every node and the indexes (owned)
+  };
   std::unique_ptr<Children> m_children;  // none for a leaf
 };
 

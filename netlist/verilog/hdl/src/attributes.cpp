@@ -2,7 +2,10 @@
 #include "verinet/attributes.h"
 
 #include <map>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <port/text.h>
 
@@ -69,15 +72,40 @@ std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& com
 
 namespace {
 
+// The name NormalizeAttributeName gives, as a view of the attribute's name.
+std::string_view NormalizedName(const Kelmar::Attribute& attribute) {
+  const std::string_view name = attribute.GetName().str();
+  if (!StartsWith(name, "$$")) return name;
+  const std::size_t underscore = name.find('_');
+  return underscore == std::string_view::npos ? name : name.substr(underscore + 1);
+}
+
+// The attributes whose kind is the greatest among those of their (normalized)
+// name. An object carries a handful of attributes: their names are compared
+// along the list; only a long list is hashed.
 std::vector<Kelmar::Attribute> OfGreatestKind(const Kelmar::ListAttribute& list) {
-  std::unordered_map<std::string, int> greatest;
-  for (const Kelmar::Attribute& attribute : list) {
-    const auto [at, added] = greatest.emplace(NormalizeAttributeName(attribute.GetName().str()), attribute.GetType());
-    if (!added && attribute.GetType() > at->second) at->second = attribute.GetType();
+  constexpr std::size_t kHashedFrom = 32;
+  std::vector<std::pair<std::string_view, int>> names;  // per attribute: its name and the greatest kind of it
+  names.reserve(list.GetCount());
+  for (const Kelmar::Attribute& attribute : list) names.emplace_back(NormalizedName(attribute), attribute.GetType());
+  if (names.size() < kHashedFrom) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      for (std::size_t j = 0; j < names.size(); ++j)
+        if (j != i && names[j].first == names[i].first && names[j].second > names[i].second) {
+          names[i].second = names[j].second;
+        }
+  } else {
+    std::unordered_map<std::string_view, int> greatest;
+    for (const auto& [name, kind] : names) {
+      const auto [at, added] = greatest.emplace(name, kind);
+      if (!added && kind > at->second) at->second = kind;
+    }
+    for (auto& [name, kind] : names) kind = greatest[name];
   }
   std::vector<Kelmar::Attribute> kept;
+  std::size_t i = 0;
   for (const Kelmar::Attribute& attribute : list)
-    if (greatest[NormalizeAttributeName(attribute.GetName().str())] == attribute.GetType()) kept.push_back(attribute);
+    if (names[i++].second == attribute.GetType()) kept.push_back(attribute);
   return kept;
 }
 
