@@ -23,16 +23,23 @@ inline std::string FirstAttribute(const Kelmar::IObject& object, std::initialize
   return std::string(FirstAttributeView(object, names));
 }
 
-// Calls visit(component) for every leaf part and block instance of the block,
-// in the database's order (graphics, ports, global symbols are passed over).
+// Calls visit(position, component) for every leaf part and block instance of
+// the block, in the database's order (graphics, ports, global symbols are
+// passed over); the position is the component's among all of the block's.
 template <typename Visit>
-void ForEachPartOrInstance(const Kelmar::ContainerT<Kelmar::IBlock>& block, Visit visit) {
+void ForEachPartOrInstanceAt(const Kelmar::ContainerT<Kelmar::IBlock>& block, Visit visit) {
   const Kelmar::BitContainerT<Kelmar::ECompType> wanted{Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart};
   Kelmar::ContainerT<Kelmar::IComp> comp;
   for (std::size_t position = 0, count = block->GetCompCount(); position < count; ++position) {
     block->GetCompAt(position, wanted, comp);
-    if (comp.IsValid()) visit(comp);
+    if (comp.IsValid()) visit(position, comp);
   }
+}
+
+// The same without the position.
+template <typename Visit>
+void ForEachPartOrInstance(const Kelmar::ContainerT<Kelmar::IBlock>& block, Visit visit) {
+  ForEachPartOrInstanceAt(block, [&](std::size_t, const Kelmar::ContainerT<Kelmar::IComp>& comp) { visit(comp); });
 }
 
 // The names of the attributes that carry a pin's type, in the order they are asked.

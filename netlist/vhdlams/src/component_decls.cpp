@@ -84,10 +84,11 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   std::unordered_map<std::string, std::size_t> declarationByName;
   std::unordered_map<std::string, int> nextSuffix;  // base name to the next number to try
 
-  ForEachPartOrInstance(block, [&](const Comp& comp) {
-    if (!IsExcluded(comp)) {
+  UseFactsOf(block, false);
+  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
+    if (!IsExcludedAt(position, comp)) {
       const std::string base = BaseName(SymbolNameOf(*comp));
-      const std::string identity = ComponentIdentity(comp);
+      const std::string& identity = ComponentIdentityAt(position, comp);
       if (!declarationByName.count(base)) {
         declarationByName.emplace(base, declarations.size());
         declarations.emplace_back(base, comp);
@@ -135,11 +136,11 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
 
   // The labels given out here are given out again, in the same order, to the instances.
   adjustedLabels.clear();
-  ForEachPartOrInstance(block, [&](const Comp& comp) {
-    if (IsExcluded(comp)) return;
+  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
+    if (IsExcludedAt(position, comp)) return;
     const BindingKind kind = BindingKindOf(comp);
     if (kind == BindingKind::kNone) return;
-    const std::string identity = ComponentIdentity(comp);
+    const std::string& identity = ComponentIdentityAt(position, comp);
     const std::string declaration = DeclarationName(comp, identity);
     const std::string legalDeclaration = LegalizeVhdlName(declaration).identifier;
     int copies = ArrayCopies(comp);

@@ -70,6 +70,39 @@ bool VHDLgen::IsExcluded(const Comp& comp) {
   return pins == 2;
 }
 
+void VHDLgen::UseFactsOf(const Block& block, bool fresh) {
+  Kelmar::Index index;
+  block->GetIndex(index);
+  if (!fresh && index.GetValue64() == factsBlock_) return;
+  factsBlock_ = index.GetValue64();
+  compFacts_.assign(block->GetCompCount(), CompFacts());
+  identities_.clear();
+  identityIds_.clear();
+}
+
+bool VHDLgen::IsExcludedAt(std::size_t position, const Comp& comp) {
+  if (position >= compFacts_.size()) compFacts_.resize(position + 1);
+  std::int8_t& excluded = compFacts_[position].excluded;
+  if (excluded < 0) excluded = IsExcluded(comp) ? 1 : 0;
+  return excluded == 1;
+}
+
+const std::string& VHDLgen::ComponentIdentityAt(std::size_t position, const Comp& comp) {
+  if (position >= compFacts_.size()) compFacts_.resize(position + 1);
+  std::uint32_t& id = compFacts_[position].identity;
+  if (id == CompFacts::kUnknown) {
+    std::string identity = ComponentIdentity(comp);
+    const auto known = identityIds_.find(identity);
+    if (known != identityIds_.end()) {
+      id = known->second;
+    } else {
+      id = static_cast<std::uint32_t>(identities_.size());
+      identityIds_.emplace(identities_.emplace_back(std::move(identity)), id);
+    }
+  }
+  return identities_[id];
+}
+
 std::string VHDLgen::ModelIdentity(const Comp& comp) const {
   std::string identity;
   AppendModelIdentity(*comp, identity);

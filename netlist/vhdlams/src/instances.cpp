@@ -340,9 +340,10 @@ void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {
 bool VHDLgen::WriteInstances(const Block& block) {
   adjustedLabels.clear();
   bool written = true;
-  ForEachPartOrInstance(block, [&](const Comp& comp) {
+  UseFactsOf(block, false);
+  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (!written) return;
-    if (IsExcluded(comp)) {
+    if (IsExcludedAt(position, comp)) {
       Out() << indent << "-- Component instance " << InstanceName(comp, false) << " excluded from netlist\n\n";
       return;
     }
@@ -361,7 +362,8 @@ bool VHDLgen::WriteInstances(const Block& block) {
     std::vector<Kelmar::AttributeView> attributes;
     comp->GetAttributeViews(attributes);
     std::map<std::string, long> actualIndices;
-    const std::string declaration = LegalizeVhdlName(DeclarationName(comp)).identifier;
+    const std::string declaration =
+        LegalizeVhdlName(DeclarationName(comp, ComponentIdentityAt(position, comp))).identifier;
     for (int i = 0; i < count && written; ++i) {
       copy.first = i == 0;
       if (i > 0) portMapLines = tieOffs;

@@ -3,6 +3,8 @@
 // that gives the nets of a block's component pins their kind, mode and type.
 #include <algorithm>
 
+#include <optional>
+
 #include "attributes.h"
 #include "kelmar/Queries.h"
 #include "port/text.h"
@@ -134,7 +136,12 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
       Kelmar::String netLabel;
       net->GetLabel(netLabel);
       const std::string label = netLabel.str();
-      const std::string pinType = PinTypeOf(pin);
+      // Most pins meet a net whose record is typed already: the pin's type is read when it is needed.
+      std::optional<std::string> pinTypeRead;
+      const auto pinType = [&]() -> const std::string& {
+        if (!pinTypeRead) pinTypeRead = PinTypeOf(pin);
+        return *pinTypeRead;
+      };
 
       // The name the pin's net has in the tables: the label, or for a bus
       // member its member name on each bus it belongs to.
@@ -182,19 +189,19 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
           }
           if (record->isPort) {
             std::string mode;
-            if (!pinType.empty()) {
+            if (!pinType().empty()) {
               NetKind ignored;
-              PinTypeToMode(pinType, ignored, mode);
+              PinTypeToMode(pinType(), ignored, mode);
             }
             netPinModes[piece] = mode;
           }
           if (!record->type.empty()) continue;
           NetKind kind = kSignal;
           std::string mode;
-          if (pinType.empty()) {
+          if (pinType().empty()) {
             PrintMessage(kMsgNoPinType, {pinName.str(), instancePath, InstanceName(comp, true)});
           } else {
-            PinTypeToMode(pinType, kind, mode);
+            PinTypeToMode(pinType(), kind, mode);
           }
           record->kind = kind;
           record->mode = mode;

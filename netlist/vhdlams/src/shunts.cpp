@@ -49,6 +49,7 @@ std::size_t LabelSet::count(std::string_view label) const {
 }
 
 void VHDLgen::CollectInstancesAndShunts(const Block& block) {
+  UseFactsOf(block, true);  // the shunts decide which components are excluded
   suffixedDeclNames.clear();
   componentDecls.clear();
   instanceNames.reserve(block->GetCompCount());

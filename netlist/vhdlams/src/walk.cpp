@@ -104,6 +104,9 @@ bool VHDLgen::WriteBlock(const Block& block) {
   blockNets.RemoveAll();
   spareSignals.clear();
   busMembers_.clear();
+  compFacts_.clear();
+  identities_.clear();
+  identityIds_.clear();
   return written && opened;
 }
 

@@ -2,6 +2,8 @@
 // and the net-UID map.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "design_fixture.h"
 #include "testkit/test_files.h"
 
@@ -80,4 +82,26 @@ TEST_F(FirstWalk, NetUidMapSortedByteWiseWithLabelsSharingAKey) {
 }
 
 }  // namespace
+// The lines of the map are kept in pages: a table of many entries, and one
+// whose key is longer than a page, writes every line whole, in key order,
+// each key once with the id set last for it.
+TEST(InternalIds, LinesInKeyOrderAcrossPagesWithTheLastIdOfAKey) {
+  InternalIdTable table;
+  std::string expected;
+  const std::string longKey(70000, 'k');
+  table.Set("b/n2", "$1N1");
+  for (int i = 0; i < 9000; ++i) table.Set("c/u" + std::to_string(100000 + i), "$1I" + std::to_string(i));
+  table.Set(longKey, "$1N9");
+  table.Set("b/n2", "$1N2");
+  table.Set("a", "");
+  EXPECT_EQ(table.Count(), 9004u);
+  expected += "a \n";
+  expected += "b/n2 $1N2\n";
+  for (int i = 0; i < 9000; ++i) expected += "c/u" + std::to_string(100000 + i) + " $1I" + std::to_string(i) + "\n";
+  expected += longKey + " $1N9\n";
+  std::ostringstream written;
+  table.Write(written);
+  EXPECT_EQ(written.str(), expected);
+}
+
 }  // namespace vhdlams

@@ -171,6 +171,35 @@ TEST_F(NetTableTest, IteratesInInsertionOrderAndReplacesInPlace) {
   EXPECT_EQ(table.FindKey("z"), nullptr);
 }
 
+// A name and its bus forms hash alike and sit side by side in the index:
+// each is still its own record, and a bit name finds the bus form only.
+TEST_F(NetTableTest, NameAndItsBusFormsAreSeparateRecords) {
+  for (const char* name : {"Q", "Q[3:0]", "Q(1:0)", "Q7"}) table.Add(netdata(name));
+  EXPECT_EQ(table.FindKey("Q")->text, "Q");
+  EXPECT_EQ(table.FindKey("Q[]")->text, "Q[3:0]");
+  EXPECT_EQ(table.FindKey("Q()")->text, "Q(1:0)");
+  EXPECT_EQ(table.Find("Q7")->text, "Q7");
+  EXPECT_EQ(table.Find("Q5")->key, "Q[]");
+  EXPECT_EQ(table.Find("Q[2]")->key, "Q[]");
+  EXPECT_EQ(table.FindKey("Q{}"), nullptr);
+}
+
+// A bit name is looked for under the bus keys the table holds now: none
+// after RemoveAll, and the one a later Add brings.
+TEST_F(NetTableTest, BitNamesFollowTheBusKeysOfTheTable) {
+  table.Add(netdata("D[3:0]"));
+  EXPECT_TRUE(table.HasBusKeys());
+  table.RemoveAll();
+  table.Add(netdata("D"));
+  EXPECT_FALSE(table.HasBusKeys());
+  EXPECT_EQ(table.Find("D2"), nullptr);
+  EXPECT_EQ(table.Find("D[2]"), nullptr);
+  table.Add(netdata("D(7:0)"));
+  EXPECT_TRUE(table.HasBusKeys());
+  EXPECT_EQ(table.Find("D2")->key, "D()");
+  EXPECT_EQ(table.Find("D")->key, "D");
+}
+
 // The table grows many times over and is emptied and filled again: every key
 // held stays found, and no key that is not held is found.
 TEST_F(NetTableTest, EveryKeyIsFoundAfterGrowingAndRefilling) {

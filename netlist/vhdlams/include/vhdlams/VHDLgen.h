@@ -205,6 +205,12 @@ class VHDLgen {
   bool IsExcluded(const Comp& comp);
   std::string ModelIdentity(const Comp& comp) const;
   std::string ComponentIdentity(const Comp& comp) const;
+  // IsExcluded and ComponentIdentity of the component at `position` in the
+  // block being written, asked of the design once per block: the passes of
+  // the architecture ask them of every component again. Valid once the
+  // block's shunts are made (CollectInstancesAndShunts).
+  bool IsExcludedAt(std::size_t position, const Comp& comp);
+  const std::string& ComponentIdentityAt(std::size_t position, const Comp& comp);
   std::string SubstituteGenericValues(const Comp& comp, const std::string& expression) const;
   int EvaluateGenericInt(const Comp& comp, const std::string& expression) const;
   std::string ResolveSymbolicRange(const std::string& text, const Comp& comp) const;
@@ -377,6 +383,20 @@ class VHDLgen {
   const std::unordered_map<std::string, int, port::IHash, port::IEqual>& BusMemberPositions(
       const Kelmar::ContainerT<Kelmar::IBus>& bus);
   void EmptyBlockState();
+
+  // What IsExcludedAt and ComponentIdentityAt found, by position in the block
+  // being written; the identities are kept once each.
+  struct CompFacts {
+    static constexpr std::uint32_t kUnknown = static_cast<std::uint32_t>(-1);
+    std::int8_t excluded = -1;  // -1 not asked yet
+    std::uint32_t identity = kUnknown;  // into identities_
+  };
+  // Starts the facts of `block` afresh, or when `fresh` is false, unless they are of that block.
+  void UseFactsOf(const Block& block, bool fresh);
+  std::uint64_t factsBlock_ = 0;  // the Index value of the block they are of
+  std::vector<CompFacts> compFacts_;
+  std::deque<std::string> identities_;
+  std::unordered_map<std::string_view, std::uint32_t> identityIds_;
   bool WalkBlock(const Block& block, BlockCallback callback, std::unordered_set<std::string>& walked);
 
   bool oneFileSet_ = false;
