@@ -152,11 +152,14 @@ class CBasicParser {
     return value;
   }
 
-  // The trimmed rest of the line; it may be empty.
+  // The trimmed rest of the line; it may be empty. Cut out in one piece.
   std::string ReadText() {
-    std::string text = cpp::Trim(rest_.substr(std::min(at_, rest_.size())));
+    std::size_t begin = std::min(at_, rest_.size());
+    std::size_t end = rest_.size();
+    while (begin < end && cpp::IsSpace(rest_[begin])) ++begin;
+    while (end > begin && cpp::IsSpace(rest_[end - 1])) --end;
     at_ = rest_.size();
-    return text;
+    return rest_.substr(begin, end - begin);
   }
 
   // A text in double or single quotes followed by a blank, else a token.

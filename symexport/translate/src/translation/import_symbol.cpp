@@ -207,9 +207,9 @@ void CImporter::WriteSymbolPinNumbers(const CSymbol& source, int number, edif::C
 }
 
 void CInstanceLabelVisitor::visitText(edif::CItem& item, edif::IText& face) {
+  if (face.GetText() != kNamePlaceholder) return;  // the cheap test first: a symbol holds many texts
   auto* text = dynamic_cast<edif::CText*>(&item);
-  if (text && static_cast<int>(text->GetType()) == kPlaceholderTextType && text->GetOwnerId() == edif::kNoItem &&
-      face.GetText() == kNamePlaceholder)
+  if (text && static_cast<int>(text->GetType()) == kPlaceholderTextType && text->GetOwnerId() == edif::kNoItem)
     found_ = text;
 }
 
