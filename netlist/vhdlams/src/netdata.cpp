@@ -106,9 +106,11 @@ std::size_t NetTable::Probe(std::string_view key, std::uint32_t hash) const {
 void NetTable::Grow() {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(old.empty() ? 16 : old.size() * 2, Slot());
+  mayHold_.assign(slots_.size() / 16, 0);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.position == kEmpty) continue;
+    Remember(slot.hash);
     std::size_t i = slot.hash & mask;
     while (slots_[i].position != kEmpty) i = (i + 1) & mask;
     slots_[i] = slot;
@@ -121,12 +123,14 @@ netdata& NetTable::Add(netdata record) {
   Slot& slot = slots_[Probe(record.key, hash)];
   if (slot.position != kEmpty) return records_[slot.position] = std::move(record);
   slot = Slot{hash, static_cast<std::uint32_t>(records_.size())};
+  Remember(hash);
   if (IsBusKey(record.key)) ++busKeys_;
   return records_.emplace_back(std::move(record));
 }
 
 void NetTable::RemoveAll() {
   slots_.clear();
+  mayHold_.clear();
   records_.clear();
   busKeys_ = 0;
   cursor_ = 0;
@@ -144,7 +148,9 @@ netdata* NetTable::Next() {
 
 netdata* NetTable::FindKey(std::string_view key) const {
   if (slots_.empty()) return nullptr;
-  const Slot& slot = slots_[Probe(key, HashOf(key))];
+  const std::uint32_t hash = HashOf(key);
+  if (!MayHold(hash)) return nullptr;
+  const Slot& slot = slots_[Probe(key, hash)];
   return slot.position == kEmpty ? nullptr : const_cast<netdata*>(&records_[slot.position]);
 }
 

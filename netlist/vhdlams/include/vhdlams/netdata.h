@@ -180,6 +180,18 @@ class NetTable {
     std::uint32_t position = kEmpty;  // into records_
   };
   static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+  // Most look-ups of a large table ask for a name it does not hold (is an
+  // instance label free?). A bit per hash value, four bits per slot, says
+  // "surely absent" from a few hundred kilobytes that stay in the caches,
+  // so such a look-up does not touch the index at all.
+  bool MayHold(std::uint32_t hash) const {
+    const std::size_t bit = hash & (mayHold_.size() * 64 - 1);
+    return (mayHold_[bit / 64] >> (bit % 64)) & 1;
+  }
+  void Remember(std::uint32_t hash) {
+    const std::size_t bit = hash & (mayHold_.size() * 64 - 1);
+    mayHold_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
   // Keys that differ only by a closing "[]" or "()" (N, N[] and N()) hash
   // alike: the look-ups of one name under its forms then read one part of
   // the index, not two far apart.
@@ -190,6 +202,7 @@ class NetTable {
   const DefaultTypes* types_;
   NetRecords records_;
   std::vector<Slot> slots_;  // power-of-two size, at most half full
+  std::vector<std::uint64_t> mayHold_;  // the bits of MayHold: slots_.size() / 16 words
   std::size_t busKeys_ = 0;  // keys for which IsBusKey holds
   std::size_t cursor_ = 0;
 };
