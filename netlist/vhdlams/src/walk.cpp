@@ -64,6 +64,7 @@ bool VHDLgen::WalkBlock(const Block& block, BlockCallback callback, std::unorder
   // The internal ids of a block's components are the same in every walk.
   const bool collectIds = idsCollected_.insert(blockName).second;
   Comp comp;
+  if (collectIds) componentIdMap.Reserve(block->GetCompCount());
   for (std::size_t position = 0, count = block->GetCompCount(); position < count; ++position) {
     if (collectIds) {
       block->GetCompAt(position, Kelmar::Query::kAllComponents, comp);

@@ -8,6 +8,7 @@
 //
 // Ownership: the net tables own their records; maps that point at records
 // (the spare signals) are emptied together with the table that holds them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <iostream>
@@ -53,6 +54,12 @@ struct ModelPortInfo {
 // record that the sort moves.
 class InternalIdTable {
  public:
+  // Room for `more` entries, growing geometrically: one block's known count
+  // of entries then costs no step-by-step regrowth of a million-entry table.
+  void Reserve(std::size_t more) {
+    const std::size_t wanted = entries_.size() + more;
+    if (wanted > entries_.capacity()) entries_.reserve(std::max(wanted, entries_.capacity() * 2));
+  }
   void Set(std::string_view key, std::string_view id);
   // "<key> <id>" lines in key order, each key once with the id set last for it.
   void Write(std::ostream& stream);
