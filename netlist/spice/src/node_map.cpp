@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "hash_slots.h"
 #include "port/heap.h"
 
 namespace {
@@ -103,14 +104,8 @@ std::uint32_t NodeMap::Add(std::string_view net, std::uint32_t hash) {
 void NodeMap::Grow() {
   const std::size_t count = slotCount_ == 0 ? kFirstSlots : slotCount_ * 2;
   Slot* grown = static_cast<Slot*>(port::AllocateLargeTable(count * sizeof(Slot)));
-  const std::size_t mask = count - 1;
-  for (std::size_t k = 0; k < slotCount_; ++k) {
-    const Slot& slot = slots_[k];
-    if (slot.entry == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (grown[i].entry != 0) i = (i + 1) & mask;
-    grown[i] = slot;
-  }
+  spicetables::ReinsertSlots(slots_, slotCount_, grown, count,
+                             [](const Slot& slot) { return slot.entry != 0; });
   FreeTable();
   slots_ = grown;
   slotCount_ = count;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "hash_slots.h"
 #include "port/heap.h"
 
 namespace {
@@ -120,14 +121,8 @@ std::uint32_t TextSet::Store(std::string_view text) {
 void TextSet::Grow() {
   const std::size_t count = slotCount_ == 0 ? kFirstSlots : slotCount_ * 2;
   Slot* grown = AllocateSlots(count);
-  const std::size_t mask = count - 1;
-  for (std::size_t k = 0; k < slotCount_; ++k) {
-    const Slot& slot = slots_[k];
-    if (slot.place == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (grown[i].place != 0) i = (i + 1) & mask;
-    grown[i] = slot;
-  }
+  spicetables::ReinsertSlots(slots_, slotCount_, grown, count,
+                             [](const Slot& slot) { return slot.place != 0; });
   FreeSlots(slots_, slotCount_);
   slots_ = grown;
   slotCount_ = count;

@@ -1,0 +1,22 @@
+#pragma once
+// The growth step shared by simwire's open-addressing tables: a slot is a
+// 32-bit hash beside a 32-bit reference that is 0 in a free slot.
+#include <cstddef>
+
+namespace spicetables {
+
+// Moves the taken slots of one table into a larger empty one (a power of two
+// in size), each to the first free slot from its hash on.
+template <class Slot, class Taken>
+void ReinsertSlots(const Slot* from, std::size_t fromCount, Slot* to, std::size_t toCount, Taken taken) {
+  const std::size_t mask = toCount - 1;
+  for (std::size_t k = 0; k < fromCount; ++k) {
+    const Slot& slot = from[k];
+    if (!taken(slot)) continue;
+    std::size_t i = slot.hash & mask;
+    while (taken(to[i])) i = (i + 1) & mask;
+    to[i] = slot;
+  }
+}
+
+}  // namespace spicetables
