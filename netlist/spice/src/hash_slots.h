@@ -1,9 +1,18 @@
 #pragma once
-// The growth step shared by simwire's open-addressing tables: a slot is a
-// 32-bit hash beside a 32-bit reference that is 0 in a free slot.
+// What simwire's open-addressing tables share: a slot is a 32-bit hash
+// beside a 32-bit reference that is 0 in a free slot.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace spicetables {
+
+// The hash a slot keeps: the standard hash of the text folded to 32 bits.
+inline std::uint32_t HashText(std::string_view text) {
+  const std::size_t h = std::hash<std::string_view>{}(text);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
 
 // Moves the taken slots of one table into a larger empty one (a power of two
 // in size), each to the first free slot from its hash on.

@@ -3,7 +3,6 @@
 #include "spice/NodeMap.h"
 
 #include <cstring>
-#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -68,10 +67,7 @@ void NodeMap::FreeTable() {
   slotCount_ = 0;
 }
 
-std::uint32_t NodeMap::Hash(std::string_view net) {
-  const std::size_t h = std::hash<std::string_view>{}(net);
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
+std::uint32_t NodeMap::Hash(std::string_view net) { return spicetables::HashText(net); }
 
 std::uint32_t NodeMap::Find(std::string_view net, std::uint32_t hash) const {
   if (count_ == 0) return kNone;

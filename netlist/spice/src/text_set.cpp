@@ -4,7 +4,6 @@
 #include "spice/TextSet.h"
 
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -53,10 +52,7 @@ TextSet::Slot* TextSet::AllocateSlots(std::size_t count) {
 
 void TextSet::FreeSlots(Slot* slots, std::size_t count) { port::FreeLargeTable(slots, count * sizeof(Slot)); }
 
-std::uint32_t TextSet::Hash(std::string_view text) {
-  const std::size_t h = std::hash<std::string_view>{}(text);
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
+std::uint32_t TextSet::Hash(std::string_view text) { return spicetables::HashText(text); }
 
 std::string_view TextSet::Text(std::uint32_t place) const {
   const char* stored = pages_[(place >> 16) - 1].get() + (place & 0xFFFF);
