@@ -175,6 +175,7 @@ void CSpiceGen::ProcessProbes() {
       probeTreeCurrent = AddNodeProbe("c", FirstWord(logical), subcktName, probeTreeCurrent);
       currentSense = false;
     } else if (first != '*' && first != '.' && first != 'x' && first != 'X') {
+      // An element line: no probe.
     } else if (StartsWith(logical, kVoltageProbeMarker)) {
       probeTreeCurrent = AddNodeProbe("v", TokenAt(logical, 26), subcktName, probeTreeCurrent);
     } else if (StartsWith(logical, kProbeCsdf)) {

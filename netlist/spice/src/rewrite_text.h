@@ -36,6 +36,7 @@ inline std::string TrimRight(std::string_view text) { return std::string(port::T
 // in it (a search for two blanks in a line of single blanks).
 inline std::size_t Find(std::string_view text, std::string_view part, std::size_t from = 0) {
   if (part.size() > text.size()) return std::string_view::npos;
+  if (part.size() == 1) return text.find(part[0], from);
   const char first = part[0];
   const std::size_t last = text.size() - part.size();
   for (std::size_t i = from; i <= last; ++i)
@@ -47,7 +48,7 @@ inline std::size_t Find(std::string_view text, std::string_view part, std::size_
 // text is not scanned again. One pass: the result is built beside the text.
 inline void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
-  std::size_t pos = from.size() == 1 ? text.find(from[0]) : Find(text, from);
+  std::size_t pos = Find(text, from);
   if (pos == std::string::npos) return;
   std::string result;
   result.reserve(text.size());
