@@ -7,13 +7,8 @@
 #include <cstring>
 #include <iostream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PORT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PORT_SANITIZED 1
-#endif
-#endif
+#include "port/sanitizer.h"
+
 
 namespace port {
 

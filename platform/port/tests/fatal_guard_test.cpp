@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "port/sanitizer.h"
+
 namespace {
 
 TEST(FatalGuard, AnswersTheRunsResultOrOneWithTheMessageForAnEscapingException) {
@@ -17,7 +19,7 @@ TEST(FatalGuard, AnswersTheRunsResultOrOneWithTheMessageForAnEscapingException) 
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "x failed\ny failed\n");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#ifndef PORT_SANITIZED
 TEST(FatalGuardDeathTest, AFatalSignalEndsTheProcessWithTheMessage) {
   EXPECT_EXIT(port::RunGuarded("crashed", []() -> int { ::raise(SIGSEGV); return 0; }),
               ::testing::ExitedWithCode(1), "^crashed\n$");

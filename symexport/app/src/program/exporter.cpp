@@ -14,6 +14,7 @@
 #include "cpp/path.h"
 #include "edif/document.h"
 #include "edif/tempfile.h"
+#include "port/sanitizer.h"
 #include "sk/library_config.h"
 #include "sk/model.h"
 #include "sk/saver.h"
@@ -38,7 +39,7 @@ class CRunDocument {
   CRunDocument(const CRunDocument&) = delete;
   CRunDocument& operator=(const CRunDocument&) = delete;
   ~CRunDocument() {
-#if !defined(__SANITIZE_ADDRESS__)
+#ifndef PORT_SANITIZED
     (void)document_.release();
 #endif
   }
