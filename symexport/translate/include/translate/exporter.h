@@ -62,12 +62,9 @@ class CExporter {
   const bool partsDatabase_;
   const bool highResolution_;
   CDoc& target_;
-  // The files being overwritten, from the schematic work's start until the
-  // ids and the index of what the sheets take over are built from them.
-  std::unique_ptr<CDoc> reference_;
   std::unique_ptr<CNetlistGenerator> netlists_;
   std::unique_ptr<CIdTrans> ids_;
-  std::unique_ptr<CReferenceIndex> references_;  // what the sheets take over from reference_
+  std::unique_ptr<CReferenceIndex> references_;  // what the sheets take over from the files overwritten
   CaseKeptNames caseKept_;
 };
 

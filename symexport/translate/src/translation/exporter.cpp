@@ -71,8 +71,10 @@ const edif::CLibrary& CExporter::TopLevelLibrary() const {
 
 void CExporter::ExportSchematic() {
   std::string ignored;
-  reference_ = std::make_unique<CDoc>();
-  LoadProject(outputDirectory_, 3, *reference_, ignored, true);
+  // The files being overwritten: held until the ids and the index of what
+  // the sheets take over are built from them.
+  auto reference = std::make_unique<CDoc>();
+  LoadProject(outputDirectory_, 3, *reference, ignored, true);
   // Libraries of foreign components, by the path their symbols name.
   std::map<std::string, WantedSymbols> foreign;
   for (const edif::CSymbol* symbol : edif::get_symbols(document_)) {
@@ -81,13 +83,13 @@ void CExporter::ExportSchematic() {
     if (path) foreign[path->GetValue()][symbol->GetLibraryPath()].insert(symbol->NameGet());
   }
   for (const auto& [path, wanted] : foreign)
-    LoadProjectLibraries(cpp::NormalizePath(path), wanted, 3, *reference_, ignored, false);
+    LoadProjectLibraries(cpp::NormalizePath(path), wanted, 3, *reference, ignored, false);
   netlists_ = std::make_unique<CNetlistGenerator>(document_);
-  ids_ = std::make_unique<CIdTrans>(document_, *reference_, *netlists_, false);
+  ids_ = std::make_unique<CIdTrans>(document_, *reference, *netlists_, false);
   // The index keeps only what the sheets take over; the rest of the old
   // files is let go before the new sheets are built.
-  references_ = std::make_unique<CReferenceIndex>(*reference_);
-  reference_.reset();
+  references_ = std::make_unique<CReferenceIndex>(*reference);
+  reference.reset();
   const edif::CLibrary& top = TopLevelLibrary();
   auto library = std::make_shared<CLibrary>(top.GetName(), top.GetName(), 0);
   ExportLibrary(top, {}, true, *library);
