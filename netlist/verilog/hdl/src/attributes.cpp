@@ -72,9 +72,8 @@ std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& com
 
 namespace {
 
-// The name NormalizeAttributeName gives, as a view of the attribute's name.
-std::string_view NormalizedName(const Kelmar::Attribute& attribute) {
-  const std::string_view name = attribute.GetName().str();
+// The name NormalizeAttributeName gives, as a view of `name`.
+std::string_view NormalizedName(std::string_view name) {
   if (!StartsWith(name, "$$")) return name;
   const std::size_t underscore = name.find('_');
   return underscore == std::string_view::npos ? name : name.substr(underscore + 1);
@@ -87,7 +86,7 @@ std::vector<Kelmar::Attribute> OfGreatestKind(const Kelmar::ListAttribute& list)
   constexpr std::size_t kHashedFrom = 32;
   std::vector<std::pair<std::string_view, int>> names;  // per attribute: its name and the greatest kind of it
   names.reserve(list.GetCount());
-  for (const Kelmar::Attribute& attribute : list) names.emplace_back(NormalizedName(attribute), attribute.GetType());
+  for (const Kelmar::Attribute& attribute : list) names.emplace_back(NormalizedName(attribute.GetName().str()), attribute.GetType());
   if (names.size() < kHashedFrom) {
     for (std::size_t i = 0; i < names.size(); ++i)
       for (std::size_t j = 0; j < names.size(); ++j)
@@ -127,11 +126,7 @@ bool IsInternalAttribute(std::string_view name) {
   return StartsWith(name, "$$Internal___") || StartsWith(name, "$$Internal_702 ");
 }
 
-std::string NormalizeAttributeName(const std::string& name) {
-  if (!StartsWith(name, "$$")) return name;
-  const std::size_t underscore = name.find('_');
-  return underscore == std::string::npos ? name : name.substr(underscore + 1);
-}
+std::string NormalizeAttributeName(const std::string& name) { return std::string(NormalizedName(name)); }
 
 // --- Shared utilities ----------------------------------------------------------------------
 
