@@ -59,8 +59,6 @@ VHDLgen::BindingKind VHDLgen::BindingKindOf(const Comp& comp) {
   return types.Contains(Kelmar::Query::kBlockInstance) ? BindingKind::kSchematic : BindingKind::kNone;
 }
 
-std::string VHDLgen::DeclarationName(const Comp& comp) const { return DeclarationName(comp, ComponentIdentity(comp)); }
-
 std::string VHDLgen::DeclarationName(const Comp& comp, const std::string& identity) const {
   const auto found = componentDecls.find(identity);
   return found != componentDecls.end() ? found->second : BaseName(SymbolNameOf(*comp));

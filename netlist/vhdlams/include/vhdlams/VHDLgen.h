@@ -287,9 +287,8 @@ class VHDLgen {
   // How a component's "for ... use" binding line binds it.
   enum class BindingKind { kVhdlModel, kSpiceSubcircuit, kSchematic, kNone };
   BindingKind BindingKindOf(const Comp& comp);
-  // The component's declaration name: by its identity, else its cell name.
-  std::string DeclarationName(const Comp& comp) const;
-  // The same for a component whose ComponentIdentity is `identity`.
+  // The declaration name of a component whose ComponentIdentity is
+  // `identity`: by its identity, else its cell name.
   std::string DeclarationName(const Comp& comp, const std::string& identity) const;
   // "configuration <c>;" or "entity <lib.entity(arch)>;" of a VHDL model, with its line end.
   std::string VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration);
