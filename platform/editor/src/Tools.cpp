@@ -40,13 +40,13 @@ int StoredCount(const res::CProfile& profile) {
   return std::clamp(count, 0, kMostTools);
 }
 
+}  // namespace
+
 std::string FlowsText(const std::vector<int>& flows) {
   std::string text;
   for (int flow : flows) text += (text.empty() ? "" : " ") + std::to_string(flow);
   return text;
 }
-
-}  // namespace
 
 std::vector<int> ParseFlows(const std::string& text) {
   std::vector<int> flows;

@@ -48,12 +48,6 @@ std::string CellText(const QTableWidget& table, int row, int column) {
   return item == nullptr ? std::string() : qtu::toStdString(item->text().trimmed());
 }
 
-std::string FlowsText(const std::vector<int>& flows) {
-  std::string text;
-  for (int flow : flows) text += (text.empty() ? "" : " ") + std::to_string(flow);
-  return text;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
@@ -125,7 +119,7 @@ bool showExternalToolsDlg(QWidget* parent, bsc::CToolManager& tools, bool readOn
   dialog.setWindowTitle("External Tools");
   QTableWidget* table = MakeTable(&dialog, "tools", {"Menu text", "Command", "Enabling script", "Flows"});
   for (const bsc::SToolData& tool : tools.toolsGet())
-    AppendRow(*table, {Q(tool.menuText), Q(tool.command), Q(tool.enableScript), Q(FlowsText(tool.flows))});
+    AppendRow(*table, {Q(tool.menuText), Q(tool.command), Q(tool.enableScript), Q(bsc::FlowsText(tool.flows))});
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(table);
   auto* row = new QHBoxLayout;

@@ -57,6 +57,8 @@ class CToolManager {
 
 // "1 4, 7" -> {1, 4, 7}; words that are not numbers are skipped.
 std::vector<int> ParseFlows(const std::string& text);
+// {1, 4, 7} -> "1 4 7", the form the tool settings keep.
+std::string FlowsText(const std::vector<int>& flows);
 
 }  // namespace bsc
 
