@@ -37,6 +37,7 @@ int RunDialect(SpiceSettings& settings, const std::string& designName) {
   const SpiceSettings& runSettings = settings;
   Generator generator(runSettings);
   if (!generator.OpenCrossReference(designName)) return kExitNoNetlist;
+  generator.RewriteWhileWriting();
   generator.WriteNetlist(design);
   generator.ProcessProbes();
   generator.PostProcess();

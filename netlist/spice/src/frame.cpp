@@ -2,6 +2,7 @@
 // the netlist's path and header, notes, the dictionary block of each block,
 // the include lines of the model files and the global nodes.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -70,7 +71,7 @@ bool CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
     std::filesystem::create_directories(folder, ignored);
   }
   netlist.Discard();
-  if (netlist.open(netlistPath)) return true;
+  if (netlist.open(netlistPath, StartRewriteWhileWriting())) return true;
   std::cout << "Error: Could not open data file " << netlistPath << "\n";
   writeFailed = true;
   return false;
@@ -144,9 +145,14 @@ void CSpiceGen::WriteSourceIncludes(const std::string& topName) {
 void CSpiceGen::AddNote(const std::string& note) { pendingNotes.push_back(note); }
 
 void CSpiceGen::FlushNotes() {
+  // Written as blocks: one note a component is common, and a formatted
+  // insert per piece cost more than the text. The console stream is the C
+  // library's standard output (synchronised with std::cout).
   for (const std::string& note : pendingNotes) {
-    std::cout << note << "\n";
-    netlist << note << "\n";
+    std::fwrite(note.data(), 1, note.size(), stdout);
+    std::fputc('\n', stdout);
+    netlist.write(note.data(), static_cast<std::streamsize>(note.size()));
+    netlist.put('\n');
   }
   pendingNotes.clear();
 }

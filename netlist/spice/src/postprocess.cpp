@@ -3,12 +3,15 @@
 // and subcircuit lines are rewritten, long lines are wrapped for the Voltra
 // subcircuits-last form, and the file is replaced with the result. The pass
 // streams: what it writes goes to the netlist's next text a chunk at a time.
+// Where nothing the pass reads can change after a line is written, the lines
+// are rewritten as the writers write them instead (StartRewriteWhileWriting).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "port/path.h"
 #include "port/textfile.h"
 #include "rewrite_text.h"
 #include "spice/CSpiceGen.h"
@@ -29,8 +32,9 @@ void CSpiceGen::PostProcess() {
     return;
   }
   // The writers leave the netlist's text open; it is finished before it is
-  // read again.
+  // read again, unless it was rewritten on its way to the file.
   if (!FinishNetlistText()) return;
+  if (writingRewriter) return;
   ReadStripWords();
   RewriteNetlist();
 }
@@ -52,100 +56,114 @@ void CSpiceGen::RewriteNetlist() {
     std::cout << "Error: Could not open data file " << netlistPath << "\n";
     return;
   }
-  // A line is decided when the line behind it has been read: `previous` is the
-  // line being decided, `line` the one just read.
-  std::string previous;
-  std::string output;
-  std::string letter;
-  std::string geometry;  // "L,W" of the current element
-  std::string extra;     // lines to insert behind the current line
-  bool parametersPending = false;
   // The new text goes to a temporary file beside the netlist, which becomes
   // the netlist when the run ends well (CommitNetlist).
   if (!netlist.open(netlistPath)) {
     ReportWriteFailure(netlistPath);
     return;
   }
-  auto pass = [&] {
-    if (output.size() < kChunkBytes) return;
-    netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
-    output.clear();
-  };
-
-  // `line`, `previous` and `head` keep their buffers from line to line: the
-  // two lines swap roles instead of being copied.
+  LineRewriter rewriter(*this);
+  std::string output;
   std::string raw;
-  std::string line;
-  std::string head;
   while (port::ReadLine(in, raw)) {
-    pass();
-    line.assign(port::TrimView(raw));
-    if (line.empty()) {
-      AppendNetlistLine(output, previous, true);
-      previous.swap(line);
-      continue;
+    if (output.size() >= kChunkBytes) {
+      netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
+      output.clear();
     }
-    // Each of these holds "=": a line without one has nothing to replace.
-    if (previous.find('=') != std::string::npos) {
-      ReplaceAllRepeatedly(previous, " =", "=");
-      ReplaceAllRepeatedly(previous, "= ", "=");
-      ReplaceAllRepeatedly(previous, "={ ", "={");
-      ReplaceAllRepeatedly(previous, "= {", "={");
-    }
-    head.assign(FirstWordView(previous));
-
-    if (!StartsWith(previous, "+")) {  // a new element
-      letter = previous.substr(0, 1);
-      geometry.clear();
-      parametersPending = true;
-      currentElementName.clear();
-    }
-    if (head == settings.stripComments) {
-      if (!dropCommentLines) AppendNetlistLine(output, previous, true);
-      previous.swap(line);
-      continue;
-    }
-    extra.clear();
-    if (!letter.empty()) letter[0] = port::UpperChar(letter[0]);  // at most one letter
-    // Only a line with a quoted or braced value has blanks to compact.
-    if (!StartsWith(previous, "*") &&
-        (previous.find("='") != std::string::npos || previous.find("={") != std::string::npos))
-      previous = CompactQuotedValues(std::move(previous));
-
-    if (letter == "." && !StartsWith(settings.commands, "ALL") && settings.commands.find(head) == std::string::npos) {
-      previous.swap(line);
-      continue;
-    }
-    if (letter == "M" || letter == "B" || (letter == "Q" && settings.dracula)) {
-      elementContinues = StartsWith(line, "+");
-      RewriteDeviceLine(previous, geometry);
-      elementContinues = false;
-    }
-    if (letter == "X" || StartsWith(head, ".MACRO")) extra = RewriteSubcircuitLine(previous, parametersPending);
-    if (StartsWith(head, ".SUBCKT")) RewriteSubcircuitLine(previous, parametersPending);
-    if (StartsWith(head, ".EOM")) AppendNetlistLine(output, "", true);
-    if (StartsWith(head, ".ENDS")) {
-      output += previous;
-      output += "\n\n";
-      previous.swap(line);
-      continue;
-    }
-    if (!previous.empty()) {
-      RewriteElementLine(previous, letter);
-      EraseAll(previous, settings.stripChars);
-      AppendNetlistLine(output, previous, true);
-    } else {
-      AppendNetlistLine(output, "", true);
-    }
-    output += extra;
-    previous.swap(line);
+    rewriter.Line(raw, output);
   }
-  AppendNetlistLine(output, previous, true);
+  rewriter.End(output);
   in.close();
 
   netlist.write(output.data(), static_cast<std::streamsize>(output.size()));
   FinishNetlistText();
 }
+
+bool CSpiceGen::ProbePassRuns() const {
+  if (settings.simulator < kPspice || settings.simulator > kBerkeley) return false;
+  return settings.flatten == 0 && settings.ignorePrintProbe == 0 && settings.dracula == 0;
+}
+
+void CSpiceGen::RewriteWhileWriting() { rewriteWhileWriting = true; }
+
+NetlistFile::LineFilter* CSpiceGen::StartRewriteWhileWriting() {
+  if (!rewriteWhileWriting) return nullptr;
+  // The probe pass reads the written text before this pass does, and a
+  // parameter file in "sym" (read for subcircuit calls; the run may write
+  // such files after the call's line) can change what a line becomes later
+  // in the run: both keep the pass over the finished file.
+  if (ProbePassRuns() || port::FindCaseInsensitive("sym")) return nullptr;
+  ReadStripWords();
+  writingRewriter = std::make_unique<LineRewriter>(*this);
+  return writingRewriter.get();
+}
+
+void CSpiceGen::LineRewriter::Line(std::string_view raw, std::string& output) {
+  // `line_`, `previous_` and `head_` keep their buffers from line to line:
+  // the two lines swap roles instead of being copied.
+  std::string& previous = previous_;
+  std::string& line = line_;
+  line.assign(port::TrimView(raw));
+  if (line.empty()) {
+    gen_.AppendNetlistLine(output, previous, true);
+    previous.swap(line);
+    return;
+  }
+  const SpiceSettings& settings = gen_.settings;
+  // A line without "=" has no blanks around one to lose.
+  if (previous.find('=') != std::string::npos) TightenEquals(previous);
+  head_.assign(FirstWordView(previous));
+  const std::string& head = head_;
+
+  if (!StartsWith(previous, "+")) {  // a new element
+    letter_ = previous.substr(0, 1);
+    geometry_.clear();
+    parametersPending_ = true;
+    gen_.currentElementName.clear();
+  }
+  if (head == settings.stripComments) {
+    if (!gen_.dropCommentLines) gen_.AppendNetlistLine(output, previous, true);
+    previous.swap(line);
+    return;
+  }
+  extra_.clear();
+  std::string& letter = letter_;
+  if (!letter.empty()) letter[0] = port::UpperChar(letter[0]);  // at most one letter
+  // Only a line with a quoted or braced value has blanks to compact.
+  if (!StartsWith(previous, "*") &&
+      (previous.find("='") != std::string::npos || previous.find("={") != std::string::npos))
+    previous = gen_.CompactQuotedValues(std::move(previous));
+
+  if (letter == "." && !StartsWith(settings.commands, "ALL") && settings.commands.find(head) == std::string::npos) {
+    previous.swap(line);
+    return;
+  }
+  if (letter == "M" || letter == "B" || (letter == "Q" && settings.dracula)) {
+    gen_.elementContinues = StartsWith(line, "+");
+    gen_.RewriteDeviceLine(previous, geometry_);
+    gen_.elementContinues = false;
+  }
+  if (letter == "X" || StartsWith(head, ".MACRO")) extra_ = gen_.RewriteSubcircuitLine(previous, parametersPending_);
+  if (StartsWith(head, ".SUBCKT")) gen_.RewriteSubcircuitLine(previous, parametersPending_);
+  if (StartsWith(head, ".EOM")) gen_.AppendNetlistLine(output, "", true);
+  if (StartsWith(head, ".ENDS")) {
+    output += previous;
+    output += "\n\n";
+    previous.swap(line);
+    return;
+  }
+  if (!previous.empty()) {
+    gen_.RewriteElementLine(previous, letter);
+    EraseAll(previous, settings.stripChars);
+    gen_.AppendNetlistLine(output, previous, true);
+  } else {
+    gen_.AppendNetlistLine(output, "", true);
+  }
+  output += extra_;
+  previous.swap(line);
+}
+
+void CSpiceGen::LineRewriter::End(std::string& output) { gen_.AppendNetlistLine(output, previous_, true); }
 
 void CSpiceGen::AppendNetlistLine(std::string& output, std::string_view line, bool firstPiece) {
   const std::size_t end = line.find_last_not_of(" \t\r\n");

@@ -107,8 +107,7 @@ void CSpiceGen::ProcessProbes() {
     std::cout << "No Project found to ProbeProcess... \n";
     return;
   }
-  if (settings.simulator < kPspice || settings.simulator > kBerkeley) return;
-  if (settings.flatten != 0 || settings.ignorePrintProbe != 0 || settings.dracula != 0) return;
+  if (!ProbePassRuns()) return;
 
   std::ifstream in(netlist.ReadPath(netlistPath), std::ios::in | std::ios::binary);
   if (!in) {

@@ -35,13 +35,8 @@ inline std::string TrimRight(std::string_view text) { return std::string(port::T
 // One scan of the text, however often the first character of `part` recurs
 // in it (a search for two blanks in a line of single blanks).
 inline std::size_t Find(std::string_view text, std::string_view part, std::size_t from = 0) {
-  if (part.size() > text.size()) return std::string_view::npos;
-  if (part.size() == 1) return text.find(part[0], from);
-  const char first = part[0];
-  const std::size_t last = text.size() - part.size();
-  for (std::size_t i = from; i <= last; ++i)
-    if (text[i] == first && text.compare(i, part.size(), part) == 0) return i;
-  return std::string_view::npos;
+  if (part.empty() || part.size() > text.size()) return std::string_view::npos;
+  return text.find(part, from);
 }
 
 // Every occurrence of `from` replaced by `to`, left to right; the replaced
@@ -86,11 +81,14 @@ inline void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::
   if (from.empty() || to.size() >= from.size()) return;
   if (from.size() == 2 && to.size() == 1 && from[0] == from[1] && to[0] == from[0]) {
     // Two of a character become one until none are left: every run of it
-    // shrinks to one, in place.
+    // shrinks to one, in place, from the first pair on (most texts have none).
     const char c = to[0];
-    std::size_t out = 0;
-    for (std::size_t in = 0; in < text.size(); ++in)
-      if (text[in] != c || out == 0 || text[out - 1] != c) text[out++] = text[in];
+    std::size_t first = 0;
+    while (first + 1 < text.size() && (text[first] != c || text[first + 1] != c)) ++first;
+    if (first + 1 >= text.size()) return;
+    std::size_t out = first + 1;
+    for (std::size_t in = first + 2; in < text.size(); ++in)
+      if (text[in] != c || text[out - 1] != c) text[out++] = text[in];
     text.resize(out);
     return;
   }
@@ -114,6 +112,30 @@ inline void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::
     }
   }
   text = std::move(result);
+}
+
+// The blanks around every "=" removed, and those behind every "={", in place:
+// what replacing " =", "= ", "={ " and "= {" (in this order) until none is
+// left gives, in one pass without a copy.
+inline void TightenEquals(std::string& text) {
+  std::size_t out = 0;
+  std::size_t in = 0;
+  while (in < text.size()) {
+    const char c = text[in++];
+    if (c != '=') {
+      text[out++] = c;
+      continue;
+    }
+    while (out > 0 && text[out - 1] == ' ') --out;
+    text[out++] = '=';
+    while (in < text.size() && text[in] == ' ') ++in;
+    if (in < text.size() && text[in] == '{') {
+      text[out++] = '{';
+      ++in;
+      while (in < text.size() && text[in] == ' ') ++in;
+    }
+  }
+  text.resize(out);
 }
 
 inline void EraseAll(std::string& text, std::string_view part) { ReplaceAll(text, part, ""); }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -38,28 +39,92 @@ class PostProcess : public ::testing::Test {
     return ReadWholeFile(path);
   }
 
+  // The same pass applied while the netlist is written: the text reaches the
+  // netlist stream in pieces of `piece` bytes, so that lines are cut
+  // anywhere, and one large piece when `piece` is 0.
+  template <typename Prepare>
+  std::string RunWhileWriting(const std::string& netlist, Prepare prepare, std::size_t piece) {
+    const fs::path path = dir_ / "top.cir";
+    TestGen<> gen;
+    gen.netlistPath = path.string();
+    prepare(gen);
+    gen.RewriteWhileWriting();
+    NetlistFile::LineFilter* filter = gen.StartRewriteWhileWriting();
+    EXPECT_NE(filter, nullptr) << "the current folder holds no sym folder, and no probe pass runs";
+    EXPECT_TRUE(gen.netlist.open(path.string(), filter));
+    if (piece == 0) piece = netlist.size();
+    for (std::size_t at = 0; at < netlist.size(); at += piece) gen.netlist << netlist.substr(at, piece);
+    gen.PostProcess();
+    EXPECT_TRUE(gen.CommitNetlist());
+    return ReadWholeFile(path);
+  }
+
   fs::path dir_;
 };
 
 // Golden pairs: tests/data/postprocess/<name>.cir with the configuration file
-// <name>.cfg becomes <name>.expected.
-class GoldenPostProcess : public PostProcess, public ::testing::WithParamInterface<const char*> {};
+// <name>.cfg becomes <name>.expected, whether the pass reads the written file
+// again or rewrites the lines as they are written (in pieces of 0 = all at
+// once, 1 or 5 bytes).
+class GoldenPostProcess : public PostProcess,
+                          public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
 
 TEST_P(GoldenPostProcess, MatchesExpectedNetlist) {
   const fs::path data = fs::path(SKEDRA_TEST_DATA) / "postprocess";
-  const std::string name = GetParam();
-  const std::string result = Run(ReadWholeFile(data / (name + ".cir")), [&](TestGen<>& gen) {
+  const std::string name = std::get<0>(GetParam());
+  const int piece = std::get<1>(GetParam());
+  auto configure = [&](TestGen<>& gen) {
     gen.configFile = (data / (name + ".cfg")).string();
     ASSERT_FALSE(gen.ReadConfigurationFile());
-  });
+  };
+  const std::string text = ReadWholeFile(data / (name + ".cir"));
+  const std::string result =
+      piece < 0 ? Run(text, configure) : RunWhileWriting(text, configure, static_cast<std::size_t>(piece));
   testkit::ExpectMatchesGolden(result, data / (name + ".expected"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, GoldenPostProcess,
-                         ::testing::Values("comments", "comments_kept", "commands", "equals_spacing",
-                                           "braces_spacing", "wl_split", "calc_area", "structure", "units",
-                                           "trans_size"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         ::testing::Combine(::testing::Values("comments", "comments_kept", "commands",
+                                                              "equals_spacing", "braces_spacing", "wl_split",
+                                                              "calc_area", "structure", "units", "trans_size"),
+                                            ::testing::Values(-1, 0, 1, 5)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                           const int piece = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param)) +
+                                  (piece < 0 ? "_FileReadAgain" : "_WhileWritten" + std::to_string(piece));
+                         });
+
+// Lines the writers do not make but a header file may bring: carriage
+// returns, a line longer than the stream's buffer, no line end at the end.
+TEST_F(PostProcess, WhileWrittenGivesWhatReadingTheFileAgainGives) {
+  const std::string text = "* t\r\nR1 a 0 R = x*2\r\n*" + std::string(200000, 'c') + "\nM1 d g s b n WL = 1/2\n" +
+                           "+ AS = 1\n\nX1 a b sub\nR2 a@ 0 1";
+  auto prepare = [](TestGen<>& gen) {
+    gen.stripChars = "@";
+    gen.wlSplit = 1;
+  };
+  const std::string expected = Run(text, prepare);
+  for (std::size_t piece : {std::size_t{0}, std::size_t{3}, std::size_t{70000}})
+    EXPECT_EQ(RunWhileWriting(text, prepare, piece), expected) << "pieces of " << piece;
+}
+
+class RewriteWhileWriting : public testkit::InWorkFolder {};
+
+TEST_F(RewriteWhileWriting, OnlyWhereNothingTheLinesNeedChangesLater) {
+  TestGen<> gen;
+  EXPECT_EQ(gen.StartRewriteWhileWriting(), nullptr) << "not asked for";
+  gen.RewriteWhileWriting();
+  EXPECT_NE(gen.StartRewriteWhileWriting(), nullptr);
+
+  TestGen<> hierarchical;
+  hierarchical.flatten = 0;  // the probe pass reads the file first
+  hierarchical.RewriteWhileWriting();
+  EXPECT_EQ(hierarchical.StartRewriteWhileWriting(), nullptr);
+
+  // Parameter files of subcircuit calls may be written after the call's line.
+  fs::create_directory("SYM");
+  EXPECT_EQ(gen.StartRewriteWhileWriting(), nullptr);
+}
 
 TEST_F(PostProcess, LastLineAndLineBeforeAnEmptyLineAreCopiedAsRead) {
   EXPECT_EQ(Run("* t\nR1 1 0 R = x*2\n\nR2 1 0 R = x*2\nR3 1 0 R = x*2\n", [](TestGen<>&) {}),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../src/rewrite_text.h"
@@ -91,4 +92,15 @@ TEST(ReplaceAllRepeatedly, LongLineInOnePass) {
   EXPECT_EQ(blanks, "a b c");
   ReplaceAll(line, "w", "");
   EXPECT_EQ(line, std::string(250000, '='));
+}
+
+TEST(TightenEquals, SameAsTheFourReplacementsInTurn) {
+  for (const std::string& original : AllTexts(" ={a", 7)) {
+    std::string expected = original;
+    for (const auto& [from, to] : {std::pair{" =", "="}, {"= ", "="}, {"={ ", "={"}, {"= {", "={"}})
+      expected = ReplacedInPlace(expected, from, to);
+    std::string text = original;
+    spicetext::TightenEquals(text);
+    ASSERT_EQ(text, expected) << "'" << original << "'";
+  }
 }

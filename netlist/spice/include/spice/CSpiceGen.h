@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -123,8 +124,16 @@ class CSpiceGen {
   bool OpenCrossReference(const std::string& designName);
   // Probe pass (probes.cpp): re-reads and rewrites the netlist.
   void ProcessProbes();
-  // Post-processing pass (postprocess.cpp): re-reads and rewrites the netlist.
+  // Post-processing pass (postprocess.cpp): re-reads and rewrites the netlist,
+  // unless it was rewritten while it was written.
   void PostProcess();
+  // Asks for the post-processing to rewrite the netlist's lines as they are
+  // written, where nothing it reads can change later in the run (no probe
+  // pass, no "sym" folder with parameter files); call before the netlist is
+  // opened. The text then reaches the file once.
+  void RewriteWhileWriting();
+  // True when the probe pass rewrites the netlist in this run.
+  bool ProbePassRuns() const;
   // The last step: the netlist's final text renamed over netlistPath. False
   // (the previous file left as it was, the error printed) when any result
   // file of the run could not be written.
@@ -185,6 +194,29 @@ class CSpiceGen {
   // Post-processing (postprocess.cpp).
   void ReadStripWords();
   void RewriteNetlist();
+  // The post-processing of one netlist text, a line at a time: a line is
+  // decided when the line behind it arrives (End decides the last one).
+  class LineRewriter : public NetlistFile::LineFilter {
+   public:
+    explicit LineRewriter(CSpiceGen& gen) : gen_(gen) {}
+    void Line(std::string_view raw, std::string& output) override;
+    void End(std::string& output) override;
+
+   private:
+    CSpiceGen& gen_;
+    std::string previous_;  // the line being decided
+    std::string line_;      // the line behind it
+    std::string head_;      // first word of previous_
+    std::string letter_;    // element letter of the current element
+    std::string geometry_;  // "L,W" of the current element
+    std::string extra_;     // lines to insert behind the current line
+    bool parametersPending_ = false;
+  };
+  // The filter of the netlist's first text when RewriteWhileWriting applies
+  // to this run; null otherwise.
+  NetlistFile::LineFilter* StartRewriteWhileWriting();
+  bool rewriteWhileWriting = false;
+  std::unique_ptr<LineRewriter> writingRewriter;
   // Appends one line to `output`, wrapped at 77 characters in the Voltra
   // subcircuits-last form (every further piece begins with "+").
   void AppendNetlistLine(std::string& output, std::string_view line, bool firstPiece);

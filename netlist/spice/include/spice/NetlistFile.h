@@ -5,10 +5,13 @@
 // one; only close() renames the last text over the netlist. A failed write at
 // any step thus leaves the netlist that was there before the run untouched.
 // The writers send many short pieces: they gather in a buffer of the stream's
-// own and reach the file in large blocks.
+// own and reach the file in large blocks. A text may be opened with a line
+// filter, which rewrites it line by line on its way to the file, so that a
+// pass that only looks one line ahead needs no second reading of the file.
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "port/textfile.h"
 
@@ -19,10 +22,22 @@ class NetlistFile : public std::ostream {
   NetlistFile(const NetlistFile&) = delete;
   NetlistFile& operator=(const NetlistFile&) = delete;
 
+  // Rewrites a text line by line as it is written. Line() gets every line as
+  // port::ReadLine reads it back (no line end, one carriage return dropped;
+  // text behind the last line end is a line too); End() is called once when
+  // the text is finished. Both append what goes to the file to `out`.
+  class LineFilter {
+   public:
+    virtual ~LineFilter() = default;
+    virtual void Line(std::string_view line, std::string& out) = 0;
+    virtual void End(std::string& out) = 0;
+  };
+
   // Starts a new text of the netlist `path`, leaving the text finished last
   // readable until this one is finished; false when the temporary file
-  // cannot be created (Error() says why).
-  bool open(const std::string& path);
+  // cannot be created (Error() says why). With a `filter` (which must live
+  // until the text is finished) the file gets what the filter makes of it.
+  bool open(const std::string& path, LineFilter* filter = nullptr);
   // True while a text is being written.
   bool is_open() const { return writing_ != nullptr; }
   // Ends the text being written: every write checked, flushed and closed; it
