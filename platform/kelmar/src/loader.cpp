@@ -82,16 +82,18 @@ std::unique_ptr<Database> Loader::Run() {
 void Loader::Text(std::string_view value) {
   if (m_recording || BeginValue(Tok::Text)) {
     // Nearly every text of a record is interned when the record is complete.
-    if (m_snap) m_snap->strings.Prefetch(value);
-    m_tape.Text(value);
+    const std::uint32_t hash = StringPool::Hash(value);
+    if (m_snap) m_snap->strings.Prefetch(hash);
+    m_tape.Text(value, hash);
     if (m_tape.Complete()) EndRecord();
   }
 }
 
 void Loader::Key(std::string_view key) {
   if (m_recording) {
-    if (m_snap) m_snap->strings.Prefetch(key);
-    m_tape.Key(key);
+    const std::uint32_t hash = StringPool::Hash(key);
+    if (m_snap) m_snap->strings.Prefetch(hash);
+    m_tape.Key(key, hash);
   } else {
     FrameKey(key);
   }
@@ -398,7 +400,7 @@ Range Loader::ReadAttributes(const Value& j, const Where& w) {
     j.ForEachMember([&](std::string_view key, const Value& v) {
       Where aw = w.Key(key);
       if (key.empty()) Fail(aw, "an attribute needs a name");
-      Id name = Intern(key);
+      Id name = Intern(key, v.KeyHash());
       if (!FirstUse(name)) Fail(aw, "key " + Quote(key) + " is given twice");
       if (v.IsObject()) {
         static constexpr std::string_view kKeys[] = {"value", "kind"};
@@ -689,7 +691,7 @@ void Loader::ReadComp(const Value& j, const Where& w, std::size_t position) {
       ++m_stamp;
       pins.ForEachMember([&](std::string_view key, const Value& value) {
         if (key.empty()) Fail(pw.Key(key), "a pin needs a name");
-        Id name = Intern(key);
+        Id name = Intern(key, value.KeyHash());
         if (!FirstUse(name)) Fail(pw.Key(key), "key " + Quote(key) + " is given twice");
         ReadPin(comp, name, &value, nullptr, pw.Key(key));
       });

@@ -168,8 +168,8 @@ class Loader {
     if (s.empty()) Fail(w, "expected a name, found an empty text");
     return s;
   }
-  Id TextId(const Value& j, const Where& w) { return Intern(Text(j, w)); }
-  Id NameId(const Value& j, const Where& w) { return Intern(NonEmptyText(j, w)); }
+  Id TextId(const Value& j, const Where& w) { return Intern(Text(j, w), j.Hash()); }
+  Id NameId(const Value& j, const Where& w) { return Intern(NonEmptyText(j, w), j.Hash()); }
   bool Bool(const Value& j, const Where& w) const {
     if (!j.IsBool()) Fail(w, std::string("expected true or false, found ") + TypeName(j.Type()));
     return j.Bool();
@@ -182,6 +182,7 @@ class Loader {
   Bits EnumSet(const Value& j, const Where& w, const NamedValue (&table)[N], const char* what) const;
   std::uint8_t PinType(const Value& j, const Where& w) const;
   Id Intern(std::string_view text) { return m_snap->strings.Intern(text); }
+  Id Intern(std::string_view text, std::uint32_t hash) { return m_snap->strings.Intern(text, hash); }
   std::string_view TextOf(Id id) const { return m_snap->Text(id); }
 
   // --- records -------------------------------------------------------------

@@ -28,6 +28,21 @@ struct Range {
 // A set of enumerator values 0..63: bit k for the value k.
 using Bits = std::uint64_t;
 
+// Bits as a record field: two words, so that it does not make its record
+// eight-byte aligned (and padded to a multiple of eight).
+struct PackedBits {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+
+  constexpr operator Bits() const { return (Bits(high) << 32) | low; }
+  constexpr PackedBits& operator=(Bits bits) {
+    low = static_cast<std::uint32_t>(bits);
+    high = static_cast<std::uint32_t>(bits >> 32);
+    return *this;
+  }
+  constexpr PackedBits& operator|=(Bits bits) { return *this = Bits(*this) | bits; }
+};
+
 template <typename E>
 BitContainerT<E> ToSet(Bits bits) {
   BitContainerT<E> set;
@@ -36,10 +51,14 @@ BitContainerT<E> ToSet(Bits bits) {
   return set;
 }
 
+// The records below are packed: a kind's own byte fields come right after
+// these (in the padding of this base), and no field needs more than
+// four-byte alignment, since a design has millions of them.
 struct ObjRec {
   Index index;
   std::uint8_t kind = OT_NONE;
   bool explicitIndex = false;  // given in the file
+  std::uint8_t flags = 0;      // used while loading
 };
 
 struct AttrRec {
@@ -49,25 +68,24 @@ struct AttrRec {
 };
 
 struct GroupRec : ObjRec {
+  std::uint8_t type = GT_SCHEMATIC;
   Id name = 0;
   Id block = 0;
   Range attrs;
-  std::uint8_t type = GT_SCHEMATIC;
 };
 
 struct NetRec : ObjRec {
+  bool global = false;
   Id label = 0;
   Id drawnName = 0;  // name in the schematic view
   Id block = 0;
   int view = 0;
-  Bits type = 0;
+  PackedBits type;
   Range attrs;
   Range buses;    // busRefs: the buses the net is a member of
   Range pins;     // pinRefs: the component pins on the net
   Range groups;   // groupRefs
   Range skdNets;  // one per schematic group of the net, in the same order
-  bool global = false;
-  std::uint8_t flags = 0;  // used while loading
 };
 
 struct BusRec : ObjRec {
@@ -77,17 +95,15 @@ struct BusRec : ObjRec {
   int firstBit = 0;  // the bit offset of the first member
   Range members;     // netRefs
   Range attrs;
-  std::uint8_t flags = 0;  // used while loading
 };
 
 // What component pins and block ports have alike: a name, a type, a width
 // and the nets and buses on them.
 struct TerminalRec : ObjRec {
+  std::uint8_t type = PT_NONE;
   Id name = 0;
   Id comp = kNone;  // a pin's component; for a port, the CT_PORT component standing for it
   int width = 1;
-  std::uint8_t type = PT_NONE;
-  std::uint8_t flags = 0;  // used while loading
   Range nets;              // netRefs
   Id extra = kNone;        // termExtras, for the few terminals with buses or attributes
 };
@@ -115,8 +131,7 @@ struct CompRec : ObjRec {
   Range pins;         // pins, in order
   Range attrs;
   Range groups;       // groupRefs
-  Bits type = 0;
-  std::uint8_t flags = 0;  // used while loading
+  PackedBits type;
 };
 
 struct DefRec : ObjRec {

@@ -76,8 +76,7 @@ Id StringPool::Find(std::string_view text) const {
   return slot.entry == 0 ? kNone : (slot.entry & ((1u << kIdBits) - 1)) - 1;
 }
 
-Id StringPool::Intern(std::string_view text) {
-  const std::uint32_t hash = Hash(text);
+Id StringPool::Intern(std::string_view text, std::uint32_t hash) {
   Slot& slot = m_slots[Place(text, hash)];
   if (slot.entry != 0) return (slot.entry & ((1u << kIdBits) - 1)) - 1;
   if (m_entries.size() >= kMaxTexts) throw std::bad_alloc();

@@ -128,11 +128,35 @@ class StringPool {
   StringPool(const StringPool&) = delete;
   StringPool& operator=(const StringPool&) = delete;
 
-  Id Intern(std::string_view text);
-  // Starts reading the part of the table where the text belongs, so that an
-  // Intern of it a little later does not wait for memory.
-  void Prefetch(std::string_view text) const {
-    __builtin_prefetch(&m_slots[Hash(text) & (m_slots.size() - 1)]);
+  Id Intern(std::string_view text) { return Intern(text, Hash(text)); }
+  // `hash` is Hash(text), worked out before (when the text was read).
+  Id Intern(std::string_view text, std::uint32_t hash);
+  // Starts reading the part of the table where a text of this hash belongs,
+  // so that an Intern of it a little later does not wait for memory.
+  void Prefetch(std::uint32_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+
+  // A hash of 32 bits; texts of up to 8 bytes are hashed as one word, longer
+  // ones eight bytes at a time.
+  static std::uint32_t Hash(std::string_view text) {
+    std::uint64_t h;
+    if (text.size() <= kInside) {
+      h = (Word(text) ^ (text.size() << 59)) * 0x9E3779B97F4A7C15ull;
+    } else {
+      const char* p = text.data();
+      std::size_t left = text.size();
+      h = left * 0x9E3779B97F4A7C15ull;
+      std::uint64_t w;
+      for (; left > 8; left -= 8, p += 8) {
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+      }
+      std::memcpy(&w, text.data() + text.size() - 8, 8);  // the last eight bytes
+      h = (h ^ w) * 0x94D049BB133111EBull;
+      h ^= h >> 29;
+      h *= 0x9E3779B97F4A7C15ull;
+    }
+    return static_cast<std::uint32_t>(h >> 32);
   }
   // The id of a text already in the pool; kNone when it is not.
   Id Find(std::string_view text) const;
@@ -166,18 +190,6 @@ class StringPool {
   static constexpr std::uint32_t kIdBits = 28;
   static constexpr std::uint32_t kLong = 15;
 
-  // A hash of 32 bits; texts of up to 8 bytes are hashed as one word.
-  static std::uint32_t Hash(std::string_view text) {
-    std::uint64_t h;
-    if (text.size() <= kInside) {
-      h = (Word(text) ^ (text.size() << 59)) * 0x9E3779B97F4A7C15ull;
-    } else {
-      h = 14695981039346656037ull;  // FNV-1a
-      for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-      h *= 0x9E3779B97F4A7C15ull;
-    }
-    return static_cast<std::uint32_t>(h >> 32);
-  }
   // A text of up to 8 bytes as a word, padded with zeros.
   static std::uint64_t Word(std::string_view text) {
     std::uint64_t w = 0;

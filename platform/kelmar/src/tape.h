@@ -18,6 +18,7 @@ enum class Tok : std::uint8_t { Null, False, True, Integer, Unsigned, Real, Text
 struct Token {
   Tok type = Tok::Null;
   std::uint32_t size = 0;   // Text, Key: bytes; Object: members; Array: elements
+  std::uint32_t hash = 0;   // Text, Key: its hash in the string pool
   std::uint64_t value = 0;  // Text, Key: offset in the text buffer; Object, Array: the
                             // token after the closing End; numbers: their bits
 };
@@ -32,15 +33,16 @@ class Tape {
   // True when every container opened has been closed again.
   bool Complete() const { return m_open.empty(); }
 
-  void Scalar(Tok type, std::uint64_t bits = 0) { AddValue(Token{type, 0, bits}); }
-  void Text(std::string_view text) { AddValue(StoreText(Tok::Text, text)); }
-  void Key(std::string_view key) { m_tokens.push_back(StoreText(Tok::Key, key)); }
+  void Scalar(Tok type, std::uint64_t bits = 0) { AddValue(Token{type, 0, 0, bits}); }
+  // `hash`: the text's hash in the string pool, kept for when it is interned.
+  void Text(std::string_view text, std::uint32_t hash) { AddValue(StoreText(Tok::Text, text, hash)); }
+  void Key(std::string_view key, std::uint32_t hash) { m_tokens.push_back(StoreText(Tok::Key, key, hash)); }
   void Open(Tok type) {
-    AddValue(Token{type, 0, 0});
+    AddValue(Token{type, 0, 0, 0});
     m_open.push_back(static_cast<std::uint32_t>(m_tokens.size() - 1));
   }
   void Close() {
-    m_tokens.push_back(Token{Tok::End, 0, 0});
+    m_tokens.push_back(Token{Tok::End, 0, 0, 0});
     m_tokens[m_open.back()].value = m_tokens.size();
     m_open.pop_back();
   }
@@ -55,8 +57,8 @@ class Tape {
     if (!m_open.empty()) ++m_tokens[m_open.back()].size;
     m_tokens.push_back(t);
   }
-  Token StoreText(Tok type, std::string_view text) {
-    Token t{type, static_cast<std::uint32_t>(text.size()), m_text.size()};
+  Token StoreText(Tok type, std::string_view text, std::uint32_t hash) {
+    Token t{type, static_cast<std::uint32_t>(text.size()), hash, m_text.size()};
     m_text.Append(text.data(), text.size());
     return t;
   }
@@ -81,6 +83,9 @@ class Value {
   bool IsNumber() const { return IsWhole() || Type() == Tok::Real; }
 
   std::string_view Text() const { return m_tape->TextOf(Token()); }
+  // The string-pool hash of a text, and of the key before a member's value.
+  std::uint32_t Hash() const { return Token().hash; }
+  std::uint32_t KeyHash() const { return (*m_tape)[m_at - 1].hash; }
   bool Bool() const { return Type() == Tok::True; }
   std::int64_t Integer() const { return static_cast<std::int64_t>(Token().value); }
   std::uint64_t Unsigned() const { return Token().value; }
