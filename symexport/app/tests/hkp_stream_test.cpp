@@ -34,11 +34,19 @@ std::string Bytes(std::initializer_list<int> bytes) {
 
 class HkpStream : public testkit::InWorkFolder {};
 
+// The key runs on from piece to piece: writes of one byte, of a few, and of
+// more than the stream scrambles at once.
 TEST_F(HkpStream, WritesHeaderKeyAndScrambledText) {
-  const std::string text = "first line\n\tsecond \"line\"\n" + std::string(70, 'x') + "\n";
+  std::string text = "first line\n\tsecond \"line\"\n" + std::string(70, 'x') + "\n";
+  for (int i = 0; text.size() < 40000; ++i) text += "line " + std::to_string(i) + "\n";
   {
     pfdexp::ofhkpstream out("a.hkp");
-    out << text;
+    std::size_t at = 0;
+    for (std::size_t size : {1, 1, 7, 1500, 20000}) {
+      out.write(text.data() + at, static_cast<std::streamsize>(size));
+      at += size;
+    }
+    out << text.substr(at);
     ASSERT_TRUE(out.close());
   }
   const std::string written = ReadWholeFile("a.hkp");

@@ -19,6 +19,9 @@ class cGarbler {
  public:
   // The byte XORed with the key byte at the cursor, which moves on; unchanged without a key.
   int Scramble(int c);
+  // Each byte of the block XORed with the key byte at the cursor, which
+  // moves on by the block's size; unchanged without a key.
+  void Scramble(char* data, std::size_t size);
   // The byte XORed with the key byte at the cursor, which stays.
   int Peek(int c) const;
   // Moves the cursor back by one (from 0 to the last key byte).

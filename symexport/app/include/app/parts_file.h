@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "edif/document.h"
@@ -51,8 +52,8 @@ class CPinClassTable {
   using PinMap = std::map<std::string, std::string>;
 
   explicit CPinClassTable(const edif::CEdifDocument& document);
-  bool IsUsedVcc(const std::string& pin) const { return usedVcc_.count(pin) != 0; }
-  bool IsUsedGnd(const std::string& pin) const { return usedGnd_.count(pin) != 0; }
+  bool IsUsedVcc(std::string_view pin) const { return !usedVcc_.empty() && usedVcc_.count(std::string(pin)) != 0; }
+  bool IsUsedGnd(std::string_view pin) const { return !usedGnd_.empty() && usedGnd_.count(std::string(pin)) != 0; }
   bool IsUnusedSupplyPin(const std::string& pin) const {
     return unusedVcc_.count(pin) != 0 || unusedGnd_.count(pin) != 0;
   }

@@ -24,6 +24,23 @@ int cGarbler::Scramble(int c) {
   return result;
 }
 
+void cGarbler::Scramble(char* data, std::size_t size) {
+  if (key_.empty()) return;
+  // The key repeated from the cursor on, as many whole times as fit a run:
+  // each run of the block is XORed with it in one straight loop.
+  const std::size_t length = key_.size();
+  unsigned char run[1024];
+  const std::size_t runSize = sizeof run / length * length;
+  for (std::size_t j = 0; j < runSize; ++j) run[j] = key_[(cursor_ + j) % length];
+  for (std::size_t done = 0; done < size;) {
+    const std::size_t count = std::min(runSize, size - done);
+    for (std::size_t j = 0; j < count; ++j)
+      data[done + j] = static_cast<char>(static_cast<unsigned char>(data[done + j]) ^ run[j]);
+    done += count;
+  }
+  cursor_ = (cursor_ + size) % length;
+}
+
 int cGarbler::Peek(int c) const { return key_.empty() ? c : (c ^ key_[cursor_]) & 0xFF; }
 
 void cGarbler::StepBack() {
@@ -82,12 +99,13 @@ bool hkpstreambuf::Readable() const { return file_ != nullptr && decrypt_ && dec
 std::streamsize hkpstreambuf::xsputn(const char_type* buffer, std::streamsize n) {
   if (file_ == nullptr || !encrypt_ || !encrypt_->IsGood()) return 0;
   // Scrambled a piece at a time and handed to the C library in one call per piece.
-  char piece[4096];
+  char piece[16384];
   std::streamsize written = 0;
   while (written < n) {
     const auto size = static_cast<std::size_t>(std::min<std::streamsize>(n - written, sizeof piece));
     const char_type* from = buffer + written;
-    for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>(encrypt_->Scramble(static_cast<unsigned char>(from[i])));
+    std::copy(from, from + size, piece);
+    encrypt_->Scramble(piece, size);
     const std::size_t put = std::fwrite(piece, 1, size, file_);
     written += static_cast<std::streamsize>(put);
     if (put != size) {

@@ -1,11 +1,17 @@
 // The parts-database file: its text from the document's attributes, written
-// through the scrambled stream, then the parts library tool. The ports of a
-// PCB symbol are indexed once per cell (by name and by pin number), so the
-// file costs time in proportion to the library.
+// through the scrambled stream, then the parts library tool. The ports of the
+// PCB symbols are indexed once (by name and by pin number) in flat tables of
+// views into the document, so the file costs time in proportion to the
+// library and the writer holds little beside the document: the texts of the
+// attributes are read where they stand, never copied per pin.
 #include "app/parts_file.h"
 
+#include <algorithm>
 #include <boost/regex.hpp>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/hkp_stream.h"
@@ -15,6 +21,7 @@
 #include "cpp/path.h"
 #include "cpp/strings.h"
 #include "edif/helpers.h"
+#include "port/text.h"
 #include "port/textfile.h"
 #include "translate/bus_names.h"
 
@@ -22,29 +29,156 @@ namespace {
 
 using edif::get_attribute;
 using edif::get_internal_attribute;
+using Owner = edif::CAttribute::EOwner;
 
 constexpr int kPinNumberOwner = 0;
 constexpr int kCellOwner = 1;
 
-// One PCB cell: its first view and the symbol of its name, with their ports
-// indexed, and the gates of its complementary ports (port name -> group).
+// Byte order with ASCII letters folded to lower case (a prefix first): the
+// order of the name maps of the pair texts.
+int CompareFolded(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(port::LowerChar(a[i]));
+    const auto cb = static_cast<unsigned char>(port::LowerChar(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The pairs of a text "key value,key value" (split at each piece's first
+// blank) in the text's order; false, with no pairs, for an empty text or
+// one with a piece whose halves are both empty.
+bool SplitPairViews(std::string_view text, std::vector<std::pair<std::string_view, std::string_view>>& pairs) {
+  pairs.clear();
+  if (text.empty()) return false;
+  for (std::size_t begin = 0;;) {
+    const std::size_t end = std::min(text.find(',', begin), text.size());
+    const std::string_view piece = text.substr(begin, end - begin);
+    const std::size_t blank = piece.find(' ');
+    const std::string_view key = piece.substr(0, blank);
+    const std::string_view value = blank == std::string_view::npos ? std::string_view() : piece.substr(blank + 1);
+    if (key.empty() && value.empty()) {
+      pairs.clear();
+      return false;
+    }
+    pairs.emplace_back(key, value);
+    if (end == text.size()) return true;
+    begin = end + 1;
+  }
+}
+
+// Sorts stably; the short lists of one port or symbol are sorted in place,
+// without the buffer a library stable sort takes for each call.
+template <class Iterator, class Less>
+void SortStably(Iterator begin, Iterator end, Less less) {
+  if (end - begin > 16) {
+    std::stable_sort(begin, end, less);
+    return;
+  }
+  for (Iterator at = begin; at != end; ++at) {
+    auto value = std::move(*at);
+    Iterator to = at;
+    for (; to != begin && less(value, *(to - 1)); --to) *to = std::move(*(to - 1));
+    *to = std::move(value);
+  }
+}
+
+// The pairs as a map keyed without regard to case: in key order, the first
+// pair of a key kept.
+template <class Pair>
+void KeepFirstOfEachKey(std::vector<Pair>& pairs) {
+  SortStably(pairs.begin(), pairs.end(),
+             [](const Pair& a, const Pair& b) { return CompareFolded(a.first, b.first) < 0; });
+  pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                          [](const Pair& a, const Pair& b) { return CompareFolded(a.first, b.first) == 0; }),
+              pairs.end());
+}
+
+// The pin texts of a port, read in one walk over its attributes.
+struct PortTexts {
+  std::string_view swapGroups;        // PFD_SWAPGROUPS
+  std::string_view pinNumbers;        // PFD_PINNUMBERS
+  std::string_view complementaryPin;  // PFD_CMPLPIN
+  std::string_view polarization;      // PFD_PINPOLARIZATION
+  std::string_view pinNumber;         // PFD_PINNUMBER
+};
+
+PortTexts ReadPortTexts(const edif::CAttributes& attributes) {
+  PortTexts texts;
+  // The first attribute of a name and owner counts; names are told apart by length first.
+  auto take = [](std::string_view& text, const edif::CAttribute& attribute, int owner, const char* name) {
+    if (text.data() == nullptr && attribute.GetOwner() == owner &&
+        (attribute.GetName() == name || port::IEquals(attribute.GetName(), name)))
+      text = attribute.GetValue();
+  };
+  for (const edif::CAttribute& attribute : attributes) {
+    switch (attribute.GetName().size()) {
+      case 11: take(texts.complementaryPin, attribute, Owner::kOwnerInternal, "PFD_CMPLPIN"); break;
+      case 13: take(texts.pinNumber, attribute, kPinNumberOwner, "PFD_PINNUMBER"); break;
+      case 14:
+        take(texts.pinNumbers, attribute, Owner::kOwnerInternal, "PFD_PINNUMBERS");
+        take(texts.swapGroups, attribute, Owner::kOwnerInternal, "PFD_SWAPGROUPS");
+        break;
+      case 19: take(texts.polarization, attribute, Owner::kOwnerInternal, "PFD_PINPOLARIZATION"); break;
+      default: break;
+    }
+  }
+  return texts;
+}
+
+// A quoted text in the file.
+struct Quoted {
+  std::string_view text;
+};
+
+// The text of the file, handed to the stream a block at a time.
+class PartsText {
+ public:
+  explicit PartsText(std::ostream& out) : out_(out) { text_.reserve(2 * kBlock); }
+  PartsText(const PartsText&) = delete;
+  PartsText& operator=(const PartsText&) = delete;
+  ~PartsText() { Flush(); }
+
+  PartsText& operator<<(std::string_view text) {
+    text_.append(text);
+    return *this;
+  }
+  PartsText& operator<<(char c) {
+    text_.push_back(c);
+    return *this;
+  }
+  PartsText& operator<<(Quoted quoted) {
+    text_.push_back('"');
+    text_.append(quoted.text);
+    text_.push_back('"');
+    return *this;
+  }
+  // After each symbol: the text so far goes out once a block is full.
+  void Next() {
+    if (text_.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::ostream& out_;
+  std::string text_;
+};
+
+// One PCB cell: its first view and the symbol of its name, and where its
+// ports and gates lie in the tables of PcbCells.
 struct PcbCell {
-  std::string libraryName;
-  std::string cellName;
+  const std::string* libraryName = nullptr;
+  const std::string* cellName = nullptr;
   const edif::CView* view = nullptr;
   const edif::CSymbol* symbol = nullptr;
-  std::unordered_map<std::string, const edif::CItem*> portsByName;  // lower case; the view's first
-  std::unordered_map<std::string, std::string> portByPinNumber;     // lower case; the symbol's first
-  std::map<std::string, std::string> gates;
-
-  const edif::CItem* GetPort(const std::string& name) const {
-    auto found = portsByName.find(cpp::ToLower(name));
-    return found == portsByName.end() ? nullptr : found->second;
-  }
-  std::string FindPortByPinNumber(const std::string& pinNumber) const {
-    auto found = portByPinNumber.find(cpp::ToLower(pinNumber));
-    return found == portByPinNumber.end() ? std::string() : found->second;
-  }
+  std::uint32_t names[2] = {0, 0};    // range in PcbCells::names_
+  std::uint32_t numbers[2] = {0, 0};  // range in PcbCells::numbers_
+  std::uint32_t gates[2] = {0, 0};    // range in PcbCells::gates_
 };
 
 // Calls a function for every port of a symbol, in the symbol's order.
@@ -73,33 +207,112 @@ const edif::CView* GetCellView(const edif::CEdifDocument& document, const std::s
   return cell->beginView()->get();
 }
 
-const edif::CSymbol* GetCellSymbol(const edif::CEdifDocument& document, const std::string& libraryName,
-                                   const std::string& cellName) {
-  const edif::CView* view = GetCellView(document, libraryName, cellName);
-  return view ? view->getSymbol(cellName) : nullptr;
-}
+// The PCB cells of the document with their ports indexed: by name (case
+// ignored; the first port of the view's symbols) and by pin number (case
+// ignored; the first port of the symbol), and the gates of their
+// complementary ports (port name -> group) once the swap groups are written.
+class PcbCells {
+ public:
+  explicit PcbCells(const edif::CEdifDocument& document);
 
-std::vector<PcbCell> CollectPcbCells(const edif::CEdifDocument& document) {
-  std::vector<PcbCell> cells;
+  std::vector<PcbCell>& Cells() { return cells_; }
+  const std::vector<PcbCell>& Cells() const { return cells_; }
+
+  const edif::CItem* GetPort(const PcbCell& cell, std::string_view name) const {
+    const NamedPort* found = FindFolded(names_, cell.names, name);
+    return found ? found->item : nullptr;
+  }
+  // The name of the first port with that pin number; empty when none.
+  std::string_view FindPortByPinNumber(const PcbCell& cell, std::string_view pinNumber) const {
+    const NumberedPort* found = FindFolded(numbers_, cell.numbers, pinNumber);
+    return found ? std::string_view(*found->name) : std::string_view();
+  }
+  // The gate of a complementary port (its name exactly); empty when none.
+  std::string_view GetGate(const PcbCell& cell, std::string_view name) const {
+    auto begin = gates_.begin() + cell.gates[0];
+    auto end = gates_.begin() + cell.gates[1];
+    auto found = std::lower_bound(begin, end, name, [](const Gate& gate, std::string_view key) { return gate.port < key; });
+    return found != end && found->port == name ? std::string_view(found->group) : std::string_view();
+  }
+  // The gates of the cell's ports, in the order found: the first of a name counts.
+  void SetGates(PcbCell& cell, const std::vector<std::pair<std::string_view, std::string>>& gates);
+
+ private:
+  struct NamedPort {
+    std::string_view first;  // the name
+    std::uint32_t order;
+    const edif::CItem* item;
+  };
+  struct NumberedPort {
+    std::string_view first;  // the pin number
+    std::uint32_t order;
+    const std::string* name;
+  };
+  struct Gate {
+    std::string_view port;
+    std::string group;
+  };
+
+  template <class Entry>
+  static void Index(std::vector<Entry>& table, std::uint32_t (&range)[2]) {
+    range[1] = static_cast<std::uint32_t>(table.size());
+    std::sort(table.begin() + range[0], table.end(), [](const Entry& a, const Entry& b) {
+      const int order = CompareFolded(a.first, b.first);
+      return order != 0 ? order < 0 : a.order < b.order;
+    });
+  }
+  template <class Entry>
+  static const Entry* FindFolded(const std::vector<Entry>& table, const std::uint32_t (&range)[2],
+                                 std::string_view key) {
+    auto begin = table.begin() + range[0];
+    auto end = table.begin() + range[1];
+    auto found = std::lower_bound(begin, end, key, [](const Entry& entry, std::string_view wanted) {
+      return CompareFolded(entry.first, wanted) < 0;
+    });
+    return found != end && CompareFolded(found->first, key) == 0 ? &*found : nullptr;
+  }
+
+  std::vector<PcbCell> cells_;
+  std::vector<NamedPort> names_;
+  std::vector<NumberedPort> numbers_;
+  std::vector<Gate> gates_;
+};
+
+PcbCells::PcbCells(const edif::CEdifDocument& document) {
   for (auto library = document.beginLib(); library != document.endLib(); ++library) {
     for (auto cell = (*library)->beginCell(); cell != (*library)->endCell(); ++cell) {
-      const std::string& libraryName = (*library)->GetName();
-      const std::string& cellName = (*cell)->GetName();
-      const edif::CSymbol* symbol = GetCellSymbol(document, libraryName, cellName);
-      if (symbol == nullptr || !symbol->IsPCB()) continue;
-      PcbCell pcb{libraryName, cellName, GetCellView(document, libraryName, cellName), symbol, {}, {}, {}};
+      PcbCell pcb;
+      pcb.libraryName = &(*library)->GetName();
+      pcb.cellName = &(*cell)->GetName();
+      pcb.view = GetCellView(document, *pcb.libraryName, *pcb.cellName);
+      pcb.symbol = pcb.view ? pcb.view->getSymbol(*pcb.cellName) : nullptr;
+      if (pcb.symbol == nullptr || !pcb.symbol->IsPCB()) continue;
+      pcb.names[0] = static_cast<std::uint32_t>(names_.size());
+      std::uint32_t order = 0;
       for (const auto& viewSymbol : pcb.view->GetSymbols())
         for (const auto& item : viewSymbol->GetItems())
           if (const auto* port = dynamic_cast<const edif::CPort*>(item.get()))
-            pcb.portsByName.emplace(cpp::ToLower(port->GetName()), item.get());
-      ForEachPort(*symbol, [&pcb](const edif::CItem& item, const std::string& name) {
-        pcb.portByPinNumber.emplace(cpp::ToLower(get_attribute(item.GetAttributes(), "PFD_PINNUMBER", kPinNumberOwner)),
-                                    name);
+            names_.push_back({port->GetName(), order++, item.get()});
+      Index(names_, pcb.names);
+      pcb.numbers[0] = static_cast<std::uint32_t>(numbers_.size());
+      order = 0;
+      ForEachPort(*pcb.symbol, [this, &order](const edif::CItem& item, const std::string& name) {
+        numbers_.push_back({ReadPortTexts(item.GetAttributes()).pinNumber, order++, &name});
       });
-      cells.push_back(std::move(pcb));
+      Index(numbers_, pcb.numbers);
+      cells_.push_back(pcb);
     }
   }
-  return cells;
+}
+
+void PcbCells::SetGates(PcbCell& cell, const std::vector<std::pair<std::string_view, std::string>>& gates) {
+  cell.gates[0] = static_cast<std::uint32_t>(gates_.size());
+  for (const auto& [port, group] : gates) gates_.push_back({port, group});
+  auto begin = gates_.begin() + cell.gates[0];
+  SortStably(begin, gates_.end(), [](const Gate& a, const Gate& b) { return a.port < b.port; });
+  gates_.erase(std::unique(begin, gates_.end(), [](const Gate& a, const Gate& b) { return a.port == b.port; }),
+               gates_.end());
+  cell.gates[1] = static_cast<std::uint32_t>(gates_.size());
 }
 
 // The attribute names of the part number and part name, with their owners, by source kind.
@@ -128,21 +341,20 @@ const PartAttributes* PartAttributesOf(int sourceKind) {
 
 // The value of the last symbol (of the PCB symbols only, when asked) that has the attribute.
 std::string FindLastSymbolAttribute(const edif::CEdifDocument& document, const char* name, int owner, bool pcbOnly) {
-  std::string value;
+  const std::string key = name;
+  const std::string* value = nullptr;
   for (auto library = document.beginLib(); library != document.endLib(); ++library)
     for (auto cell = (*library)->beginCell(); cell != (*library)->endCell(); ++cell)
       for (auto view = (*cell)->beginView(); view != (*cell)->endView(); ++view)
         for (auto symbol = (*view)->beginSymbols(); symbol != (*view)->endSymbols(); ++symbol) {
           if (pcbOnly && !(*symbol)->IsPCB()) continue;
-          if (const edif::CAttribute* attribute = (*symbol)->GetAttributes().getAttribute(name, owner))
-            value = attribute->GetValue();
+          if (const edif::CAttribute* attribute = (*symbol)->GetAttributes().getAttribute(key, owner))
+            value = &attribute->GetValue();
         }
-  return value;
+  return value ? *value : std::string();
 }
 
-std::string Quoted(const std::string& text) { return '"' + text + '"'; }
-
-void WritePartsFileHeader(std::ostream& out, const edif::CEdifDocument& document, const PartsFileOptions& options) {
+void WritePartsFileHeader(PartsText& out, const edif::CEdifDocument& document, const PartsFileOptions& options) {
   const std::string name =
       !options.nameOverride.empty() ? options.nameOverride : FindPartName(document, options.sourceKind);
   std::string number =
@@ -153,19 +365,19 @@ void WritePartsFileHeader(std::ostream& out, const edif::CEdifDocument& document
          ".Units th\n"
          ".Notation Si\n"
          "\n"
-      << ".Number " << Quoted(number) << "\n"
-      << " ..Name " << Quoted(name) << "\n"
+      << ".Number " << Quoted{number} << "\n"
+      << " ..Name " << Quoted{name} << "\n"
       << "  ...Default\n"
          " ..Label \"\"\n"
          "  ...Default\n"
          " ..Desc \"\"\n"
          " ..RefPrefix \"U\"\n"
-      << " ..TopCell " << Quoted(GetTopCellName(document)) << "\n"
+      << " ..TopCell " << Quoted{GetTopCellName(document)} << "\n"
       << " ..BottomCell \"\"\n"
          " ..Prop \"Type\", \"FPGA\", \"Text\"\n";
 }
 
-std::string PinTypeOf(const edif::CItem& item, const std::string& pinNumber, const CPinClassTable& pins) {
+std::string_view PinTypeOf(const edif::CItem& item, std::string_view pinNumber, const CPinClassTable& pins) {
   if (pins.IsUsedVcc(pinNumber)) return "Power";
   if (pins.IsUsedGnd(pinNumber)) return "Ground";
   switch (edif::get_port_direction(item.GetAttributes())) {
@@ -176,168 +388,219 @@ std::string PinTypeOf(const edif::CItem& item, const std::string& pinNumber, con
   }
 }
 
-// The swap groups of one cell's ports, in the symbol's order.
+// A group and the pin type it was last given.
+using GroupType = std::pair<std::string, std::string_view>;
+
+// The groups of the list in byte order, each once with the type it was given last.
+void KeepLastOfEachGroup(std::vector<GroupType>& types) {
+  SortStably(types.begin(), types.end(), [](const GroupType& a, const GroupType& b) { return a.first < b.first; });
+  auto kept = types.begin();
+  for (auto at = types.begin(); at != types.end();) {
+    auto next = at + 1;
+    while (next != types.end() && next->first == at->first) ++next;
+    if (kept != next - 1) *kept = std::move(*(next - 1));
+    ++kept;
+    at = next;
+  }
+  types.erase(kept, types.end());
+}
+
+// The swap groups of one cell's ports, in the symbol's order. One visitor
+// serves every cell (Start before each); its tables keep their room.
 class CWriteSwapGroup : public edif::CConstItemVisitor {
  public:
-  CWriteSwapGroup(const PcbCell& cell, const PartsFileOptions& options, const CPinClassTable& pins)
-      : cell_(cell), options_(options), pins_(pins) {}
+  CWriteSwapGroup(const PcbCells& cells, const PartsFileOptions& options, const CPinClassTable& pins)
+      : cells_(cells), options_(options), pins_(pins) {}
+
+  void Start(const PcbCell& cell) {
+    cell_ = &cell;
+    counter_ = 1;
+    hasComplementary_ = false;
+    plainGroups_.clear();
+    plainTypes_.clear();
+    complementaryTypes_.clear();
+    portGroups_.clear();
+    gates_.clear();
+    unpaired_.clear();
+  }
 
   void visitPort(const edif::CItem& item, const edif::IPort& port) override {
-    const edif::CAttributes& attributes = item.GetAttributes();
-    PairMap groups;
-    ParsePairMap(get_internal_attribute(attributes, "PFD_SWAPGROUPS"), groups);
-    for (auto& [member, group] : groups) {
+    const PortTexts texts = ReadPortTexts(item.GetAttributes());
+    groups_.clear();
+    if (SplitPairViews(texts.swapGroups, pairs_)) {
+      KeepFirstOfEachKey(pairs_);
+      for (const auto& [member, group] : pairs_) groups_.emplace_back(member, group);
+    }
+    for (auto& [member, group] : groups_) {
       if (options_.swapGroups && group != "NOSWAP") {
         if (options_.singleGroup) group = "SINGLE_SWAPGROUP";
       } else {
-        group = std::to_string(counter_++);
+        group = Number(counter_++);
       }
     }
-    const std::string complementaryPin = get_internal_attribute(attributes, "PFD_CMPLPIN");
-    PairVector entries;
-    ParsePairVector(get_internal_attribute(attributes, "PFD_PINNUMBERS"), entries);
-    std::string pinNumber;
+    const std::string_view complementaryPin = texts.complementaryPin;
+    std::string_view pinNumber;
     std::string group;
-    if (!entries.empty()) {
-      pinNumber = entries.front().second;
-      auto found = groups.find(entries.front().first);
-      if (found != groups.end()) {
-        group = found->second;
+    if (SplitPairViews(texts.pinNumbers, pairs_)) {
+      pinNumber = pairs_.front().second;
+      const std::string_view member = pairs_.front().first;
+      auto at = std::lower_bound(groups_.begin(), groups_.end(), member,
+                                 [](const auto& entry, std::string_view key) { return CompareFolded(entry.first, key) < 0; });
+      if (at != groups_.end() && CompareFolded(at->first, member) == 0) {
+        group = at->second;
       } else {
-        groups.emplace(entries.front().first, "");
+        groups_.emplace(at, member, std::string());
       }
     }
-    const std::string type = PinTypeOf(item, pinNumber, pins_);
+    const std::string_view type = PinTypeOf(item, pinNumber, pins_);
     if (complementaryPin.empty()) {
-      for (const auto& [member, settled] : groups) plainGroups_.push_back(settled);
-      plainTypes_[group] = type;
+      for (const auto& [member, settled] : groups_) plainGroups_.push_back(settled);
+      plainTypes_.emplace_back(std::move(group), type);
       return;
     }
     hasComplementary_ = true;
-    const std::string partner = cell_.FindPortByPinNumber(complementaryPin);
+    const std::string_view partner = cells_.FindPortByPinNumber(*cell_, complementaryPin);
     if (partner.empty()) {
-      group += "_" + port.GetName();
-      unpaired_.insert(group);
+      group += '_';
+      group += port.GetName();
+      unpaired_.push_back(group);
     } else if (auto paired = portGroups_.find(partner); paired != portGroups_.end()) {
-      group = paired->second;
+      group = gates_[paired->second].second;
     }
-    complementaryGroups_.insert(group);
-    portGroups_.emplace(port.GetName(), group);
-    complementaryTypes_[group] = type;
+    portGroups_.emplace(port.GetName(), gates_.size());
+    gates_.emplace_back(port.GetName(), group);
+    complementaryTypes_.emplace_back(std::move(group), type);
   }
   void visitOther(const edif::CItem&, int) override {}
 
-  void Write(std::ostream& out, const std::string& symbolName) const {
+  void Write(PartsText& out, std::string_view symbolName) {
     if (!plainGroups_.empty()) {
-      out << " ..SwapGroup " << Quoted(symbolName) << "\n";
-      for (const std::string& group : plainGroups_) out << "  ...SwapID    " << Quoted("P" + group) << "\n";
-      for (const auto& [group, type] : plainTypes_) WriteIdentity(out, group, type);
+      out << " ..SwapGroup " << Quoted{symbolName} << "\n";
+      for (const std::string& group : plainGroups_) out << "  ...SwapID    \"P" << group << "\"\n";
+      KeepLastOfEachGroup(plainTypes_);
+      for (const auto& [group, type] : plainTypes_) WriteIdentity(out, "P", group, type);
     }
     if (!hasComplementary_) return;
-    for (const std::string& group : complementaryGroups_) {
-      out << " ..SwapGroup " << Quoted(symbolName + "_gate_" + group) << "\n";
-      auto found = complementaryTypes_.find(group);
-      const std::string type = found == complementaryTypes_.end() ? std::string() : found->second;
-      if (unpaired_.count(group) != 0) {
+    // Every complementary port's group has a type: the groups are those of the types.
+    KeepLastOfEachGroup(complementaryTypes_);
+    std::sort(unpaired_.begin(), unpaired_.end());
+    for (const auto& [group, type] : complementaryTypes_) {
+      out << " ..SwapGroup \"" << symbolName << "_gate_" << group << "\"\n";
+      if (std::binary_search(unpaired_.begin(), unpaired_.end(), group)) {
         out << "  ...SwapID    \"P1\"\n";
-        WriteIdentity(out, "1", type);
+        WriteIdentity(out, "P1", "", type);
       } else {
         out << "  ...SwapID    \"P1\"\n"
                "  ...SwapID    \"P2\"\n";
-        WriteIdentity(out, "1", type);
-        WriteIdentity(out, "2", type);
+        WriteIdentity(out, "P1", "", type);
+        WriteIdentity(out, "P2", "", type);
       }
     }
   }
 
-  const std::map<std::string, std::string>& PortGroups() const { return portGroups_; }
+  // The gates of the complementary ports (port name -> group), in the symbol's order.
+  const std::vector<std::pair<std::string_view, std::string>>& Gates() const { return gates_; }
 
  private:
-  static void WriteIdentity(std::ostream& out, const std::string& group, const std::string& type) {
-    out << "  ...SwapIDProperties    " << Quoted("P" + group) << "\n"
-        << "   ....Prop \"Pin Type\",    " << Quoted(type) << ",   \"Text\"\n";
+  static void WriteIdentity(PartsText& out, std::string_view prefix, std::string_view group, std::string_view type) {
+    out << "  ...SwapIDProperties    \"" << prefix << group << "\"\n"
+        << "   ....Prop \"Pin Type\",    " << Quoted{type} << ",   \"Text\"\n";
+  }
+  static std::string Number(int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
   }
 
-  const PcbCell& cell_;
+  const PcbCells& cells_;
   const PartsFileOptions& options_;
   const CPinClassTable& pins_;
+  const PcbCell* cell_ = nullptr;
   int counter_ = 1;
   bool hasComplementary_ = false;
+  std::vector<std::pair<std::string_view, std::string_view>> pairs_;
+  std::vector<std::pair<std::string_view, std::string>> groups_;  // member -> settled group, case ignored
   std::vector<std::string> plainGroups_;
-  std::map<std::string, std::string> plainTypes_;
-  std::set<std::string> complementaryGroups_;  // distinct, in byte order
-  std::map<std::string, std::string> complementaryTypes_;
-  std::map<std::string, std::string> portGroups_;
-  std::set<std::string> unpaired_;
+  std::vector<GroupType> plainTypes_;
+  std::vector<GroupType> complementaryTypes_;
+  std::unordered_map<std::string_view, std::size_t> portGroups_;  // port name -> its entry in gates_, the first
+  std::vector<std::pair<std::string_view, std::string>> gates_;
+  std::vector<std::string> unpaired_;
 };
 
-void WriteCellSwapGroups(std::ostream& out, PcbCell& cell, const PartsFileOptions& options,
-                         const CPinClassTable& pins) {
-  CWriteSwapGroup visitor(cell, options, pins);
-  cell.symbol->accept(visitor);
-  cell.gates.insert(visitor.PortGroups().begin(), visitor.PortGroups().end());
-  visitor.Write(out, MakeSymbolReference(cell.symbol->NameGet(), "", options.sourceKind));
+void WriteSwapGroups(PartsText& out, PcbCells& cells, const PartsFileOptions& options, const CPinClassTable& pins) {
+  CWriteSwapGroup visitor(cells, options, pins);
+  for (PcbCell& cell : cells.Cells()) {
+    visitor.Start(cell);
+    cell.symbol->accept(visitor);
+    cells.SetGates(cell, visitor.Gates());
+    visitor.Write(out, MakeSymbolReference(cell.symbol->NameGet(), "", options.sourceKind));
+    out.Next();
+  }
 }
 
-void WriteSwapGroups(std::ostream& out, std::vector<PcbCell>& cells, const PartsFileOptions& options,
-                     const CPinClassTable& pins) {
-  for (PcbCell& cell : cells) WriteCellSwapGroups(out, cell, options, pins);
-}
-
-void WriteSimpleSwapGroup(std::ostream& out, const std::string& group, const std::string& property) {
-  out << " ..SwapGroup   " << Quoted(group) << "\n"
+void WriteSimpleSwapGroup(PartsText& out, std::string_view group, std::string_view property) {
+  out << " ..SwapGroup   " << Quoted{group} << "\n"
       << "  ...SwapID    \"P1\"\n"
          "  ...SwapIDProperties  \"P1\"\n"
-      << "   ....Prop " << Quoted(property) << ",  " << Quoted(group) << ", \"Text\"\n";
+      << "   ....Prop " << Quoted{property} << ",  " << Quoted{group} << ", \"Text\"\n";
 }
 
 // The names (or pin numbers) of a cell's ports: complementary ports by name,
-// the others by their members, in the symbol's order.
-struct PortLists {
-  std::vector<std::string> complementary;
-  std::vector<std::string> plain;
-};
+// the others by their members, in the symbol's order. One list serves every
+// cell; its tables keep their room.
+class CPortLists {
+ public:
+  void Collect(const PcbCell& cell, bool pinNumbers) {
+    complementary_.clear();
+    plain_.clear();
+    ForEachPort(*cell.symbol, [this, pinNumbers](const edif::CItem& item, const std::string& name) {
+      const PortTexts texts = ReadPortTexts(item.GetAttributes());
+      if (!texts.complementaryPin.empty()) {
+        complementary_.push_back(name);
+        return;
+      }
+      const std::string_view members = texts.pinNumbers;
+      if (members.empty()) {
+        plain_.push_back(pinNumbers ? texts.pinNumber : std::string_view(name));
+        return;
+      }
+      if (!SplitPairViews(members, pairs_)) return;
+      KeepFirstOfEachKey(pairs_);
+      for (const auto& [member, number] : pairs_) plain_.push_back(pinNumbers ? number : member);
+    });
+  }
+  const std::vector<std::string_view>& Complementary() const { return complementary_; }
+  const std::vector<std::string_view>& Plain() const { return plain_; }
 
-PortLists CollectPortLists(const PcbCell& cell, bool pinNumbers) {
-  PortLists lists;
-  ForEachPort(*cell.symbol, [&lists, pinNumbers](const edif::CItem& item, const std::string& name) {
-    const edif::CAttributes& attributes = item.GetAttributes();
-    if (!get_internal_attribute(attributes, "PFD_CMPLPIN").empty()) {
-      lists.complementary.push_back(name);
-      return;
-    }
-    const std::string members = get_internal_attribute(attributes, "PFD_PINNUMBERS");
-    if (members.empty()) {
-      lists.plain.push_back(pinNumbers ? get_attribute(attributes, "PFD_PINNUMBER", kPinNumberOwner) : name);
-      return;
-    }
-    PairMap pairs;
-    ParsePairMap(members, pairs);
-    for (const auto& [member, number] : pairs) lists.plain.push_back(pinNumbers ? number : member);
-  });
-  return lists;
-}
+ private:
+  std::vector<std::string_view> complementary_;
+  std::vector<std::string_view> plain_;
+  std::vector<std::pair<std::string_view, std::string_view>> pairs_;
+};
 
 // A complementary port written at its positive pin, or alone without a
 // partner: its attributes, its partner's name and its gate. False for the
 // negative pin of a pair and for ports that lack their pair attributes.
 struct GatePort {
   const edif::CItem* item = nullptr;
-  std::string complementaryPin;
-  std::string partner;
-  std::string gate;
+  std::string_view complementaryPin;
+  std::string_view pinNumber;
+  std::string_view partner;
+  std::string_view gate;
 };
 
-bool FindGatePort(const PcbCell& cell, const std::string& name, GatePort& gate) {
-  gate.item = cell.GetPort(name);
+bool FindGatePort(const PcbCells& cells, const PcbCell& cell, std::string_view name, GatePort& gate) {
+  gate.item = cells.GetPort(cell, name);
   if (gate.item == nullptr) return false;
-  const std::string polarization = get_internal_attribute(gate.item->GetAttributes(), "PFD_PINPOLARIZATION");
-  gate.complementaryPin = get_internal_attribute(gate.item->GetAttributes(), "PFD_CMPLPIN");
+  const PortTexts texts = ReadPortTexts(gate.item->GetAttributes());
+  const std::string_view polarization = texts.polarization;
+  gate.complementaryPin = texts.complementaryPin;
+  gate.pinNumber = texts.pinNumber;
   if (polarization.empty() || gate.complementaryPin.empty()) return false;
-  gate.partner = cell.FindPortByPinNumber(gate.complementaryPin);
-  auto found = cell.gates.find(name);
-  gate.gate = found == cell.gates.end() ? std::string() : found->second;
-  return cpp::EqualNoCase(polarization, "POS") || gate.partner.empty();
+  gate.partner = cells.FindPortByPinNumber(cell, gate.complementaryPin);
+  gate.gate = cells.GetGate(cell, name);
+  return port::IEquals(polarization, "POS") || gate.partner.empty();
 }
 
 // Pin names as the file shows them. The same names come back in symbol
@@ -345,76 +608,82 @@ bool FindGatePort(const PcbCell& cell, const std::string& name, GatePort& gate) 
 class CPinNames {
  public:
   explicit CPinNames(bool format) : format_(format) {}
-  const std::string& operator()(const std::string& name) {
+  std::string_view operator()(std::string_view name) {
     if (!format_) return name;
     auto found = formatted_.find(name);
-    if (found == formatted_.end()) found = formatted_.emplace(name, FormatPinName(name, true)).first;
+    if (found == formatted_.end()) {
+      std::string key(name);
+      std::string formatted = FormatPinName(key, true);
+      found = formatted_.emplace(std::move(key), std::move(formatted)).first;
+    }
     return found->second;
   }
 
  private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  };
   bool format_;
-  std::unordered_map<std::string, std::string> formatted_;
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> formatted_;
 };
 
-void WriteCellSymbol(std::ostream& out, const PcbCell& cell, const PartsFileOptions& options, CPinNames& pinNames) {
-  const std::string group = MakeSymbolReference(cell.cellName, "", options.sourceKind);
-  out << " ..Symbol " << Quoted(MakeSymbolReference(cell.cellName, options.partitionName, options.sourceKind))
-      << "\n"
-      << "  ...Default\n";
-  const PortLists lists = CollectPortLists(cell, false);
-  if (!lists.plain.empty()) {
-    out << "  ...Symbol_SwapGroup " << Quoted(group) << "\n";
-    for (const std::string& name : lists.plain)
-      out << "   ....PinName " << Quoted(pinNames(name)) << "\n";
-  }
-  for (const std::string& name : lists.complementary) {
-    GatePort gate;
-    if (!FindGatePort(cell, name, gate)) continue;
-    out << "  ...Symbol_SwapGroup " << Quoted(group + "_gate_" + gate.gate) << "\n"
-        << "   ....PinName " << Quoted(pinNames(name)) << "\n";
-    if (!gate.partner.empty())
-      out << "   ....PinName " << Quoted(pinNames(gate.partner)) << "\n";
-  }
-}
-
-void WriteSymbols(std::ostream& out, const std::vector<PcbCell>& cells, const PartsFileOptions& options) {
+void WriteSymbols(PartsText& out, const PcbCells& cells, const PartsFileOptions& options) {
   CPinNames pinNames(options.formatPinNames);
-  for (const PcbCell& cell : cells) WriteCellSymbol(out, cell, options, pinNames);
-}
-
-void WriteCellSlots(std::ostream& out, const PcbCell& cell, const PartsFileOptions& options) {
-  const std::string symbolName = MakeSymbolReference(cell.symbol->NameGet(), "", options.sourceKind);
-  const PortLists lists = CollectPortLists(cell, true);
-  if (!lists.plain.empty()) {
-    out << "  ...Slot_SwapGroup " << Quoted(symbolName) << "\n";
-    for (const std::string& number : lists.plain) out << "   ....PinNumber " << Quoted(number) << "\n";
+  CPortLists lists;
+  for (const PcbCell& cell : cells.Cells()) {
+    const std::string group = MakeSymbolReference(*cell.cellName, "", options.sourceKind);
+    out << " ..Symbol " << Quoted{MakeSymbolReference(*cell.cellName, options.partitionName, options.sourceKind)}
+        << "\n"
+        << "  ...Default\n";
+    lists.Collect(cell, false);
+    if (!lists.Plain().empty()) {
+      out << "  ...Symbol_SwapGroup " << Quoted{group} << "\n";
+      for (const std::string_view name : lists.Plain()) out << "   ....PinName " << Quoted{pinNames(name)} << "\n";
+    }
+    for (const std::string_view name : lists.Complementary()) {
+      GatePort gate;
+      if (!FindGatePort(cells, cell, name, gate)) continue;
+      out << "  ...Symbol_SwapGroup \"" << group << "_gate_" << gate.gate << "\"\n"
+          << "   ....PinName " << Quoted{pinNames(name)} << "\n";
+      if (!gate.partner.empty()) out << "   ....PinName " << Quoted{pinNames(gate.partner)} << "\n";
+    }
+    out.Next();
   }
-  for (const std::string& name : lists.complementary) {
-    GatePort gate;
-    if (!FindGatePort(cell, name, gate)) continue;
-    out << "  ...Slot_SwapGroup " << Quoted(symbolName + "_gate_" + gate.gate) << "\n"
-        << "   ....PinNumber "
-        << Quoted(get_attribute(gate.item->GetAttributes(), "PFD_PINNUMBER", kPinNumberOwner)) << "\n";
-    if (!gate.partner.empty()) out << "   ....PinNumber " << Quoted(gate.complementaryPin) << "\n";
+}
+
+void WriteSlots(PartsText& out, const PcbCells& cells, const PartsFileOptions& options) {
+  CPortLists lists;
+  for (const PcbCell& cell : cells.Cells()) {
+    const std::string symbolName = MakeSymbolReference(cell.symbol->NameGet(), "", options.sourceKind);
+    lists.Collect(cell, true);
+    if (!lists.Plain().empty()) {
+      out << "  ...Slot_SwapGroup " << Quoted{symbolName} << "\n";
+      for (const std::string_view number : lists.Plain()) out << "   ....PinNumber " << Quoted{number} << "\n";
+    }
+    for (const std::string_view name : lists.Complementary()) {
+      GatePort gate;
+      if (!FindGatePort(cells, cell, name, gate)) continue;
+      out << "  ...Slot_SwapGroup \"" << symbolName << "_gate_" << gate.gate << "\"\n"
+          << "   ....PinNumber "
+          << Quoted{gate.pinNumber} << "\n";
+      if (!gate.partner.empty()) out << "   ....PinNumber " << Quoted{gate.complementaryPin} << "\n";
+    }
+    out.Next();
   }
 }
 
-void WriteSlots(std::ostream& out, const std::vector<PcbCell>& cells, const PartsFileOptions& options) {
-  for (const PcbCell& cell : cells) WriteCellSlots(out, cell, options);
-}
-
-void WriteSupplySlots(std::ostream& out, const CPinClassTable::PinMap& pins) {
+void WriteSupplySlots(PartsText& out, const CPinClassTable::PinMap& pins) {
   for (const auto& [pin, signal] : pins)
-    out << "  ...Slot_SwapGroup    " << Quoted(signal) << "\n"
-        << "   ....PinNumber " << Quoted(pin) << "\n";
+    out << "  ...Slot_SwapGroup    " << Quoted{signal} << "\n"
+        << "   ....PinNumber " << Quoted{pin} << "\n";
 }
 
-void WriteNoConnectSlots(std::ostream& out, const CPinClassTable& table) {
+void WriteNoConnectSlots(PartsText& out, const CPinClassTable& table) {
   for (const auto& [pin, signal] : table.Unusable()) {
     if (table.IsUnusedSupplyPin(pin)) continue;
     out << "  ...Slot_SwapGroup    \"No Connect\"\n"
-        << "   ....PinNumber " << Quoted(pin) << "\n";
+        << "   ....PinNumber " << Quoted{pin} << "\n";
   }
 }
 
@@ -510,9 +779,10 @@ std::string FindPortByPinNumber(const edif::CSymbol& symbol, const std::string& 
   return found;
 }
 
-void WritePartsText(std::ostream& out, const edif::CEdifDocument& document, const PartsFileOptions& options) {
-  std::vector<PcbCell> cells = CollectPcbCells(document);
+void WritePartsText(std::ostream& stream, const edif::CEdifDocument& document, const PartsFileOptions& options) {
+  PcbCells cells(document);
   const CPinClassTable pins(document);
+  PartsText out(stream);
   WritePartsFileHeader(out, document, options);
   WriteSwapGroups(out, cells, options, pins);
   for (const std::string& signal : pins.SupplySignals()) WriteSimpleSwapGroup(out, signal, "Supply");
