@@ -38,6 +38,9 @@ struct ExtractionTables {
   std::deque<std::pair<CHDLWirePtr, Kelmar::ContainerT<Kelmar::INet>>> pendingMembers;
   std::unordered_set<const CHDLWire*> pending;
   int depth = 0;
+  // What only the tables held when they were let go (see
+  // ReleaseExtractionTables): kept as long as the run, as before.
+  std::vector<std::shared_ptr<void>> keptAlive;
 };
 
 ExtractionTables& Tables() { return verinet::CurrentRunContext().Get<ExtractionTables>(); }
@@ -461,6 +464,27 @@ CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool
 }
 
 CHDLWirePtr NetWireByIndex(const Kelmar::Index& index) { return Tables().netWires[index.GetValue64()]; }
+
+void ReleaseExtractionTables() {
+  ExtractionTables& tables = Tables();
+  // An object that nothing but a table owns (a pin of a component that got
+  // no instance, say) is still reached through the weak links of the model
+  // (a wire's members): it stays alive. Every other entry has an owner.
+  const auto keepSoleOwned = [&](std::uint64_t, const auto& object) {
+    if (object && object.use_count() == 1) tables.keptAlive.push_back(object);
+  };
+  tables.busWires.ForEach(keepSoleOwned);
+  tables.netWires.ForEach(keepSoleOwned);
+  tables.ports.ForEach(keepSoleOwned);
+  tables.pinPorts.ForEach(keepSoleOwned);
+  tables.keptAlive.shrink_to_fit();
+  tables.busWires = {};
+  tables.netWires = {};
+  tables.ports = {};
+  tables.pinPorts = {};
+  tables.pendingMembers = {};
+  tables.pending = {};
+}
 
 // --- Ports ------------------------------------------------------------------------
 

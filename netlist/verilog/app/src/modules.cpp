@@ -61,7 +61,6 @@ CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const
   for (const kelmar2hdl::CHDLPortPtr& port : BuildPorts(sink, block, noBus, project)) module->AddPort(port);
   for (const CHDLModulePtr& instance : BuildInstances(block, path, noBus, project, module)) module->AddInstance(instance);
   FillBusWires(block, UsesBusSignals(project, block));
-  ResolveNameClashes(*module, noBus);
   return module;
 }
 
@@ -74,16 +73,28 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
   const bool project = options.IsGiven(parser, kOptProject);
   const bool library = options.IsGiven(parser, kOptLibrary);
   const std::string reference = library ? DecodePercentEscapes(options.Value(kOptLibrary)) : std::string();
+  struct Built {
+    CHDLModulePtr module;
+    std::string legalBlockName;
+  };
+  std::vector<Built> built;
   for (const Kelmar::BlockInfo& info : blocks) {
     Kelmar::ContainerT<Kelmar::IBlock> block;
     snapshot->GetBlock(info.GetIndex(), block);
     if (!GetsModule(block, blockNames, project)) continue;
     Kelmar::ContainerT<Kelmar::IPath> path;
     GetBlockPath(path, snapshot, block, config);
-    CHDLModulePtr module = BuildModule(block, path, noBus, project, log);
+    built.push_back({BuildModule(block, path, noBus, project, log), LegalizeName(BlockNameOf(block))});
+  }
+  // The tables that gave each pin and net one object are not needed once
+  // every module is built: they go before the names are made unique, whose
+  // set of the names of a module is the other table of that size.
+  ReleaseExtractionTables();
+  for (const Built& each : built) {
+    const CHDLModulePtr& module = each.module;
+    ResolveNameClashes(*module, noBus);
     modules.push_back(module);
-    const std::string legal = LegalizeName(BlockNameOf(block));
-    for (const auto& root : roots) kelmar2hdl::AssignModuleToNodes(root.get(), legal, module);
+    for (const auto& root : roots) kelmar2hdl::AssignModuleToNodes(root.get(), each.legalBlockName, module);
     if (library) {
       auto line = std::make_shared<kelmar2hdl::CHDLReference>();
       line->SetText(reference);

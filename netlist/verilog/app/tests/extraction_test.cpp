@@ -205,6 +205,22 @@ TEST_F(Extraction, NetWiresReceiveThePinsOfTheirNetsOnceReachedAgain) {
   EXPECT_EQ(wires[1]->GetMembers().front(), pins[0]);
 }
 
+TEST_F(Extraction, ReleasedTablesKeepWhatOnlyTheyOwned) {
+  // U2's pin is reached through the net before (or without) its component:
+  // only the table owns its port, and the wire's link to it is weak.
+  const auto block = Open(R"({"name": "top", "nets": ["a"], "components": [
+      {"label": "U1", "name": "inv", "pins": [{"name": "A", "net": "a"}]},
+      {"label": "U2", "name": "inv", "pins": [{"name": "Y", "net": "a"}]}]})");
+  const std::vector<CHDLWirePtr> nets = BuildNetWires(block, false);
+  const std::vector<CHDLPortPtr> pins = BuildComponentPinPorts(design_.Comps("top").at("U1"), false);
+  ASSERT_EQ(nets[0]->GetMembers().size(), 2u);
+  ReleaseExtractionTables();
+  const std::vector<CHDLPortPtr> members = nets[0]->GetMembers();
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0], pins[0]);
+  EXPECT_EQ(Text(members[1]->GetNameObject()), "Y");
+}
+
 TEST_F(Extraction, PinTypeComponentsAreNoMembers) {
   const auto block = Open(R"({"name": "top", "nets": ["a"], "components": [
       {"label": "B1", "name": "OUTBUF", "partition": "LIB", "pins": [{"name": "Y", "net": "a"}]},

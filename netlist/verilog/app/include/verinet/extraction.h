@@ -63,6 +63,11 @@ kelmar2hdl::CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet
 // The registered wire, or none (an empty entry is left for the Index).
 kelmar2hdl::CHDLWirePtr NetWireByIndex(const Kelmar::Index& index);
 
+// Lets the run's tables go once every module is built: they hold an entry
+// per pin and net of the design, and writing needs none of them. Objects
+// that only the tables owned stay alive; a later look-up makes new ones.
+void ReleaseExtractionTables();
+
 // --- Ports ------------------------------------------------------------------------
 
 std::vector<kelmar2hdl::CHDLPortPtr> BuildPorts(const CNetlistLog& log, const BusBlock& block, bool noBus,

@@ -1,7 +1,8 @@
 #pragma once
 // One HDL module per block that the hierarchies reach, in block-list order
-// (name, bus wires, generics, net wires, ports, instances, filled bus wires,
-// unique names), and the collection of their texts for the output writer.
+// (name, bus wires, generics, net wires, ports, instances, filled bus wires;
+// once every module is built, unique names), and the collection of their
+// texts for the output writer.
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
                   const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
                   const CNetlistLog& log, const HierarchyRoots& roots,
                   const Kelmar::ContainerT<Kelmar::IConfig>& config);
+// A block's module with the names as the design gives them (BuildModules
+// makes them unique).
 kelmar2hdl::CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block,
                                       const Kelmar::ContainerT<Kelmar::IPath>& path, bool noBus, bool project,
                                       const CNetlistLog& log);

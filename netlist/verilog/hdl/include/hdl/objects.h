@@ -4,11 +4,11 @@
 // (lines written in front of a module), the run's list of global-signal
 // wires, and the conversion of pin-type file directions into port types.
 //
-// Every class is a handle on a record. Handles are shared through
-// std::shared_ptr and never copied; NewHandle makes a second handle on the
-// same record. A record is freed with the last handle on it. Identity is
-// the identity of the handle (pointer comparison). Lists keep insertion
-// order.
+// Objects are shared through std::shared_ptr and never copied. A wire and
+// a port hold their fields in place (a design has millions of them: one
+// heap block each); a generic and a reference are handles on a record.
+// Identity is the identity of the object (pointer comparison). Lists keep
+// insertion order.
 //
 // Ownership runs one way: a module owns its ports, wires and instances, a
 // port the wires it is connected to, a bus its member nets. A net only
@@ -17,6 +17,7 @@
 // is freed with its last module.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <kelmar/Kelmar.h>
 #include <verinet/signal_name.h>
 
+#include "hdl/keyed_list.h"
 #include "hdl/names.h"
 
 namespace kelmar2hdl {
@@ -46,7 +48,6 @@ class CHDLWire {
   ~CHDLWire();
   CHDLWire(const CHDLWire&) = delete;
   CHDLWire& operator=(const CHDLWire&) = delete;
-  CHDLWirePtr NewHandle() const;
 
   void SetName(HDLNamePtr name);
   HDLNamePtr GetNameObject() const;
@@ -82,9 +83,28 @@ class CHDLWire {
   bool IsMarked() const;
 
  private:
-  struct Record;
-  explicit CHDLWire(std::shared_ptr<Record> record) : m_impl(std::move(record)) {}
-  std::shared_ptr<Record> m_impl;
+  // A port attached to the wire, keyed by the object it was attached with.
+  struct WireMember {
+    std::weak_ptr<CHDLPort> port;
+    const CHDLPort* handle;
+    static std::optional<const void*> Of(const WireMember& member) { return member.handle; }
+  };
+  struct BusPart;
+  struct Record {
+    Record();
+    ~Record();
+    HDLNamePtr name;
+    KeyedList<WireMember, WireMember> members;
+    SSignalName signal;
+    std::vector<std::weak_ptr<CHDLWire>> connections;
+    std::unique_ptr<BusPart> bus;  // made on first use: most wires are nets
+    Kelmar::Index index;
+    bool marked = false;
+
+    BusPart& Bus();
+    const BusPart& BusOrNone() const;
+  };
+  Record m_record;
 };
 
 // One connection of a port: a wire and the bit of the port it starts at
@@ -101,7 +121,6 @@ class CHDLPort {
   ~CHDLPort();
   CHDLPort(const CHDLPort&) = delete;
   CHDLPort& operator=(const CHDLPort&) = delete;
-  CHDLPortPtr NewHandle() const;
 
   void SetName(HDLNamePtr name);
   HDLNamePtr GetNameObject() const;
@@ -125,9 +144,21 @@ class CHDLPort {
   std::vector<CHDLWirePtr>& GetConnections();
 
  private:
-  struct Record;
-  explicit CHDLPort(std::shared_ptr<Record> record) : m_impl(std::move(record)) {}
-  std::shared_ptr<Record> m_impl;
+  // A whole-wire connection is keyed by its wire.
+  struct WholeWireKey {
+    static std::optional<const void*> Of(const ConnectionRecord& record) {
+      if (record.bit != -1) return std::nullopt;
+      return record.wire.get();
+    }
+  };
+  struct Record {
+    HDLNamePtr name;
+    const std::string* direction = nullptr;  // one of a few words, each held once
+    KeyedList<ConnectionRecord, WholeWireKey> records;  // a whole-wire record at most once per wire
+    std::shared_ptr<const SSignalName> signal;
+    std::unique_ptr<std::vector<CHDLWirePtr>> busConnections;  // made for a pin on a bus
+  };
+  Record m_record;
 };
 
 // A parameter: name, the value the writer prints, type and default from the
