@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <kelmar/Kelmar.h>
+
+#include "port/text.h"
 
 #include "rewrite_text.h"
 #include "spice/CSpiceComp.h"
@@ -87,9 +90,14 @@ void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSetti
   ReadExclude();
   if (excluded && !IEquals(ExcludeValue(), "shunt")) return;
   excluded = false;
-  CollectPathPins(self, netNames);
+  // The name needs neither pins nor nets: it is put together first, and its
+  // place in the register (a table of millions of names) is fetched while
+  // the pins are read.
   ReadKind(self, settings, true);
-  MakeInstanceName(settings, names);
+  const bool named = ProposeInstanceName(settings);
+  if (named) names.Prefetch(instanceName);
+  CollectPathPins(self, netNames);
+  if (named) instanceName = names.MakeUnique(std::move(instanceName));
 }
 
 void CSpiceComp::ReadNameAndPartition(const ContainerT<IComp>& comp) {
@@ -337,45 +345,64 @@ void CSpiceComp::CollectPathPins(const ContainerT<IComp>& comp, const PathNetNam
 // ---- names ------------------------------------------------------------------
 
 void CSpiceComp::MakeInstanceName(const SpiceSettings& settings, NameRegister& names) {
+  if (ProposeInstanceName(settings)) instanceName = names.MakeUnique(std::move(instanceName));
+}
+
+bool CSpiceComp::ProposeInstanceName(const SpiceSettings& settings) {
   instanceName = ComposeInstanceName(settings);
-  if (instanceName.empty() && kind == kStopLevelInstance) return;
-  instanceName = names.MakeUnique(settings.LegaliseName(instanceName));
+  if (instanceName.empty() && kind == kStopLevelInstance) return false;
+  instanceName = settings.LegaliseName(instanceName);
+  return true;
 }
 
 std::string CSpiceComp::ComposeInstanceName(const SpiceSettings& settings) const {
-  std::string prefix = Attribute("PREFIX");
-  std::string override = prefix;
-  if (!settings.firstChoicePrefix.empty()) override = Attribute(Upper(settings.firstChoicePrefix));
+  // Views of the record's own texts: one name is put together per component,
+  // so nothing is copied on the way to it.
+  static const std::string kHdlPrefix = "Y";
+  static const std::string kBlockPrefix = "X";
+  const std::string* prefix = &Attribute("PREFIX");
+  const std::string* override = prefix;
+  if (!settings.firstChoicePrefix.empty()) override = &Attribute(Upper(settings.firstChoicePrefix));
 
-  if ((kind == kLeaf || kind == kStopLevelInstance) && !override.empty()) {
+  if ((kind == kLeaf || kind == kStopLevelInstance) && !override->empty()) {
     prefix = override;
-  } else if (!prefix.empty() && prefix != " ") {
+  } else if (!prefix->empty() && *prefix != " ") {
     // the component's own prefix
   } else if (settings.simulator == SpiceSettings::kVoltra && IsHdlModel()) {
-    prefix = "Y";
+    prefix = &kHdlPrefix;
   } else if (kind == kBlockInstance) {
-    prefix = "X";
+    prefix = &kBlockPrefix;
   } else if (kind == kStopLevelInstance) {
     return std::string();  // written as a note, not as an element
   }
 
-  std::string refdes = Attribute("REF DESIGNATOR");
-  if (refdes.empty()) refdes = Attribute("REFDES");
-  std::string shownLabel = label;
-  if (label.find('$') != std::string::npos && !refdes.empty() && refdes != " " &&
-      refdes.find('?') != refdes.size() - 1)
+  const std::string* refdes = &Attribute("REF DESIGNATOR");
+  if (refdes->empty()) refdes = &Attribute("REFDES");
+  const std::string* shownLabel = &label;
+  if (label.find('$') != std::string::npos && !refdes->empty() && *refdes != " " &&
+      refdes->find('?') != refdes->size() - 1)
     shownLabel = refdes;
 
-  // The prefix test looks at the label as read, not at its replacement.
+  // The name without its '$' characters; the prefix test looks at the label
+  // as read, not at its replacement.
   std::string result;
-  if (StartsWith(Lower(label), Lower(prefix)))
-    result = shownLabel;
-  else
-    result = settings.flatten ? prefix + "\\" + shownLabel : prefix + shownLabel;
-
-  result.erase(std::remove(result.begin(), result.end(), '$'), result.end());
-  if (settings.flatten && !hierName.empty() && !result.empty())
-    return result.substr(0, 1) + "\\" + hierName + "\\" + result.substr(1);
+  result.reserve(prefix->size() + shownLabel->size() + hierName.size() + 3);
+  auto appendKept = [&result](std::string_view text) {
+    for (std::size_t dollar; (dollar = text.find('$')) != std::string_view::npos; text.remove_prefix(dollar + 1))
+      result.append(text.substr(0, dollar));
+    result.append(text);
+  };
+  if (!port::IStartsWith(label, *prefix)) {
+    appendKept(*prefix);
+    if (settings.flatten) result += '\\';
+  }
+  appendKept(*shownLabel);
+  if (settings.flatten && !hierName.empty() && !result.empty()) {
+    // The path goes behind the first character, between two backslashes.
+    result.insert(1, 1, '\\');
+    result.insert(1, hierName);
+    result.insert(1, 1, '\\');
+  }
   return result;
 }
 

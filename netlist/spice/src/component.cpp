@@ -36,6 +36,7 @@ bool IsKeptPunctuation(char c) {
 
 std::string SpiceSettings::LegaliseName(const std::string& name) const {
   std::string result;
+  result.reserve(name.size() + 1);
   std::size_t pos = 0;
   bool firstHandled = false;
   while (pos < name.size()) {
@@ -135,6 +136,11 @@ void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
     return;
   }
 
+  // The nodes of the pins are looked up below, in a map of up to millions of
+  // nets: their places are fetched meanwhile.
+  for (const PinConnection& pin : comp->connectionList)
+    if (!pin.nodeList) nodeMap.Prefetch(pin.name);
+
   isVoltageProbe = false;
   isGenerator = false;
   HandleProbeAndGenerator(comp);
@@ -150,7 +156,7 @@ void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
   // Problems the model mapping met with this component follow its line.
   for (const std::string& warning : comp->fillWarnings) AddNote(warning);
 
-  netlist << instance;
+  netlist.Put(instance);
   // Only subcircuit calls look their unique names up (parameter files); an
   // instance without one is the same as an instance not listed.
   if (instance[0] == 'X' || instance[0] == 'x') {
@@ -175,16 +181,16 @@ void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
     }
     BuildElementText(*comp);
     subcircuitNamed = false;
-    netlist << " " << elementText;
+    netlist.Put(" ").Put(elementText);
   } else if (kind == CSpiceComp::kBlockInstance) {
     if (namesSubcircuit) netlist << " " << comp->GetChildBlockName();
     // Berkeley SPICE passes no parameters to a block unless asked to.
     if (!(settings.simulator == kBerkeley && !settings.tractoAnalogDependencies && comp->GetAttribute("COMPOSITE_ORDER").empty())) {
       BuildElementText(*comp);
-      netlist << " " << elementText;
+      netlist.Put(" ").Put(elementText);
     }
   }
-  netlist << "\n";
+  netlist.Put("\n");
   FlushNotes();
 }
 

@@ -151,8 +151,7 @@ void CSpiceGen::FlushNotes() {
   for (const std::string& note : pendingNotes) {
     std::fwrite(note.data(), 1, note.size(), stdout);
     std::fputc('\n', stdout);
-    netlist.write(note.data(), static_cast<std::streamsize>(note.size()));
-    netlist.put('\n');
+    netlist.Put(note).Put("\n");
   }
   pendingNotes.clear();
 }

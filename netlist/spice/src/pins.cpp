@@ -166,13 +166,13 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
       // A range of one bit has no last bit: its group closes at once.
       const PinConnection* next = position + 1 < positions.size() ? &positions[position + 1] : nullptr;
       const bool rangeGoesOn = !flags->busLast && next && next->busBit && !next->busFirst;
-      netlist << " ( " << node << (rangeGoesOn ? "" : " )");
+      netlist.Put(" ( ").Put(node).Put(rangeGoesOn ? "" : " )");
     } else if (grouping && flags && flags->busLast) {
-      netlist << " " << node << " )";
+      netlist.Put(" ").Put(node).Put(" )");
     } else if (grouping && HasInnerBlank(node)) {
-      netlist << " ( " << node << " )";
+      netlist.Put(" ( ").Put(node).Put(" )");
     } else {
-      netlist << " " << node;
+      netlist.Put(" ").Put(node);
     }
     if (node == "0") groundWritten = true;
     if (!record.name.empty() && record.name != node) {

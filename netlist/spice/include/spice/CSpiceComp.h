@@ -126,6 +126,10 @@ class CSpiceComp {
                 bool readChildBlock);
   // The element name: ComposeInstanceName, legalised and made unique in `names`.
   void MakeInstanceName(const SpiceSettings& settings, NameRegister& names);
+  // The first step of MakeInstanceName: the legalised name, in instanceName;
+  // false when the component gets no name (a stop-level instance without
+  // prefix), which then stays out of the register.
+  bool ProposeInstanceName(const SpiceSettings& settings);
   // The element name from PREFIX, the reference designator and the label,
   // before legalisation; empty for a stop-level instance without a prefix.
   std::string ComposeInstanceName(const SpiceSettings& settings) const;

@@ -25,6 +25,8 @@ class NameRegister {
     }
   }
   bool Contains(const std::string& name) const { return names_.Contains(name); }
+  // Fetches the place of `name` ahead of MakeUnique (TextSet::Prefetch).
+  void Prefetch(const std::string& name) const { names_.Prefetch(name); }
   std::size_t size() const { return names_.size(); }
   void clear() {
     names_.clear();

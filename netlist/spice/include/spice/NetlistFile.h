@@ -52,6 +52,17 @@ class NetlistFile : public std::ostream {
   bool close();
   // Drops every text not yet renamed.
   void Discard();
+  // Appends `text` as operator<< does, without its formatting steps: the
+  // writers send millions of short pieces.
+  NetlistFile& Put(std::string_view text) {
+    if (!good()) {
+      setstate(std::ios::failbit);
+    } else if (rdbuf()->sputn(text.data(), static_cast<std::streamsize>(text.size())) !=
+               static_cast<std::streamsize>(text.size())) {
+      setstate(std::ios::badbit);
+    }
+    return *this;
+  }
   // The system's reason for the last failure.
   const std::string& Error() const { return error_; }
 

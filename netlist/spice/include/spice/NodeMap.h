@@ -93,6 +93,11 @@ class NodeMap {
   std::size_t count(std::string_view net) const { return Find(net, Hash(net)) != kNone ? 1 : 0; }
   // The node of `net`; throws std::out_of_range when the map has no entry.
   const std::string& at(std::string_view net) const;
+  // Asks the processor for the table slot of `net` ahead of a look-up: in a
+  // map of millions of nets the slot is rarely in the cache.
+  void Prefetch(std::string_view net) const {
+    if (slotCount_ != 0) __builtin_prefetch(&slots_[Hash(net) & (slotCount_ - 1)]);
+  }
   // The entry of `net`, or null.
   NodeMapEntry* FindEntry(std::string_view net) {
     const std::uint32_t position = Find(net, Hash(net));

@@ -32,6 +32,11 @@ class TextSet {
   // Adds `text` unless it is there: the stored text, and whether it was new.
   std::pair<std::string_view, bool> Insert(std::string_view text);
   bool Contains(std::string_view text) const;
+  // Asks the processor for the table slot of `text` ahead of an Insert or
+  // Contains: in a set of millions of texts the slot is rarely in the cache.
+  void Prefetch(std::string_view text) const {
+    if (slotCount_ != 0) __builtin_prefetch(&slots_[Hash(text) & (slotCount_ - 1)]);
+  }
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   void clear();
