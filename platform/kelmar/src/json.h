@@ -13,6 +13,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kelmar::detail::json {
 
@@ -77,7 +80,12 @@ class Reader {
   [[noreturn]] void Fault(const char* at, const std::string& message) { m_h.SyntaxError(m_in.Offset(at), message); }
   [[noreturn]] void Unexpected(const char* at);
   // The next byte that is not white space (m_in.m_pos at it); false at the end.
-  bool SkipSpace();
+  bool SkipSpace() {
+    // Most files are written without white space between tokens.
+    if (m_in.m_pos != m_in.m_end && static_cast<unsigned char>(*m_in.m_pos) > ' ') return true;
+    return SkipSpaceSlow();
+  }
+  bool SkipSpaceSlow();
   void Value();
   void String(bool isKey);
   Scan TryString(const char* start, std::string_view& out);
@@ -95,7 +103,7 @@ class Reader {
 // --- the reader ----------------------------------------------------------------
 
 template <typename Handler>
-bool Reader<Handler>::SkipSpace() {
+bool Reader<Handler>::SkipSpaceSlow() {
   for (;;) {
     const char* p = m_in.m_pos;
     const char* end = m_in.m_end;
@@ -256,6 +264,29 @@ inline int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+// The first byte at `p` or after it, below `end`, that a text cannot hold as
+// it is: a quote, a backslash, a control character or a byte of a UTF-8
+// sequence; `end` when there is none.
+inline const char* SkipPlain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Bytes from 0x80 on are negative as signed bytes, so below 0x20 too.
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                         _mm_cmplt_epi8(v, space));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p != end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 && *p != '"' &&
+         *p != '\\')
+    ++p;
+  return p;
+}
 inline void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -285,9 +316,7 @@ typename Reader<Handler>::Scan Reader<Handler>::TryString(const char* start, std
   m_scratch.clear();
   const char* plain = p;  // the start of the bytes not yet copied to the scratch buffer
   for (;;) {
-    while (p != end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 && *p != '"' &&
-           *p != '\\')
-      ++p;
+    p = detail::SkipPlain(p, end);
     if (p == end) return Scan::More;
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"') break;

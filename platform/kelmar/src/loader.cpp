@@ -299,7 +299,8 @@ template <std::size_t N>
 void Loader::Members(const Value& j, const Where& w, const std::string_view (&keys)[N], std::optional<Value> (&out)[N]) const {
   j.ForEachMember([&](std::string_view key, const Value& value) {
     for (std::size_t i = 0; i < N; ++i) {
-      if (key != keys[i]) continue;
+      // Known keys are never empty; the size and the first byte rule out most.
+      if (key.size() != keys[i].size() || key.empty() || key[0] != keys[i][0] || key != keys[i]) continue;
       if (out[i]) Fail(w.Key(key), "key " + Quote(key) + " is given twice");
       out[i] = value;
       return;

@@ -81,6 +81,14 @@ class PodArray {
     if (n) std::memcpy(static_cast<void*>(m_data + m_size), values, n * sizeof(T));
     m_size += n;
   }
+  // Room for `n` more records at the end, left as they are: the caller
+  // writes them.
+  T* Extend(std::size_t n) {
+    if (m_size + n > m_capacity) Grow(m_size + n);
+    T* out = m_data + m_size;
+    m_size += n;
+    return out;
+  }
   // Grows to `n` value-initialised records, or drops the records from `n` on.
   void resize(std::size_t n) {
     if (n > m_capacity) Grow(n);
@@ -191,10 +199,22 @@ class StringPool {
   static constexpr std::uint32_t kLong = 15;
 
   // A text of up to 8 bytes as a word, padded with zeros.
+  // Byte k of the text is byte k of the word, counted from the low end; read
+  // with fixed-size loads that may overlap, not a copy of variable length.
   static std::uint64_t Word(std::string_view text) {
-    std::uint64_t w = 0;
-    if (!text.empty()) std::memcpy(&w, text.data(), text.size());
-    return w;
+    const std::size_t n = text.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (n >= 4) return Load32(p) | (std::uint64_t(Load32(p + n - 4)) << (8 * (n - 4)));
+    if (n == 0) return 0;
+    return std::uint64_t(p[0]) | (std::uint64_t(p[n >> 1]) << (8 * (n >> 1))) | (std::uint64_t(p[n - 1]) << (8 * (n - 1)));
+  }
+  static std::uint32_t Load32(const unsigned char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    return v;
   }
   static std::uint32_t SizeClass(std::size_t size) {
     return size <= kInside ? static_cast<std::uint32_t>(size) : kLong;

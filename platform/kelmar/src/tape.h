@@ -23,6 +23,30 @@ struct Token {
                             // token after the closing End; numbers: their bits
 };
 
+// Copies `n` bytes; most texts of a design are short, and fixed-size moves
+// that may overlap copy them without a call.
+inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n >> 1] = from[n >> 1];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 class Tape {
  public:
   void Clear() {
@@ -59,7 +83,7 @@ class Tape {
   }
   Token StoreText(Tok type, std::string_view text, std::uint32_t hash) {
     Token t{type, static_cast<std::uint32_t>(text.size()), hash, m_text.size()};
-    m_text.Append(text.data(), text.size());
+    CopyBytes(m_text.Extend(text.size()), text.data(), text.size());
     return t;
   }
 

@@ -605,3 +605,43 @@ TEST(JsonText, TokensAcrossThePiecesOfALargeFileReadTheSame) {
   EXPECT_EQ(Describe(db), expected);
   fs::remove_all(dir);
 }
+
+TEST(JsonText, NamesThatDifferInOneByteStayApartAndEscapesNameTheSameText) {
+  // Labels of every length up to 24 bytes, and for each the same label with
+  // its first, middle or last byte changed: each is a net of its own, and the
+  // pin of the same name on it finds it.
+  std::vector<std::string> labels;
+  for (std::size_t n = 1; n <= 24; ++n) {
+    std::string base;
+    for (std::size_t k = 0; k < n; ++k) base += static_cast<char>('a' + k % 26);
+    labels.push_back(base);
+    for (std::size_t at : {std::size_t(0), n / 2, n - 1}) {
+      std::string other = base;
+      other[at] = 'Z';
+      if (std::find(labels.begin(), labels.end(), other) == labels.end()) labels.push_back(other);
+    }
+  }
+  std::string nets, comps;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    nets += (i ? ", \"" : "\"") + labels[i] + "\"";
+    comps += std::string(i ? ", " : "") + "{\"label\": \"U" + std::to_string(i) + "\", \"pins\": {\"" + labels[i] +
+             "\": \"" + labels[i] + "\"}}";
+  }
+  const std::string text = Describe(Block("\"nets\": [" + nets + "], \"components\": [" + comps + "]"));
+  for (const std::string& label : labels) {
+    const std::size_t line = text.find(" net  " + label + "@");
+    ASSERT_NE(line, std::string::npos) << label << "\n" << text;
+    const std::string netLine = text.substr(line, text.find('\n', line) - line);
+    const std::size_t pins = netLine.find(" pins ");
+    ASSERT_NE(pins, std::string::npos) << netLine;
+    const std::string pinList = netLine.substr(pins, netLine.find(" attrs", pins) - pins);
+    EXPECT_EQ(pinList.rfind(" pins " + label + "@", 0), 0u) << netLine;
+    EXPECT_EQ(std::count(pinList.begin(), pinList.end(), '@'), 1) << netLine;
+  }
+
+  // A text written with escapes is the same text as written plainly.
+  for (const char* twice : {R"("AB", "\u0041B")", R"("resistor9", "resisto\u0072\u0039")", R"("x/y", "x\/y")"}) {
+    EXPECT_NE(OpenError(Block("\"nets\": [" + std::string(twice) + "]")).find("is defined twice"), std::string::npos)
+        << twice;
+  }
+}
