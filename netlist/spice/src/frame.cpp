@@ -71,7 +71,9 @@ bool CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
     std::filesystem::create_directories(folder, ignored);
   }
   netlist.Discard();
-  if (netlist.open(netlistPath, StartRewriteWhileWriting())) return true;
+  // The probe pass reads this text again: the lines are then rewritten on
+  // their way out of that pass instead.
+  if (netlist.open(netlistPath, ProbePassRuns() ? nullptr : StartRewriteWhileWriting())) return true;
   std::cout << "Error: Could not open data file " << netlistPath << "\n";
   writeFailed = true;
   return false;

@@ -88,11 +88,10 @@ void CSpiceGen::RewriteWhileWriting() { rewriteWhileWriting = true; }
 
 NetlistFile::LineFilter* CSpiceGen::StartRewriteWhileWriting() {
   if (!rewriteWhileWriting) return nullptr;
-  // The probe pass reads the written text before this pass does, and a
-  // parameter file in "sym" (read for subcircuit calls; the run may write
+  // A parameter file in "sym" (read for subcircuit calls; the run may write
   // such files after the call's line) can change what a line becomes later
-  // in the run: both keep the pass over the finished file.
-  if (ProbePassRuns() || port::FindCaseInsensitive("sym")) return nullptr;
+  // in the run: it keeps the pass over the finished file.
+  if (port::FindCaseInsensitive("sym")) return nullptr;
   ReadStripWords();
   writingRewriter = std::make_unique<LineRewriter>(*this);
   return writingRewriter.get();

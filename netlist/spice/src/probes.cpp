@@ -117,8 +117,9 @@ void CSpiceGen::ProcessProbes() {
 
   std::string output;
   // The new text goes to a temporary file beside the netlist, which becomes
-  // the netlist only when the run ends well.
-  if (!netlist.open(netlistPath)) {
+  // the netlist only when the run ends well; the post-processing may rewrite
+  // its lines on their way there.
+  if (!netlist.open(netlistPath, StartRewriteWhileWriting())) {
     ReportWriteFailure(netlistPath);
     return;
   }

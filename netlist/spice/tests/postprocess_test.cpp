@@ -116,11 +116,6 @@ TEST_F(RewriteWhileWriting, OnlyWhereNothingTheLinesNeedChangesLater) {
   gen.RewriteWhileWriting();
   EXPECT_NE(gen.StartRewriteWhileWriting(), nullptr);
 
-  TestGen<> hierarchical;
-  hierarchical.flatten = 0;  // the probe pass reads the file first
-  hierarchical.RewriteWhileWriting();
-  EXPECT_EQ(hierarchical.StartRewriteWhileWriting(), nullptr);
-
   // Parameter files of subcircuit calls may be written after the call's line.
   fs::create_directory("SYM");
   EXPECT_EQ(gen.StartRewriteWhileWriting(), nullptr);

@@ -104,6 +104,44 @@ TEST_F(ProbePass, CollectsOutputVariablesAndReportsDuplicates) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// Where the post-processing rewrites the lines the probe pass writes, the
+// netlist and the console are those of the two passes one after the other.
+TEST_F(ProbePass, PostProcessingOnTheWayOutGivesTheSameNetlist) {
+  const std::string netlist =
+      "* Project amp_tb\n"
+      ".probe/csdf V(out)\n"
+      "R1 in out R = 1k\n"
+      "\n"
+      ".SUBCKT AMP a b\n"
+      "M1 a b 0 0 nch WL = 10/2\n"
+      "X1 a b AMP\n"
+      ".ENDS\n"
+      ".SUBCKT AMP a b\n"
+      ".ENDS\n"
+      "*.END\n";
+  std::string results[2];
+  std::string consoles[2];
+  for (int whileWriting = 0; whileWriting < 2; ++whileWriting) {
+    std::ofstream(path_, std::ios::binary) << netlist;
+    TestGen<> gen;
+    gen.flatten = 0;
+    gen.netlistPath = path_.string();
+    gen.wlSplit = 1;
+    if (whileWriting) gen.RewriteWhileWriting();
+    ::testing::internal::CaptureStdout();
+    gen.ProcessProbes();
+    gen.PostProcess();
+    EXPECT_TRUE(gen.CommitNetlist());
+    consoles[whileWriting] = ::testing::internal::GetCapturedStdout();
+    results[whileWriting] = ReadWholeFile(path_);
+    EXPECT_EQ(gen.writingRewriter != nullptr, whileWriting != 0);
+  }
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_EQ(consoles[1], consoles[0]);
+  EXPECT_NE(results[0].find("R1 in out R=1k\n.SUBCKT AMP a b\nM1 a b 0 0 nch W=10U L=2U\n"), std::string::npos)
+      << results[0];
+}
+
 TEST_F(ProbePass, NestedDefinitionsArePathQualified) {
   Run(".subckt OUTER a\n"
       ".subckt INNER a\n"

@@ -128,9 +128,10 @@ class CSpiceGen {
   // unless it was rewritten while it was written.
   void PostProcess();
   // Asks for the post-processing to rewrite the netlist's lines as they are
-  // written, where nothing it reads can change later in the run (no probe
-  // pass, no "sym" folder with parameter files); call before the netlist is
-  // opened. The text then reaches the file once.
+  // written (by the writers, or by the probe pass where it runs), where
+  // nothing it reads can change later in the run (no "sym" folder with
+  // parameter files); call before the netlist is opened. The pass then needs
+  // no reading of the file of its own.
   void RewriteWhileWriting();
   // True when the probe pass rewrites the netlist in this run.
   bool ProbePassRuns() const;
@@ -212,8 +213,8 @@ class CSpiceGen {
     std::string extra_;     // lines to insert behind the current line
     bool parametersPending_ = false;
   };
-  // The filter of the netlist's first text when RewriteWhileWriting applies
-  // to this run; null otherwise.
+  // The filter of the netlist's last text before the post-processing when
+  // RewriteWhileWriting applies to this run; null otherwise.
   NetlistFile::LineFilter* StartRewriteWhileWriting();
   bool rewriteWhileWriting = false;
   std::unique_ptr<LineRewriter> writingRewriter;
