@@ -71,7 +71,7 @@ CHDLWire::CHDLWire(const Kelmar::Index& index) { m_record.index = index; }
 CHDLWire::~CHDLWire() = default;
 
 void CHDLWire::SetName(HDLNamePtr name) { m_record.name = std::move(name); }
-HDLNamePtr CHDLWire::GetNameObject() const { return m_record.name; }
+const HDLNamePtr& CHDLWire::GetNameObject() const { return m_record.name; }
 
 void CHDLWire::AddMember(const CHDLPortPtr& port) { m_record.members.Append(WireMember{port, port.get()}); }
 
@@ -156,7 +156,7 @@ CHDLPort::CHDLPort() {
 CHDLPort::~CHDLPort() = default;
 
 void CHDLPort::SetName(HDLNamePtr name) { m_record.name = std::move(name); }
-HDLNamePtr CHDLPort::GetNameObject() const { return m_record.name; }
+const HDLNamePtr& CHDLPort::GetNameObject() const { return m_record.name; }
 void CHDLPort::SetDirection(const std::string& direction) { m_record.direction = &InternDirection(direction); }
 const std::string& CHDLPort::GetDirection() const { return *m_record.direction; }
 void CHDLPort::SetSignalName(const SSignalName& signal) { m_record.signal = SharedSignalName(signal); }
@@ -195,7 +195,7 @@ struct CHDLGeneric::Record {
 CHDLGeneric::CHDLGeneric() : m_impl(std::make_shared<Record>()) {}
 CHDLGeneric::~CHDLGeneric() = default;
 void CHDLGeneric::SetName(HDLNamePtr name) { m_impl->name = std::move(name); }
-HDLNamePtr CHDLGeneric::GetNameObject() const { return m_impl->name; }
+const HDLNamePtr& CHDLGeneric::GetNameObject() const { return m_impl->name; }
 void CHDLGeneric::SetValue(const std::string& value) { m_impl->value = value; }
 const std::string& CHDLGeneric::GetValue() const { return m_impl->value; }
 void CHDLGeneric::SetType(const std::string& type) { m_impl->type = type; }

@@ -50,7 +50,7 @@ class CHDLWire {
   CHDLWire& operator=(const CHDLWire&) = delete;
 
   void SetName(HDLNamePtr name);
-  HDLNamePtr GetNameObject() const;
+  const HDLNamePtr& GetNameObject() const;
   // Attaches a port: it appears at most once, at the place of its last attachment.
   void AddMember(const CHDLPortPtr& port);
   void RemoveMember(const CHDLPortPtr& port);
@@ -123,7 +123,7 @@ class CHDLPort {
   CHDLPort& operator=(const CHDLPort&) = delete;
 
   void SetName(HDLNamePtr name);
-  HDLNamePtr GetNameObject() const;
+  const HDLNamePtr& GetNameObject() const;
   void SetDirection(const std::string& direction);
   const std::string& GetDirection() const;
   // Pins of one kind of component carry equal signal names: a port shares
@@ -171,7 +171,7 @@ class CHDLGeneric {
   CHDLGeneric& operator=(const CHDLGeneric&) = delete;
 
   void SetName(HDLNamePtr name);
-  HDLNamePtr GetNameObject() const;
+  const HDLNamePtr& GetNameObject() const;
   void SetValue(const std::string& value);
   const std::string& GetValue() const;
   void SetType(const std::string& type);
