@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -138,7 +139,7 @@ class CHDLPort {
   void Disconnect(const CHDLWirePtr& wire);
   // The wire of every connection, in order (a wire connected twice twice).
   std::vector<CHDLWirePtr> GetConnectedWires() const;
-  const std::vector<ConnectionRecord>& GetConnectionRecords() const;
+  std::span<const ConnectionRecord> GetConnectionRecords() const;
   // For a pin: the buses it touches.
   void AddConnection(const CHDLWirePtr& bus);
   std::vector<CHDLWirePtr>& GetConnections();
@@ -154,9 +155,14 @@ class CHDLPort {
   struct Record {
     HDLNamePtr name;
     const std::string* direction = nullptr;  // one of a few words, each held once
-    KeyedList<ConnectionRecord, WholeWireKey> records;  // a whole-wire record at most once per wire
+    // The connections, a whole-wire record at most once per wire: most
+    // pins have one, held in place; a port of two or more holds them all in
+    // a list of its own.
+    ConnectionRecord first;
+    std::unique_ptr<KeyedList<ConnectionRecord, WholeWireKey>> more;
     std::shared_ptr<const SSignalName> signal;
     std::unique_ptr<std::vector<CHDLWirePtr>> busConnections;  // made for a pin on a bus
+    bool hasFirst = false;
   };
   Record m_record;
 };
