@@ -628,7 +628,23 @@ void RemoveDuplicatePorts(std::vector<CHDLPortPtr>& ports) {
   ports.swap(kept);
 }
 
+namespace {
+
+// Whether two of the ports share a base name: a component's few pins
+// are compared pairwise, without building the groups.
+bool AnySameNamePorts(const std::vector<CHDLPortPtr>& ports) {
+  constexpr std::size_t kPairwiseUpTo = 8;
+  if (ports.size() > kPairwiseUpTo) return true;
+  for (std::size_t i = 0; i < ports.size(); ++i)
+    for (std::size_t j = i + 1; j < ports.size(); ++j)
+      if (ports[i]->GetSignalName().d_name == ports[j]->GetSignalName().d_name) return true;
+  return false;
+}
+
+}  // namespace
+
 void RenameSameNamePorts(std::vector<CHDLPortPtr>& ports, bool renameWires) {
+  if (!AnySameNamePorts(ports)) return;
   std::map<std::string, std::vector<CHDLPortPtr>> groups;
   for (const CHDLPortPtr& port : ports) groups[port->GetSignalName().d_name].push_back(port);
   for (auto& [name, group] : groups) {

@@ -49,7 +49,7 @@ CHDLModulePtr CHDLModule::NewHandle() const { return CHDLModulePtr(new CHDLModul
 const ModuleExtra& CHDLModule::Extra() const { return m_impl->extra ? *m_impl->extra : kNoExtra; }
 
 void CHDLModule::SetName(HDLNamePtr name) { m_impl->name = std::move(name); }
-HDLNamePtr CHDLModule::GetNameObject() const { return m_impl->name; }
+const HDLNamePtr& CHDLModule::GetNameObject() const { return m_impl->name; }
 void CHDLModule::SetLibrary(const std::string& library) {
   if (!library.empty() || m_impl->extra) m_impl->Extra().library = library;
 }
@@ -57,9 +57,9 @@ std::string CHDLModule::GetLibrary() const { return Extra().library; }
 void CHDLModule::SetModelName(HDLNamePtr name) {
   if (name || m_impl->extra) m_impl->Extra().modelName = std::move(name);
 }
-HDLNamePtr CHDLModule::GetModelName() const { return Extra().modelName; }
+const HDLNamePtr& CHDLModule::GetModelName() const { return Extra().modelName; }
 void CHDLModule::SetInstanceName(HDLNamePtr name) { m_impl->instanceName = std::move(name); }
-HDLNamePtr CHDLModule::GetInstanceName() const { return m_impl->instanceName; }
+const HDLNamePtr& CHDLModule::GetInstanceName() const { return m_impl->instanceName; }
 
 void CHDLModule::AddPort(const CHDLPortPtr& port) { m_impl->ports.push_back(port); }
 std::vector<CHDLPortPtr>& CHDLModule::GetPorts() { return m_impl->ports; }

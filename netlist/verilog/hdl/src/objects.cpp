@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include <verinet/run_context.h>
 
@@ -71,7 +72,7 @@ CHDLWire::CHDLWire(const Kelmar::Index& index) { m_record.index = index; }
 CHDLWire::~CHDLWire() = default;
 
 void CHDLWire::SetName(HDLNamePtr name) { m_record.name = std::move(name); }
-HDLNamePtr CHDLWire::GetNameObject() const { return m_record.name; }
+const HDLNamePtr& CHDLWire::GetNameObject() const { return m_record.name; }
 
 void CHDLWire::AddMember(const CHDLPortPtr& port) { m_record.members.Append(WireMember{port, port.get()}); }
 
@@ -156,7 +157,7 @@ CHDLPort::CHDLPort() {
 CHDLPort::~CHDLPort() = default;
 
 void CHDLPort::SetName(HDLNamePtr name) { m_record.name = std::move(name); }
-HDLNamePtr CHDLPort::GetNameObject() const { return m_record.name; }
+const HDLNamePtr& CHDLPort::GetNameObject() const { return m_record.name; }
 void CHDLPort::SetDirection(const std::string& direction) { m_record.direction = &InternDirection(direction); }
 const std::string& CHDLPort::GetDirection() const { return *m_record.direction; }
 void CHDLPort::SetSignalName(const SSignalName& signal) { m_record.signal = SharedSignalName(signal); }
@@ -164,19 +165,43 @@ const SSignalName& CHDLPort::GetSignalName() const { return *m_record.signal; }
 
 void CHDLPort::Connect(const CHDLWirePtr& wire, int bit) {
   Disconnect(wire);
-  m_record.records.Append(ConnectionRecord{wire, bit});
+  Record& r = m_record;
+  if (!r.more && !r.hasFirst) {
+    r.first = ConnectionRecord{wire, bit};
+    r.hasFirst = true;
+    return;
+  }
+  if (!r.more) {
+    r.more = std::make_unique<KeyedList<ConnectionRecord, WholeWireKey>>();
+    r.more->Append(std::exchange(r.first, ConnectionRecord{}));
+    r.hasFirst = false;
+  }
+  r.more->Append(ConnectionRecord{wire, bit});
 }
 
-void CHDLPort::Disconnect(const CHDLWirePtr& wire) { m_record.records.Erase(wire.get()); }
+void CHDLPort::Disconnect(const CHDLWirePtr& wire) {
+  Record& r = m_record;
+  if (r.more) {
+    r.more->Erase(wire.get());
+  } else if (r.hasFirst && WholeWireKey::Of(r.first) == wire.get()) {
+    r.first = ConnectionRecord{};
+    r.hasFirst = false;
+  }
+}
 
 std::vector<CHDLWirePtr> CHDLPort::GetConnectedWires() const {
   std::vector<CHDLWirePtr> wires;
-  wires.reserve(m_record.records.Entries().size());
-  for (const ConnectionRecord& record : m_record.records.Entries()) wires.push_back(record.wire);
+  const std::span<const ConnectionRecord> records = GetConnectionRecords();
+  wires.reserve(records.size());
+  for (const ConnectionRecord& record : records) wires.push_back(record.wire);
   return wires;
 }
 
-const std::vector<ConnectionRecord>& CHDLPort::GetConnectionRecords() const { return m_record.records.Entries(); }
+std::span<const ConnectionRecord> CHDLPort::GetConnectionRecords() const {
+  if (m_record.more) return m_record.more->Entries();
+  if (m_record.hasFirst) return {&m_record.first, 1};
+  return {};
+}
 void CHDLPort::AddConnection(const CHDLWirePtr& bus) { GetConnections().push_back(bus); }
 std::vector<CHDLWirePtr>& CHDLPort::GetConnections() {
   if (!m_record.busConnections) m_record.busConnections = std::make_unique<std::vector<CHDLWirePtr>>();
@@ -195,7 +220,7 @@ struct CHDLGeneric::Record {
 CHDLGeneric::CHDLGeneric() : m_impl(std::make_shared<Record>()) {}
 CHDLGeneric::~CHDLGeneric() = default;
 void CHDLGeneric::SetName(HDLNamePtr name) { m_impl->name = std::move(name); }
-HDLNamePtr CHDLGeneric::GetNameObject() const { return m_impl->name; }
+const HDLNamePtr& CHDLGeneric::GetNameObject() const { return m_impl->name; }
 void CHDLGeneric::SetValue(const std::string& value) { m_impl->value = value; }
 const std::string& CHDLGeneric::GetValue() const { return m_impl->value; }
 void CHDLGeneric::SetType(const std::string& type) { m_impl->type = type; }

@@ -13,7 +13,9 @@ DeclaredWires::DeclaredWires(const std::vector<CHDLWirePtr>& wires) {
 
 std::vector<CHDLWirePtr> BuildPinConnections(const CHDLPortPtr& pin, const DeclaredWires& declared) {
   const auto& own = pin->GetConnectionRecords();
-  ConnectionRecords records = CollapseToBus(pin, ConnectionRecords(own.begin(), own.end()), declared);
+  ConnectionRecords records(own.begin(), own.end());
+  // One connection or none is never collapsed.
+  if (records.size() > 1) records = CollapseToBus(pin, records, declared);
   SubstituteUndeclaredNets(records, declared);
   std::vector<CHDLWirePtr> wires;
   ListConnectionWires(records, wires);
@@ -22,7 +24,7 @@ std::vector<CHDLWirePtr> BuildPinConnections(const CHDLPortPtr& pin, const Decla
 
 ConnectionRecords CollapseToBus(const CHDLPortPtr& pin, const ConnectionRecords& records, const DeclaredWires& declared) {
   const std::size_t n = records.size();
-  if (static_cast<long long>(n) != PinWidth(pin) || n == 1) return records;
+  if (n < 2 || static_cast<long long>(n) != PinWidth(pin)) return records;
   for (const ConnectionRecord& record : records)
     if (!record.wire) return records;
   std::vector<CHDLWirePtr> common = records[0].wire->GetConnections();

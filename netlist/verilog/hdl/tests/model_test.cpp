@@ -224,6 +224,23 @@ TEST_F(Objects, ConnectKeepsBitConnectionsAndOneWholeWireConnection) {
   for (const auto& record : port.GetConnectionRecords()) EXPECT_EQ(record.bit, 3);
 }
 
+TEST_F(Objects, APinsOneConnectionIsReplacedAndRemoved) {
+  CHDLPort port;
+  const auto a = NamedWire("A");
+  const auto b = NamedWire("B");
+  port.Connect(a, -1);
+  port.Connect(a, -1);
+  EXPECT_EQ(port.GetConnectedWires(), (std::vector<CHDLWirePtr>{a}));
+  port.Disconnect(b);  // not connected: nothing changes
+  EXPECT_EQ(port.GetConnectedWires(), (std::vector<CHDLWirePtr>{a}));
+  port.Disconnect(a);
+  EXPECT_TRUE(port.GetConnectionRecords().empty());
+  port.Connect(b, 2);
+  port.Disconnect(b);  // a connection of a bit stays
+  ASSERT_EQ(port.GetConnectionRecords().size(), 1u);
+  EXPECT_EQ(port.GetConnectionRecords().front().bit, 2);
+}
+
 TEST_F(Objects, ConnectMovesTheWholeWireConnectionToTheEnd) {
   CHDLPort port;
   const auto a = NamedWire("A");

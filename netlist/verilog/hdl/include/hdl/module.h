@@ -38,13 +38,13 @@ class CHDLModule {
   CHDLModulePtr NewHandle() const;
 
   void SetName(HDLNamePtr name);
-  HDLNamePtr GetNameObject() const;
+  const HDLNamePtr& GetNameObject() const;
   void SetLibrary(const std::string& library);
   std::string GetLibrary() const;
   void SetModelName(HDLNamePtr name);
-  HDLNamePtr GetModelName() const;
+  const HDLNamePtr& GetModelName() const;
   void SetInstanceName(HDLNamePtr name);
-  HDLNamePtr GetInstanceName() const;
+  const HDLNamePtr& GetInstanceName() const;
 
   void AddPort(const CHDLPortPtr& port);
   std::vector<CHDLPortPtr>& GetPorts();

@@ -26,7 +26,7 @@ namespace kelmar2hdl {
 class HDLName {
  public:
   virtual ~HDLName() = default;
-  virtual std::string GetName() const = 0;
+  virtual const std::string& GetName() const = 0;
   // The text as a C string, valid while the object lives.
   virtual const char* c_str() const = 0;
 };
@@ -69,7 +69,7 @@ class VerilogName : public kelmar2hdl::HDLName {
   // The text unchanged.
   VerilogName(std::string text, Verbatim) : m_text(std::move(text)) {}
 
-  std::string GetName() const override { return m_text; }
+  const std::string& GetName() const override { return m_text; }
   const char* c_str() const override { return m_text.c_str(); }
 
   static std::string Legalize(const std::string& raw);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,7 +51,7 @@ class CHDLWire {
   CHDLWire& operator=(const CHDLWire&) = delete;
 
   void SetName(HDLNamePtr name);
-  HDLNamePtr GetNameObject() const;
+  const HDLNamePtr& GetNameObject() const;
   // Attaches a port: it appears at most once, at the place of its last attachment.
   void AddMember(const CHDLPortPtr& port);
   void RemoveMember(const CHDLPortPtr& port);
@@ -123,7 +124,7 @@ class CHDLPort {
   CHDLPort& operator=(const CHDLPort&) = delete;
 
   void SetName(HDLNamePtr name);
-  HDLNamePtr GetNameObject() const;
+  const HDLNamePtr& GetNameObject() const;
   void SetDirection(const std::string& direction);
   const std::string& GetDirection() const;
   // Pins of one kind of component carry equal signal names: a port shares
@@ -138,7 +139,7 @@ class CHDLPort {
   void Disconnect(const CHDLWirePtr& wire);
   // The wire of every connection, in order (a wire connected twice twice).
   std::vector<CHDLWirePtr> GetConnectedWires() const;
-  const std::vector<ConnectionRecord>& GetConnectionRecords() const;
+  std::span<const ConnectionRecord> GetConnectionRecords() const;
   // For a pin: the buses it touches.
   void AddConnection(const CHDLWirePtr& bus);
   std::vector<CHDLWirePtr>& GetConnections();
@@ -154,9 +155,14 @@ class CHDLPort {
   struct Record {
     HDLNamePtr name;
     const std::string* direction = nullptr;  // one of a few words, each held once
-    KeyedList<ConnectionRecord, WholeWireKey> records;  // a whole-wire record at most once per wire
+    // The connections, a whole-wire record at most once per wire: most
+    // pins have one, held in place; a port of two or more holds them all in
+    // a list of its own.
+    ConnectionRecord first;
+    std::unique_ptr<KeyedList<ConnectionRecord, WholeWireKey>> more;
     std::shared_ptr<const SSignalName> signal;
     std::unique_ptr<std::vector<CHDLWirePtr>> busConnections;  // made for a pin on a bus
+    bool hasFirst = false;
   };
   Record m_record;
 };
@@ -171,7 +177,7 @@ class CHDLGeneric {
   CHDLGeneric& operator=(const CHDLGeneric&) = delete;
 
   void SetName(HDLNamePtr name);
-  HDLNamePtr GetNameObject() const;
+  const HDLNamePtr& GetNameObject() const;
   void SetValue(const std::string& value);
   const std::string& GetValue() const;
   void SetType(const std::string& type);
