@@ -418,6 +418,10 @@ void Loader::AddLeafDefinitions() {
 
 void Loader::FinishSnapshot(const Where& blocksWhere) {
   Snap& s = *m_snap;
+  // What only blocks needed goes before the last arrays of the snapshot are made.
+  m_raw = PodArray<RawRef>();
+  m_netOf = PodArray<Id>();
+  m_keyStamp = PodArray<std::uint32_t>();
   // Child blocks, which may come later in the file than their instances.
   for (BlockRec& block : s.blocks) {
     const Where bw = blocksWhere.At(block.id);
@@ -447,8 +451,6 @@ void Loader::FinishSnapshot(const Where& blocksWhere) {
     s.compRefs[instances.first + instances.count++] = c;
   }
   AssignIndexes();
-  m_netOf = PodArray<Id>();
-  m_keyStamp = PodArray<std::uint32_t>();
 }
 
 // A block must not contain itself, directly or through other blocks.

@@ -93,7 +93,7 @@ Id StringPool::Intern(std::string_view text, std::uint32_t hash) {
   }
   slot.hash = hash;
   slot.entry = (sizeClass << kIdBits) | (id + 1);
-  if (m_entries.size() * 2 > m_slots.size()) Rehash();
+  if (m_entries.size() * 4 > m_slots.size() * 3) Rehash();
   return id;
 }
 

@@ -225,7 +225,10 @@ class StringPool {
   void Rehash();
 
   PodArray<Entry> m_entries;
-  PodArray<Slot> m_slots;  // open addressing, at most half full
+  // Open addressing with linear probing, at most three quarters full: the
+  // table is the largest part of the pool, and a look-up mostly reads one
+  // line of the cache even when full as that.
+  PodArray<Slot> m_slots;
   std::vector<std::unique_ptr<char[]>> m_chunks;
   char* m_free = nullptr;
   std::size_t m_left = 0;

@@ -23,23 +23,26 @@ struct Token {
                             // token after the closing End; numbers: their bits
 };
 
+// Copies `n` bytes (sizeof(Word) <= n <= 2 * sizeof(Word)) as two moves of
+// one word each, which overlap when n is less than two words.
+template <typename Word>
+inline void CopyAsTwoWords(char* to, const char* from, std::size_t n) {
+  Word first, last;
+  std::memcpy(&first, from, sizeof first);
+  std::memcpy(&last, from + n - sizeof last, sizeof last);
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + n - sizeof last, &last, sizeof last);
+}
+
 // Copies `n` bytes; most texts of a design are short, and fixed-size moves
-// that may overlap copy them without a call.
+// copy them without a call.
 inline void CopyBytes(char* to, const char* from, std::size_t n) {
   if (n > 16) {
     std::memcpy(to, from, n);
   } else if (n >= 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
+    CopyAsTwoWords<std::uint64_t>(to, from, n);
   } else if (n >= 4) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
+    CopyAsTwoWords<std::uint32_t>(to, from, n);
   } else if (n > 0) {
     to[0] = from[0];
     to[n >> 1] = from[n >> 1];
