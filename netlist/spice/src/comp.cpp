@@ -425,12 +425,16 @@ std::string CSpiceComp::GetQualifiedName() const {
 }
 
 bool CSpiceComp::IsHdlModel() const {
-  std::string model = Attribute("SIMULATION MODEL");
-  if (model.empty()) model = Attribute("SIMMODEL");
-  const std::string& prefix = Attribute("PREFIX");
+  // Asked once or twice per component: the keys are made once.
+  static const std::string kSimulationModel = "SIMULATION MODEL";
+  static const std::string kSimModel = "SIMMODEL";
+  static const std::string kPrefix = "PREFIX";
+  const std::string* model = &Attribute(kSimulationModel);
+  if (model->empty()) model = &Attribute(kSimModel);
+  const std::string& prefix = Attribute(kPrefix);
   if (IEquals(prefix, "Y") || IEquals(prefix, "Y?")) return true;
-  return IEquals(model, "VHDL") || IEquals(model, "VHDL-AMS") ||
-         IEquals(model, "verilog") || IEquals(model, "veriloga");
+  return IEquals(*model, "VHDL") || IEquals(*model, "VHDL-AMS") ||
+         IEquals(*model, "verilog") || IEquals(*model, "veriloga");
 }
 
 const PinConnection* CSpiceComp::FindPin(const std::string& pinName) const {
