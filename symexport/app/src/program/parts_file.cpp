@@ -1,9 +1,10 @@
 // The parts-database file: its text from the document's attributes, written
-// through the scrambled stream, then the parts library tool. The ports of the
-// PCB symbols are indexed once (by name and by pin number) in flat tables of
-// views into the document, so the file costs time in proportion to the
-// library and the writer holds little beside the document: the texts of the
-// attributes are read where they stand, never copied per pin.
+// through the scrambled stream, then the parts library tool. The ports of a
+// PCB symbol are indexed (by name and by pin number) in tables of views into
+// the document while the symbol is written, so the file costs time in
+// proportion to the library and the writer holds little beside the
+// document: the texts of the attributes are read where they stand, never
+// copied per pin.
 #include "app/parts_file.h"
 
 #include <algorithm>
@@ -170,15 +171,13 @@ class PartsText {
 };
 
 // One PCB cell: its first view and the symbol of its name, and where its
-// ports and gates lie in the tables of PcbCells.
+// gates lie in the table of PcbCells.
 struct PcbCell {
   const std::string* libraryName = nullptr;
   const std::string* cellName = nullptr;
   const edif::CView* view = nullptr;
   const edif::CSymbol* symbol = nullptr;
-  std::uint32_t names[2] = {0, 0};    // range in PcbCells::names_
-  std::uint32_t numbers[2] = {0, 0};  // range in PcbCells::numbers_
-  std::uint32_t gates[2] = {0, 0};    // range in PcbCells::gates_
+  std::uint32_t gates[2] = {0, 0};  // range in PcbCells::gates_
 };
 
 // Calls a function for every port of a symbol, in the symbol's order.
@@ -207,10 +206,11 @@ const edif::CView* GetCellView(const edif::CEdifDocument& document, const std::s
   return cell->beginView()->get();
 }
 
-// The PCB cells of the document with their ports indexed: by name (case
-// ignored; the first port of the view's symbols) and by pin number (case
-// ignored; the first port of the symbol), and the gates of their
-// complementary ports (port name -> group) once the swap groups are written.
+// The PCB cells of the document, the gates of their complementary ports
+// (port name -> group) once the swap groups are written, and the ports of
+// the cell being written indexed: by name (case ignored; the first port of
+// the view's symbols) and by pin number (case ignored; the first port of the
+// symbol). The index of one cell at a time keeps its room for the next.
 class PcbCells {
  public:
   explicit PcbCells(const edif::CEdifDocument& document);
@@ -218,13 +218,15 @@ class PcbCells {
   std::vector<PcbCell>& Cells() { return cells_; }
   const std::vector<PcbCell>& Cells() const { return cells_; }
 
-  const edif::CItem* GetPort(const PcbCell& cell, std::string_view name) const {
-    const NamedPort* found = FindFolded(names_, cell.names, name);
+  // Indexes the ports of the cell; the look-ups below answer for it.
+  void IndexPorts(const PcbCell& cell);
+  const edif::CItem* GetPort(std::string_view name) const {
+    const NamedPort* found = FindFolded(names_, name);
     return found ? found->item : nullptr;
   }
   // The name of the first port with that pin number; empty when none.
-  std::string_view FindPortByPinNumber(const PcbCell& cell, std::string_view pinNumber) const {
-    const NumberedPort* found = FindFolded(numbers_, cell.numbers, pinNumber);
+  std::string_view FindPortByPinNumber(std::string_view pinNumber) const {
+    const NumberedPort* found = FindFolded(numbers_, pinNumber);
     return found ? std::string_view(*found->name) : std::string_view();
   }
   // The gate of a complementary port (its name exactly); empty when none.
@@ -254,22 +256,18 @@ class PcbCells {
   };
 
   template <class Entry>
-  static void Index(std::vector<Entry>& table, std::uint32_t (&range)[2]) {
-    range[1] = static_cast<std::uint32_t>(table.size());
-    std::sort(table.begin() + range[0], table.end(), [](const Entry& a, const Entry& b) {
+  static void Index(std::vector<Entry>& table) {
+    std::sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) {
       const int order = CompareFolded(a.first, b.first);
       return order != 0 ? order < 0 : a.order < b.order;
     });
   }
   template <class Entry>
-  static const Entry* FindFolded(const std::vector<Entry>& table, const std::uint32_t (&range)[2],
-                                 std::string_view key) {
-    auto begin = table.begin() + range[0];
-    auto end = table.begin() + range[1];
-    auto found = std::lower_bound(begin, end, key, [](const Entry& entry, std::string_view wanted) {
+  static const Entry* FindFolded(const std::vector<Entry>& table, std::string_view key) {
+    auto found = std::lower_bound(table.begin(), table.end(), key, [](const Entry& entry, std::string_view wanted) {
       return CompareFolded(entry.first, wanted) < 0;
     });
-    return found != end && CompareFolded(found->first, key) == 0 ? &*found : nullptr;
+    return found != table.end() && CompareFolded(found->first, key) == 0 ? &*found : nullptr;
   }
 
   std::vector<PcbCell> cells_;
@@ -286,23 +284,25 @@ PcbCells::PcbCells(const edif::CEdifDocument& document) {
       pcb.cellName = &(*cell)->GetName();
       pcb.view = GetCellView(document, *pcb.libraryName, *pcb.cellName);
       pcb.symbol = pcb.view ? pcb.view->getSymbol(*pcb.cellName) : nullptr;
-      if (pcb.symbol == nullptr || !pcb.symbol->IsPCB()) continue;
-      pcb.names[0] = static_cast<std::uint32_t>(names_.size());
-      std::uint32_t order = 0;
-      for (const auto& viewSymbol : pcb.view->GetSymbols())
-        for (const auto& item : viewSymbol->GetItems())
-          if (const auto* port = dynamic_cast<const edif::CPort*>(item.get()))
-            names_.push_back({port->GetName(), order++, item.get()});
-      Index(names_, pcb.names);
-      pcb.numbers[0] = static_cast<std::uint32_t>(numbers_.size());
-      order = 0;
-      ForEachPort(*pcb.symbol, [this, &order](const edif::CItem& item, const std::string& name) {
-        numbers_.push_back({ReadPortTexts(item.GetAttributes()).pinNumber, order++, &name});
-      });
-      Index(numbers_, pcb.numbers);
-      cells_.push_back(pcb);
+      if (pcb.symbol != nullptr && pcb.symbol->IsPCB()) cells_.push_back(pcb);
     }
   }
+}
+
+void PcbCells::IndexPorts(const PcbCell& cell) {
+  names_.clear();
+  std::uint32_t order = 0;
+  for (const auto& viewSymbol : cell.view->GetSymbols())
+    for (const auto& item : viewSymbol->GetItems())
+      if (const auto* port = dynamic_cast<const edif::CPort*>(item.get()))
+        names_.push_back({port->GetName(), order++, item.get()});
+  Index(names_);
+  numbers_.clear();
+  order = 0;
+  ForEachPort(*cell.symbol, [this, &order](const edif::CItem& item, const std::string& name) {
+    numbers_.push_back({ReadPortTexts(item.GetAttributes()).pinNumber, order++, &name});
+  });
+  Index(numbers_);
 }
 
 void PcbCells::SetGates(PcbCell& cell, const std::vector<std::pair<std::string_view, std::string>>& gates) {
@@ -409,11 +409,12 @@ void KeepLastOfEachGroup(std::vector<GroupType>& types) {
 // serves every cell (Start before each); its tables keep their room.
 class CWriteSwapGroup : public edif::CConstItemVisitor {
  public:
-  CWriteSwapGroup(const PcbCells& cells, const PartsFileOptions& options, const CPinClassTable& pins)
+  CWriteSwapGroup(PcbCells& cells, const PartsFileOptions& options, const CPinClassTable& pins)
       : cells_(cells), options_(options), pins_(pins) {}
 
   void Start(const PcbCell& cell) {
     cell_ = &cell;
+    indexed_ = false;
     counter_ = 1;
     hasComplementary_ = false;
     plainGroups_.clear();
@@ -459,7 +460,9 @@ class CWriteSwapGroup : public edif::CConstItemVisitor {
       return;
     }
     hasComplementary_ = true;
-    const std::string_view partner = cells_.FindPortByPinNumber(*cell_, complementaryPin);
+    if (!indexed_) cells_.IndexPorts(*cell_);
+    indexed_ = true;
+    const std::string_view partner = cells_.FindPortByPinNumber(complementaryPin);
     if (partner.empty()) {
       group += '_';
       group += port.GetName();
@@ -512,10 +515,11 @@ class CWriteSwapGroup : public edif::CConstItemVisitor {
     return std::string(digits, end);
   }
 
-  const PcbCells& cells_;
+  PcbCells& cells_;
   const PartsFileOptions& options_;
   const CPinClassTable& pins_;
   const PcbCell* cell_ = nullptr;
+  bool indexed_ = false;  // the cell's ports, once a complementary port needs them
   int counter_ = 1;
   bool hasComplementary_ = false;
   std::vector<std::pair<std::string_view, std::string_view>> pairs_;
@@ -591,14 +595,14 @@ struct GatePort {
 };
 
 bool FindGatePort(const PcbCells& cells, const PcbCell& cell, std::string_view name, GatePort& gate) {
-  gate.item = cells.GetPort(cell, name);
+  gate.item = cells.GetPort(name);
   if (gate.item == nullptr) return false;
   const PortTexts texts = ReadPortTexts(gate.item->GetAttributes());
   const std::string_view polarization = texts.polarization;
   gate.complementaryPin = texts.complementaryPin;
   gate.pinNumber = texts.pinNumber;
   if (polarization.empty() || gate.complementaryPin.empty()) return false;
-  gate.partner = cells.FindPortByPinNumber(cell, gate.complementaryPin);
+  gate.partner = cells.FindPortByPinNumber(gate.complementaryPin);
   gate.gate = cells.GetGate(cell, name);
   return port::IEquals(polarization, "POS") || gate.partner.empty();
 }
@@ -628,7 +632,7 @@ class CPinNames {
   std::unordered_map<std::string, std::string, Hash, std::equal_to<>> formatted_;
 };
 
-void WriteSymbols(PartsText& out, const PcbCells& cells, const PartsFileOptions& options) {
+void WriteSymbols(PartsText& out, PcbCells& cells, const PartsFileOptions& options) {
   CPinNames pinNames(options.formatPinNames);
   CPortLists lists;
   for (const PcbCell& cell : cells.Cells()) {
@@ -637,6 +641,7 @@ void WriteSymbols(PartsText& out, const PcbCells& cells, const PartsFileOptions&
         << "\n"
         << "  ...Default\n";
     lists.Collect(cell, false);
+    if (!lists.Complementary().empty()) cells.IndexPorts(cell);
     if (!lists.Plain().empty()) {
       out << "  ...Symbol_SwapGroup " << Quoted{group} << "\n";
       for (const std::string_view name : lists.Plain()) out << "   ....PinName " << Quoted{pinNames(name)} << "\n";
@@ -652,11 +657,12 @@ void WriteSymbols(PartsText& out, const PcbCells& cells, const PartsFileOptions&
   }
 }
 
-void WriteSlots(PartsText& out, const PcbCells& cells, const PartsFileOptions& options) {
+void WriteSlots(PartsText& out, PcbCells& cells, const PartsFileOptions& options) {
   CPortLists lists;
   for (const PcbCell& cell : cells.Cells()) {
     const std::string symbolName = MakeSymbolReference(cell.symbol->NameGet(), "", options.sourceKind);
     lists.Collect(cell, true);
+    if (!lists.Complementary().empty()) cells.IndexPorts(cell);
     if (!lists.Plain().empty()) {
       out << "  ...Slot_SwapGroup " << Quoted{symbolName} << "\n";
       for (const std::string_view number : lists.Plain()) out << "   ....PinNumber " << Quoted{number} << "\n";
