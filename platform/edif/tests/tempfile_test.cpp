@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "edif/sheet.h"
@@ -520,6 +521,11 @@ TEST(EdifAttributes, AppendAddsDisplaysAndInsertReplacesThemAll) {
   EXPECT_EQ(value->GetVisibility(1), 3);
   value->SetVisibility(1, 0);
   EXPECT_EQ(value->GetVisibility(1), 0);
+  const CAttributes copy = list;  // a copy holds further displays of its own
+  value->SetVisibility(1, 2);
+  EXPECT_EQ(copy.getAttribute("Value", 3)->GetVisibility(1), 0);
+  EXPECT_EQ(copy.getAttribute("Value", 3)->GetValue(1), "10k");
+  EXPECT_THROW(copy.getAttribute("Value", 5)->GetValue(1), std::out_of_range);
   list.insertAttribute(CAttribute("Value", "22k", 3, 0, true, 1));
   EXPECT_EQ(list.getAttribute("Value", 3)->GetDisplayCount(), 1u);
   EXPECT_EQ(list.getAttribute("Value", 3)->GetValue(), "22k");

@@ -9,6 +9,7 @@
 // filling a list of n attributes costs n look-ups, not n * n comparisons.
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,8 +34,19 @@ class CAttribute {
 
   CAttribute() = default;
   CAttribute(std::string name, std::string value, int owner, int type, bool visible, int visibility)
-      : name_(std::move(name)), value_(std::move(value)), owner_(owner), type_(type), visible_(visible),
-        visibility_(visibility) {}
+      : name_(std::move(name)), value_(std::move(value)), owner_(owner), type_(type), visibility_(visibility),
+        visible_(visible) {}
+  CAttribute(const CAttribute& other)
+      : name_(other.name_), value_(other.value_), owner_(other.owner_), type_(other.type_),
+        visibility_(other.visibility_), visible_(other.visible_),
+        more_(other.more_ ? std::make_unique<std::vector<Display>>(*other.more_) : nullptr) {}
+  CAttribute& operator=(const CAttribute& other) {
+    if (this != &other) *this = CAttribute(other);
+    return *this;
+  }
+  CAttribute(CAttribute&&) noexcept = default;
+  CAttribute& operator=(CAttribute&&) noexcept = default;
+  ~CAttribute() = default;
 
   const std::string& GetName() const { return name_; }
   const std::string& GetValue() const { return value_; }
@@ -47,26 +59,41 @@ class CAttribute {
 
   // Displays: display 0 is the value and visibility above; further displays
   // (added by CAttributes::appendAttribute) carry their own value and visibility.
-  std::size_t GetDisplayCount() const { return 1 + more_.size(); }
-  const std::string& GetValue(std::size_t display) const { return display ? more_.at(display - 1).value : value_; }
-  int GetVisibility(std::size_t display) const { return display ? more_.at(display - 1).visibility : visibility_; }
+  std::size_t GetDisplayCount() const { return 1 + (more_ ? more_->size() : 0); }
+  const std::string& GetValue(std::size_t display) const { return display ? More(display).value : value_; }
+  int GetVisibility(std::size_t display) const { return display ? More(display).visibility : visibility_; }
   void SetVisibility(std::size_t display, int visibility) {
-    (display ? more_.at(display - 1).visibility : visibility_) = visibility;
+    (display ? More(display).visibility : visibility_) = visibility;
   }
-  void AddDisplay(std::string value, int visibility) { more_.push_back({std::move(value), visibility}); }
+  void AddDisplay(std::string value, int visibility) {
+    if (!more_) more_ = std::make_unique<std::vector<Display>>();
+    more_->push_back({std::move(value), visibility});
+  }
 
  private:
   struct Display {
     std::string value;
     int visibility = kVisibilityNone;
   };
+  // A further display (from 1); std::out_of_range when there is none.
+  const Display& More(std::size_t display) const {
+    static const std::vector<Display> kNone;
+    return (more_ ? *more_ : kNone).at(display - 1);
+  }
+  Display& More(std::size_t display) {
+    if (!more_) throw std::out_of_range("the attribute has no further display");
+    return more_->at(display - 1);
+  }
+
+  // Documents hold millions of attributes and few have further displays:
+  // those are kept apart, so an attribute is two texts and a few numbers.
   std::string name_;
   std::string value_;
   int owner_ = kOwnerSystem;
   int type_ = 0;
-  bool visible_ = false;
   int visibility_ = kVisibilityNone;
-  std::vector<Display> more_;
+  bool visible_ = false;
+  std::unique_ptr<std::vector<Display>> more_;
 };
 
 class CAttributes {
