@@ -564,14 +564,15 @@ Result IComp::GetListGroups(EGroupType type, ListT<Index>& groups) const {
   groups.Clear();
   if (!m_obj) return Invalid();
   if (!Rec()) return NotOnDefinition();
-  return GroupIndexes(*m_snap, Rec()->groups, type, groups);
+  return GroupIndexes(*m_snap, m_snap->GroupsOf(*Rec()), type, groups);
 }
 
 Result IComp::GetAssociatedPort(ContainerT<IPort>& port) const {
   port = ContainerT<IPort>();
   if (!m_obj) return Invalid();
-  if (!Rec() || Rec()->port == kNone) return NotFound("component does not stand for a port");
-  port = MakeOne<IPort>(m_snap, &m_snap->ports[Rec()->port]);
+  const Id p = Rec() ? m_snap->PortOf(*Rec()) : kNone;
+  if (p == kNone) return NotFound("component does not stand for a port");
+  port = MakeOne<IPort>(m_snap, &m_snap->ports[p]);
   return {};
 }
 
@@ -823,7 +824,7 @@ Result INet::GetInstanceIndex(Index& index) const {
 Result INet::GetListGroups(EGroupType type, ListT<Index>& groups) const {
   groups.Clear();
   if (!m_obj) return Invalid();
-  return GroupIndexes(*m_snap, Rec()->groups, type, groups);
+  return GroupIndexes(*m_snap, m_snap->GroupsOf(*Rec()), type, groups);
 }
 
 Result INet::GetIterBusesConnected(IteratorT<IBus>& iter) const {
@@ -1086,7 +1087,7 @@ Result INetSkD::GetData(NetDataSkD& data) const {
   for (Id i = net.pins.first; i < net.pins.end(); ++i) {
     // Only pins of components drawn in the same view meet the net there.
     const PinRec& pin = s.pins[s.pinRefs[i]];
-    if (InGroups(s, s.comps[pin.comp].groups, Rec()->group)) data.joints.Add(ListSegmentsSkDJoint{pin.index});
+    if (InGroups(s, s.GroupsOf(s.comps[pin.comp]), Rec()->group)) data.joints.Add(ListSegmentsSkDJoint{pin.index});
   }
   return {};
 }
@@ -1128,7 +1129,7 @@ Result IBlockViewSkD::GetCompData(const Index& compIndex, CompDataSkD& data) con
   if (!o || o->kind != OT_COMP) return NotFound("no component " + compIndex.ToString());
   auto* c = static_cast<const CompRec*>(o);
   const Id group = static_cast<Id>(m_group - s.groups.data());
-  if (c->block == m_block->id && InGroups(s, c->groups, group)) {
+  if (c->block == m_block->id && InGroups(s, s.GroupsOf(*c), group)) {
     data.number = c->view;
     return {};
   }

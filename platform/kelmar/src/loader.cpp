@@ -558,7 +558,7 @@ void Loader::ReadNet(const Value& j, const Where& w, std::size_t position) {
     if (m[7]) net.drawnName = TextId(*m[7], w.Key("name"));
     if (m[4]) index = &*m[4];
     if (m[5]) {
-      net.groups = ReadGroupRefs(*m[5], w.Key("groups"));
+      m_snap->netGroups[id] = ReadGroupRefs(*m[5], w.Key("groups"));  // names until the block is complete
       net.flags |= kOwnGroups;
     }
   }
@@ -675,12 +675,12 @@ void Loader::ReadComp(const Value& j, const Where& w, std::size_t position) {
   if (m[5]) comp.attrs = ReadAttributes(*m[5], w.Key("attributes"));
   if (m[8]) comp.view = static_cast<int>(Integer(*m[8], w.Key("view"), 0, 0x7FFFFFFF));
   if (m[7]) {
-    comp.groups = ReadGroupRefs(*m[7], w.Key("groups"));
+    m_snap->compGroups[id] = ReadGroupRefs(*m[7], w.Key("groups"));  // names until the block is complete
     comp.flags |= kOwnGroups;
   }
   SetIndex(comp, OT_COMP, m_blockNumber, m[10] ? &*m[10] : nullptr, w.Key("index"), Ref(OT_COMP, id));
   if (m[9]) {
-    comp.port = TextId(*m[9], w.Key("port"));  // the port's name until the block is complete
+    m_snap->compPorts[id] = TextId(*m[9], w.Key("port"));  // the port's name until the block is complete
     comp.flags |= kClaimsPort;
   }
   comp.pins = Range{static_cast<Id>(m_snap->pins.size()), 0};

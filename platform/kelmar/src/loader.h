@@ -47,10 +47,10 @@ struct NamedValue {
 
 constexpr Bits Bit(int value) { return Bits(1) << value; }
 
-// Flags of records while they are read.
+// Flags of records while they are read (with kOwnGroups and kHasPort of
+// model.h, which hold afterwards too).
 enum : std::uint8_t {
   kAsText = 1,          // a net or port written as a plain text
-  kOwnGroups = 2,       // a net or component that lists its groups
   kHasChild = 4,        // a component with "block"
   kClaimsPort = 8,      // a component with "port"
   kPinsAsObject = 16,   // a component whose pins are an object

@@ -58,7 +58,13 @@ struct ObjRec {
   Index index;
   std::uint8_t kind = OT_NONE;
   bool explicitIndex = false;  // given in the file
-  std::uint8_t flags = 0;      // used while loading
+  std::uint8_t flags = 0;      // how the file gave it (RecordFlag, and the loader's own bits)
+};
+
+// Bits of ObjRec::flags that hold once loading is over.
+enum RecordFlag : std::uint8_t {
+  kOwnGroups = 2,  // a net or component that lists its groups (else: its block's schematic ones)
+  kHasPort = 128,  // a component that stands for a port
 };
 
 struct AttrRec {
@@ -84,7 +90,6 @@ struct NetRec : ObjRec {
   Range attrs;
   Range buses;    // busRefs: the buses the net is a member of
   Range pins;     // pinRefs: the component pins on the net
-  Range groups;   // groupRefs
   Range skdNets;  // one per schematic group of the net, in the same order
 };
 
@@ -125,12 +130,10 @@ struct CompRec : ObjRec {
   Id partition = 0;
   Id block = 0;       // parent
   Id child = kNone;   // the block a block instance instantiates
-  Id port = kNone;    // the port a CT_PORT component stands for
   Id def = kNone;
   int view = 0;
   Range pins;         // pins, in order
   Range attrs;
-  Range groups;       // groupRefs
   PackedBits type;
 };
 
@@ -204,6 +207,11 @@ struct Snap {
   PodArray<AttrRec> attrs;
   PodArray<TermExtra> termExtras;
   PodArray<Id> netRefs, busRefs, pinRefs, groupRefs, compRefs;
+  // What few nets and components have, kept beside their records: the
+  // groups (groupRefs) of those that list their own (kOwnGroups), and the
+  // port a component stands for (kHasPort).
+  std::unordered_map<Id, Range> netGroups, compGroups;
+  std::unordered_map<Id, Id> compPorts;
   std::unordered_map<Id, Id> blockByName;  // name (text id) -> block
   // Objects by Index: those the file gives, and the generated ones by serial.
   std::unordered_map<std::uint64_t, std::uint32_t> givenIndexes;  // Index -> Ref
@@ -221,6 +229,15 @@ struct Snap {
   const TermExtra* Extra(const TerminalRec& t) const { return t.extra == kNone ? nullptr : &termExtras[t.extra]; }
   Id IdOf(const CompRec* c) const { return static_cast<Id>(c - comps.data()); }
   Id IdOf(const PinRec* p) const { return static_cast<Id>(p - pins.data()); }
+  Id IdOf(const NetRec* n) const { return static_cast<Id>(n - nets.data()); }
+  // The groups a net or component is drawn in; the port a component stands for (kNone).
+  Range GroupsOf(const NetRec& n) const {
+    return (n.flags & kOwnGroups) ? netGroups.at(IdOf(&n)) : blocks[n.block].schematic;
+  }
+  Range GroupsOf(const CompRec& c) const {
+    return (c.flags & kOwnGroups) ? compGroups.at(IdOf(&c)) : blocks[c.block].schematic;
+  }
+  Id PortOf(const CompRec& c) const { return (c.flags & kHasPort) ? compPorts.at(IdOf(&c)) : kNone; }
 };
 
 // Builds the paths of a configuration when first asked for.

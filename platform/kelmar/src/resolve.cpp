@@ -176,12 +176,12 @@ void Loader::ResolveNets(const Where& w) {
   for (Id n = block.nets.first; n < block.nets.end(); ++n) {
     NetRec& net = s.nets[n];
     Where iw = nw.At(n - block.nets.first);
-    net.groups = (net.flags & kOwnGroups) ? ResolveGroups(net.groups, iw) : block.schematic;
+    const Range groups = (net.flags & kOwnGroups) ? (s.netGroups[n] = ResolveGroups(s.netGroups[n], iw)) : block.schematic;
     if (m_netOf[net.label] != 0)
       Fail((net.flags & kAsText) ? iw : iw.Key("label"), "net " + Quote(TextOf(net.label)) + " is defined twice" + InBlock());
     m_netOf[net.label] = n + 1;
     net.skdNets.first = static_cast<Id>(s.skdNets.size());
-    for (Id r = net.groups.first; r < net.groups.end(); ++r) {
+    for (Id r = groups.first; r < groups.end(); ++r) {
       Id g = s.groupRefs[r];
       if (s.groups[g].type != GT_SCHEMATIC) continue;
       SkdNetRec& skd = s.skdNets.Add();
@@ -308,13 +308,15 @@ void Loader::ResolveComps(const Where& w) {
   for (Id c = m_firstComp; c < end; ++c) {
     CompRec& comp = s.comps[c];
     Where iw = cw.At(c - m_firstComp);
-    comp.groups = (comp.flags & kOwnGroups) ? ResolveGroups(comp.groups, iw) : block.schematic;
+    if (comp.flags & kOwnGroups) s.compGroups[c] = ResolveGroups(s.compGroups[c], iw);
     if (comp.flags & kClaimsPort) {
-      Id p = FindIn(m_portOf, comp.port);
-      if (p == kNone) Fail(iw.Key("port"), "no port named " + Quote(TextOf(comp.port)) + InBlock());
-      if (s.ports[p].comp != kNone) Fail(iw.Key("port"), "port " + Quote(TextOf(comp.port)) + " already has a component");
+      Id& port = s.compPorts[c];  // the port's name until here
+      Id p = FindIn(m_portOf, port);
+      if (p == kNone) Fail(iw.Key("port"), "no port named " + Quote(TextOf(port)) + InBlock());
+      if (s.ports[p].comp != kNone) Fail(iw.Key("port"), "port " + Quote(TextOf(port)) + " already has a component");
       s.ports[p].comp = c;
-      comp.port = p;
+      port = p;
+      comp.flags |= kHasPort;
       comp.type |= Bit(CT_PORT);
     }
     Where pw = iw.Key("pins");
@@ -359,8 +361,8 @@ void Loader::AddPortComps() {
     comp.name = Intern("port");
     comp.type = Bit(CT_PORT);
     comp.view = static_cast<int>(c - m_firstComp + 1);
-    comp.groups = block.schematic;
-    comp.port = p;
+    comp.flags = kHasPort;
+    s.compPorts[c] = p;
     comp.pins = Range{pinId, 1};
     SetIndex(comp, OT_COMP, m_blockNumber, nullptr, none, 0);
     s.comps.push_back(comp);

@@ -67,7 +67,7 @@ std::size_t StringPool::Place(std::string_view text, std::uint32_t hash) const {
       continue;
     }
     const Entry& e = m_entries[(slot.entry & ((1u << kIdBits) - 1)) - 1];
-    if (e.size == text.size() && std::memcmp(e.text.outside, text.data(), text.size()) == 0) return i;
+    if (e.size == text.size() && std::memcmp(e.Outside(), text.data(), text.size()) == 0) return i;
   }
 }
 
@@ -85,10 +85,10 @@ Id StringPool::Intern(std::string_view text, std::uint32_t hash) {
   e.size = static_cast<std::uint32_t>(text.size());
   const std::uint32_t sizeClass = SizeClass(text.size());
   if (sizeClass != kLong) {
-    if (!text.empty()) std::memcpy(e.text.inside, text.data(), text.size());
+    if (!text.empty()) std::memcpy(e.text, text.data(), text.size());
     slot.inside = Word(text);
   } else {
-    e.text.outside = Store(text);
+    e.SetOutside(Store(text));
     slot.inside = 0;
   }
   slot.hash = hash;

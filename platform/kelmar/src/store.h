@@ -172,7 +172,7 @@ class StringPool {
   // one stays valid only until the next Intern (for good once loading ends).
   std::string_view View(Id id) const {
     const Entry& e = m_entries[id];
-    return {e.size <= sizeof e.text ? e.text.inside : e.text.outside, e.size};
+    return {e.size <= sizeof e.text ? e.text : e.Outside(), e.size};
   }
   std::size_t Size() const { return m_entries.size(); }
   // Room for about `n` texts.
@@ -180,13 +180,21 @@ class StringPool {
 
  private:
   static constexpr std::size_t kInside = 8;
+  // Twelve bytes: a text of up to 8 bytes itself, else the bytes of a
+  // pointer to it, which are copied in and out rather than kept as a
+  // pointer field that would pad the entry to sixteen.
   struct Entry {
-    union {
-      char inside[kInside];  // texts of up to 8 bytes
-      const char* outside;   // longer ones
-    } text;
+    char text[kInside];
     std::uint32_t size;
+
+    const char* Outside() const {
+      const char* p;
+      std::memcpy(&p, text, sizeof p);
+      return p;
+    }
+    void SetOutside(const char* p) { std::memcpy(text, &p, sizeof p); }
   };
+  static_assert(sizeof(const char*) <= kInside);
   // A place of the hash table. It repeats the hash and a short text, so that
   // a look-up reads the entry only to compare a long text: with a table far
   // larger than the processor's caches, every read of it is a miss.
