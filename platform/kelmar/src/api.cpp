@@ -218,6 +218,23 @@ Result IObject::GetIndex(Index& index) const {
   return {};
 }
 
+std::uint32_t IObject::GetPosition() const {
+  if (!m_obj) return kNone;
+  const Snap& s = *m_snap;
+  const auto place = [](const auto* record, const auto& array) {
+    return static_cast<std::uint32_t>(record - array.data());
+  };
+  switch (m_obj->kind) {
+    case OT_COMP: return place(static_cast<const CompRec*>(m_obj), s.comps);
+    case OT_PIN: return place(static_cast<const PinRec*>(m_obj), s.pins);
+    case OT_PORT: return place(static_cast<const PortRec*>(m_obj), s.ports);
+    case OT_NET: return place(static_cast<const NetRec*>(m_obj), s.nets);
+    case OT_BUS: return place(static_cast<const BusRec*>(m_obj), s.buses);
+    case OT_GROUP: return place(static_cast<const GroupRec*>(m_obj), s.groups);
+    default: return kNone;
+  }
+}
+
 namespace {
 
 // The attributes of an object of any kind that has them; false for others.

@@ -1,6 +1,7 @@
 // Queries on loaded designs: the example designs and small designs built in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -911,4 +912,38 @@ TEST(Handles, ComponentsOneAtATimeAsTheIteratorGivesThem) {
   ContainerT<IComp> none;
   EXPECT_EQ(IBlock().GetCompCount(), 0u);
   EXPECT_FALSE(IBlock().GetCompAt(0, {}, none));
+}
+
+TEST(Handles, PositionsAreDenseWithinAKindAndAgreeAcrossWaysIn) {
+  Design d;
+  d.OpenExample("rc_flat");
+  auto tb = d.Block("rc_tb");
+  std::vector<std::uint32_t> pinPlaces, netPlaces;
+  IteratorT<IComp> comps;
+  ASSERT_TRUE(tb->GetIterComps(BitContainerT<ECompType>(CT_ANY), comps));
+  for (; comps; ++comps) {
+    IteratorT<IPin> pins;
+    if (!comps->GetIterPins(pins)) continue;
+    for (; pins; ++pins) pinPlaces.push_back(pins->GetPosition());
+  }
+  IteratorT<INet> nets;
+  ASSERT_TRUE(tb->GetIterNets(nets));
+  for (; nets; ++nets) {
+    netPlaces.push_back(nets->GetPosition());
+    // A pin reached through its net has the place it has through its component.
+    IteratorT<IPin> onNet;
+    if (!nets->GetIterPinsConnected(onNet)) continue;
+    for (; onNet; ++onNet)
+      EXPECT_NE(std::find(pinPlaces.begin(), pinPlaces.end(), onNet->GetPosition()), pinPlaces.end());
+    EXPECT_EQ(nets->GetSnapshotKey(), tb->GetSnapshotKey());
+  }
+  for (std::vector<std::uint32_t>* places : {&pinPlaces, &netPlaces}) {
+    ASSERT_FALSE(places->empty());
+    std::sort(places->begin(), places->end());
+    EXPECT_EQ(std::adjacent_find(places->begin(), places->end()), places->end());  // one place per object
+    EXPECT_LT(places->back(), 64u);  // counted from 0, not an id of another space
+  }
+  EXPECT_EQ(IPin().GetPosition(), 0xFFFFFFFFu);
+  EXPECT_EQ(IPin().GetSnapshotKey(), nullptr);
+  EXPECT_EQ(tb->GetPosition(), 0xFFFFFFFFu);  // blocks have no such place
 }

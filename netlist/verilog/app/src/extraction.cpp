@@ -26,12 +26,64 @@ using kelmar2hdl::GetObjectFactory;
 
 namespace {
 
-// The run's tables: one HDL object per database object, by Index.
+// One HDL object per database object of one kind, by the object's place
+// among its snapshot's objects of that kind: an array, met along memory as
+// the design is walked in file order (a hash table would miss the cache on
+// every new object). Objects of another snapshot, should a run meet one, go
+// by their Index. A null entry is no entry.
+template <typename Pointer>
+class PlaceTable {
+ public:
+  Pointer* Find(const Kelmar::IObject& object) {
+    if (Pointer* slot = ArraySlot(object, false)) return *slot ? slot : nullptr;
+    Pointer* found = m_others.Find(KeyOf(object));
+    return found && *found ? found : nullptr;
+  }
+  // The entry of `object`, made empty when there is none.
+  Pointer& operator[](const Kelmar::IObject& object) {
+    if (Pointer* slot = ArraySlot(object, true)) return *slot;
+    return m_others[KeyOf(object)];
+  }
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    for (const Pointer& entry : m_byPlace)
+      if (entry) visit(entry);
+    m_others.ForEach([&](std::uint64_t, const Pointer& entry) {
+      if (entry) visit(entry);
+    });
+  }
+
+ private:
+  static std::uint64_t KeyOf(const Kelmar::IObject& object) {
+    Kelmar::Index index;
+    object.GetIndex(index);
+    return index.GetValue64();
+  }
+  // The array's entry for the object, grown to hold it when `make`; null
+  // for an object of another snapshot (or past the end, unless `make`).
+  Pointer* ArraySlot(const Kelmar::IObject& object, bool make) {
+    const std::uint32_t place = object.GetPosition();
+    if (place == std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    if (!m_snapshot) m_snapshot = object.GetSnapshotKey();
+    if (object.GetSnapshotKey() != m_snapshot) return nullptr;
+    if (place >= m_byPlace.size()) {
+      if (!make) return nullptr;
+      m_byPlace.resize(std::max<std::size_t>(place + 1, 2 * m_byPlace.size()));
+    }
+    return &m_byPlace[place];
+  }
+
+  const void* m_snapshot = nullptr;
+  std::vector<Pointer> m_byPlace;
+  kelmar2hdl::IndexMap<Pointer> m_others;
+};
+
+// The run's tables: one HDL object per database object.
 struct ExtractionTables {
   kelmar2hdl::IndexMap<CHDLWirePtr> busWires;
   kelmar2hdl::IndexMap<CHDLWirePtr> netWires;
   kelmar2hdl::IndexMap<CHDLPortPtr> ports;
-  kelmar2hdl::IndexMap<CHDLPortPtr> pinPorts;
+  PlaceTable<CHDLPortPtr> pinPorts;
   std::int32_t uniqueKey = 0;
   // Net wires waiting for their pin members, and how deep the pin-port
   // calls run (the list is worked off by the outermost call).
@@ -476,7 +528,7 @@ void ReleaseExtractionTables() {
   tables.busWires.ForEach(keepSoleOwned);
   tables.netWires.ForEach(keepSoleOwned);
   tables.ports.ForEach(keepSoleOwned);
-  tables.pinPorts.ForEach(keepSoleOwned);
+  tables.pinPorts.ForEach([&](const CHDLPortPtr& port) { keepSoleOwned(0, port); });
   tables.keptAlive.shrink_to_fit();
   tables.busWires = {};
   tables.netWires = {};
@@ -693,16 +745,15 @@ std::vector<CHDLPortPtr> BuildComponentPinPorts(const Kelmar::ContainerT<Kelmar:
 }
 
 CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool noBus) {
-  const std::uint64_t key = KeyOf(pin);
   ExtractionTables& tables = Tables();
-  if (const CHDLPortPtr* found = tables.pinPorts.Find(key)) return *found;
+  if (const CHDLPortPtr* found = tables.pinPorts.Find(*pin)) return *found;
   int type = 0;
   pin->GetType(type);
   std::string direction;
   if (!GetObjectFactory()->GetPortDirection(type, direction)) return nullptr;
   const DepthGuard guard(noBus);
   auto port = std::make_shared<CHDLPort>();
-  tables.pinPorts.TryEmplace(key, port);
+  tables.pinPorts[*pin] = port;
   port->SetDirection(direction);
   const SSignalName parsed(NameOf(pin));
   port->SetName(GetObjectFactory()->CreateName(parsed.d_name));

@@ -562,6 +562,14 @@ class IObject {
   virtual ~IObject() = default;
   bool IsValid() const { return m_obj != nullptr; }
   Result GetIndex(Index& index) const;
+  // The object's place among its snapshot's objects of its kind (components,
+  // pins, ports, nets, buses, groups), counted from 0 in the order of the
+  // design file: dense, for callers that keep a table per object in an array.
+  // 0xFFFFFFFF for an invalid handle or an object of another kind.
+  std::uint32_t GetPosition() const;
+  // The same value for every object of one snapshot: tells whether positions
+  // of two objects count in the same arrays. Null for an invalid handle.
+  const void* GetSnapshotKey() const { return m_snap.get(); }
   // The shared name operation: blocks, components (symbol name), pins, ports,
   // paths, groups and configurations have a name.
   virtual Result GetName(String& name) const;
