@@ -101,9 +101,7 @@ void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSetti
 }
 
 void CSpiceComp::ReadNameAndPartition(const ContainerT<IComp>& comp) {
-  String text;
-  comp->GetName(text);
-  name = text.str();
+  name = comp->NameView();
   String part;
   comp->GetPartitionName(part);
   partition = part.str();
@@ -125,37 +123,33 @@ void CSpiceComp::SetHierPath(const std::string& blockHierPath) {
   hierPath = blockHierPath.empty() ? uniqueName : blockHierPath + "\\" + uniqueName;
 }
 
-void CSpiceComp::ReadLabel(const ContainerT<IComp>& comp) {
-  String text;
-  comp->GetLabel(text);
-  label = text.str();
-}
+void CSpiceComp::ReadLabel(const ContainerT<IComp>& comp) { label = comp->LabelView(); }
 
 void CSpiceComp::ReadAttributes(const ContainerT<IComp>& comp) {
   // The design's own texts, read in place: copied once, into the record.
   std::vector<AttributeView> views;
   comp->GetAttributeViews(views);
-  for (const AttributeView& attribute : views)
-    AddAttribute(std::string(attribute.name), std::string(attribute.value), attribute.type);
+  for (const AttributeView& attribute : views) AddAttribute(attribute.name, attribute.value, attribute.type);
 }
 
-void CSpiceComp::AddAttribute(std::string attributeName, const std::string& value, int type) {
+void CSpiceComp::AddAttribute(std::string_view attributeName, std::string_view value, int type) {
   hasAttributes = true;
   if (StartsWith(attributeName, kNotCommonPrefix))
-    attributeName.erase(0, std::min<std::size_t>(attributeName.size(), 20));
-  attributeName = Upper(attributeName);
-  const bool spiceParam = StartsWith(attributeName, kSpiceParamPrefix);
+    attributeName.remove_prefix(std::min<std::size_t>(attributeName.size(), 20));
+  // The key is upper-cased once, straight from the design's text.
+  std::string key(attributeName.size(), '\0');
+  std::transform(attributeName.begin(), attributeName.end(), key.begin(), port::UpperChar);
+  const bool spiceParam = StartsWith(key, kSpiceParamPrefix);
   if (type != AT_DEFINITION) {
-    attributes[attributeName] = value;
-    if (spiceParam) spiceParams[attributeName] = value;
-    if (value.empty() && attributeName != "PART NUMBER" && attributeName != "REF DESIGNATOR" &&
-        attributeName != "GENERATOR")
-      emptyAttributes[attributeName] = "";
+    if (spiceParam) spiceParams[key] = value;
+    if (value.empty() && key != "PART NUMBER" && key != "REF DESIGNATOR" && key != "GENERATOR")
+      emptyAttributes[key] = "";
+    attributes.insert_or_assign(std::move(key), std::string(value));
   } else {
-    std::string& current = attributes[attributeName];
+    std::string& current = attributes[key];
     if (current.empty()) {
       current = value;
-      if (spiceParam) spiceParams[attributeName] = value;
+      if (spiceParam) spiceParams[key] = value;
     }
   }
 }
@@ -279,7 +273,7 @@ void CSpiceComp::CollectPin(const ContainerT<IPin>& pin, bool hdlModel, NetNameC
   const bool isConnected = pin->IsConnected();
   String pinText;
   pin->GetName(pinText);
-  const std::string pinName = pinText.str();
+  const std::string& pinName = pinText.str();
   const bool unassignedBus = width > 1 && !assignedPorts.empty() && assignedPorts.find(pinName) == std::string::npos;
   if (!isConnected) {
     AddPin(pinName, std::string(), false);
@@ -408,16 +402,16 @@ std::string CSpiceComp::ComposeInstanceName(const SpiceSettings& settings) const
 
 // ---- reading ----------------------------------------------------------------
 
-const std::string& CSpiceComp::Attribute(const std::string& upperName) const {
+const std::string& CSpiceComp::Attribute(std::string_view upperName) const {
   static const std::string kNone;
   auto it = attributes.find(upperName);
   return it == attributes.end() ? kNone : it->second;
 }
 
-const std::string& CSpiceComp::GetAttribute(const std::string& attributeName) const {
+const std::string& CSpiceComp::GetAttribute(std::string_view attributeName) const {
   const bool upper = std::none_of(attributeName.begin(), attributeName.end(),
                                   [](char c) { return c >= 'a' && c <= 'z'; });
-  return upper ? Attribute(attributeName) : Attribute(Upper(attributeName));
+  return upper ? Attribute(attributeName) : Attribute(Upper(std::string(attributeName)));
 }
 
 std::string CSpiceComp::GetQualifiedName() const {

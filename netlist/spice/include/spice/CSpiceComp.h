@@ -6,10 +6,12 @@
 // hierarchical walk, FillFromPathComp in the flat walk), handed to the writer
 // and from then on only read. A pin is its name and the name of its net; the
 // settings of the run are read while filling and never kept.
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <kelmar/Kelmar.h>
@@ -64,7 +66,7 @@ class PathNetNames {
 
 class CSpiceComp {
  public:
-  using StringMap = std::map<std::string, std::string>;
+  using StringMap = std::map<std::string, std::string, std::less<>>;
 
   // Kinds of components.
   enum Kind : int {
@@ -102,7 +104,7 @@ class CSpiceComp {
   // Records one attribute: the "$$NotCommonProperty" prefix and its separator
   // cut, the name upper-cased; an attribute of the definition kind (1) only
   // fills an empty value, every other kind overrides.
-  void AddAttribute(std::string attributeName, const std::string& value, int type);
+  void AddAttribute(std::string_view attributeName, std::string_view value, int type);
   void ReadExclude();
   // The EXCLUDE attribute (or "Exclude").
   std::string ExcludeValue() const;
@@ -139,9 +141,9 @@ class CSpiceComp {
 
   // ---- reading -------------------------------------------------------------
   // The attribute of that name (upper-cased); empty when the component has none.
-  const std::string& GetAttribute(const std::string& attributeName) const;
+  const std::string& GetAttribute(std::string_view attributeName) const;
   // The attribute under its stored (upper-case) name; empty when absent.
-  const std::string& Attribute(const std::string& upperName) const;
+  const std::string& Attribute(std::string_view upperName) const;
   const StringMap& GetAttributes() const { return attributes; }
   const StringMap& GetEmptyAttributes() const { return emptyAttributes; }
   const StringMap& GetSpiceParams() const { return spiceParams; }
