@@ -273,6 +273,15 @@ std::string_view IObject::FindAttributeValue(std::string_view name, EAttributeTy
   return found ? m_snap->Text(found->value) : std::string_view();
 }
 
+bool IObject::LookUpAttribute(std::string_view name, std::string_view& value, EAttributeType type) const {
+  value = {};
+  Range attrs;
+  if (!m_obj || !AttributesOf(*m_snap, *m_obj, attrs)) return false;
+  const AttrRec* found = FindAttrRec(*m_snap, attrs, name, type, SP_EXACT);
+  if (found) value = m_snap->Text(found->value);
+  return found != nullptr;
+}
+
 Result IObject::GetName(String& name) const {
   name.Empty();
   return m_obj ? NotFound("object has no name") : Invalid();

@@ -810,11 +810,17 @@ void ExpectViewsAgree(const Object& object, const std::string& where) {
     EXPECT_EQ(views[i].type, copies[i].GetType()) << where;
     for (EAttributeType kind : {AT_ANY, AT_DEFINITION, AT_INSTANCE, AT_OCCURRENCE}) {
       String value;
-      object.GetAttribute(copies[i].GetName(), value, kind);
+      const bool has = static_cast<bool>(object.GetAttribute(copies[i].GetName(), value, kind));
       EXPECT_EQ(object.FindAttributeValue(views[i].name, kind), value.str()) << where << " " << views[i].name << " " << kind;
+      std::string_view view = "stale";
+      EXPECT_EQ(object.LookUpAttribute(views[i].name, view, kind), has) << where << " " << views[i].name << " " << kind;
+      EXPECT_EQ(view, value.str()) << where << " " << views[i].name << " " << kind;
     }
   }
   EXPECT_EQ(object.FindAttributeValue("no such attribute"), "") << where;
+  std::string_view missing = "stale";
+  EXPECT_FALSE(object.LookUpAttribute("no such attribute", missing)) << where;
+  EXPECT_TRUE(missing.empty()) << where;
 }
 
 // Calls visit(block, "<example>/<block name>") for every block of an example design.
@@ -850,6 +856,18 @@ TEST(Lookups, AttributeViewsAgreeWithTheCopies) {
   EXPECT_EQ(r1.FindAttributeValue("value"), "3k");  // the greatest kind wins
   EXPECT_EQ(r1.FindAttributeValue("Value", AT_INSTANCE), "");
   EXPECT_EQ(r1.FindAttributeValue("SPICE_PARAM_*"), "");  // names compare exactly
+  {
+    DesignBuilder b;
+    b.AddBlock("top").AddComp("U1", "buf").Attr("Exclude", "");
+    Design e;
+    e.OpenText(b.ToJson());
+    IteratorT<IComp> u;
+    e.Block("top")->GetIterComps(u);
+    std::string_view value = "stale";
+    EXPECT_TRUE(u->LookUpAttribute("Exclude", value));  // present, though empty
+    EXPECT_TRUE(value.empty());
+    EXPECT_FALSE(u->LookUpAttribute("EXCLUDE", value));
+  }
 
   for (const char* example : {"rc_flat", "rc_hier", "counter_hier", "counter_vhdl", "vams_mixed"}) {
     ForEachExampleBlock(example, [](const ContainerT<IBlock>& block, const std::string& where) {

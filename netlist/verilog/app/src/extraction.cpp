@@ -26,6 +26,12 @@ using kelmar2hdl::GetObjectFactory;
 
 namespace {
 
+std::uint64_t KeyOf(const Kelmar::IObject& object) {
+  Kelmar::Index index;
+  object.GetIndex(index);
+  return index.GetValue64();
+}
+
 // One HDL object per database object of one kind, by the object's place
 // among its snapshot's objects of that kind: an array, met along memory as
 // the design is walked in file order (a hash table would miss the cache on
@@ -54,11 +60,6 @@ class PlaceTable {
   }
 
  private:
-  static std::uint64_t KeyOf(const Kelmar::IObject& object) {
-    Kelmar::Index index;
-    object.GetIndex(index);
-    return index.GetValue64();
-  }
   // The array's entry for the object, grown to hold it when `make`; null
   // for an object of another snapshot (or past the end, unless `make`).
   Pointer* ArraySlot(const Kelmar::IObject& object, bool make) {
@@ -81,7 +82,7 @@ class PlaceTable {
 // The run's tables: one HDL object per database object.
 struct ExtractionTables {
   kelmar2hdl::IndexMap<CHDLWirePtr> busWires;
-  kelmar2hdl::IndexMap<CHDLWirePtr> netWires;
+  PlaceTable<CHDLWirePtr> netWires;
   kelmar2hdl::IndexMap<CHDLPortPtr> ports;
   PlaceTable<CHDLPortPtr> pinPorts;
   std::int32_t uniqueKey = 0;
@@ -96,12 +97,6 @@ struct ExtractionTables {
 };
 
 ExtractionTables& Tables() { return verinet::CurrentRunContext().Get<ExtractionTables>(); }
-
-std::uint64_t KeyOf(const Kelmar::IObject& object) {
-  Kelmar::Index index;
-  object.GetIndex(index);
-  return index.GetValue64();
-}
 
 Kelmar::Index IndexOf(const Kelmar::IObject& object) {
   Kelmar::Index index;
@@ -170,8 +165,8 @@ int High(const SSignalName& s) { return s.d_descending == 0 ? s.d_second : s.d_f
 int MinOf(const SSignalName& s) { return std::min(s.d_first, s.d_second); }
 int MaxOf(const SSignalName& s) { return std::max(s.d_first, s.d_second); }
 
-void AddNetWireToList(const Kelmar::Index& net, bool reverse, std::deque<CHDLWirePtr>& list) {
-  CHDLWirePtr wire = NetWireByIndex(net);
+void AddNetWireToList(const Kelmar::ContainerT<Kelmar::INet>& net, bool reverse, std::deque<CHDLWirePtr>& list) {
+  CHDLWirePtr wire = RegisteredNetWire(net);
   if (reverse) {
     list.push_front(std::move(wire));
   } else {
@@ -446,13 +441,13 @@ void FillBusWires(const BusBlock& block, bool useBusSignals) {
           Kelmar::ContainerT<Kelmar::INetSkD> drawn;
           Kelmar::ContainerT<Kelmar::INet> net;
           if (!manager.GetSkDNet(signal.second, drawn) || !drawn->GetNet(net)) continue;
-          AddNetWireToList(IndexOf(net), reverse, list);
+          AddNetWireToList(net, reverse, list);
         }
       } else {
         Kelmar::IteratorT<Kelmar::INet> nets;
         bus->GetIterNetsConnected(nets);
         for (; nets.IsValid(); ++nets) {
-          AddNetWireToList(IndexOf(*nets), reverse, list);
+          AddNetWireToList(*nets, reverse, list);
           ++count;
         }
       }
@@ -478,7 +473,7 @@ CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool
   Kelmar::Index key = IndexOf(net);
   if (key.GetType() == 12) net->GetInstanceIndex(key);
   ExtractionTables& tables = Tables();
-  CHDLWirePtr& entry = tables.netWires[key.GetValue64()];
+  CHDLWirePtr& entry = tables.netWires[*net];
   if (!entry) {
     entry = std::make_shared<CHDLWire>(key);
     CHDLWirePtr wire = entry;  // the table may grow below
@@ -515,7 +510,10 @@ CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool
   return wire;
 }
 
-CHDLWirePtr NetWireByIndex(const Kelmar::Index& index) { return Tables().netWires[index.GetValue64()]; }
+CHDLWirePtr RegisteredNetWire(const Kelmar::ContainerT<Kelmar::INet>& net) {
+  const CHDLWirePtr* found = Tables().netWires.Find(*net);
+  return found ? *found : nullptr;
+}
 
 void ReleaseExtractionTables() {
   ExtractionTables& tables = Tables();
@@ -526,7 +524,7 @@ void ReleaseExtractionTables() {
     if (object && object.use_count() == 1) tables.keptAlive.push_back(object);
   };
   tables.busWires.ForEach(keepSoleOwned);
-  tables.netWires.ForEach(keepSoleOwned);
+  tables.netWires.ForEach([&](const CHDLWirePtr& wire) { keepSoleOwned(0, wire); });
   tables.ports.ForEach(keepSoleOwned);
   tables.pinPorts.ForEach([&](const CHDLPortPtr& port) { keepSoleOwned(0, port); });
   tables.keptAlive.shrink_to_fit();

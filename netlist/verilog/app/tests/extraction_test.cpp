@@ -179,9 +179,9 @@ TEST_F(Extraction, GlobalNetsTieByTheirTypes) {
   EXPECT_EQ(wires[2]->GetSignalName().d_global, 1);
   EXPECT_EQ(wires[3]->GetSignalName().d_global, 0);
   EXPECT_EQ(GetGlobalSignals(), (std::vector<CHDLWirePtr>{wires[0], wires[1], wires[2]}));
-  // Reached only by BuildNetWires: no members; an unknown Index: no wire, an entry left.
+  // Reached only by BuildNetWires: no members; an invalid net: no wire.
   EXPECT_TRUE(wires[3]->GetMembers().empty());
-  EXPECT_EQ(NetWireByIndex(Kelmar::Index(999, 1, 5)), nullptr);
+  EXPECT_EQ(RegisteredNetWire(Kelmar::ContainerT<Kelmar::INet>()), nullptr);
 }
 
 TEST_F(Extraction, NetWiresReceiveThePinsOfTheirNetsOnceReachedAgain) {

@@ -57,17 +57,36 @@ bool ComponentHasAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, c
   return component->GetAttribute(name, value, Kelmar::AT_ANY).Succeeded();
 }
 
+namespace {
+
+// The attribute under its name, else under the name a property not common
+// to every instance is kept by; views only, since most components have
+// neither of the few attributes asked for.
+std::string_view CompAttributeView(const Kelmar::IComp& component, std::string_view name) {
+  std::string_view value;
+  if (component.LookUpAttribute(name, value)) return value;
+  static constexpr std::string_view kNotCommon = "$$NotCommonProperty_";
+  char buffer[128];
+  if (kNotCommon.size() + name.size() <= sizeof buffer) {
+    kNotCommon.copy(buffer, kNotCommon.size());
+    name.copy(buffer + kNotCommon.size(), name.size());
+    component.LookUpAttribute(std::string_view(buffer, kNotCommon.size() + name.size()), value);
+  } else {
+    component.LookUpAttribute(std::string(kNotCommon) + std::string(name), value);
+  }
+  return value;
+}
+
+}  // namespace
+
 std::string GetCompAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name) {
-  Kelmar::String value;
-  if (component->GetAttribute(name, value, Kelmar::AT_ANY)) return value.str();
-  if (component->GetAttribute("$$NotCommonProperty_" + name.str(), value, Kelmar::AT_ANY)) return value.str();
-  return std::string();
+  return std::string(CompAttributeView(*component, name.str()));
 }
 
 std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name) {
-  std::string value = GetCompAttribute(component, name);
-  if (value.empty()) value = GetCompAttribute(component, port::Upper(name.str()));
-  return value;
+  std::string_view value = CompAttributeView(*component, name.str());
+  if (value.empty()) value = CompAttributeView(*component, port::Upper(name.str()));
+  return std::string(value);
 }
 
 namespace {

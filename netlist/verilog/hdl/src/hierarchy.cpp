@@ -337,10 +337,10 @@ bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component) {
     const bool instances = !ReadInstancesInfo(component, false, std::string(), instanceModel).empty();
     return models || instances || !instanceModel.empty();
   }
-  Kelmar::ListAttribute attributes;
-  component->GetAttributes(attributes);
-  for (const Kelmar::Attribute& attribute : attributes)
-    if (attribute.GetType() == Kelmar::AT_OCCURRENCE && !IsInternalAttribute(attribute.GetName().str())) return true;
+  std::vector<Kelmar::AttributeView> attributes;
+  component->GetAttributeViews(attributes);
+  for (const Kelmar::AttributeView& attribute : attributes)
+    if (attribute.type == Kelmar::AT_OCCURRENCE && !IsInternalAttribute(attribute.name)) return true;
   return false;
 }
 

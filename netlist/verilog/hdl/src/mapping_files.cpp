@@ -1,6 +1,8 @@
 // Keys of a component and the run's model-mapping documents.
 #include "mapping_files.h"
 
+#include <string_view>
+
 #include <port/path.h>
 #include <port/text.h>
 #include <verinet/attributes.h>
@@ -10,10 +12,15 @@ namespace mapping {
 
 namespace {
 
-std::string Attribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const char* name) {
-  Kelmar::String value;
-  component->GetAttribute(name, value, Kelmar::AT_ANY);
-  return value.str();
+// A view of the attribute's value; empty when the component has none.
+std::string_view AttributeView(const Kelmar::ContainerT<Kelmar::IComp>& component, std::string_view name) {
+  std::string_view value;
+  component->LookUpAttribute(name, value);
+  return value;
+}
+
+std::string Attribute(const Kelmar::ContainerT<Kelmar::IComp>& component, std::string_view name) {
+  return std::string(AttributeView(component, name));
 }
 
 }  // namespace
@@ -38,9 +45,9 @@ ComponentKeys KeysOf(const Kelmar::ContainerT<Kelmar::IComp>& component) {
 }
 
 std::string NamedModelsFile(const Kelmar::ContainerT<Kelmar::IComp>& component) {
-  std::string file = Attribute(component, "Simulation Mapping");
-  if (file.empty()) file = Attribute(component, "$$NotCommonProperty_Simulation Mapping");
-  return ExpandEnvReferences(file);
+  std::string_view file = AttributeView(component, "Simulation Mapping");
+  if (file.empty()) file = AttributeView(component, "$$NotCommonProperty_Simulation Mapping");
+  return file.empty() ? std::string() : ExpandEnvReferences(std::string(file));
 }
 
 Documents::File& Documents::Of(const std::string& path) {

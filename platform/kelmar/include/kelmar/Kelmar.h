@@ -581,6 +581,9 @@ class IObject {
   // The value GetAttribute(name, value, type) would give, as a view; empty
   // when the object has no such attribute (or an empty value).
   std::string_view FindAttributeValue(std::string_view name, EAttributeType type = AT_ANY) const;
+  // Whether the object has the attribute (GetAttribute would succeed), with
+  // `value` a view of its value (perhaps empty); `value` is emptied when not.
+  bool LookUpAttribute(std::string_view name, std::string_view& value, EAttributeType type = AT_ANY) const;
 
  protected:
   IObject(std::shared_ptr<const detail::Snap> snap, const detail::ObjRec* obj)

@@ -60,8 +60,8 @@ std::string GetBusLabel(const Kelmar::ContainerT<Kelmar::IBus>& bus);
 
 std::vector<kelmar2hdl::CHDLWirePtr> BuildNetWires(const BusBlock& block, bool noBus);
 kelmar2hdl::CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool noBus);
-// The registered wire, or none (an empty entry is left for the Index).
-kelmar2hdl::CHDLWirePtr NetWireByIndex(const Kelmar::Index& index);
+// The net's registered wire, or none.
+kelmar2hdl::CHDLWirePtr RegisteredNetWire(const Kelmar::ContainerT<Kelmar::INet>& net);
 
 // Lets the run's tables go once every module is built: they hold an entry
 // per pin and net of the design, and writing needs none of them. Objects
