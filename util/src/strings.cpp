@@ -253,6 +253,7 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b) {
 }
 int CompareNoCase(const wchar_t* a, const std::wstring& b) { return CompareFolded(View(a), std::wstring_view(b)); }
 int CompareNoCase(const std::wstring& a, const wchar_t* b) { return CompareFolded(std::wstring_view(a), View(b)); }
+int CompareNoCase(std::string_view a, std::string_view b) { return CompareFolded(a, b); }
 
 bool CharEqualNoCase(char a, char b) { return LowerChar(a) == LowerChar(b); }
 bool CharEqual(char a, char b, bool caseSensitive) { return caseSensitive ? a == b : UpperChar(a) == UpperChar(b); }

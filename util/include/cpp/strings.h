@@ -8,6 +8,7 @@
 // No function keeps state; outputs passed by pointer or reference are appended to.
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,7 @@ int CompareNoCase(const std::string& a, const char* b);
 int CompareNoCase(const std::wstring& a, const std::wstring& b);
 int CompareNoCase(const wchar_t* a, const std::wstring& b);
 int CompareNoCase(const std::wstring& a, const wchar_t* b);
+int CompareNoCase(std::string_view a, std::string_view b);
 
 // Less-than by CompareNoCase: the order of maps and sets keyed without regard to case.
 struct NoCasePred {

@@ -35,18 +35,6 @@ using Owner = edif::CAttribute::EOwner;
 constexpr int kPinNumberOwner = 0;
 constexpr int kCellOwner = 1;
 
-// Byte order with ASCII letters folded to lower case (a prefix first): the
-// order of the name maps of the pair texts.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(port::LowerChar(a[i]));
-    const auto cb = static_cast<unsigned char>(port::LowerChar(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // The pairs of a text "key value,key value" (split at each piece's first
 // blank) in the text's order; false, with no pairs, for an empty text or
 // one with a piece whose halves are both empty.
@@ -90,9 +78,9 @@ void SortStably(Iterator begin, Iterator end, Less less) {
 template <class Pair>
 void KeepFirstOfEachKey(std::vector<Pair>& pairs) {
   SortStably(pairs.begin(), pairs.end(),
-             [](const Pair& a, const Pair& b) { return CompareFolded(a.first, b.first) < 0; });
+             [](const Pair& a, const Pair& b) { return cpp::CompareNoCase(a.first, b.first) < 0; });
   pairs.erase(std::unique(pairs.begin(), pairs.end(),
-                          [](const Pair& a, const Pair& b) { return CompareFolded(a.first, b.first) == 0; }),
+                          [](const Pair& a, const Pair& b) { return cpp::CompareNoCase(a.first, b.first) == 0; }),
               pairs.end());
 }
 
@@ -258,16 +246,16 @@ class PcbCells {
   template <class Entry>
   static void Index(std::vector<Entry>& table) {
     std::sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) {
-      const int order = CompareFolded(a.first, b.first);
+      const int order = cpp::CompareNoCase(a.first, b.first);
       return order != 0 ? order < 0 : a.order < b.order;
     });
   }
   template <class Entry>
   static const Entry* FindFolded(const std::vector<Entry>& table, std::string_view key) {
     auto found = std::lower_bound(table.begin(), table.end(), key, [](const Entry& entry, std::string_view wanted) {
-      return CompareFolded(entry.first, wanted) < 0;
+      return cpp::CompareNoCase(entry.first, wanted) < 0;
     });
-    return found != table.end() && CompareFolded(found->first, key) == 0 ? &*found : nullptr;
+    return found != table.end() && cpp::CompareNoCase(found->first, key) == 0 ? &*found : nullptr;
   }
 
   std::vector<PcbCell> cells_;
@@ -446,8 +434,8 @@ class CWriteSwapGroup : public edif::CConstItemVisitor {
       pinNumber = pairs_.front().second;
       const std::string_view member = pairs_.front().first;
       auto at = std::lower_bound(groups_.begin(), groups_.end(), member,
-                                 [](const auto& entry, std::string_view key) { return CompareFolded(entry.first, key) < 0; });
-      if (at != groups_.end() && CompareFolded(at->first, member) == 0) {
+                                 [](const auto& entry, std::string_view key) { return cpp::CompareNoCase(entry.first, key) < 0; });
+      if (at != groups_.end() && cpp::CompareNoCase(at->first, member) == 0) {
         group = at->second;
       } else {
         groups_.emplace(at, member, std::string());
