@@ -419,13 +419,9 @@ std::string CSpiceComp::GetQualifiedName() const {
 }
 
 bool CSpiceComp::IsHdlModel() const {
-  // Asked once or twice per component: the keys are made once.
-  static const std::string kSimulationModel = "SIMULATION MODEL";
-  static const std::string kSimModel = "SIMMODEL";
-  static const std::string kPrefix = "PREFIX";
-  const std::string* model = &Attribute(kSimulationModel);
-  if (model->empty()) model = &Attribute(kSimModel);
-  const std::string& prefix = Attribute(kPrefix);
+  const std::string* model = &Attribute("SIMULATION MODEL");
+  if (model->empty()) model = &Attribute("SIMMODEL");
+  const std::string& prefix = Attribute("PREFIX");
   if (IEquals(prefix, "Y") || IEquals(prefix, "Y?")) return true;
   return IEquals(*model, "VHDL") || IEquals(*model, "VHDL-AMS") ||
          IEquals(*model, "verilog") || IEquals(*model, "veriloga");
