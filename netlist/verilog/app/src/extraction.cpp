@@ -86,11 +86,15 @@ struct ExtractionTables {
   kelmar2hdl::IndexMap<CHDLPortPtr> ports;
   PlaceTable<CHDLPortPtr> pinPorts;
   std::int32_t uniqueKey = 0;
-  // Net wires waiting for their pin members, and how deep the pin-port
-  // calls run (the list is worked off by the outermost call).
+  // Net wires waiting for their pin members (each marked so while it
+  // waits), and how deep the pin-port calls run (the list is worked off by
+  // the outermost call).
   std::deque<std::pair<CHDLWirePtr, Kelmar::ContainerT<Kelmar::INet>>> pendingMembers;
-  std::unordered_set<const CHDLWire*> pending;
   int depth = 0;
+  // The direction word of each pin type met, as the factory named here
+  // gives it.
+  const kelmar2hdl::CHDLObjectFactory* directionsOf = nullptr;
+  std::vector<std::pair<int, std::string>> pinDirections;
   // What only the tables held when they were let go (see
   // ReleaseExtractionTables): kept as long as the run, as before.
   std::vector<std::shared_ptr<void>> keptAlive;
@@ -219,6 +223,7 @@ void AddPinMembers(const CHDLWirePtr& wire, const Kelmar::ContainerT<Kelmar::INe
   Kelmar::IteratorT<Kelmar::IPin> pins;
   if (!net->GetIterPinsConnected(pins)) return;
   const CPinTypeTable& table = GetPinTypeTable();
+  wire->ReserveMembers(pins.GetRemaining());
   for (; pins.IsValid(); ++pins) {
     Kelmar::ContainerT<Kelmar::IComp> parent;
     if (!table.IsEmpty() && pins->GetParent(parent) && IsPinTypeComponent(table, parent)) continue;
@@ -232,7 +237,7 @@ void FillPendingMembers(bool noBus) {
   while (!tables.pendingMembers.empty()) {
     auto [wire, net] = std::move(tables.pendingMembers.front());
     tables.pendingMembers.pop_front();
-    tables.pending.erase(wire.get());
+    wire->SetMembersPending(false);
     AddPinMembers(wire, net, noBus);
   }
   --tables.depth;
@@ -503,7 +508,8 @@ CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool
     return wire;
   }
   CHDLWirePtr wire = entry;
-  if (!wire->HasMembers() && tables.pending.insert(wire.get()).second) {
+  if (!wire->AreMembersPending() && !wire->HasMembers()) {
+    wire->SetMembersPending(true);
     tables.pendingMembers.emplace_back(wire, net);
     if (tables.depth == 0) FillPendingMembers(noBus);
   }
@@ -533,7 +539,6 @@ void ReleaseExtractionTables() {
   tables.ports = {};
   tables.pinPorts = {};
   tables.pendingMembers = {};
-  tables.pending = {};
 }
 
 // --- Ports ------------------------------------------------------------------------
@@ -736,36 +741,56 @@ std::vector<CHDLPortPtr> BuildComponentPinPorts(const Kelmar::ContainerT<Kelmar:
   std::vector<CHDLPortPtr> ports;
   Kelmar::IteratorT<Kelmar::IPin> it;
   if (!component->GetIterPins(it)) return ports;
+  ports.reserve(it.GetRemaining());
   for (; it.IsValid(); ++it)
-    if (CHDLPortPtr port = GetOrCreatePinPort(*it, noBus)) ports.push_back(port);
+    if (CHDLPortPtr port = GetOrCreatePinPort(*it, noBus)) ports.push_back(std::move(port));
   RenameSameNamePorts(ports, false);
   return ports;
 }
+
+namespace {
+
+// The direction word of a pin type: the factory is asked once per type.
+const std::string* PinDirection(ExtractionTables& tables, const kelmar2hdl::CHDLObjectFactory& factory, int type) {
+  if (tables.directionsOf != &factory) {
+    tables.pinDirections.clear();
+    tables.directionsOf = &factory;
+  }
+  for (const auto& [known, word] : tables.pinDirections)
+    if (known == type) return &word;
+  std::string word;
+  if (!factory.GetPortDirection(type, word)) return nullptr;
+  tables.pinDirections.emplace_back(type, std::move(word));
+  return &tables.pinDirections.back().second;
+}
+
+}  // namespace
 
 CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool noBus) {
   ExtractionTables& tables = Tables();
   if (const CHDLPortPtr* found = tables.pinPorts.Find(*pin)) return *found;
   int type = 0;
   pin->GetType(type);
-  std::string direction;
-  if (!GetObjectFactory()->GetPortDirection(type, direction)) return nullptr;
+  const kelmar2hdl::CHDLObjectFactoryPtr factory = GetObjectFactory();
+  const std::string* direction = PinDirection(tables, *factory, type);
+  if (!direction) return nullptr;
   const DepthGuard guard(noBus);
   auto port = std::make_shared<CHDLPort>();
   tables.pinPorts[*pin] = port;
-  port->SetDirection(direction);
+  port->SetDirection(*direction);
   const SSignalName parsed(NameOf(pin));
-  port->SetName(GetObjectFactory()->CreateName(parsed.d_name));
+  port->SetName(factory->CreateName(parsed.d_name));
   port->SetSignalName(parsed);
-  std::vector<CHDLWirePtr> wires;
+  // The wires are connected as they are made: below the outermost call a
+  // net's pin members only wait in the list, so no other port changes here.
   Kelmar::IteratorT<Kelmar::INet> nets;
   if (pin->GetIterNetsConnected(nets))
-    for (; nets.IsValid(); ++nets) wires.push_back(GetOrCreateNetWire(*nets, noBus));
+    for (; nets.IsValid(); ++nets) port->Connect(GetOrCreateNetWire(*nets, noBus), -1);
   int width = 0;
   pin->GetWidth(width);
   if (width > 1 && width != port->GetSignalName().d_width) FixPortRange(port, width, width);
   Kelmar::IteratorT<Kelmar::IBus> buses;
   if (pin->GetIterBusesConnected(buses))
     for (; buses.IsValid(); ++buses) port->AddConnection(GetOrCreateBusWire(*buses));
-  for (const CHDLWirePtr& wire : wires) port->Connect(wire, -1);
   return port;
 }

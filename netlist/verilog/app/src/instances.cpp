@@ -128,7 +128,7 @@ CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, 
   if (factory->IsCaseSensitive()) ReadHDLFileAttributes(component, *instance, model);
   instance->SetName(factory->CreateName(StripExtension(model)));
 
-  for (const kelmar2hdl::CHDLPortPtr& port : BuildComponentPinPorts(component, noBus)) instance->AddPort(port);
+  instance->GetPorts() = BuildComponentPinPorts(component, noBus);
 
   const bool generics = CGenericsSettings::Instance().IsEnabled();
   if (generics || project) {

@@ -77,7 +77,7 @@ StubMultimap::iterator MergeSameNameModules(CHDLModulePtr& chosen, StubMultimap&
   if (!candidate) {
     for (const CHDLGenericPtr& generic : all)
       if (!chosen->HasGeneric(TextOf(generic->GetNameObject()))) chosen->AddGeneric(generic);
-    chosen = chosen->NewHandle();
+    chosen = CHDLModule::NewHandle(chosen);
   }
   return end;
 }

@@ -20,31 +20,30 @@ struct ModuleExtra {
   std::vector<RenamedLabel> renamedLabels;
 };
 
-struct CHDLModule::Record {
-  HDLNamePtr name;
-  HDLNamePtr instanceName;
-  std::vector<CHDLPortPtr> ports;
-  std::vector<CHDLGenericPtr> generics;
-  std::unique_ptr<ModuleExtra> extra;
-  Kelmar::Index blockIndex;
-  std::int32_t kind = 0;
-  bool hasDeviceParameters = false;
-  bool hasModelFile = false;
-  bool excludedFlag = false;
-
-  ModuleExtra& Extra() {
-    if (!extra) extra = std::make_unique<ModuleExtra>();
-    return *extra;
-  }
-};
+ModuleExtra& CHDLModule::Record::Extra() {
+  if (!extra) extra = std::make_unique<ModuleExtra>();
+  return *extra;
+}
 
 namespace {
 const ModuleExtra kNoExtra;
 }  // namespace
 
-CHDLModule::CHDLModule() : m_impl(std::make_shared<Record>()) {}
+CHDLModule::CHDLModule() : m_impl(&m_own) {}
 CHDLModule::~CHDLModule() = default;
-CHDLModulePtr CHDLModule::NewHandle() const { return CHDLModulePtr(new CHDLModule(m_impl)); }
+
+CHDLModulePtr CHDLModule::NewHandle(const CHDLModulePtr& module) {
+  // One block holds the new handle and the module whose fields it reads
+  // (itself, perhaps, a second handle that keeps its own module).
+  struct Handles {
+    CHDLModulePtr origin;
+    CHDLModule handle;
+  };
+  auto both = std::make_shared<Handles>();
+  both->origin = module;
+  both->handle.m_impl = module->m_impl;
+  return CHDLModulePtr(both, &both->handle);
+}
 
 const ModuleExtra& CHDLModule::Extra() const { return m_impl->extra ? *m_impl->extra : kNoExtra; }
 

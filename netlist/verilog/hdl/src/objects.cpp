@@ -2,8 +2,8 @@
 #include "hdl/objects.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include <verinet/run_context.h>
@@ -12,10 +12,28 @@ namespace kelmar2hdl {
 
 namespace {
 
-// The direction words ports carry: a handful of texts, each held once.
-const std::string& InternDirection(const std::string& direction) {
-  static std::unordered_set<std::string> words;
-  return *words.insert(direction).first;
+// The direction words ports carry: a handful of texts, each held once and
+// known by its number (0 is the empty word).
+class DirectionWords {
+ public:
+  DirectionWords() { m_words.emplace_back(); }
+  std::uint32_t NumberOf(const std::string& word) {
+    if (m_last < m_words.size() && m_words[m_last] == word) return m_last;
+    for (std::uint32_t i = 0; i < m_words.size(); ++i)
+      if (m_words[i] == word) return m_last = i;
+    m_words.push_back(word);
+    return m_last = static_cast<std::uint32_t>(m_words.size() - 1);
+  }
+  const std::string& WordOf(std::uint32_t number) const { return m_words[number]; }
+
+ private:
+  std::deque<std::string> m_words;  // never moved: callers keep references
+  std::uint32_t m_last = 0;
+};
+
+DirectionWords& Directions() {
+  static DirectionWords words;
+  return words;
 }
 
 bool SameSignalName(const SSignalName& a, const SSignalName& b) {
@@ -33,6 +51,12 @@ struct RecentSignalNames {
   static constexpr std::size_t kSlots = 4096;
   std::vector<std::shared_ptr<const SSignalName>> slots = std::vector<std::shared_ptr<const SSignalName>>(kSlots);
 };
+
+// The signal name of a new port: one empty value for every run.
+const std::shared_ptr<const SSignalName>& EmptySignalName() {
+  static const std::shared_ptr<const SSignalName> empty = std::make_shared<const SSignalName>();
+  return empty;
+}
 
 std::shared_ptr<const SSignalName> SharedSignalName(const SSignalName& signal) {
   auto& slots = verinet::CurrentRunContext().Get<RecentSignalNames>().slots;
@@ -77,6 +101,7 @@ const HDLNamePtr& CHDLWire::GetNameObject() const { return m_record.name; }
 void CHDLWire::AddMember(const CHDLPortPtr& port) { m_record.members.Append(WireMember{port, port.get()}); }
 
 void CHDLWire::RemoveMember(const CHDLPortPtr& port) { m_record.members.Erase(port.get()); }
+void CHDLWire::ReserveMembers(std::size_t count) { m_record.members.Reserve(count); }
 
 bool CHDLWire::HasMembers() const {
   for (const WireMember& member : m_record.members.Entries())
@@ -105,11 +130,15 @@ CHDLWirePtr CHDLWire::GetBusOwner() const { return m_record.BusOrNone().busOwner
 void CHDLWire::SetSignalName(const SSignalName& signal) { m_record.signal = signal; }
 SSignalName& CHDLWire::GetSignalName() { return m_record.signal; }
 const SSignalName& CHDLWire::GetSignalName() const { return m_record.signal; }
-void CHDLWire::AddConnection(const CHDLWirePtr& bus) { m_record.connections.push_back(bus); }
+void CHDLWire::AddConnection(const CHDLWirePtr& bus) {
+  if (!m_record.connections) m_record.connections = std::make_unique<std::vector<std::weak_ptr<CHDLWire>>>();
+  m_record.connections->push_back(bus);
+}
 std::vector<CHDLWirePtr> CHDLWire::GetConnections() const {
   std::vector<CHDLWirePtr> buses;
-  buses.reserve(m_record.connections.size());
-  for (const auto& connection : m_record.connections)
+  if (!m_record.connections) return buses;
+  buses.reserve(m_record.connections->size());
+  for (const auto& connection : *m_record.connections)
     if (CHDLWirePtr bus = connection.lock()) buses.push_back(std::move(bus));
   return buses;
 }
@@ -147,42 +176,44 @@ void CHDLWire::Mark() {
 }
 
 bool CHDLWire::IsMarked() const { return m_record.marked; }
+void CHDLWire::SetMembersPending(bool pending) { m_record.membersPending = pending; }
+bool CHDLWire::AreMembersPending() const { return m_record.membersPending; }
 
 // --- CHDLPort ----------------------------------------------------------------------
 
-CHDLPort::CHDLPort() {
-  m_record.direction = &InternDirection(std::string());
-  m_record.signal = SharedSignalName(SSignalName());
-}
+CHDLPort::CHDLPort() { m_record.signal = EmptySignalName(); }
 CHDLPort::~CHDLPort() = default;
 
 void CHDLPort::SetName(HDLNamePtr name) { m_record.name = std::move(name); }
 const HDLNamePtr& CHDLPort::GetNameObject() const { return m_record.name; }
-void CHDLPort::SetDirection(const std::string& direction) { m_record.direction = &InternDirection(direction); }
-const std::string& CHDLPort::GetDirection() const { return *m_record.direction; }
+void CHDLPort::SetDirection(const std::string& direction) { m_record.direction = Directions().NumberOf(direction); }
+const std::string& CHDLPort::GetDirection() const { return Directions().WordOf(m_record.direction); }
 void CHDLPort::SetSignalName(const SSignalName& signal) { m_record.signal = SharedSignalName(signal); }
 const SSignalName& CHDLPort::GetSignalName() const { return *m_record.signal; }
 
 void CHDLPort::Connect(const CHDLWirePtr& wire, int bit) {
   Disconnect(wire);
   Record& r = m_record;
-  if (!r.more && !r.hasFirst) {
+  KeyedList<ConnectionRecord, WholeWireKey>* more = r.extra ? r.extra->more.get() : nullptr;
+  if (!more && !r.hasFirst) {
     r.first = ConnectionRecord{wire, bit};
     r.hasFirst = true;
     return;
   }
-  if (!r.more) {
-    r.more = std::make_unique<KeyedList<ConnectionRecord, WholeWireKey>>();
-    r.more->Append(std::exchange(r.first, ConnectionRecord{}));
+  if (!more) {
+    if (!r.extra) r.extra = std::make_unique<Extra>();
+    r.extra->more = std::make_unique<KeyedList<ConnectionRecord, WholeWireKey>>();
+    more = r.extra->more.get();
+    more->Append(std::exchange(r.first, ConnectionRecord{}));
     r.hasFirst = false;
   }
-  r.more->Append(ConnectionRecord{wire, bit});
+  more->Append(ConnectionRecord{wire, bit});
 }
 
 void CHDLPort::Disconnect(const CHDLWirePtr& wire) {
   Record& r = m_record;
-  if (r.more) {
-    r.more->Erase(wire.get());
+  if (r.extra && r.extra->more) {
+    r.extra->more->Erase(wire.get());
   } else if (r.hasFirst && WholeWireKey::Of(r.first) == wire.get()) {
     r.first = ConnectionRecord{};
     r.hasFirst = false;
@@ -198,14 +229,14 @@ std::vector<CHDLWirePtr> CHDLPort::GetConnectedWires() const {
 }
 
 std::span<const ConnectionRecord> CHDLPort::GetConnectionRecords() const {
-  if (m_record.more) return m_record.more->Entries();
+  if (m_record.extra && m_record.extra->more) return m_record.extra->more->Entries();
   if (m_record.hasFirst) return {&m_record.first, 1};
   return {};
 }
 void CHDLPort::AddConnection(const CHDLWirePtr& bus) { GetConnections().push_back(bus); }
 std::vector<CHDLWirePtr>& CHDLPort::GetConnections() {
-  if (!m_record.busConnections) m_record.busConnections = std::make_unique<std::vector<CHDLWirePtr>>();
-  return *m_record.busConnections;
+  if (!m_record.extra) m_record.extra = std::make_unique<Extra>();
+  return m_record.extra->busConnections;
 }
 
 // --- CHDLGeneric, CHDLReference ---------------------------------------------------------

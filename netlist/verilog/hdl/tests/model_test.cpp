@@ -85,7 +85,7 @@ TEST_F(Module, IsGenericAbsent) {
 TEST_F(Module, TwoHandlesOnOneRecord) {
   auto first = std::make_shared<CHDLModule>();
   first->SetName(GetObjectFactory()->CreateName("and2"));
-  CHDLModulePtr second = first->NewHandle();
+  CHDLModulePtr second = CHDLModule::NewHandle(first);
   second->SetKind(2);
   second->AddPort(NamedPort("A"));
   EXPECT_EQ(first->GetKind(), 2);
@@ -93,6 +93,15 @@ TEST_F(Module, TwoHandlesOnOneRecord) {
   first.reset();
   EXPECT_EQ(second->GetNameObject()->GetName(), "and2");
   EXPECT_EQ(second->GetPorts().size(), 1u);
+  // A handle made from a second handle reads the same fields and keeps
+  // them once every handle before it is gone.
+  CHDLModulePtr third = CHDLModule::NewHandle(second);
+  EXPECT_NE(third, second);
+  second.reset();
+  third->SetKind(1);
+  EXPECT_EQ(third->GetKind(), 1);
+  EXPECT_EQ(third->GetNameObject()->GetName(), "and2");
+  EXPECT_EQ(third->GetPorts().size(), 1u);
 }
 
 TEST_F(Module, ANewModuleIsEmpty) {
@@ -251,6 +260,38 @@ TEST_F(Objects, ConnectMovesTheWholeWireConnectionToTheEnd) {
   EXPECT_EQ(port.GetConnectedWires(), (std::vector<CHDLWirePtr>{b, a}));
 }
 
+TEST_F(Objects, APortOnABusKeepsItsBusesAndConnections) {
+  CHDLPort port;
+  const auto bus = NamedWire("D[1:0]");
+  const auto a = NamedWire("A");
+  const auto b = NamedWire("B");
+  EXPECT_TRUE(port.GetConnections().empty());
+  port.Connect(a, -1);
+  port.AddConnection(bus);
+  port.Connect(b, 0);
+  EXPECT_EQ(port.GetConnections(), (std::vector<CHDLWirePtr>{bus}));
+  EXPECT_EQ(port.GetConnectedWires(), (std::vector<CHDLWirePtr>{a, b}));
+  port.Disconnect(a);
+  EXPECT_EQ(port.GetConnectedWires(), (std::vector<CHDLWirePtr>{b}));
+  EXPECT_EQ(port.GetConnections(), (std::vector<CHDLWirePtr>{bus}));
+}
+
+TEST_F(Objects, PortsKeepTheirOwnDirectionWords) {
+  CHDLPort input;
+  CHDLPort output;
+  CHDLPort other;
+  EXPECT_EQ(input.GetDirection(), "");
+  input.SetDirection("input");
+  output.SetDirection("output");
+  other.SetDirection("tri_state");
+  other.SetDirection("input");
+  EXPECT_EQ(input.GetDirection(), "input");
+  EXPECT_EQ(output.GetDirection(), "output");
+  EXPECT_EQ(other.GetDirection(), "input");
+  output.SetDirection("");
+  EXPECT_EQ(output.GetDirection(), "");
+}
+
 TEST_F(Objects, LinkedWiresBusMembersAndMarks) {
   CHDLWire wire;
   const auto other = NamedWire("O");
@@ -274,8 +315,14 @@ TEST_F(Objects, LinkedWiresBusMembersAndMarks) {
   EXPECT_EQ(bus->IndexOfBusMember(nullptr), -1);
   EXPECT_EQ(BusBitOfMember(bus, d0), 0);
   EXPECT_EQ(BusBitOfMember(bus, d3), 3);
+  EXPECT_TRUE(d0->GetConnections().empty());
   d0->AddConnection(bus);
   EXPECT_EQ(d0->GetConnections(), (std::vector<CHDLWirePtr>{bus}));
+  {
+    const auto gone = NamedWire("E[1:0]");
+    d0->AddConnection(gone);
+  }
+  EXPECT_EQ(d0->GetConnections(), (std::vector<CHDLWirePtr>{bus}));  // only the buses that still exist
 
   EXPECT_FALSE(bus->IsMarked());
   bus->Mark();

@@ -35,6 +35,9 @@ class KeyedList {
     }
   }
 
+  // Makes room for `count` more entries.
+  void Reserve(std::size_t count) { m_entries.reserve(m_entries.size() + count); }
+
   // Removes the entry of the key, if there is one.
   void Erase(Key key) {
     if (m_keys && m_keys->erase(key) == 0) return;

@@ -2,9 +2,11 @@
 // An HDL module: a block of the design (or the global-signals module, or a
 // stub), and equally an instance inside a module, whose name is the module
 // it instantiates, whose instance name is its label and whose ports are its
-// pins. A handle on a record, like the objects of hdl/objects.h. What only
-// a block's module holds (wires, instances, references, ...) is made on its
-// first change: the const getters read an empty list without making it.
+// pins. It holds its fields in place (a design has an instance per
+// component: one heap block each); a second handle (NewHandle) reads and
+// changes the fields of the first. What only a block's module holds (wires,
+// instances, references, ...) is made on its first change: the const
+// getters read an empty list without making it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,9 +35,9 @@ class CHDLModule {
   ~CHDLModule();
   CHDLModule(const CHDLModule&) = delete;
   CHDLModule& operator=(const CHDLModule&) = delete;
-  // A second handle on this module's record: a change through either is
-  // seen through both.
-  CHDLModulePtr NewHandle() const;
+  // A second handle on the module's fields: a change through either is seen
+  // through both, and the fields live as long as either handle.
+  static CHDLModulePtr NewHandle(const CHDLModulePtr& module);
 
   void SetName(HDLNamePtr name);
   const HDLNamePtr& GetNameObject() const;
@@ -101,11 +103,26 @@ class CHDLModule {
   bool HasGeneric(const std::string& name) const;
 
  private:
-  struct Record;
-  explicit CHDLModule(std::shared_ptr<Record> record) : m_impl(std::move(record)) {}
+  struct Record {
+    HDLNamePtr name;
+    HDLNamePtr instanceName;
+    std::vector<CHDLPortPtr> ports;
+    std::vector<CHDLGenericPtr> generics;
+    std::unique_ptr<ModuleExtra> extra;
+    Kelmar::Index blockIndex;
+    std::int32_t kind = 0;
+    bool hasDeviceParameters = false;
+    bool hasModelFile = false;
+    bool excludedFlag = false;
+
+    ModuleExtra& Extra();
+  };
   // The module-only members, or an empty set of them (made on first change).
   const ModuleExtra& Extra() const;
-  std::shared_ptr<Record> m_impl;
+  // The fields: this handle's own, or those of the handle it was made from
+  // (which its owner keeps alive).
+  Record* m_impl;
+  Record m_own;
 };
 
 }  // namespace kelmar2hdl

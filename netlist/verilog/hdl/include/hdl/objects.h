@@ -55,6 +55,8 @@ class CHDLWire {
   // Attaches a port: it appears at most once, at the place of its last attachment.
   void AddMember(const CHDLPortPtr& port);
   void RemoveMember(const CHDLPortPtr& port);
+  // Makes room for `count` more attached ports.
+  void ReserveMembers(std::size_t count);
   // The attached ports that still exist, in attachment order.
   std::vector<CHDLPortPtr> GetMembers() const;
   // Whether an attached port still exists (without copying the list).
@@ -82,6 +84,10 @@ class CHDLWire {
   // Marks the wire and, recursively, its bus members.
   void Mark();
   bool IsMarked() const;
+  // Whether the wire waits for its pin members to be filled in (the
+  // extraction's own note, kept here so that it costs no table).
+  void SetMembersPending(bool pending);
+  bool AreMembersPending() const;
 
  private:
   // A port attached to the wire, keyed by the object it was attached with.
@@ -97,10 +103,13 @@ class CHDLWire {
     HDLNamePtr name;
     KeyedList<WireMember, WireMember> members;
     SSignalName signal;
-    std::vector<std::weak_ptr<CHDLWire>> connections;
-    std::unique_ptr<BusPart> bus;  // made on first use: most wires are nets
+    // The buses of a net, and what only a bus (or a wire linked to others)
+    // holds: most wires are nets on no bus, so both are made on first use.
+    std::unique_ptr<std::vector<std::weak_ptr<CHDLWire>>> connections;
+    std::unique_ptr<BusPart> bus;
     Kelmar::Index index;
     bool marked = false;
+    bool membersPending = false;
 
     BusPart& Bus();
     const BusPart& BusOrNone() const;
@@ -152,16 +161,21 @@ class CHDLPort {
       return record.wire.get();
     }
   };
+  // What few ports hold: the connections of a port of two or more, and the
+  // buses of a pin on a bus.
+  struct Extra {
+    std::unique_ptr<KeyedList<ConnectionRecord, WholeWireKey>> more;
+    std::vector<CHDLWirePtr> busConnections;
+  };
   struct Record {
     HDLNamePtr name;
-    const std::string* direction = nullptr;  // one of a few words, each held once
+    std::shared_ptr<const SSignalName> signal;
     // The connections, a whole-wire record at most once per wire: most
     // pins have one, held in place; a port of two or more holds them all in
     // a list of its own.
     ConnectionRecord first;
-    std::unique_ptr<KeyedList<ConnectionRecord, WholeWireKey>> more;
-    std::shared_ptr<const SSignalName> signal;
-    std::unique_ptr<std::vector<CHDLWirePtr>> busConnections;  // made for a pin on a bus
+    std::unique_ptr<Extra> extra;
+    std::uint32_t direction = 0;  // the number of its word among the few words ports carry
     bool hasFirst = false;
   };
   Record m_record;
