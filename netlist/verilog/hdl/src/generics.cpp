@@ -49,8 +49,10 @@ const std::set<std::string>& RegisteredNames(const Kelmar::ContainerT<Kelmar::IC
 }
 
 // The names of the generics GetCompGenerics(component, false) gives, added
-// to `names`, without making the generics.
-void AddCompGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& component, std::set<std::string>& names) {
+// to `names`, without making the generics; `registered` holds the names
+// registered for the component's kind (RegisteredNames).
+void AddCompGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& component, std::set<std::string>& names,
+                         const std::set<std::string>& registered) {
   if (ModelsInfoFileExists()) {
     for (const kelmar2hdl::CHDLGenericPtr& generic : GetCompGenerics(component, false))
       if (generic && generic->GetNameObject()) names.insert(generic->GetNameObject()->GetName());
@@ -63,7 +65,6 @@ void AddCompGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& component, std
     const std::string key = NormalizeAttributeName(name);
     if (CGenericsSettings::Instance().Accepts(key)) names.insert(factory->LegalName(key));
   }
-  const std::set<std::string>& registered = RegisteredNames(component);
   if (&registered != &names) names.insert(registered.begin(), registered.end());
 }
 
@@ -117,21 +118,48 @@ namespace kelmar2hdl {
 CCompManager& CCompManager::Instance() { return verinet::CurrentRunContext().Get<CCompManager>(); }
 
 void CCompManager::AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block) {
-  if (m_met.Contains(component.GetValue64())) return;
   Kelmar::ContainerT<Kelmar::IComp> comp;
-  if (!GetUIDManager().GetComp(component, comp)) return;
-  m_met.TryEmplace(component.GetValue64(), true);
-  ComponentModel model = GetComponentModel(comp);
-  Names& entry = m_names[{name, block}];
+  if (GetUIDManager().GetComp(component, comp)) AddComp(comp, name, block);
+}
+
+void CCompManager::AddComp(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::string& name,
+                           const Kelmar::Index& block) {
+  std::uint8_t& met = m_met[*component];
+  if (met != 0) return;
+  met = 1;
+  ComponentModel model = GetComponentModel(component);
+  Names& entry = NamesOf(name, block);
   // Most components have no model in the mapping files: only models are kept.
   if (!model.ports.empty() || !model.generics.empty() || !model.modelName.empty() ||
-      !model.instanceModelName.empty() || !model.instanceGenerics.empty())
-    m_models[component.GetValue64()] = std::move(model);
-  AddCompGenericNames(comp, entry.generics);
+      !model.instanceModelName.empty() || !model.instanceGenerics.empty()) {
+    Kelmar::Index index;
+    component->GetIndex(index);
+    m_models[index.GetValue64()] = std::move(model);
+  }
+  // The kind RegisteredNames gives: by the block the symbol names, whether
+  // or not the hierarchy descends into it.
+  Kelmar::Index childBlock;
+  if (Kelmar::ContainerT<Kelmar::IBlock> child; component->GetChildBlock(child)) child->GetIndex(childBlock);
+  AddCompGenericNames(component, entry.generics,
+                      childBlock == block ? entry.generics : NamesOf(name, childBlock).generics);
+}
+
+bool CCompManager::IsRegistered(const Kelmar::Index& component) const {
+  Kelmar::ContainerT<Kelmar::IComp> comp;
+  if (!GetUIDManager().GetComp(component, comp)) return false;
+  const std::uint8_t* met = m_met.Find(*comp);
+  return met != nullptr && *met != 0;
+}
+
+CCompManager::Names& CCompManager::NamesOf(std::string_view name, const Kelmar::Index& block) {
+  const std::pair<std::string_view, Kelmar::Index> kind{name, block};
+  auto found = m_names.find(kind);
+  if (found == m_names.end()) found = m_names.emplace(Kind{std::string(name), block}, Names()).first;
+  return found->second;
 }
 
 std::set<std::string>& CCompManager::GetAttributeNames(const std::string& name, const Kelmar::Index& block) {
-  return m_names[{name, block}].generics;
+  return NamesOf(name, block).generics;
 }
 
 const ComponentModel* CCompManager::GetModel(const Kelmar::Index& component) const {

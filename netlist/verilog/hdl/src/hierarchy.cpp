@@ -16,6 +16,7 @@
 
 #include "hdl/index_map.h"
 #include "hdl/model_lookup.h"
+#include "hdl/place_map.h"
 #include "hdl/text_table.h"
 
 namespace kelmar2hdl {
@@ -193,11 +194,15 @@ void CBlockHierarchyNode::SetLabel(const std::string& label) {
   if (!m_isRoot && m_parent->m_children) m_parent->m_children->labels.stale = true;
 }
 
+std::vector<CBlockHierarchyNode*>& CBlockHierarchyNode::ChildList() {
+  if (!m_children) m_children = std::make_unique<Children>();
+  return m_children->list;
+}
+
 CBlockHierarchyNode* CBlockHierarchyNode::AddChild() {
   Tree& tree = TreeOf();
   CBlockHierarchyNode* child = &tree.nodes.emplace_back(ChildOf{this});
-  if (!m_children) m_children = std::make_unique<Children>();
-  m_children->list.push_back(child);
+  ChildList().push_back(child);
   tree.stale = true;
   tree.compStale = true;
   m_children->labels.stale = true;
@@ -321,14 +326,17 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
 // --- Building the tree ----------------------------------------------------------
 
 bool DescendsIntoComponent(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::set<std::string>& levels) {
-  Kelmar::String level;
-  if (!component->GetAttribute("Level", level, Kelmar::AT_ANY)) return true;
+  std::string_view level;
+  if (!component->LookUpAttribute("Level", level, Kelmar::AT_ANY)) return true;
   for (const std::string& name : levels)
-    if (EqualsNoCase(level.str(), name)) return false;
+    if (EqualsNoCase(level, name)) return false;
   return true;
 }
 
-bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+namespace {
+
+// ComponentHasOATs, with `attributes` as room to read them into.
+bool ReadOATs(const Kelmar::ContainerT<Kelmar::IComp>& component, std::vector<Kelmar::AttributeView>& attributes) {
   if (ModelsInfoFileExists()) {
     std::vector<ModelPortRecord> ports;
     std::string ignored;
@@ -337,14 +345,11 @@ bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component) {
     const bool instances = !ReadInstancesInfo(component, false, std::string(), instanceModel).empty();
     return models || instances || !instanceModel.empty();
   }
-  std::vector<Kelmar::AttributeView> attributes;
   component->GetAttributeViews(attributes);
   for (const Kelmar::AttributeView& attribute : attributes)
     if (attribute.type == Kelmar::AT_OCCURRENCE && !IsInternalAttribute(attribute.name)) return true;
   return false;
 }
-
-namespace {
 
 // One block of the walk: its components, and the child paths of its path by
 // the Index of the component that makes them.
@@ -358,23 +363,6 @@ struct Frame {
   std::unordered_map<std::uint64_t, Kelmar::ContainerT<Kelmar::IPath>> subPaths;
   CBlockHierarchyNode* expanding = nullptr;  // the child whose block is being walked
 };
-
-// Steps 1 to 3 of a block: its name, its node, its components. False when
-// the components cannot be read.
-bool StartBlock(Frame& frame, const Kelmar::ContainerT<Kelmar::IBlock>& block, std::set<std::string>& blockNames) {
-  Kelmar::String name;
-  block->GetName(name);
-  if (!IsBlockExcluded(block)) blockNames.insert(name.str());
-  Kelmar::Index index;
-  block->GetIndex(index);
-  frame.node->SetName(LegalizeName(name.str()));
-  frame.node->SetRawName(name.str());
-  frame.node->SetBlockIndex(index);
-  const Kelmar::Result listed = frame.path.IsValid() ? frame.path->GetIterComps(frame.comps)
-                                                     : block->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(),
-                                                                           frame.comps);
-  return listed.Succeeded();
-}
 
 Kelmar::ContainerT<Kelmar::IPath> SubPathOf(Frame& frame, const Kelmar::Index& component) {
   if (!frame.path.IsValid()) return {};
@@ -392,64 +380,148 @@ Kelmar::ContainerT<Kelmar::IPath> SubPathOf(Frame& frame, const Kelmar::Index& c
   return found == frame.subPaths.end() ? frame.path : found->second;
 }
 
-// The child node of a component: its Index, label and name, registered, OATs.
-CBlockHierarchyNode* AddComponentNode(CBlockHierarchyNode* node, const Kelmar::ContainerT<Kelmar::IComp>& component,
-                                      const Kelmar::Index& index, const Kelmar::Index& childBlock) {
-  CBlockHierarchyNode* child = node->AddChild();
-  Kelmar::String label;
-  Kelmar::String name;
-  component->GetLabel(label);
-  component->GetName(name);
-  child->SetCompIndex(index);
-  child->SetLabel(LegalizeName(label.str()));
-  child->SetName(LegalizeName(name.str()));
-  CCompManager::Instance().AddComp(index, child->GetName(), childBlock);
-  if (ComponentHasOATs(component)) {
-    child->SetHasOATs();
-    node->SetInheritsOATs();
-  }
-  return child;
+}  // namespace
+
+bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component) {
+  std::vector<Kelmar::AttributeView> attributes;
+  return ReadOATs(component, attributes);
 }
 
-}  // namespace
+// The walk that fills a tree. The hierarchical design meets the components
+// of a block again at every occurrence of the block: what a component gives
+// its nodes is worked out at its first occurrence and kept by its place in
+// the design, and a legal name by the database text it comes from (the
+// blocks of a design share most labels and every symbol name).
+struct CBlockHierarchyNode::Build {
+  struct Known {
+    const std::string* label = nullptr;  // null: not met yet
+    const std::string* name = nullptr;
+    bool descends = false;  // its "Level" names none of the levels
+    bool hasOATs = false;
+    bool oatsKept = false;  // with a Models file, the OATs depend on the occurrence's path
+  };
+
+  Build(std::set<std::string>& names, const std::set<std::string>& stopLevels)
+      : blockNames(names), levels(stopLevels) {}
+
+  // Steps 1 to 3 of a block: its name, its node, its components. False when
+  // the components cannot be read.
+  bool StartBlock(Frame& frame, const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+    Kelmar::String name;
+    block->GetName(name);
+    if (!IsBlockExcluded(block)) blockNames.insert(name.str());
+    Kelmar::Index index;
+    block->GetIndex(index);
+    CBlockHierarchyNode* node = frame.node;
+    node->d_name = node->Intern(LegalizeName(name.str()));
+    node->d_rawName = node->Intern(name.str());
+    node->d_blockIndex = index;
+    const Kelmar::Result listed = frame.path.IsValid() ? frame.path->GetIterComps(frame.comps)
+                                                       : block->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(),
+                                                                             frame.comps);
+    if (listed.Succeeded() && frame.comps.GetRemaining() != 0) node->ChildList().reserve(frame.comps.GetRemaining());
+    return listed.Succeeded();
+  }
+
+  // What the component gives its nodes; `first` tells whether this is its
+  // first occurrence in the tree.
+  Known& Facts(const Kelmar::ContainerT<Kelmar::IComp>& component, bool& first) {
+    Known& facts = known[*component];
+    first = facts.label == nullptr;
+    if (first) {
+      facts.descends = DescendsIntoComponent(component, levels);
+      facts.label = LegalText(component->LabelView());
+      facts.name = LegalText(component->NameView());
+    }
+    return facts;
+  }
+
+  // The child node of a component: its Index, label and name, registered
+  // at its first occurrence, OATs.
+  CBlockHierarchyNode* AddComponentNode(CBlockHierarchyNode* node, const Kelmar::ContainerT<Kelmar::IComp>& component,
+                                        const Kelmar::Index& index, const Kelmar::Index& childBlock, Known& facts,
+                                        bool first) {
+    CBlockHierarchyNode* child = node->AddChild();
+    child->d_compIndex = index;
+    child->d_label = facts.label;
+    child->d_name = facts.name;
+    if (first) CCompManager::Instance().AddComp(component, *facts.name, childBlock);
+    if (!facts.oatsKept) {
+      facts.hasOATs = ReadOATs(component, attributes);
+      facts.oatsKept = !ModelsInfoFileExists();
+    }
+    if (facts.hasOATs) {
+      child->d_hasOATs = true;
+      node->d_inheritsOATs = true;
+    }
+    return child;
+  }
+
+  void Run(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
+           CBlockHierarchyNode* node) {
+    // Depth first on an explicit stack, so that no hierarchy is too deep.
+    std::vector<Frame> stack;
+    stack.emplace_back(path, node);
+    if (!StartBlock(stack.back(), block)) return;
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      if (frame.expanding != nullptr) {
+        if (frame.expanding->InheritsOATs()) frame.node->SetInheritsOATs();
+        frame.expanding = nullptr;
+        ++frame.comps;
+      }
+      if (!frame.comps.IsValid()) {
+        stack.pop_back();
+        continue;
+      }
+      const Kelmar::ContainerT<Kelmar::IComp> component = *frame.comps;
+      Kelmar::Index index;
+      component->GetIndex(index);
+      bool first = false;
+      Known& facts = Facts(component, first);
+      Kelmar::ContainerT<Kelmar::IBlock> childBlock;
+      if (facts.descends && component->GetChildBlock(childBlock)) {
+        Kelmar::Index childIndex;
+        childBlock->GetIndex(childIndex);
+        Kelmar::ContainerT<Kelmar::IPath> subPath = SubPathOf(frame, index);
+        CBlockHierarchyNode* child = AddComponentNode(frame.node, component, index, childIndex, facts, first);
+        frame.expanding = child;
+        Frame next(std::move(subPath), child);
+        if (StartBlock(next, childBlock)) stack.push_back(std::move(next));
+        continue;  // `frame` may have moved; the next round takes up the child's end
+      }
+      AddComponentNode(frame.node, component, index, Kelmar::Index(), facts, first)->d_emptyBlock = true;
+      ++frame.comps;
+    }
+  }
+
+  // The tree's text of the legal form of a database text. The design's
+  // texts are held once each, so a text is known by its address and length
+  // (a text that is not, or is too long for the key, is legalised anew).
+  const std::string* LegalText(std::string_view text) {
+    const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+    if (address == 0 || address >> 48 != 0 || text.size() >> 16 != 0) return Legal(text);
+    const std::string*& legal = legalTexts[address | (std::uint64_t{text.size()} << 48)];
+    if (legal == nullptr) legal = Legal(text);
+    return legal;
+  }
+  const std::string* Legal(std::string_view text) { return tree->Intern(LegalizeName(std::string(text))); }
+
+  std::set<std::string>& blockNames;
+  const std::set<std::string>& levels;
+  CBlockHierarchyNode* tree = nullptr;  // the start node
+  PlaceMap<Known> known;
+  IndexMap<const std::string*> legalTexts;
+  std::vector<Kelmar::AttributeView> attributes;
+};
 
 void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
                          std::set<std::string>& blockNames, CBlockHierarchyNode* node,
                          const std::set<std::string>& levels) {
-  // Depth first on an explicit stack, so that no hierarchy is too deep.
-  std::vector<Frame> stack;
-  stack.emplace_back(path, node);
-  if (!StartBlock(stack.back(), block, blockNames)) return;
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.expanding != nullptr) {
-      if (frame.expanding->InheritsOATs()) frame.node->SetInheritsOATs();
-      frame.expanding = nullptr;
-      ++frame.comps;
-    }
-    if (!frame.comps.IsValid()) {
-      stack.pop_back();
-      continue;
-    }
-    const Kelmar::ContainerT<Kelmar::IComp> component = *frame.comps;
-    Kelmar::Index index;
-    component->GetIndex(index);
-    Kelmar::ContainerT<Kelmar::IBlock> childBlock;
-    if (DescendsIntoComponent(component, levels) && component->GetChildBlock(childBlock)) {
-      Kelmar::Index childIndex;
-      childBlock->GetIndex(childIndex);
-      Kelmar::ContainerT<Kelmar::IPath> subPath = SubPathOf(frame, index);
-      CBlockHierarchyNode* child = AddComponentNode(frame.node, component, index, childIndex);
-      frame.expanding = child;
-      Frame next(std::move(subPath), child);
-      if (StartBlock(next, childBlock, blockNames)) {
-        stack.push_back(std::move(next));
-      }
-      continue;  // `frame` may have moved; the next round takes up the child's end
-    }
-    AddComponentNode(frame.node, component, index, Kelmar::Index())->SetEmptyBlock();
-    ++frame.comps;
-  }
+  CBlockHierarchyNode::Build build(blockNames, levels);
+  build.tree = node;
+  build.Run(block, path, node);
+  node->TreeChanged();
 }
 
 // --- Indexes of components and the listing ------------------------------------------

@@ -96,6 +96,39 @@ TEST_F(Hierarchy, OATsDeepDownAreInheritedByEveryAncestor) {
   EXPECT_TRUE(generics.empty());
 }
 
+TEST_F(Hierarchy, EveryOccurrenceOfABlockGetsTheNodesOfTheFirst) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.AddInstance("A1", "a");
+  top.AddInstance("A2", "a");
+  top.AddComp("2X", "res");  // the label of a component in another block
+  auto blockA = design.AddBlock("a");
+  blockA.AddComp("2X", "res").Attr("DELAY", "3", AT_OCCURRENCE);
+  blockA.AddInstance("S", "stop").Attr("Level", "gate", AT_DEFINITION);
+  blockA.AddComp("R", "module");
+  design.AddBlock("stop").AddComp("Q", "q");
+  Open(design);
+  const auto root = Build("top", {"GATE"});
+  ASSERT_EQ(root->GetChildren().size(), 3u);
+  EXPECT_EQ(root->GetChildren()[2]->GetLabel(), "\\2X ");
+  EXPECT_FALSE(root->GetChildren()[2]->HasOATs());
+  const std::vector<CBlockHierarchyNode*>& first = root->GetChildren()[0]->GetChildren();
+  const std::vector<CBlockHierarchyNode*>& second = root->GetChildren()[1]->GetChildren();
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0]->GetLabel(), "\\2X ");
+  EXPECT_TRUE(first[0]->HasOATs());
+  EXPECT_TRUE(first[1]->IsEmptyBlock());  // the level stops the walk at both occurrences
+  EXPECT_EQ(first[2]->GetName(), "\\module ");
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_NE(second[i], first[i]);
+    EXPECT_EQ(DumpHierarchyNode(second[i], ""), DumpHierarchyNode(first[i], "")) << i;
+  }
+  EXPECT_TRUE(root->GetChildren()[0]->InheritsOATs());
+  EXPECT_TRUE(root->GetChildren()[1]->InheritsOATs());
+  EXPECT_EQ(root->GetChildren()[1]->FindChildByLabel("\\2X "), second[0]);
+}
+
 TEST_F(Hierarchy, ModulesGoToEveryNodeOfTheirNameAndRelabelChildren) {
   Kelmar::DesignBuilder design;
   auto top1 = design.AddBlock("top1");

@@ -87,7 +87,11 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   friend void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName,
                                   const CHDLModulePtr& module);
   friend void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module);
+  friend void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block,
+                                  const Kelmar::ContainerT<Kelmar::IPath>& path, std::set<std::string>& blockNames,
+                                  CBlockHierarchyNode* node, const std::set<std::string>& levels);
   struct Tree;
+  struct Build;
   struct Labels;
   struct Children;
   // A child node; the tree makes it in its node store.
@@ -106,6 +110,8 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   // tree).
   const std::string* Intern(const std::string& text);
   static const std::string* NoText();
+  // The node's list of children, made when it has none.
+  std::vector<CBlockHierarchyNode*>& ChildList();
   Tree& TreeIndex();
   Tree& CompIndex();
   void TreeChanged();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +16,7 @@
 #include <hdl/index_map.h>
 #include <hdl/model_records.h>
 #include <hdl/objects.h>
+#include <hdl/place_map.h>
 #include <kelmar/Kelmar.h>
 
 using GenericList = std::vector<kelmar2hdl::CHDLGenericPtr>;
@@ -55,12 +57,16 @@ class CCompManager {
  public:
   static CCompManager& Instance();
 
-  // Registers a component met by the hierarchy build. A component met again
-  // (another occurrence of its block) is known already and adds nothing.
+  // Registers a component met by the hierarchy build, of the kind (`name`,
+  // `block`); `name` is the legal name of its symbol (LegalizeName). A
+  // component met again (another occurrence of its block) is known already
+  // and adds nothing.
   void AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block);
+  void AddComp(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::string& name,
+               const Kelmar::Index& block);
   // The generic names of the kind (an empty entry is made when it is new).
   std::set<std::string>& GetAttributeNames(const std::string& name, const Kelmar::Index& block);
-  bool IsRegistered(const Kelmar::Index& component) const { return m_met.Contains(component.GetValue64()); }
+  bool IsRegistered(const Kelmar::Index& component) const;
   // The registered model of a component, or none (also for a component
   // whose mapping files name no model).
   const ComponentModel* GetModel(const Kelmar::Index& component) const;
@@ -70,8 +76,20 @@ class CCompManager {
     std::set<std::string> generics;
     std::set<std::string> second;
   };
-  std::map<std::pair<std::string, Kelmar::Index>, Names> m_names;
-  IndexMap<bool> m_met;  // every registered component
+  // Kinds are found by the name's text, without a copy of it.
+  using Kind = std::pair<std::string, Kelmar::Index>;
+  struct KindLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      const int order = std::string_view(a.first).compare(std::string_view(b.first));
+      return order < 0 || (order == 0 && a.second < b.second);
+    }
+  };
+  Names& NamesOf(std::string_view name, const Kelmar::Index& block);
+
+  std::map<Kind, Names, KindLess> m_names;
+  PlaceMap<std::uint8_t> m_met;  // 1: a registered component
   std::unordered_map<std::uint64_t, ComponentModel> m_models;
 };
 
