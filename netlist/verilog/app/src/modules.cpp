@@ -131,9 +131,12 @@ void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelm
     Kelmar::Index index;
     block->GetIndex(index);
     kelmar2hdl::CBlockHierarchyNode* node = root ? kelmar2hdl::FindByBlockIndex(root, index) : nullptr;
-    std::string text = WriteVerilogModule(module, node, options, noBus, qualify);
-    text += '\n';
-    writer.AddModuleFile(UniqueModuleEntryName(writer, *module), std::move(text));
+    // A block's module may be a hundred MB of text: it goes to its file as
+    // it is made.
+    writer.StreamModuleFile(UniqueModuleEntryName(writer, *module), [&](const kelmar2hdl::TextSink& sink) {
+      WriteVerilogModule(module, node, options, noBus, qualify, sink);
+      sink("\n");
+    });
   }
 }
 

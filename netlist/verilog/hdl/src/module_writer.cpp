@@ -1,9 +1,14 @@
-// The Verilog text of one module. The text is built in one buffer; the
-// declared-name set and the chosen-bus set are hash sets, so the cost is
-// linear in the module's ports, wires, instances and pins.
+// The Verilog text of one module. The text is appended to one buffer,
+// piece by piece, without a string of its own per name or connection; the
+// declared-name set and the declared-wire set are open-addressing tables,
+// so the cost is linear in the module's ports, wires, instances and pins.
+// A module's text may go on to its file in pieces as it is made.
 #include "hdl/module_writer.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -12,7 +17,9 @@
 #include <verinet/signal_name.h>
 #include <verinet/text_utils.h>
 
+#include "hdl/index_map.h"
 #include "hdl/pin_connections.h"
+#include "hdl/text_table.h"
 
 using namespace kelmar2hdl;
 
@@ -20,7 +27,51 @@ namespace {
 
 constexpr char kEol = '\n';
 
-std::string NameText(const HDLNamePtr& name) { return name ? name->GetName() : std::string(); }
+const std::string& NameText(const HDLNamePtr& name) {
+  static const std::string kNoName;
+  return name ? name->GetName() : kNoName;
+}
+
+void Put(std::string& out, std::string_view text) { out.append(text); }
+void Put(std::string& out, char c) { out.push_back(c); }
+void Put(std::string& out, int number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
+
+// Appends the pieces in order.
+template <typename... Pieces>
+void Append(std::string& out, const Pieces&... pieces) {
+  (Put(out, pieces), ...);
+}
+
+// A list whose elements are written one after another into the text, with
+// the separator between two elements that are not empty (as JoinStrings).
+class JoinedList {
+ public:
+  JoinedList(std::string& out, std::string_view separator) : m_out(out), m_separator(separator) {}
+  // Call before an element; End after it.
+  void Begin() {
+    m_mark = m_out.size();
+    if (!m_first) m_out.append(m_separator);
+    m_start = m_out.size();
+  }
+  void End() {
+    if (m_out.size() == m_start) {
+      m_out.resize(m_mark);
+    } else {
+      m_first = false;
+    }
+  }
+
+ private:
+  std::string& m_out;
+  std::string_view m_separator;
+  std::size_t m_mark = 0;
+  std::size_t m_start = 0;
+  bool m_first = true;
+};
 
 // A quoted parameter value: QuoteString, with a double quote inside the
 // value written as \" so that the literal stays closed.
@@ -39,43 +90,73 @@ std::string QuoteValue(const std::string& value) {
 // (A[3]) that no declared bus holds is a scalar of its own: the legal form
 // of its full text, or, when buses are written bit by bit, the bit name
 // that the ports of that mode use (A3), so that port bits and nets meet.
-std::string WireName(const CHDLWirePtr& wire, bool splitBuses) {
-  const SSignalName& signal = wire->GetSignalName();
-  const std::string name = NameText(wire->GetNameObject());
-  if (signal.d_kind != 1) return name;
-  if (IsBusBitWire(wire)) return name + "[" + std::to_string(signal.d_first) + "]";
-  if (splitBuses) return BitName(name, signal.d_first);
-  return GetObjectFactory()->CreateName(signal.d_fullName.empty() ? signal.d_name : signal.d_fullName)->GetName();
+void AppendWireName(std::string& out, const CHDLWire& wire, bool splitBuses, const CHDLObjectFactory& factory) {
+  const SSignalName& signal = wire.GetSignalName();
+  const std::string& name = NameText(wire.GetNameObject());
+  if (signal.d_kind != 1) {
+    out += name;
+  } else if (IsBusBitWire(wire)) {
+    Append(out, name, '[', signal.d_first, ']');
+  } else if (splitBuses) {
+    out += BitName(name, signal.d_first);
+  } else {
+    out += factory.LegalName(signal.d_fullName.empty() ? signal.d_name : signal.d_fullName);
+  }
 }
 
-std::string RangeText(const SSignalName& signal) {
-  return "[" + std::to_string(signal.d_first) + ":" + std::to_string(signal.d_second) + "]";
+std::string WireName(const CHDLWire& wire, bool splitBuses, const CHDLObjectFactory& factory) {
+  std::string name;
+  AppendWireName(name, wire, splitBuses, factory);
+  return name;
+}
+
+void AppendRange(std::string& out, const SSignalName& signal) {
+  Append(out, '[', signal.d_first, ':', signal.d_second, ']');
 }
 
 int LowIndex(const SSignalName& signal) { return std::min(signal.d_first, signal.d_second); }
 
+void AppendPortListEntry(std::string& out, const CHDLPort& port, bool splitBuses) {
+  const SSignalName& signal = port.GetSignalName();
+  const std::string& name = NameText(port.GetNameObject());
+  if (!splitBuses || signal.d_kind != 2) {
+    out += name;
+    return;
+  }
+  JoinedList bits(out, ",");
+  const int lo = LowIndex(signal);
+  for (int i = lo; i < lo + signal.d_width; ++i) {
+    bits.Begin();
+    out += BitName(name, i);
+    bits.End();
+  }
+}
+
 void WriteHeader(std::string& out, CHDLModule& module, bool splitBuses) {
-  std::vector<std::string> entries;
-  entries.reserve(module.GetPorts().size());
-  for (const CHDLPortPtr& port : module.GetPorts())
-    if (port) entries.push_back(FormatPortListEntry(port, splitBuses));
-  out += "module " + NameText(module.GetNameObject()) + "(" + JoinStrings(entries, ",") + ");";
-  out += kEol;
-  out += kEol;
+  Append(out, "module ", NameText(module.GetNameObject()), '(');
+  JoinedList entries(out, ",");
+  for (const CHDLPortPtr& port : module.GetPorts()) {
+    if (!port) continue;
+    entries.Begin();
+    AppendPortListEntry(out, *port, splitBuses);
+    entries.End();
+  }
+  Append(out, ");", kEol, kEol);
 }
 
 void WritePortDeclarations(std::string& out, CHDLModule& module, const CIndentation& indent, bool splitBuses) {
   for (const CHDLPortPtr& port : module.GetPorts()) {
     if (!port) continue;
     const SSignalName& signal = port->GetSignalName();
-    const std::string name = NameText(port->GetNameObject());
+    const std::string& name = NameText(port->GetNameObject());
     if (splitBuses && signal.d_kind == 2) {
       const int lo = LowIndex(signal);
       for (int i = lo; i < lo + signal.d_width; ++i)
-        out += indent.text + port->GetDirection() + " " + BitName(name, i) + ";" + kEol;
+        Append(out, indent.text, port->GetDirection(), ' ', BitName(name, i), ';', kEol);
     } else {
-      const std::string range = signal.d_kind == 2 ? RangeText(signal) : std::string();
-      out += indent.text + port->GetDirection() + " " + range + " " + name + ";" + kEol;
+      Append(out, indent.text, port->GetDirection(), ' ');
+      if (signal.d_kind == 2) AppendRange(out, signal);
+      Append(out, ' ', name, ';', kEol);
     }
   }
 }
@@ -109,9 +190,9 @@ void WriteParameters(std::string& out, CHDLModule& module, CIndentation& indent)
 }
 
 void WriteWireDeclarations(std::string& out, const std::vector<CHDLWirePtr>& candidates, const CIndentation& indent,
-                           bool splitBuses, bool qualifyGlobals) {
-  std::unordered_set<std::string> declared;
-  declared.reserve(candidates.size());
+                           bool splitBuses, bool qualifyGlobals, const CHDLObjectFactory& factory) {
+  TextTable declared;
+  std::string bitName;
   for (const CHDLWirePtr& wire : candidates) {
     if (!wire) continue;
     const SSignalName& signal = wire->GetSignalName();
@@ -119,87 +200,139 @@ void WriteWireDeclarations(std::string& out, const std::vector<CHDLWirePtr>& can
     const bool bit = signal.d_kind == 1;
     if (bit && !splitBuses && !wire->GetConnections().empty()) continue;
     // A single-index wire outside any bus is a scalar of its own (WireName).
-    const std::string name = bit ? WireName(wire, splitBuses) : NameText(wire->GetNameObject());
-    if (!declared.insert(name).second) continue;
+    if (bit) bitName = WireName(*wire, splitBuses, factory);
+    const std::string& name = bit ? bitName : NameText(wire->GetNameObject());
+    if (!declared.Insert(name)) continue;
     if (splitBuses && signal.d_kind == 2) continue;
-    const std::string range = signal.d_kind == 2 ? RangeText(signal) + " " : std::string();
-    const char* init = signal.d_tieValue == 1 ? " = 0" : signal.d_tieValue == 2 ? " = 1" : "";
+    Append(out, indent.text, "wire ");
+    if (signal.d_kind == 2) {
+      AppendRange(out, signal);
+      out += ' ';
+    }
+    Append(out, name, signal.d_tieValue == 1 ? " = 0" : signal.d_tieValue == 2 ? " = 1" : "", ';', kEol);
     if (bit && !splitBuses) {
       // From here on the wire is that scalar for every reader.
-      wire->SetName(GetObjectFactory()->CreateVerbatimName(name));
+      wire->SetName(factory.CreateVerbatimName(name));
       SSignalName plain = signal;
       plain.d_kind = 0;
       wire->SetSignalName(plain);
     }
-    out += indent.text + "wire " + range + name + init + ";" + kEol;
   }
 }
 
-struct InstanceWriter {
-  const SNetlistOptions& options;
-  bool splitBuses;
-  bool qualifyGlobals;
-  const DeclaredWires& declared;
-  CBlockHierarchyNode* node;
+class InstanceWriter {
+ public:
+  InstanceWriter(const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals, const DeclaredWires& declared,
+                 CBlockHierarchyNode* node, const CHDLObjectFactory& factory)
+      : m_options(options),
+        m_splitBuses(splitBuses),
+        m_qualifyGlobals(qualifyGlobals),
+        m_declared(declared),
+        m_node(node),
+        m_factory(factory) {}
 
-  std::string Qualified(std::string name, const SSignalName& signal, bool& qualified) const {
-    qualified = QualifySignalName(name, signal, qualifyGlobals, options.Value(kOptGlobalSignalsUnit)) || qualified;
-    return name;
+  void Write(std::string& out, const CHDLModulePtr& instance, CIndentation& indent) {
+    const std::string library = instance->GetLibrary();
+    if (!library.empty()) Append(out, indent.text, "`uselib lib=", library, kEol);
+    Append(out, indent.text, NameText(instance->GetNameObject()), ' ');
+    const std::string& label = NameText(instance->GetInstanceName());
+    const bool generics = !instance->GetGenerics().empty();
+    if (generics) {
+      // The model is needed only for the parameter lines.
+      CHDLModulePtr model;
+      if (m_node) {
+        if (CBlockHierarchyNode* child = m_node->FindChildByLabel(label)) model = child->GetModule();
+      }
+      WriteParameterValues(out, instance, model, indent);
+    }
+    Append(out, m_options.Value(kOptP), label, '(', kEol);
+    indent.Increase();
+    JoinedList connections(out, ",\n");
+    for (const CHDLPortPtr& pin : instance->GetPorts()) {
+      if (!pin) continue;
+      connections.Begin();
+      PinConnection(out, *pin, indent.text);
+      connections.End();
+    }
+    indent.Decrease();
+    Append(out, kEol, indent.text, ");", kEol);
+    if (generics) indent.Decrease();
+    if (!library.empty()) Append(out, indent.text, "`uselib lib=work", kEol, kEol);
+  }
+
+ private:
+  // The name of a connected wire; global signals qualified by the unit
+  // when `qualify` (then `qualified` is set).
+  void AppendConnectedName(std::string& out, const CHDLWire& wire, const SSignalName& signal, bool qualify,
+                           bool& qualified) const {
+    if (!qualify || !m_qualifyGlobals || signal.d_global == 0) {
+      AppendWireName(out, wire, m_splitBuses, m_factory);
+      return;
+    }
+    std::string name = WireName(wire, m_splitBuses, m_factory);
+    qualified = QualifySignalName(name, signal, true, m_options.Value(kOptGlobalSignalsUnit)) || qualified;
+    out += name;
   }
 
   // The connection of a pin to its wires, plain form.
-  std::string FormatPortConnection(const std::string& indent, const std::string& pinName,
-                                   const std::vector<CHDLWirePtr>& wires, bool qualify, bool& qualified) const {
-    std::vector<std::string> names;
-    std::size_t count = 0;
-    for (const CHDLWirePtr& wire : wires) {
-      if (!wire) continue;
-      ++count;
-      std::string name = WireName(wire, splitBuses);
-      if (qualify) name = Qualified(name, wire->GetSignalName(), qualified);
-      names.push_back(name);
+  void FormatPortConnection(std::string& out, std::string_view indent, const std::string& pinName, bool qualify,
+                            bool& qualified) const {
+    const bool concat = m_wires.size() > 1;
+    Append(out, indent, '.', pinName, '(');
+    if (concat) out += '{';
+    JoinedList names(out, ",");
+    for (const CHDLWirePtr& wire : m_wires) {
+      names.Begin();
+      AppendConnectedName(out, *wire, wire->GetSignalName(), qualify, qualified);
+      names.End();
     }
-    const bool concat = count > 1;
-    return indent + "." + pinName + "(" + (concat ? "{" : "") + JoinStrings(names, ",") + (concat ? "}" : "") + ")";
+    if (concat) out += '}';
+    out += ')';
   }
 
-  std::string PinConnection(const CHDLPortPtr& pin, const std::string& indent) const {
-    const std::string pinName = NameText(pin->GetNameObject());
-    const SSignalName& pinSignal = pin->GetSignalName();
-    std::vector<CHDLWirePtr> wires = BuildPinConnections(pin, declared);
-    std::erase(wires, nullptr);
-    if (splitBuses && pinSignal.d_kind == 2 && !wires.empty()) {
-      const CHDLWirePtr& first = wires.front();
-      const SSignalName& c0 = first->GetSignalName();
+  void PinConnection(std::string& out, const CHDLPort& pin, std::string_view indent) {
+    const std::string& pinName = NameText(pin.GetNameObject());
+    const SSignalName& pinSignal = pin.GetSignalName();
+    BuildPinConnections(pin, m_declared, m_wires);
+    std::erase(m_wires, nullptr);
+    if (m_splitBuses && pinSignal.d_kind == 2 && !m_wires.empty()) {
+      const CHDLWire& first = *m_wires.front();
+      const SSignalName& c0 = first.GetSignalName();
       const bool oneToOne = c0.d_kind != 2;
-      const std::string c0Name = NameText(first->GetNameObject());
-      std::vector<std::string> bits;
+      const std::string& c0Name = NameText(first.GetNameObject());
+      JoinedList bits(out, ",\n");
       SBitIterator pinBit(pinSignal.d_first, pinSignal.d_second, pinSignal.d_width);
-      SBitIterator netBit(c0.d_first, c0.d_second, oneToOne ? static_cast<int>(wires.size()) : c0.d_width);
+      SBitIterator netBit(c0.d_first, c0.d_second, oneToOne ? static_cast<int>(m_wires.size()) : c0.d_width);
       for (std::size_t k = 0; pinBit.IsNot(pinBit.End()) && netBit.IsNot(netBit.End()); ++k) {
-        bool qualified = false;
-        std::string net = oneToOne ? WireName(wires[k], true) : BitName(c0Name, netBit.Current());
-        net = Qualified(net, c0, qualified);
-        bits.push_back(indent + "." + BitName(pinName, pinBit.Current()) + "(" + net + ")");
+        bits.Begin();
+        Append(out, indent, '.', BitName(pinName, pinBit.Current()), '(');
+        // Every bit is qualified as the pin's first wire is.
+        std::string net = oneToOne ? WireName(*m_wires[k], true, m_factory) : BitName(c0Name, netBit.Current());
+        QualifySignalName(net, c0, m_qualifyGlobals, m_options.Value(kOptGlobalSignalsUnit));
+        Append(out, net, ')');
+        bits.End();
         pinBit.Next();
         netBit.Next();
       }
-      return JoinStrings(bits, "," + std::string(1, kEol));
+      return;
     }
+    const std::size_t start = out.size();
     bool qualified = false;
-    std::string text = FormatPortConnection(indent, pinName, wires, true, qualified);
-    if (qualified && qualifyGlobals && UsesSynopsysStyle() && UsesProjectFile()) {
+    FormatPortConnection(out, indent, pinName, true, qualified);
+    if (qualified && m_qualifyGlobals && UsesSynopsysStyle() && UsesProjectFile()) {
+      // Qualified for simulation, plain for synthesis.
+      const std::string text = out.substr(start);
+      out.resize(start);
+      std::string plain;
       bool unused = false;
-      const std::string plain = FormatPortConnection(indent, pinName, wires, false, unused);
-      std::string block;
-      for (const std::string& line : {std::string("//synopsys translate_off"), std::string("`ifdef VB_Global"), text,
-                                      std::string("`else"), std::string("//synopsys translate_on"), plain,
-                                      std::string("//synopsys translate_off"), std::string("`endif"),
-                                      std::string("//synopsys translate_on")})
-        block += line + kEol;
-      text = block;
+      FormatPortConnection(plain, indent, pinName, false, unused);
+      for (const std::string_view line : {std::string_view("//synopsys translate_off"), std::string_view("`ifdef VB_Global"),
+                                          std::string_view(text), std::string_view("`else"),
+                                          std::string_view("//synopsys translate_on"), std::string_view(plain),
+                                          std::string_view("//synopsys translate_off"), std::string_view("`endif"),
+                                          std::string_view("//synopsys translate_on")})
+        Append(out, line, kEol);
     }
-    return text;
   }
 
   // The parameter lines of an instance; every line a value or a comment.
@@ -218,7 +351,7 @@ struct InstanceWriter {
       allAbsent = false;
     } else {
       for (const CHDLGenericPtr& generic : instance->GetGenerics()) {
-        const std::string name = NameText(generic->GetNameObject());
+        const std::string& name = NameText(generic->GetNameObject());
         const std::string association = "." + name + "(" + QuoteValue(generic->GetValue()) + ")";
         if (IsGenericAbsent(model, name)) {
           lines.push_back({"// " + association + " // parameter " + name + " absent in the corresponding model", true});
@@ -240,42 +373,79 @@ struct InstanceWriter {
     std::size_t lastValue = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (!lines[i].comment) lastValue = i;
+    const std::string_view absent = allAbsent ? "// " : "";
     indent.Increase();
     out += kEol;
     indent.Increase();
-    out += indent.text + (allAbsent ? "// " : "") + "#(" + kEol;
+    Append(out, indent.text, absent, "#(", kEol);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool comma = !lines[i].comment && i < lastValue;
-      out += indent.text + lines[i].text + (comma ? "," : "") + kEol;
+      Append(out, indent.text, lines[i].text, comma ? "," : "", kEol);
     }
     indent.Decrease();
-    out += indent.text + (allAbsent ? "// " : "") + ")" + kEol + indent.text;
+    Append(out, indent.text, absent, ')', kEol, indent.text);
   }
 
-  void Write(std::string& out, const CHDLModulePtr& instance, CIndentation& indent) const {
-    const std::string library = instance->GetLibrary();
-    if (!library.empty()) out += indent.text + "`uselib lib=" + library + kEol;
-    out += indent.text + NameText(instance->GetNameObject()) + " ";
-    const std::string label = NameText(instance->GetInstanceName());
-    CHDLModulePtr model;
-    if (node) {
-      if (CBlockHierarchyNode* child = node->FindChildByLabel(label)) model = child->GetModule();
-    }
-    const bool generics = !instance->GetGenerics().empty();
-    if (generics) WriteParameterValues(out, instance, model, indent);
-    out += options.Value(kOptP) + label + "(" + kEol;
-    indent.Increase();
-    std::vector<std::string> connections;
-    for (const CHDLPortPtr& pin : instance->GetPorts())
-      if (pin) connections.push_back(PinConnection(pin, indent.text));
-    indent.Decrease();
-    out += JoinStrings(connections, "," + std::string(1, kEol));
-    out += kEol;
-    out += indent.text + ");" + kEol;
-    if (generics) indent.Decrease();
-    if (!library.empty()) out += indent.text + "`uselib lib=work" + kEol + kEol;
-  }
+  const SNetlistOptions& m_options;
+  bool m_splitBuses;
+  bool m_qualifyGlobals;
+  const DeclaredWires& m_declared;
+  CBlockHierarchyNode* m_node;
+  const CHDLObjectFactory& m_factory;
+  std::vector<CHDLWirePtr> m_wires;  // the connections of the pin being written
 };
+
+// The text of the module into `out`; with a sink, the text goes on to it
+// whenever it has grown past a piece, and at the end (`out` is left empty).
+void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierarchyNode* node,
+                     const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals, const TextSink* sink) {
+  const CHDLObjectFactoryPtr factory = GetObjectFactory();
+  CIndentation indent;
+  for (const CHDLReferencePtr& reference : module->GetReferences()) Append(out, indent.text, reference->GetText(), kEol);
+  WriteHeader(out, *module, splitBuses);
+  indent.Increase();
+  WritePortDeclarations(out, *module, indent, splitBuses);
+  Append(out, indent.text, kEol);
+  WriteParameters(out, *module, indent);
+  const std::vector<CHDLWirePtr> candidates = SelectWiresToDeclare(module->GetWires(), splitBuses);
+  WriteWireDeclarations(out, candidates, indent, splitBuses, qualifyGlobals, *factory);
+  Append(out, indent.text, kEol);
+  const DeclaredWires declared(candidates);
+  InstanceWriter writer(options, splitBuses, qualifyGlobals, declared, node, *factory);
+  const std::vector<CHDLModulePtr>& instances = module->GetInstances();
+  if (sink) {
+    // The text goes on in pieces of about kPiece characters.
+    constexpr std::size_t kPiece = 64 * 1024;
+    out.reserve(kPiece + kPiece / 4);
+    for (const CHDLModulePtr& instance : instances) {
+      if (out.size() >= kPiece) {
+        (*sink)(out);
+        out.clear();
+      }
+      writer.Write(out, instance, indent);
+    }
+  } else {
+    // The text of a module of a million instances is a hundred MB: once
+    // the first instances show their average length, the room for all of
+    // them (and a little more) is taken at once instead of growing the
+    // text by doubling, which copies it each time and leaves every smaller
+    // buffer behind.
+    constexpr std::size_t kSample = 1024;
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      writer.Write(out, instances[i], indent);
+      if (i + 1 == kSample && instances.size() > 4 * kSample) {
+        const std::size_t average = (out.size() - start) / kSample + 1;
+        out.reserve(out.size() + average * (instances.size() - kSample) / 8 * 9 + 64);
+      }
+    }
+  }
+  Append(out, kEol, "endmodule", kEol);
+  if (sink) {
+    (*sink)(out);
+    out.clear();
+  }
+}
 
 }  // namespace
 
@@ -294,9 +464,10 @@ std::string JoinStrings(const std::vector<std::string>& list, const std::string&
 std::vector<CHDLWirePtr> SelectWiresToDeclare(std::vector<CHDLWirePtr>& wires, bool splitBuses) {
   if (splitBuses) return wires;
   std::vector<CHDLWirePtr> chosen;
-  std::unordered_set<const CHDLWire*> taken;
+  IndexMap<bool> taken;  // by the wire's address
+  const auto key = [](const CHDLWirePtr& wire) { return reinterpret_cast<std::uintptr_t>(wire.get()); };
   const auto choose = [&](const CHDLWirePtr& wire) {
-    if (taken.insert(wire.get()).second) chosen.push_back(wire);
+    if (taken.TryEmplace(key(wire)).second) chosen.push_back(wire);
   };
   for (const CHDLWirePtr& wire : wires) {
     if (!wire || !wire->HasMembers()) continue;
@@ -307,7 +478,7 @@ std::vector<CHDLWirePtr> SelectWiresToDeclare(std::vector<CHDLWirePtr>& wires, b
       choose(buses.front());
     } else {
       bool any = false;
-      for (const CHDLWirePtr& bus : buses) any = any || taken.count(bus.get()) != 0;
+      for (const CHDLWirePtr& bus : buses) any = any || taken.Contains(key(bus));
       if (!any) choose(buses.front());
     }
   }
@@ -319,13 +490,9 @@ std::string BitName(const std::string& name, int index) {
 }
 
 std::string FormatPortListEntry(const CHDLPortPtr& port, bool splitBuses) {
-  const SSignalName& signal = port->GetSignalName();
-  const std::string name = NameText(port->GetNameObject());
-  if (!splitBuses || signal.d_kind != 2) return name;
-  std::vector<std::string> bits;
-  const int lo = LowIndex(signal);
-  for (int i = lo; i < lo + signal.d_width; ++i) bits.push_back(BitName(name, i));
-  return JoinStrings(bits, ",");
+  std::string entry;
+  AppendPortListEntry(entry, *port, splitBuses);
+  return entry;
 }
 
 std::vector<std::string> CollectDeviceParameterValues(const CHDLModulePtr& instance) {
@@ -356,35 +523,12 @@ std::vector<CHDLGenericPtr> FindUnsetModelGenerics(const CHDLModulePtr& model, c
 std::string WriteVerilogModule(const CHDLModulePtr& module, CBlockHierarchyNode* node, const SNetlistOptions& options,
                                bool splitBuses, bool qualifyGlobals) {
   std::string out;
-  CIndentation indent;
-  for (const CHDLReferencePtr& reference : module->GetReferences()) out += indent.text + reference->GetText() + kEol;
-  WriteHeader(out, *module, splitBuses);
-  indent.Increase();
-  WritePortDeclarations(out, *module, indent, splitBuses);
-  out += indent.text + kEol;
-  WriteParameters(out, *module, indent);
-  const std::vector<CHDLWirePtr> candidates = SelectWiresToDeclare(module->GetWires(), splitBuses);
-  WriteWireDeclarations(out, candidates, indent, splitBuses, qualifyGlobals);
-  out += indent.text + kEol;
-  const DeclaredWires declared(candidates);
-  const InstanceWriter writer{options, splitBuses, qualifyGlobals, declared, node};
-  // The text of a module of a million instances is a hundred MB: once the
-  // first instances show their average length, the room for all of them
-  // (and a little more) is taken at once instead of growing the text by
-  // doubling, which copies it each time and leaves every smaller buffer
-  // behind.
-  constexpr std::size_t kSample = 1024;
-  const std::vector<CHDLModulePtr>& instances = module->GetInstances();
-  const std::size_t start = out.size();
-  for (std::size_t i = 0; i < instances.size(); ++i) {
-    writer.Write(out, instances[i], indent);
-    if (i + 1 == kSample && instances.size() > 4 * kSample) {
-      const std::size_t average = (out.size() - start) / kSample + 1;
-      out.reserve(out.size() + average * (instances.size() - kSample) / 8 * 9 + 64);
-    }
-  }
-  out += kEol;
-  out += "endmodule";
-  out += kEol;
+  WriteModuleText(out, module, node, options, splitBuses, qualifyGlobals, nullptr);
   return out;
+}
+
+void WriteVerilogModule(const CHDLModulePtr& module, CBlockHierarchyNode* node, const SNetlistOptions& options,
+                        bool splitBuses, bool qualifyGlobals, const TextSink& sink) {
+  std::string out;
+  WriteModuleText(out, module, node, options, splitBuses, qualifyGlobals, &sink);
 }

@@ -1,6 +1,8 @@
 // Legal Verilog names and the object factory of the run.
 #include "hdl/names.h"
 
+#include <algorithm>
+
 #include <verinet/run_context.h>
 
 namespace kelmar2hdl {
@@ -39,8 +41,19 @@ NameForm ClassifyName(std::string_view raw) {
   if (raw.empty() || !IsLetter(raw.front())) return NameForm::kEscaped;
   for (char c : raw)
     if (!IsWordChar(c)) return NameForm::kEscaped;
-  if (BuildVerilogReservedWords().count(std::string(raw)) != 0) return NameForm::kEscaped;
-  return NameForm::kPlain;
+  return IsVerilogKeyword(raw) ? NameForm::kEscaped : NameForm::kPlain;
+}
+
+bool IsVerilogKeyword(std::string_view word) {
+  // Every keyword is lower case and at most 19 characters long: most names
+  // of a design are told apart by their first letter or their length alone.
+  constexpr std::size_t kLongest = 19;
+  if (word.empty() || word.size() > kLongest || word.front() < 'a' || word.front() > 'z') return false;
+  static const std::vector<std::string_view> sorted = [] {
+    const std::set<std::string>& words = BuildVerilogReservedWords();
+    return std::vector<std::string_view>(words.begin(), words.end());
+  }();
+  return std::binary_search(sorted.begin(), sorted.end(), word);
 }
 
 std::string VerilogName::EscapeIdentifier(const std::string& name) {

@@ -21,12 +21,54 @@ CHDLOutputWriter::CHDLOutputWriter(std::string outputPath, bool multiFile, std::
 CHDLOutputWriter::~CHDLOutputWriter() = default;
 
 void CHDLOutputWriter::AddModuleFile(const std::string& name, std::string text) {
-  m_entries.push_back(ModuleFilePair{name, std::move(text), false});
+  m_entries.push_back(ModuleFilePair{name, std::move(text)});
   m_names.insert(name);
+  // A held module stands before every later one in the netlist.
+  m_netlistTakesModules = false;
 }
 
 void CHDLOutputWriter::AddSeparateModuleFile(const std::string& name, const std::string& text) {
   m_entries.push_back(ModuleFilePair{name, text, true});
+  m_names.insert(name);
+}
+
+port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
+  if (!m_multiFile && !m_netlistTakesModules) return nullptr;
+  if (!TargetProblem().empty()) return nullptr;
+  if (m_multiFile) {
+    entry.file = std::make_unique<port::AtomicFile>(EntryPath(entry.name));
+    if (!entry.file->IsOpen()) {
+      entry.file.reset();
+      return nullptr;
+    }
+    entry.file->Write(GetFileHeader());
+    entry.file->Write(GetPreamble());
+    return entry.file.get();
+  }
+  if (!m_netlist) {
+    m_netlist = std::make_unique<port::AtomicFile>(m_outputPath);
+    if (!m_netlist->IsOpen()) {
+      m_netlist.reset();
+      return nullptr;
+    }
+    m_netlist->Write(GetFileHeader());
+  }
+  m_netlist->Write(GetPreamble());
+  return m_netlist.get();
+}
+
+void CHDLOutputWriter::StreamModuleFile(const std::string& name, const std::function<void(const TextSink&)>& write) {
+  ModuleFilePair entry{name};
+  if (port::AtomicFile* file = StreamTarget(entry)) {
+    write([file](std::string_view piece) { file->Write(piece); });
+    entry.streamed = true;
+    // Its descriptor is not kept open till the end; the file waits, closed.
+    if (entry.file) entry.file->Close();
+  } else {
+    write([&entry](std::string_view piece) { entry.text.append(piece); });
+    if (!m_multiFile) m_netlistTakesModules = false;
+  }
+  m_entries.push_back(std::move(entry));
   m_names.insert(name);
 }
 
@@ -50,29 +92,30 @@ std::string CHDLOutputWriter::EntryName(const std::string& moduleName) const {
 
 void CHDLOutputWriter::Report(const std::string& text) { m_log.Print(m_error ? m_error(text) : text); }
 
-bool CHDLOutputWriter::CheckTarget() {
+std::string CHDLOutputWriter::TargetProblem() {
   const std::string& path = m_outputPath;
   if (m_multiFile) {
-    if (PathExists(path) && !IsDirectory(path)) {
-      Report("cannot create output folder " + path + " because a file with the same name already exists");
-      return false;
-    }
+    if (PathExists(path) && !IsDirectory(path))
+      return "cannot create output folder " + path + " because a file with the same name already exists";
     if (!PathExists(path)) CreateDirectories(path);
-    if (path.empty() || !IsDirectory(path)) {
-      Report("cannot create output folder " + path);
-      return false;
-    }
-    return true;
+    if (path.empty() || !IsDirectory(path)) return "cannot create output folder " + path;
+    return std::string();
   }
-  if (path.empty()) {
-    Report("cannot create output file because no output path is given (-out)");
-    return false;
-  }
-  if (PathExists(path) && IsDirectory(path)) {
-    Report("cannot create output file " + path + " because a folder with the same name already exists");
-    return false;
-  }
-  return true;
+  if (path.empty()) return "cannot create output file because no output path is given (-out)";
+  if (PathExists(path) && IsDirectory(path))
+    return "cannot create output file " + path + " because a folder with the same name already exists";
+  return std::string();
+}
+
+bool CHDLOutputWriter::CheckTarget() {
+  const std::string problem = TargetProblem();
+  if (problem.empty()) return true;
+  Report(problem);
+  return false;
+}
+
+std::string CHDLOutputWriter::EntryPath(const std::string& name) const {
+  return CombinePath(m_multiFile ? m_outputPath : DirectoryOf(m_outputPath), name + "." + GetFileExtension());
 }
 
 // One result file, through a temporary file. False (reported) when it could
@@ -83,8 +126,12 @@ bool CHDLOutputWriter::WriteFile(const std::string& path, const std::vector<std:
     m_log.Info("Cannot open " + path + "\n");
     return false;
   }
-  m_log.Info("Writing " + path + "\n");
   for (const std::string_view part : parts) file.Write(part);
+  return CommitFile(file, path);
+}
+
+bool CHDLOutputWriter::CommitFile(port::AtomicFile& file, const std::string& path) {
+  m_log.Info("Writing " + path + "\n");
   if (file.Commit()) return true;
   Report("cannot write " + path + ": " + file.Error());
   return false;
@@ -95,23 +142,29 @@ bool CHDLOutputWriter::WriteOutputFiles() {
   bool written = true;
   const std::string header = GetFileHeader();
   const std::string preamble = GetPreamble();
-  // The one netlist file is written from the entries' texts as they lie.
+  // The one netlist file is written from the entries' texts as they lie,
+  // after the modules that went into it as they were made.
   std::vector<std::string_view> netlist;
-  if (!m_multiFile) netlist.push_back(header);
-  const std::string folder = m_multiFile ? m_outputPath : DirectoryOf(m_outputPath);
-  for (const ModuleFilePair& entry : m_entries) {
+  if (!m_multiFile && !m_netlist) netlist.push_back(header);
+  for (ModuleFilePair& entry : m_entries) {
     if (!m_multiFile && !entry.separate) {
-      netlist.push_back(preamble);
-      netlist.push_back(entry.text);
+      if (entry.streamed) continue;
+      if (m_netlist) {
+        m_netlist->Write(preamble);
+        m_netlist->Write(entry.text);
+      } else {
+        netlist.push_back(preamble);
+        netlist.push_back(entry.text);
+      }
       continue;
     }
-    const std::string file = CombinePath(folder, entry.name + "." + GetFileExtension());
+    const std::string file = EntryPath(entry.name);
     CGenaratedFilesContainer::Instance().AddFile(file, "", "", "Exported");
-    if (!WriteFile(file, {header, preamble, entry.text})) written = false;
+    if (entry.file ? !CommitFile(*entry.file, file) : !WriteFile(file, {header, preamble, entry.text})) written = false;
   }
   if (!m_multiFile) {
     CGenaratedFilesContainer::Instance().AddFile(m_outputPath, "", "", "Exported");
-    if (!WriteFile(m_outputPath, netlist)) written = false;
+    if (m_netlist ? !CommitFile(*m_netlist, m_outputPath) : !WriteFile(m_outputPath, netlist)) written = false;
   }
   return written;
 }

@@ -7,22 +7,42 @@
 namespace kelmar2hdl {
 
 DeclaredWires::DeclaredWires(const std::vector<CHDLWirePtr>& wires) {
-  m_wires.reserve(wires.size());
-  for (const CHDLWirePtr& wire : wires) m_wires.insert(wire.get());
+  for (const CHDLWirePtr& wire : wires) m_wires.TryEmplace(Key(wire), true);
 }
 
+namespace {
+
+// The wire a connection is written with: a net the module does not declare
+// names its bit of the first declared bus it is on; any other keeps its own
+// wire, so that no bit of the connection goes missing.
+CHDLWirePtr SubstitutedWire(const CHDLWirePtr& wire, const DeclaredWires& declared) {
+  if (!wire || declared.Contains(wire)) return wire;
+  if (CHDLWirePtr bit = MakeBusBitWire(wire, declared)) return bit;
+  return wire;
+}
+
+}  // namespace
+
 std::vector<CHDLWirePtr> BuildPinConnections(const CHDLPortPtr& pin, const DeclaredWires& declared) {
-  const auto& own = pin->GetConnectionRecords();
-  ConnectionRecords records(own.begin(), own.end());
-  // One connection or none is never collapsed.
-  if (records.size() > 1) records = CollapseToBus(pin, records, declared);
-  SubstituteUndeclaredNets(records, declared);
   std::vector<CHDLWirePtr> wires;
-  ListConnectionWires(records, wires);
+  BuildPinConnections(*pin, declared, wires);
   return wires;
 }
 
-ConnectionRecords CollapseToBus(const CHDLPortPtr& pin, const ConnectionRecords& records, const DeclaredWires& declared) {
+void BuildPinConnections(const CHDLPort& pin, const DeclaredWires& declared, std::vector<CHDLWirePtr>& wires) {
+  wires.clear();
+  const auto own = pin.GetConnectionRecords();
+  // One connection or none is never collapsed (most pins: no list is made).
+  if (own.size() <= 1) {
+    for (const ConnectionRecord& record : own) wires.push_back(SubstitutedWire(record.wire, declared));
+    return;
+  }
+  ConnectionRecords records = CollapseToBus(pin, ConnectionRecords(own.begin(), own.end()), declared);
+  SubstituteUndeclaredNets(records, declared);
+  ListConnectionWires(records, wires);
+}
+
+ConnectionRecords CollapseToBus(const CHDLPort& pin, const ConnectionRecords& records, const DeclaredWires& declared) {
   const std::size_t n = records.size();
   if (n < 2 || static_cast<long long>(n) != PinWidth(pin)) return records;
   for (const ConnectionRecord& record : records)
@@ -40,12 +60,7 @@ ConnectionRecords CollapseToBus(const CHDLPortPtr& pin, const ConnectionRecords&
 }
 
 void SubstituteUndeclaredNets(ConnectionRecords& records, const DeclaredWires& declared) {
-  for (ConnectionRecord& record : records) {
-    if (!record.wire || declared.Contains(record.wire)) continue;
-    // A net on no declared bus keeps its own wire, so that no bit of the
-    // connection goes missing.
-    if (CHDLWirePtr bit = MakeBusBitWire(record.wire, declared)) record.wire = std::move(bit);
-  }
+  for (ConnectionRecord& record : records) record.wire = SubstitutedWire(record.wire, declared);
 }
 
 namespace {
@@ -53,7 +68,8 @@ constexpr std::uint32_t kAllOnes = std::numeric_limits<std::uint32_t>::max();
 const Kelmar::Index kBusBitIndex(kAllOnes, kAllOnes, kAllOnes);
 }  // namespace
 
-bool IsBusBitWire(const CHDLWirePtr& wire) { return wire && wire->GetIndex() == kBusBitIndex; }
+bool IsBusBitWire(const CHDLWirePtr& wire) { return wire && IsBusBitWire(*wire); }
+bool IsBusBitWire(const CHDLWire& wire) { return wire.GetIndex() == kBusBitIndex; }
 
 CHDLWirePtr MakeBusBitWire(const CHDLWirePtr& net, const DeclaredWires& declared) {
   for (const CHDLWirePtr& bus : net->GetConnections()) {
@@ -73,7 +89,7 @@ void ListConnectionWires(const ConnectionRecords& records, std::vector<CHDLWireP
   for (const ConnectionRecord& record : records) wires.push_back(record.wire);
 }
 
-int PinWidth(const CHDLPortPtr& pin) { return pin->GetSignalName().d_width; }
+int PinWidth(const CHDLPort& pin) { return pin.GetSignalName().d_width; }
 
 bool ContainsWire(const std::vector<CHDLWirePtr>& list, const CHDLWirePtr& wire) {
   return std::find(list.begin(), list.end(), wire) != list.end();

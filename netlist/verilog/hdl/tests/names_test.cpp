@@ -74,6 +74,13 @@ TEST(Legalize, TheCharacterTestDecidesAsThePatterns) {
     names.push_back(std::string("a") + c);
     names.push_back(std::string("a") + c + "b");
   }
+  // Every keyword and its near misses: longer, shorter, capitalised.
+  for (const std::string& word : verinet::BuildVerilogReservedWords()) {
+    names.push_back(word);
+    names.push_back(word + "x");
+    names.push_back(word.substr(0, word.size() - 1));
+    names.push_back(static_cast<char>(word[0] - 'a' + 'A') + word.substr(1));
+  }
   for (const std::string& name : names)
     EXPECT_EQ(verinet::ClassifyName(name), ClassifyByPatterns(name)) << "'" << name << "'";
 }

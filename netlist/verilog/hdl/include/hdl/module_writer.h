@@ -8,7 +8,9 @@
 // reaches the parameter of its name whatever the model's declaration order;
 // a parameter the model lacks stays as a comment line. The device-parameter
 // list of project mode keeps its fixed positional order.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hdl/hierarchy.h"
@@ -41,3 +43,10 @@ std::vector<kelmar2hdl::CHDLGenericPtr> FindUnsetModelGenerics(const kelmar2hdl:
 // The text of the module; `node` (may be null) finds each instance's model.
 std::string WriteVerilogModule(const kelmar2hdl::CHDLModulePtr& module, kelmar2hdl::CBlockHierarchyNode* node,
                                const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals);
+
+// Receives a text in pieces, in order.
+using TextSink = std::function<void(std::string_view)>;
+// The same text handed to `sink` in pieces of some tens of KB as it is made,
+// so that the text of a large module is never held whole.
+void WriteVerilogModule(const kelmar2hdl::CHDLModulePtr& module, kelmar2hdl::CBlockHierarchyNode* node,
+                        const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals, const TextSink& sink);

@@ -5,22 +5,33 @@
 // folder. Every file goes to a temporary file renamed over the target, so
 // a failed run leaves no half-written netlist. Lines end with LF.
 //
+// A large module's text need not be held whole: StreamModuleFile hands it
+// to its file (the netlist file, or with -mf the module's own) as it is
+// made, and WriteOutputFiles puts that file in place with the others.
+//
 // Entry names become file names: they are made safe (port::SafeFileName)
 // and unique ("v" put in front while the name is taken) by EntryName.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include <port/textfile.h>
 #include <verinet/log.h>
 
 namespace kelmar2hdl {
+
+// Receives a text in pieces, in order.
+using TextSink = std::function<void(std::string_view)>;
 
 struct ModuleFilePair {
   std::string name;
   std::string text;
   bool separate = false;  // a file of its own even in one-file mode
+  bool streamed = false;  // the text went to its file as it was made
+  std::unique_ptr<port::AtomicFile> file;  // with -mf: the streamed text's file, closed, not yet in place
 };
 
 class CHDLOutputWriter {
@@ -37,7 +48,16 @@ class CHDLOutputWriter {
 
   void AddModuleFile(const std::string& name, std::string text);
   void AddSeparateModuleFile(const std::string& name, const std::string& text);
-  // The first entry of that name gets the text (none: nothing happens).
+  // An entry whose text `write` makes and hands, in pieces, to the sink it
+  // is given. The pieces go straight into the entry's file when it can take
+  // them now: with -mf the module's own file; in one-file mode the netlist
+  // file, when every module entry before this one went there too. Otherwise
+  // (and when a file cannot be opened yet) the text is held as AddModuleFile
+  // holds it. Either way WriteOutputFiles writes or puts in place the files
+  // in entry order, with the same messages.
+  void StreamModuleFile(const std::string& name, const std::function<void(const TextSink&)>& write);
+  // The first entry of that name gets the text (none: nothing happens). For
+  // an entry added with its text (AddModuleFile), not a streamed one.
   void SetModuleFile(const std::string& name, const std::string& text);
   bool HasModuleFile(const std::string& name) const;
   const std::vector<ModuleFilePair>& GetEntries() const { return m_entries; }
@@ -55,10 +75,19 @@ class CHDLOutputWriter {
   const std::string& GetDatabasePath() const { return m_databasePath; }
 
  private:
+  // Why the output path cannot be used ("" when it can); with -mf the
+  // output folder is made here.
+  std::string TargetProblem();
   bool CheckTarget();
   void Report(const std::string& text);
+  // The file of an entry of its own.
+  std::string EntryPath(const std::string& name) const;
+  // The file that a streamed entry's pieces go to now, or none.
+  port::AtomicFile* StreamTarget(ModuleFilePair& entry);
   // One result file of the texts in order.
   bool WriteFile(const std::string& path, const std::vector<std::string_view>& parts);
+  // Puts a written file in place; false (reported) when that fails.
+  bool CommitFile(port::AtomicFile& file, const std::string& path);
 
   std::string m_outputPath;
   std::string m_databasePath;
@@ -67,6 +96,11 @@ class CHDLOutputWriter {
   bool m_multiFile;
   std::vector<ModuleFilePair> m_entries;
   std::unordered_set<std::string> m_names;
+  // One-file mode: the netlist file once a module went into it as it was
+  // made, and whether the next module may still go there so (every module
+  // entry before it did).
+  std::unique_ptr<port::AtomicFile> m_netlist;
+  bool m_netlistTakesModules = true;
 };
 
 }  // namespace kelmar2hdl
