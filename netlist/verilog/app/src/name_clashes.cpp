@@ -19,10 +19,19 @@ std::string_view NameSet::Key(const std::string& name) {
   return name;
 }
 
+namespace {
+
+const std::string& TextOf(const HDLNamePtr& name) {
+  static const std::string kNoName;
+  return name ? name->GetName() : kNoName;
+}
+
+}  // namespace
+
 HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
-  const std::string base = name ? name->GetName() : std::string();
+  const std::string& base = TextOf(name);
+  if (set.Insert(base)) return nullptr;
   std::string candidate = base;
-  if (set.Insert(candidate)) return nullptr;
   std::string prefix = "v";
   HDLNamePtr result;
   do {
@@ -42,30 +51,32 @@ HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
   return result;
 }
 
+bool NameSet::InFew(std::string_view key) const {
+  return std::find(m_few.begin(), m_few.begin() + m_fewCount, key) != m_few.begin() + m_fewCount;
+}
+
 bool NameSet::Insert(const std::string& name) {
   const std::string_view key = Key(name);
   if (!m_names.empty()) return m_names.Insert(key);
-  if (std::find(m_few.begin(), m_few.end(), key) != m_few.end()) return false;
-  m_few.emplace_back(key);
-  if (m_few.size() > kHashedFrom) {
-    for (const std::string& each : m_few) m_names.Insert(each);
-    m_few.clear();
-    m_few.shrink_to_fit();
+  if (InFew(key)) return false;
+  if (m_fewCount < m_few.size()) {
+    m_few[m_fewCount++].assign(key);
+    return true;
   }
-  return true;
+  for (const std::string& each : m_few) m_names.Insert(each);
+  m_fewCount = 0;
+  return m_names.Insert(key);
 }
 
 bool NameSet::Contains(const std::string& name) const {
   const std::string_view key = Key(name);
   if (!m_names.empty()) return m_names.Find(key) != nullptr;
-  return std::find(m_few.begin(), m_few.end(), key) != m_few.end();
+  return InFew(key);
 }
 
 void ReserveName(NameSet& set, const std::string& name) { set.Insert(name); }
 
 namespace {
-
-std::string TextOf(const HDLNamePtr& name) { return name ? name->GetName() : std::string(); }
 
 // A single-index net (A[3]) is written as a scalar of its own unless it is
 // a bit of a bus: under -nobus by its bit name (A3, as the port bits of
@@ -153,7 +164,8 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
       ReserveName(set, TextOf(wire->GetNameObject()));
       continue;
     }
-    const std::string name = TextOf(wire->GetNameObject());
+    // (The name object stays while `name` is read: it is replaced last.)
+    const std::string& name = TextOf(wire->GetNameObject());
     const auto entry = renamed.find(name);
     if (entry != renamed.end()) {
       const Renamed& e = entry->second;
@@ -177,9 +189,8 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
   for (const CHDLGenericPtr& generic : module.GetGenerics())
     if (HDLNamePtr fresh = MakeUniqueName(set, generic->GetNameObject())) generic->SetName(fresh);
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {
-    const HDLNamePtr old = instance->GetInstanceName();
-    if (HDLNamePtr fresh = MakeUniqueName(set, old)) {
-      module.RecordInstanceRename(fresh, old, instance->GetBlockIndex());
+    if (HDLNamePtr fresh = MakeUniqueName(set, instance->GetInstanceName())) {
+      module.RecordInstanceRename(fresh, instance->GetInstanceName(), instance->GetBlockIndex());
       CRenamedLabelsContainer::Instance().AddCompLabel(instance->GetBlockIndex(), fresh->GetName());
       instance->SetInstanceName(fresh);
     }

@@ -6,6 +6,7 @@
 //
 // Names are compared as Verilog sees them: the escaped identifier "\A_B "
 // is the same name as A_B.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,9 @@
 #include <hdl/module.h>
 #include <hdl/text_table.h>
 
-// The names of an instance are few: they are looked up along a short list,
-// and only a set grown past kHashedFrom names keeps a hash set.
+// The names of an instance are few: they are looked up along a short list
+// held in place (no heap block for a short name), and only a set grown past
+// kHashedFrom names keeps a hash set.
 class NameSet {
  public:
   // True when the name was free (it is taken now).
@@ -24,7 +26,9 @@ class NameSet {
  private:
   static constexpr std::size_t kHashedFrom = 16;
   static std::string_view Key(const std::string& name);
-  std::vector<std::string> m_few;
+  bool InFew(std::string_view key) const;
+  std::array<std::string, kHashedFrom> m_few;
+  std::size_t m_fewCount = 0;
   kelmar2hdl::TextTable m_names;
 };
 
