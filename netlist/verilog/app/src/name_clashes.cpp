@@ -57,20 +57,21 @@ bool NameSet::InFew(std::string_view key) const {
 
 bool NameSet::Insert(const std::string& name) {
   const std::string_view key = Key(name);
-  if (!m_names.empty()) return m_names.Insert(key);
+  if (m_names) return m_names->Insert(key);
   if (InFew(key)) return false;
   if (m_fewCount < m_few.size()) {
     m_few[m_fewCount++].assign(key);
     return true;
   }
-  for (const std::string& each : m_few) m_names.Insert(each);
+  m_names.emplace();
+  for (const std::string& each : m_few) m_names->Insert(each);
   m_fewCount = 0;
-  return m_names.Insert(key);
+  return m_names->Insert(key);
 }
 
 bool NameSet::Contains(const std::string& name) const {
   const std::string_view key = Key(name);
-  if (!m_names.empty()) return m_names.Find(key) != nullptr;
+  if (m_names) return m_names->Find(key) != nullptr;
   return InFew(key);
 }
 

@@ -1,7 +1,8 @@
 // Legal Verilog names and the object factory of the run.
 #include "hdl/names.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include <verinet/run_context.h>
 
@@ -44,16 +45,39 @@ NameForm ClassifyName(std::string_view raw) {
   return IsVerilogKeyword(raw) ? NameForm::kEscaped : NameForm::kPlain;
 }
 
+namespace {
+
+// The keywords in an open-addressing table of a few hundred slots, found by
+// a hash of their characters: a look-up costs a few instructions per
+// character and, mostly, one comparison.
+class KeywordTable {
+ public:
+  KeywordTable() {
+    for (const std::string& word : BuildVerilogReservedWords()) m_slots[Probe(word)] = word;
+  }
+  bool Contains(std::string_view word) const { return m_slots[Probe(word)] == word; }
+
+ private:
+  static constexpr std::size_t kSlots = 512;  // a power of two, four times the keywords
+  std::size_t Probe(std::string_view word) const {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::size_t at = hash & (kSlots - 1);
+    while (!m_slots[at].empty() && m_slots[at] != word) at = (at + 1) & (kSlots - 1);
+    return at;
+  }
+  std::array<std::string_view, kSlots> m_slots{};  // views of the set's words
+};
+
+}  // namespace
+
 bool IsVerilogKeyword(std::string_view word) {
   // Every keyword is lower case and at most 19 characters long: most names
   // of a design are told apart by their first letter or their length alone.
   constexpr std::size_t kLongest = 19;
   if (word.empty() || word.size() > kLongest || word.front() < 'a' || word.front() > 'z') return false;
-  static const std::vector<std::string_view> sorted = [] {
-    const std::set<std::string>& words = BuildVerilogReservedWords();
-    return std::vector<std::string_view>(words.begin(), words.end());
-  }();
-  return std::binary_search(sorted.begin(), sorted.end(), word);
+  static const KeywordTable table;
+  return table.Contains(word);
 }
 
 std::string VerilogName::EscapeIdentifier(const std::string& name) {

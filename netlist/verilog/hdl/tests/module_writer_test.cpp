@@ -278,6 +278,33 @@ TEST_F(WithFactory, SelectWiresToDeclareTakesBusesOnce) {
   EXPECT_EQ(SelectWiresToDeclare(wires, true), wires);
 }
 
+// A module whose text is larger than the pieces it is handed on in: the
+// pieces, joined, are the whole text.
+TEST_F(WithFactory, ThePiecesOfALargeModuleJoinToItsText) {
+  const Options options({});
+  CHDLModulePtr top = Module("TOP");
+  CHDLWirePtr previous = Wire("n0");
+  top->AddWire(previous);
+  for (int i = 1; i <= 3000; ++i) {
+    CHDLWirePtr next = Wire("n" + std::to_string(i));
+    top->AddWire(next);
+    CHDLModulePtr buffer = Instance("BUF", "U" + std::to_string(i));
+    buffer->AddPort(Port("A", "input", {previous}));
+    buffer->AddPort(Port("Y", "output", {next}));
+    top->AddInstance(buffer);
+    previous = next;
+  }
+  const std::string whole = WriteVerilogModule(top, nullptr, options.options, false, false);
+  std::vector<std::string> pieces;
+  WriteVerilogModule(top, nullptr, options.options, false, false,
+                     [&](std::string_view piece) { pieces.emplace_back(piece); });
+  EXPECT_GT(pieces.size(), 1u);
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece;
+  EXPECT_EQ(joined, whole);
+  EXPECT_NE(whole.find("BUF U3000(\n        .A(n2999),\n        .Y(n3000)\n    );\n"), std::string::npos);
+}
+
 // Named parameters reach the parameter of their name: the instance lists
 // them in another order than the model, with one the model lacks between.
 TEST_F(WithFactoryInFolder, NamedParametersReachTheirParameters) {

@@ -28,6 +28,14 @@ class OutputWriter : public FreshRunInFolder {
     return CVerilogOutputWriter(path, multiFile, "db", MakeErrorMessage, CNetlistLog::Instance(), "1ns/10ps");
   }
 
+  // An entry streamed in two pieces: "module <name>;" and "endmodule".
+  static void Stream(CVerilogOutputWriter& writer, const std::string& name) {
+    writer.StreamModuleFile(name, [&](const kelmar2hdl::TextSink& sink) {
+      sink("module " + name + ";\n");
+      sink("endmodule\n");
+    });
+  }
+
   // Writes and returns what went to the console.
   std::string Write(CVerilogOutputWriter& writer, bool expected) {
     ::testing::internal::CaptureStdout();
@@ -97,6 +105,55 @@ TEST_F(OutputWriter, TheReservedEntryComesFirst) {
   EXPECT_LT(text.find("module globals"), text.find("module top"));
 }
 
+// Modules streamed into the netlist as they are made, among held ones and
+// a file of its own: the netlist is the one the held texts would give, in
+// entry order, and it is in place only once WriteOutputFiles has run.
+TEST_F(OutputWriter, StreamedModulesReachTheNetlistInEntryOrder) {
+  fs::create_directory("out");
+  auto writer = Writer("out/net.v", false);
+  Stream(writer, "a");
+  writer.AddSeparateModuleFile("a_annotate", "module a_annotate;\nendmodule\n");
+  Stream(writer, "b");
+  writer.AddModuleFile("c", "module c;\nendmodule\n");
+  Stream(writer, "d");  // after a held module: held as well
+  EXPECT_FALSE(fs::exists("out/net.v"));
+  EXPECT_EQ(Write(writer, true), "Writing out/a_annotate.v\nWriting out/net.v\n");
+  const std::string preamble = "`timescale 1ns/10ps\n\n";
+  std::string expected = "// File : out/net.v" + kHeaderTail;
+  for (const char* name : {"a", "b", "c", "d"}) expected += preamble + "module " + name + ";\nendmodule\n";
+  EXPECT_EQ(testkit::ReadWholeFile("out/net.v"), expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 2);  // no temporary file left
+}
+
+TEST_F(OutputWriter, TheReservedEntryComesBeforeStreamedModules) {
+  auto writer = Writer("net.v", false);
+  writer.AddModuleFile("globals", "");
+  Stream(writer, "top");
+  writer.SetModuleFile("globals", "module globals;\nendmodule\n");
+  Write(writer, true);
+  const std::string text = testkit::ReadWholeFile("net.v");
+  EXPECT_LT(text.find("module globals"), text.find("module top"));
+}
+
+// With -mf a streamed module's file waits beside its target: a run that
+// stops before WriteOutputFiles leaves neither the file nor a temporary one.
+TEST_F(OutputWriter, AStreamedModuleFileIsPutInPlaceByWriteOutputFilesOnly) {
+  {
+    auto dropped = Writer("out", true);
+    Stream(dropped, "top");
+    EXPECT_FALSE(fs::exists("out/top.v"));
+  }
+  EXPECT_TRUE(fs::is_empty("out"));
+  auto writer = Writer("out", true);
+  Stream(writer, "top");
+  writer.AddModuleFile("sub", "module sub;\nendmodule\n");
+  Stream(writer, "leaf");
+  EXPECT_EQ(Write(writer, true), "Writing out/top.v\nWriting out/sub.v\nWriting out/leaf.v\n");
+  EXPECT_EQ(testkit::ReadWholeFile("out/leaf.v"),
+            "// File : out" + kHeaderTail + "`timescale 1ns/10ps\n\nmodule leaf;\nendmodule\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 3);
+}
+
 TEST_F(OutputWriter, AnEmptyListGivesTheHeaderOnly) {
   auto writer = Writer("net.v", false);
   Write(writer, true);
@@ -118,11 +175,13 @@ TEST_P(OutputConflicts, NothingIsWritten) {
   auto writer = Writer(GetParam().path, GetParam().multiFile);
   writer.AddModuleFile("top", "module top;\nendmodule\n");
   writer.AddSeparateModuleFile("top_annotate", "x");
+  Stream(writer, "sub");  // held when the target cannot take it
   EXPECT_EQ(Write(writer, false), MakeErrorMessage(GetParam().message));
   EXPECT_EQ(testkit::ReadWholeFile("file"), "keep");
   EXPECT_TRUE(fs::is_empty("folder"));
   EXPECT_FALSE(fs::exists("top.v"));
   EXPECT_FALSE(fs::exists("top_annotate.v"));
+  EXPECT_FALSE(fs::exists("sub.v"));
 }
 
 const ConflictRow kConflictRows[] = {
@@ -143,8 +202,11 @@ TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
   writer.AddModuleFile("bad", "x");
   writer.AddModuleFile("later", "module later;\nendmodule\n");
   fs::create_directories("out/bad.v/inside");  // a folder in the way of bad.v
+  fs::create_directories("out/stuck.v/inside");
+  Stream(writer, "stuck");  // written beside its target; the renaming fails
   const std::string console = Write(writer, false);
   EXPECT_NE(console.find(MakeErrorMessage("cannot write out/bad.v: Is a directory")), std::string::npos) << console;
+  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/stuck.v: Is a directory")), std::string::npos) << console;
   EXPECT_TRUE(fs::is_regular_file("out/good.v"));
   EXPECT_TRUE(fs::is_regular_file("out/later.v"));
 }

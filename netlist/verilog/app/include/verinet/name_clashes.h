@@ -7,6 +7,7 @@
 // Names are compared as Verilog sees them: the escaped identifier "\A_B "
 // is the same name as A_B.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ class NameSet {
   bool InFew(std::string_view key) const;
   std::array<std::string, kHashedFrom> m_few;
   std::size_t m_fewCount = 0;
-  kelmar2hdl::TextTable m_names;
+  std::optional<kelmar2hdl::TextTable> m_names;  // made when the list is full
 };
 
 // None when the name was free (it is taken now); otherwise a new name
