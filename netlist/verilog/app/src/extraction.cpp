@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include <hdl/index_map.h>
+#include <hdl/model_arena.h>
 #include <hdl/names.h>
 #include <skdutils/SkDInKelmar.h>
 
@@ -480,7 +481,7 @@ CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool
   ExtractionTables& tables = Tables();
   CHDLWirePtr& entry = tables.netWires[*net];
   if (!entry) {
-    entry = std::make_shared<CHDLWire>(key);
+    entry = kelmar2hdl::MakeModelObject<CHDLWire>(key);
     CHDLWirePtr wire = entry;  // the table may grow below
     SSignalName signal(NetLabel(net));
     wire->SetSignalName(signal);
@@ -775,7 +776,7 @@ CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool
   const std::string* direction = PinDirection(tables, *factory, type);
   if (!direction) return nullptr;
   const DepthGuard guard(noBus);
-  auto port = std::make_shared<CHDLPort>();
+  auto port = kelmar2hdl::MakeModelObject<CHDLPort>();
   tables.pinPorts[*pin] = port;
   port->SetDirection(*direction);
   const SSignalName parsed(NameOf(pin));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <hdl/hdl_files.h>
+#include <hdl/model_arena.h>
 #include <hdl/model_lookup.h>
 #include <hdl/names.h>
 #include <hdl/settings_file.h>
@@ -103,7 +104,7 @@ std::vector<CHDLModulePtr> BuildInstances(const Kelmar::ContainerT<Kelmar::IBloc
 CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, bool noBus, bool project,
                             const CHDLModulePtr& /*module*/) {
   const auto factory = GetObjectFactory();
-  auto instance = std::make_shared<CHDLModule>();
+  auto instance = kelmar2hdl::MakeModelObject<CHDLModule>();
   instance->SetInstanceName(factory->CreateName(GetCompLabel(component)));
   Kelmar::Index index;
   component->GetIndex(index);
@@ -158,7 +159,7 @@ CHDLModulePtr AddHeteroGate(const Kelmar::ContainerT<Kelmar::IComp>& component, 
   const auto factory = GetObjectFactory();
   CHDLModulePtr instance = existing;
   if (!instance) {
-    instance = std::make_shared<CHDLModule>();
+    instance = kelmar2hdl::MakeModelObject<CHDLModule>();
     std::string label = GetCompAttribute(component, "HETERO_LABEL");
     if (label.empty()) label = GetCompAttribute(component, "Ref Designator");
     if (label.empty()) label = GetCompLabel(component);

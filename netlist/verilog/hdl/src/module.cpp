@@ -25,8 +25,14 @@ ModuleExtra& CHDLModule::Record::Extra() {
   return *extra;
 }
 
+std::vector<CHDLGenericPtr>& CHDLModule::Record::Generics() {
+  if (!generics) generics = std::make_unique<std::vector<CHDLGenericPtr>>();
+  return *generics;
+}
+
 namespace {
 const ModuleExtra kNoExtra;
+const std::vector<CHDLGenericPtr> kNoGenerics;
 }  // namespace
 
 CHDLModule::CHDLModule() : m_impl(&m_own) {}
@@ -70,7 +76,8 @@ std::vector<ModelPortRecord>& CHDLModule::GetModelPorts() { return m_impl->Extra
 const std::vector<ModelPortRecord>& CHDLModule::GetModelPorts() const { return Extra().modelPorts; }
 
 void CHDLModule::AddGenericsFromRecords(const std::vector<ModelGenericRecord>& records) {
-  for (const ModelGenericRecord& record : records) m_impl->generics.push_back(MakeGenericFromRecord(record));
+  if (records.empty()) return;
+  for (const ModelGenericRecord& record : records) m_impl->Generics().push_back(MakeGenericFromRecord(record));
 }
 
 void CHDLModule::AddAuxiliary(const std::shared_ptr<void>& object) { m_impl->Extra().auxiliaries.push_back(object); }
@@ -78,9 +85,10 @@ std::vector<std::shared_ptr<void>>& CHDLModule::GetAuxiliaries() { return m_impl
 void CHDLModule::AddReference(const CHDLReferencePtr& reference) { m_impl->Extra().references.push_back(reference); }
 std::vector<CHDLReferencePtr>& CHDLModule::GetReferences() { return m_impl->Extra().references; }
 const std::vector<CHDLReferencePtr>& CHDLModule::GetReferences() const { return Extra().references; }
-void CHDLModule::AddGeneric(const CHDLGenericPtr& generic) { m_impl->generics.push_back(generic); }
-std::vector<CHDLGenericPtr>& CHDLModule::GetGenerics() { return m_impl->generics; }
-const std::vector<CHDLGenericPtr>& CHDLModule::GetGenerics() const { return m_impl->generics; }
+void CHDLModule::AddGeneric(const CHDLGenericPtr& generic) { m_impl->Generics().push_back(generic); }
+const std::vector<CHDLGenericPtr>& CHDLModule::GetGenerics() const {
+  return m_impl->generics ? *m_impl->generics : kNoGenerics;
+}
 
 namespace {
 
@@ -151,7 +159,7 @@ bool CHDLModule::GetExcludedFlag() const { return m_impl->excludedFlag; }
 
 bool CHDLModule::HasGeneric(const std::string& name) const {
   const CHDLObjectFactoryPtr factory = GetObjectFactory();
-  for (const CHDLGenericPtr& generic : m_impl->generics) {
+  for (const CHDLGenericPtr& generic : GetGenerics()) {
     const HDLNamePtr object = generic ? generic->GetNameObject() : nullptr;
     if (object && factory->EqualName(object->GetName(), name)) return true;
   }

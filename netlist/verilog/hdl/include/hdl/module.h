@@ -62,7 +62,6 @@ class CHDLModule {
   std::vector<CHDLReferencePtr>& GetReferences();
   const std::vector<CHDLReferencePtr>& GetReferences() const;
   void AddGeneric(const CHDLGenericPtr& generic);
-  std::vector<CHDLGenericPtr>& GetGenerics();
   const std::vector<CHDLGenericPtr>& GetGenerics() const;
   // The first port whose legal name is exactly `name`, or none.
   CHDLPortPtr FindPortByName(const std::string& name) const;
@@ -107,7 +106,7 @@ class CHDLModule {
     HDLNamePtr name;
     HDLNamePtr instanceName;
     std::vector<CHDLPortPtr> ports;
-    std::vector<CHDLGenericPtr> generics;
+    std::unique_ptr<std::vector<CHDLGenericPtr>> generics;  // made with the first generic
     std::unique_ptr<ModuleExtra> extra;
     Kelmar::Index blockIndex;
     std::int32_t kind = 0;
@@ -116,6 +115,7 @@ class CHDLModule {
     bool excludedFlag = false;
 
     ModuleExtra& Extra();
+    std::vector<CHDLGenericPtr>& Generics();
   };
   // The module-only members, or an empty set of them (made on first change).
   const ModuleExtra& Extra() const;
