@@ -24,37 +24,36 @@ namespace kelmar2hdl {
 // Every node of a tree (owned by its start node, so that no destructor
 // recurses through a deep tree) and the indexes over it.
 struct CBlockHierarchyNode::Tree {
+  Tree() { texts.Number(""); }  // number 0
   std::deque<CBlockHierarchyNode> nodes;
   bool stale = true;
   bool compStale = true;  // the component index is made only when asked for
-  std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byBlock;  // first in pre-order
+  IndexMap<CBlockHierarchyNode*> byBlock;  // first in pre-order
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
-  std::unordered_map<std::string, std::vector<CBlockHierarchyNode*>> byName;  // in pre-order
-  TextTable texts;  // the names the nodes point to
+  // The nodes grouped by name, each group in pre-order: the group of name
+  // number n starts at nameStarts[n] and ends where the next one starts.
+  std::vector<CBlockHierarchyNode*> byName;
+  std::vector<std::uint32_t> nameStarts;
+  TextTable texts;  // the names and labels of the nodes, by number
   std::unordered_map<const CBlockHierarchyNode*, std::string> thirdNames;  // the few nodes that have one
   // The modules given to nodes (a node holds its module's number).
   std::vector<CHDLModulePtr> modules;
   std::unordered_map<const CHDLModule*, std::uint32_t> moduleNumbers;
 };
 
-// The children of one node by label. Labels are texts of the tree, held
-// once, so a label is known by the address of its text: `first` gives the
-// position of the first child that carries it (kNoChild once a rename took
-// it away), `more` the positions after the first, ascending, for the few
-// labels carried more than once.
+// The children of one node by label. Labels are texts of the tree, known
+// by their number: `first` gives the position of the first child that
+// carries a label (kNoChild once a rename took it away), `more` the
+// positions after the first, ascending, for the few labels carried more
+// than once.
 struct CBlockHierarchyNode::Labels {
   static constexpr std::size_t kNoChild = ~std::size_t{0};
-  static std::uint64_t Key(const std::string* label) { return reinterpret_cast<std::uintptr_t>(label); }
   bool stale = true;
   IndexMap<std::size_t> first;
-  std::unordered_map<const std::string*, std::vector<std::size_t>> more;
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> more;
 };
 
-// The children of a node that has any, and their index by label.
-struct CBlockHierarchyNode::Children {
-  std::vector<CBlockHierarchyNode*> list;
-  Labels labels;
-};
+CBlockHierarchyNode::Block::~Block() = default;
 
 namespace {
 
@@ -91,6 +90,13 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeOf() const {
   return *node->m_tree;
 }
 
+std::uint32_t CBlockHierarchyNode::Intern(std::string_view text) { return TreeOf().texts.Number(text); }
+const std::string& CBlockHierarchyNode::Text(std::uint32_t number) const { return TreeOf().texts.Text(number); }
+
+std::string CBlockHierarchyNode::GetName() const { return Text(d_name); }
+std::string CBlockHierarchyNode::GetLabel() const { return Text(d_label); }
+std::string CBlockHierarchyNode::GetRawName() const { return m_block ? Text(m_block->rawName) : std::string(); }
+
 const CHDLModulePtr& CBlockHierarchyNode::GetModule() const {
   static const CHDLModulePtr none;
   return d_module == 0 ? none : TreeOf().modules[d_module - 1];
@@ -111,12 +117,20 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
   CBlockHierarchyNode* root = Root();
   Tree& tree = *root->m_tree;
   if (tree.stale) {
-    tree.byBlock.clear();
-    tree.byName.clear();
+    tree.byBlock = IndexMap<CBlockHierarchyNode*>();
+    // The nodes by name in one array: counted per name, then placed.
+    std::vector<std::uint32_t>& starts = tree.nameStarts;
+    starts.assign(tree.texts.size() + 1, 0);
     PreOrder(root, [&](CBlockHierarchyNode* node) {
-      if (!tree.byBlock.contains(node->d_blockIndex.GetValue64()))
-        tree.byBlock.emplace(node->d_blockIndex.GetValue64(), node);
-      tree.byName[*node->d_name].push_back(node);
+      tree.byBlock.TryEmplace(node->GetBlockIndex().GetValue64(), node);
+      ++starts[node->d_name + 1];
+      return true;
+    });
+    for (std::size_t n = 1; n < starts.size(); ++n) starts[n] += starts[n - 1];
+    tree.byName.assign(starts.back(), nullptr);
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    PreOrder(root, [&](CBlockHierarchyNode* node) {
+      tree.byName[next[node->d_name]++] = node;
       return true;
     });
     tree.stale = false;
@@ -143,22 +157,12 @@ void CBlockHierarchyNode::TreeChanged() {
   tree.compStale = true;
 }
 
-const std::string* CBlockHierarchyNode::NoText() {
-  static const std::string empty;
-  return &empty;
-}
-
-const std::string* CBlockHierarchyNode::Intern(const std::string& text) {
-  if (text.empty()) return NoText();
-  return TreeOf().texts.Intern(text);
-}
-
 void CBlockHierarchyNode::SetName(const std::string& name) {
   d_name = Intern(name);
   TreeChanged();
 }
 
-void CBlockHierarchyNode::SetRawName(const std::string& name) { d_rawName = Intern(name); }
+void CBlockHierarchyNode::SetRawName(const std::string& name) { BlockPart().rawName = Intern(name); }
 void CBlockHierarchyNode::SetThirdName(const std::string& name) {
   auto& thirdNames = TreeOf().thirdNames;
   if (name.empty()) {
@@ -176,11 +180,20 @@ std::string CBlockHierarchyNode::GetThirdName() const {
 
 const std::vector<CBlockHierarchyNode*>& CBlockHierarchyNode::GetChildren() const {
   static const std::vector<CBlockHierarchyNode*> none;
-  return m_children ? m_children->list : none;
+  return m_block ? m_block->children : none;
+}
+
+CBlockHierarchyNode::Block& CBlockHierarchyNode::BlockPart() {
+  if (!m_block) m_block = std::make_unique<Block>();
+  return *m_block;
+}
+
+void CBlockHierarchyNode::ChildLabelsChanged() {
+  if (m_block && m_block->labels) m_block->labels->stale = true;
 }
 
 void CBlockHierarchyNode::SetBlockIndex(const Kelmar::Index& index) {
-  d_blockIndex = index;
+  BlockPart().blockIndex = index;
   TreeChanged();
 }
 
@@ -191,21 +204,16 @@ void CBlockHierarchyNode::SetCompIndex(const Kelmar::Index& index) {
 
 void CBlockHierarchyNode::SetLabel(const std::string& label) {
   d_label = Intern(label);
-  if (!m_isRoot && m_parent->m_children) m_parent->m_children->labels.stale = true;
-}
-
-std::vector<CBlockHierarchyNode*>& CBlockHierarchyNode::ChildList() {
-  if (!m_children) m_children = std::make_unique<Children>();
-  return m_children->list;
+  if (!m_isRoot) m_parent->ChildLabelsChanged();
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::AddChild() {
   Tree& tree = TreeOf();
   CBlockHierarchyNode* child = &tree.nodes.emplace_back(ChildOf{this});
-  ChildList().push_back(child);
+  BlockPart().children.push_back(child);
   tree.stale = true;
   tree.compStale = true;
-  m_children->labels.stale = true;
+  ChildLabelsChanged();
   return child;
 }
 
@@ -223,24 +231,31 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& i
   return hit;
 }
 
-CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& label) {
-  if (!m_children) return nullptr;
-  const std::vector<CBlockHierarchyNode*>& children = m_children->list;
-  Labels& labels = m_children->labels;
+CBlockHierarchyNode::Labels* CBlockHierarchyNode::CurrentLabels() {
+  if (!m_block || m_block->children.empty()) return nullptr;
+  if (!m_block->labels) m_block->labels = std::make_unique<Labels>();
+  Labels& labels = *m_block->labels;
   if (labels.stale) {
+    const std::vector<CBlockHierarchyNode*>& children = m_block->children;
     labels.first = IndexMap<std::size_t>();
     labels.more.clear();
     for (std::size_t i = 0; i < children.size(); ++i) {
-      const std::string* text = children[i]->d_label;
-      if (!labels.first.TryEmplace(Labels::Key(text), i).second) labels.more[text].push_back(i);
+      const std::uint32_t label = children[i]->d_label;
+      if (!labels.first.TryEmplace(label, i).second) labels.more[label].push_back(i);
     }
     labels.stale = false;
   }
+  return &labels;
+}
+
+CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& label) {
+  const Labels* labels = CurrentLabels();
+  if (labels == nullptr) return nullptr;
   // A label that is no text of the tree is carried by no child.
-  const std::string* text = label.empty() ? NoText() : TreeOf().texts.Find(label);
-  if (text == nullptr) return nullptr;
-  const std::size_t* found = labels.first.Find(Labels::Key(text));
-  return found == nullptr || *found == Labels::kNoChild ? nullptr : children[*found];
+  const std::uint32_t number = TreeOf().texts.FindNumber(label);
+  if (number == TextTable::kNone) return nullptr;
+  const std::size_t* found = labels->first.Find(number);
+  return found == nullptr || *found == Labels::kNoChild ? nullptr : m_block->children[*found];
 }
 
 std::string CBlockHierarchyNode::WriteHierarchyFile() {
@@ -255,13 +270,12 @@ std::string CBlockHierarchyNode::WriteHierarchyFile() {
 CBlockHierarchyNode* FindByBlockIndex(CBlockHierarchyNode* node, const Kelmar::Index& index) {
   if (node == nullptr) return nullptr;
   if (node->m_isRoot) {
-    const auto& byBlock = node->TreeIndex().byBlock;
-    const auto found = byBlock.find(index.GetValue64());
-    return found == byBlock.end() ? nullptr : found->second;
+    CBlockHierarchyNode* const* found = node->TreeIndex().byBlock.Find(index.GetValue64());
+    return found == nullptr ? nullptr : *found;
   }
   CBlockHierarchyNode* hit = nullptr;
   PreOrder(node, [&](CBlockHierarchyNode* candidate) {
-    if (candidate->d_blockIndex == index) hit = candidate;
+    if (candidate->GetBlockIndex() == index) hit = candidate;
     return hit == nullptr;
   });
   return hit;
@@ -273,15 +287,16 @@ void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName
     target->SetModule(module);
     if (module) ApplyRenamedLabels(target, *module);
   };
+  // A name that is no text of the tree is no node's name.
+  const std::uint32_t name = node->TreeOf().texts.FindNumber(blockName);
+  if (name == TextTable::kNone) return;
   if (node->m_isRoot) {
-    const auto& byName = node->TreeIndex().byName;
-    const auto found = byName.find(blockName);
-    if (found != byName.end())
-      for (CBlockHierarchyNode* target : found->second) assign(target);
+    const CBlockHierarchyNode::Tree& tree = node->TreeIndex();
+    for (std::uint32_t at = tree.nameStarts[name]; at < tree.nameStarts[name + 1]; ++at) assign(tree.byName[at]);
     return;
   }
   PreOrder(node, [&](CBlockHierarchyNode* target) {
-    if (*target->d_name == blockName) assign(target);
+    if (target->d_name == name) assign(target);
     return true;
   });
 }
@@ -289,15 +304,15 @@ void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName
 void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
   const std::vector<RenamedLabel>& renamed = std::as_const(module).GetRenamedLabels();
   if (renamed.empty() || node->GetChildren().empty()) return;
-  node->FindChildByLabel(std::string());  // makes the label index current
   using Labels = CBlockHierarchyNode::Labels;
-  Labels& labels = node->m_children->labels;
-  const TextTable& texts = node->TreeOf().texts;
+  Labels& labels = *node->CurrentLabels();
+  std::vector<CBlockHierarchyNode*>& children = node->m_block->children;
+  TextTable& texts = node->TreeOf().texts;
   for (const RenamedLabel& record : renamed) {
     if (record.oldLabel == record.newLabel) continue;
-    const std::string* oldText = record.oldLabel.empty() ? CBlockHierarchyNode::NoText() : texts.Find(record.oldLabel);
-    if (oldText == nullptr) continue;
-    std::size_t* found = labels.first.Find(Labels::Key(oldText));
+    const std::uint32_t oldText = texts.FindNumber(record.oldLabel);
+    if (oldText == TextTable::kNone) continue;
+    std::size_t* found = labels.first.Find(oldText);
     if (found == nullptr || *found == Labels::kNoChild) continue;
     std::vector<std::size_t> moved{*found};
     *found = Labels::kNoChild;
@@ -305,9 +320,9 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
       moved.insert(moved.end(), more->second.begin(), more->second.end());
       labels.more.erase(more);
     }
-    const std::string* label = node->Intern(record.newLabel);
-    for (std::size_t position : moved) node->m_children->list[position]->d_label = label;
-    std::size_t& first = *labels.first.TryEmplace(Labels::Key(label), Labels::kNoChild).first;
+    const std::uint32_t label = texts.Number(record.newLabel);
+    for (std::size_t position : moved) children[position]->d_label = label;
+    std::size_t& first = *labels.first.TryEmplace(label, Labels::kNoChild).first;
     if (first == Labels::kNoChild) {
       first = moved.front();
       if (moved.size() > 1) labels.more[label].assign(moved.begin() + 1, moved.end());
@@ -394,8 +409,9 @@ bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component) {
 // blocks of a design share most labels and every symbol name).
 struct CBlockHierarchyNode::Build {
   struct Known {
-    const std::string* label = nullptr;  // null: not met yet
-    const std::string* name = nullptr;
+    std::uint32_t label = 0;
+    std::uint32_t name = 0;
+    bool met = false;
     bool descends = false;  // its "Level" names none of the levels
     bool hasOATs = false;
     bool oatsKept = false;  // with a Models file, the OATs depend on the occurrence's path
@@ -414,12 +430,13 @@ struct CBlockHierarchyNode::Build {
     block->GetIndex(index);
     CBlockHierarchyNode* node = frame.node;
     node->d_name = node->Intern(LegalizeName(name.str()));
-    node->d_rawName = node->Intern(name.str());
-    node->d_blockIndex = index;
+    Block& part = node->BlockPart();
+    part.rawName = node->Intern(name.str());
+    part.blockIndex = index;
     const Kelmar::Result listed = frame.path.IsValid() ? frame.path->GetIterComps(frame.comps)
                                                        : block->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(),
                                                                              frame.comps);
-    if (listed.Succeeded() && frame.comps.GetRemaining() != 0) node->ChildList().reserve(frame.comps.GetRemaining());
+    if (listed.Succeeded()) part.children.reserve(part.children.size() + frame.comps.GetRemaining());
     return listed.Succeeded();
   }
 
@@ -427,8 +444,9 @@ struct CBlockHierarchyNode::Build {
   // first occurrence in the tree.
   Known& Facts(const Kelmar::ContainerT<Kelmar::IComp>& component, bool& first) {
     Known& facts = known[*component];
-    first = facts.label == nullptr;
+    first = !facts.met;
     if (first) {
+      facts.met = true;
       facts.descends = DescendsIntoComponent(component, levels);
       facts.label = LegalText(component->LabelView());
       facts.name = LegalText(component->NameView());
@@ -445,7 +463,7 @@ struct CBlockHierarchyNode::Build {
     child->d_compIndex = index;
     child->d_label = facts.label;
     child->d_name = facts.name;
-    if (first) CCompManager::Instance().AddComp(component, *facts.name, childBlock);
+    if (first) CCompManager::Instance().AddComp(component, child->Text(facts.name), childBlock);
     if (!facts.oatsKept) {
       facts.hasOATs = ReadOATs(component, attributes);
       facts.oatsKept = !ModelsInfoFileExists();
@@ -495,23 +513,23 @@ struct CBlockHierarchyNode::Build {
     }
   }
 
-  // The tree's text of the legal form of a database text. The design's
+  // The tree's number of the legal form of a database text. The design's
   // texts are held once each, so a text is known by its address and length
   // (a text that is not, or is too long for the key, is legalised anew).
-  const std::string* LegalText(std::string_view text) {
+  std::uint32_t LegalText(std::string_view text) {
     const auto address = reinterpret_cast<std::uintptr_t>(text.data());
     if (address == 0 || address >> 48 != 0 || text.size() >> 16 != 0) return Legal(text);
-    const std::string*& legal = legalTexts[address | (std::uint64_t{text.size()} << 48)];
-    if (legal == nullptr) legal = Legal(text);
+    std::uint32_t& legal = *legalTexts.TryEmplace(address | (std::uint64_t{text.size()} << 48), TextTable::kNone).first;
+    if (legal == TextTable::kNone) legal = Legal(text);
     return legal;
   }
-  const std::string* Legal(std::string_view text) { return tree->Intern(LegalizeName(std::string(text))); }
+  std::uint32_t Legal(std::string_view text) { return tree->Intern(LegalizeName(std::string(text))); }
 
   std::set<std::string>& blockNames;
   const std::set<std::string>& levels;
   CBlockHierarchyNode* tree = nullptr;  // the start node
   PlaceMap<Known> known;
-  IndexMap<const std::string*> legalTexts;
+  IndexMap<std::uint32_t> legalTexts;
   std::vector<Kelmar::AttributeView> attributes;
 };
 

@@ -5,11 +5,17 @@
 
 namespace kelmar2hdl {
 
-std::size_t TextTable::Probe(std::string_view text, std::size_t hash) const {
+std::uint32_t TextTable::Hash(std::string_view text) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
+}
+
+std::size_t TextTable::Probe(std::string_view text, std::uint32_t hash) const {
   const std::size_t mask = m_slots.size() - 1;
   std::size_t at = hash & mask;
-  while (m_slots[at].text != nullptr && !(m_slots[at].hash == hash && *m_slots[at].text == text)) at = (at + 1) & mask;
-  return at;
+  for (;; at = (at + 1) & mask) {
+    const Slot& slot = m_slots[at];
+    if (slot.number == kNone || (slot.hash == hash && m_texts[slot.number] == text)) return at;
+  }
 }
 
 void TextTable::Grow() {
@@ -17,33 +23,34 @@ void TextTable::Grow() {
   old.swap(m_slots);
   const std::size_t mask = m_slots.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.text == nullptr) continue;
+    if (slot.number == kNone) continue;
     std::size_t at = slot.hash & mask;
-    while (m_slots[at].text != nullptr) at = (at + 1) & mask;
+    while (m_slots[at].number != kNone) at = (at + 1) & mask;
     m_slots[at] = slot;
   }
 }
 
-const std::string* TextTable::Find(std::string_view text) const {
-  if (m_slots.empty()) return nullptr;
-  return m_slots[Probe(text, std::hash<std::string_view>()(text))].text;
+std::uint32_t TextTable::FindNumber(std::string_view text) const {
+  if (m_slots.empty()) return kNone;
+  return m_slots[Probe(text, Hash(text))].number;
 }
 
-const std::string* TextTable::Intern(std::string_view text) {
+std::uint32_t TextTable::Number(std::string_view text) {
   // At most three quarters of the slots are taken.
   if (4 * (m_texts.size() + 1) > 3 * m_slots.size()) Grow();
-  const std::size_t hash = std::hash<std::string_view>()(text);
+  const std::uint32_t hash = Hash(text);
   Slot& slot = m_slots[Probe(text, hash)];
-  if (slot.text == nullptr) {
-    slot.text = &m_texts.emplace_back(text);
+  if (slot.number == kNone) {
+    slot.number = static_cast<std::uint32_t>(m_texts.size());
     slot.hash = hash;
+    m_texts.emplace_back(text);
   }
-  return slot.text;
+  return slot.number;
 }
 
 bool TextTable::Insert(std::string_view text) {
   const std::size_t before = m_texts.size();
-  Intern(text);
+  Number(text);
   return m_texts.size() != before;
 }
 

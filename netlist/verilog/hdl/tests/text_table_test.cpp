@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ TEST(TextTable, InsertTellsWhetherTheTextWasNew) {
   EXPECT_TRUE(table.Insert(std::string("a\0b", 3)));
   EXPECT_TRUE(table.Insert("a"));
   EXPECT_EQ(table.size(), 3u);
+}
+
+TEST(TextTable, NumbersTextsInTheOrderTheyCame) {
+  TextTable table;
+  EXPECT_EQ(table.FindNumber("U1"), TextTable::kNone);
+  for (std::uint32_t i = 0; i < 3000; ++i) EXPECT_EQ(table.Number("N" + std::to_string(i)), i);
+  EXPECT_EQ(table.Number("N7"), 7u);
+  EXPECT_EQ(table.Number(""), 3000u);
+  EXPECT_EQ(table.FindNumber("N2999"), 2999u);
+  EXPECT_EQ(table.Text(2999), "N2999");
+  EXPECT_EQ(table.Find("N12"), &table.Text(12));
+  EXPECT_EQ(table.FindNumber("N3000"), TextTable::kNone);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,14 +53,14 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   CBlockHierarchyNode& operator=(const CBlockHierarchyNode&) = delete;
 
   void SetName(const std::string& name) override;
-  std::string GetName() const override { return *d_name; }
+  std::string GetName() const override;
   void SetRawName(const std::string& name) override;
   void SetThirdName(const std::string& name) override;
   std::string GetThirdName() const override;
   CBlockHierarchyNode* AddChild() override;
   void SetBlockIndex(const Kelmar::Index& index) override;
   void SetCompIndex(const Kelmar::Index& index) override;
-  Kelmar::Index GetBlockIndex() const override { return d_blockIndex; }
+  Kelmar::Index GetBlockIndex() const override { return m_block ? m_block->blockIndex : Kelmar::Index(); }
   void SetEmptyBlock() override { d_emptyBlock = true; }
   void SetLabel(const std::string& label) override;
   void SetHasOATs() override { d_hasOATs = true; }
@@ -70,9 +71,9 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
 
   Kelmar::Index GetCompIndex() const { return d_compIndex; }
   bool HasOATs() const { return d_hasOATs; }
-  std::string GetLabel() const { return *d_label; }
+  std::string GetLabel() const;
   bool IsEmptyBlock() const { return d_emptyBlock; }
-  std::string GetRawName() const { return *d_rawName; }
+  std::string GetRawName() const;
   const CHDLModulePtr& GetModule() const;
   void SetModule(const CHDLModulePtr& module);
   const std::vector<CBlockHierarchyNode*>& GetChildren() const;
@@ -93,7 +94,15 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   struct Tree;
   struct Build;
   struct Labels;
-  struct Children;
+  // What a node that stands for a block holds beyond a leaf: the block's
+  // Index and name, the children and their index by label.
+  struct Block {
+    Kelmar::Index blockIndex;
+    std::uint32_t rawName = 0;
+    std::vector<CBlockHierarchyNode*> children;
+    std::unique_ptr<Labels> labels;  // made when a child is looked up by label
+    ~Block();
+  };
   // A child node; the tree makes it in its node store.
   struct ChildOf {
     CBlockHierarchyNode* parent;
@@ -105,35 +114,40 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
  private:
   CBlockHierarchyNode* Root();
   Tree& TreeOf() const;
-  // The tree's copy of a text (component and block names and the labels of
-  // a block's components repeat at every occurrence: each is held once per
-  // tree).
-  const std::string* Intern(const std::string& text);
-  static const std::string* NoText();
-  // The node's list of children, made when it has none.
-  std::vector<CBlockHierarchyNode*>& ChildList();
+  // The number of a text in the tree (component and block names and the
+  // labels of a block's components repeat at every occurrence: each is held
+  // once per tree). The empty text is number 0.
+  std::uint32_t Intern(std::string_view text);
+  const std::string& Text(std::uint32_t number) const;
+  // The node's block part, made when it has none.
+  Block& BlockPart();
+  // Marks the index by label of the node's children as out of date.
+  void ChildLabelsChanged();
+  // The index by label of the node's children, made current; null for a
+  // node without children.
+  Labels* CurrentLabels();
   Tree& TreeIndex();
   Tree& CompIndex();
   void TreeChanged();
 
-  // A tree has a node per component occurrence of the design: the fields
-  // are packed (the flags and the module number share one word, a node
-  // holds either its parent or, as start node, its tree).
+  // A tree has a node per component occurrence of the design (3.7 per
+  // component in a design of two levels of blocks instantiated twice): the
+  // fields are packed (the flags and the module number share one word, the
+  // texts are numbers in the tree, a node holds either its parent or, as
+  // start node, its tree, and what only a block's node needs lies apart).
   bool d_emptyBlock = false;
   bool d_hasOATs = false;
   bool d_inheritsOATs = false;
   bool m_isRoot = false;
   std::uint32_t d_module = 0;  // 1 + the module's position in the tree's list; 0: none
-  const std::string* d_label = NoText();
-  const std::string* d_name = NoText();
-  const std::string* d_rawName = NoText();
-  Kelmar::Index d_blockIndex;
+  std::uint32_t d_label = 0;
+  std::uint32_t d_name = 0;
   Kelmar::Index d_compIndex;
   union {
     CBlockHierarchyNode* m_parent;  // a child node
     Tree* m_tree;                   // the start node: every node and the indexes (owned)
   };
-  std::unique_ptr<Children> m_children;  // none for a leaf
+  std::unique_ptr<Block> m_block;  // none for a leaf
 };
 
 // Fills `node` from the block (its name is added to `blockNames` unless the
