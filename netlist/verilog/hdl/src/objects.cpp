@@ -2,6 +2,7 @@
 #include "hdl/objects.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -181,15 +182,63 @@ bool CHDLWire::AreMembersPending() const { return m_record.membersPending; }
 
 // --- CHDLPort ----------------------------------------------------------------------
 
-CHDLPort::CHDLPort() { m_record.signal = EmptySignalName(); }
+// What a port reads as: its name, its signal name and the number of its
+// direction word.
+struct CHDLPort::Look {
+  HDLNamePtr name;
+  std::shared_ptr<const SSignalName> signal;
+  std::uint32_t direction = 0;
+};
+
+namespace {
+
+// The looks made last, by the identity of their parts: an equal look found
+// here is shared.
+struct RecentPortLooks {
+  static constexpr int kSlotBits = 12;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  std::vector<std::shared_ptr<const void>> slots = std::vector<std::shared_ptr<const void>>(kSlots);
+};
+
+}  // namespace
+
+void CHDLPort::Relook(const HDLNamePtr& name, const std::shared_ptr<const SSignalName>& signal,
+                      std::uint32_t direction) {
+  auto& slots = verinet::CurrentRunContext().Get<RecentPortLooks>().slots;
+  const std::uint64_t hash = (reinterpret_cast<std::uintptr_t>(name.get()) >> 4) * 0x9E3779B97F4A7C15u ^
+                           (reinterpret_cast<std::uintptr_t>(signal.get()) >> 4) * 0xC2B2AE3D27D4EB4Fu ^ direction;
+  std::shared_ptr<const void>& slot = slots[hash >> (64 - RecentPortLooks::kSlotBits)];
+  const auto* found = static_cast<const Look*>(slot.get());
+  if (!found || found->name != name || found->signal != signal || found->direction != direction) {
+    auto look = std::make_shared<const Look>(Look{name, signal, direction});
+    found = look.get();
+    slot = std::move(look);
+  }
+  m_record.look = std::shared_ptr<const Look>(slot, found);
+}
+
+CHDLPort::CHDLPort() {
+  // Every new port reads as nothing: one look for every run.
+  static const std::shared_ptr<const Look> empty = std::make_shared<const Look>(Look{nullptr, EmptySignalName(), 0});
+  m_record.look = empty;
+}
 CHDLPort::~CHDLPort() = default;
 
-void CHDLPort::SetName(HDLNamePtr name) { m_record.name = std::move(name); }
-const HDLNamePtr& CHDLPort::GetNameObject() const { return m_record.name; }
-void CHDLPort::SetDirection(const std::string& direction) { m_record.direction = Directions().NumberOf(direction); }
-const std::string& CHDLPort::GetDirection() const { return Directions().WordOf(m_record.direction); }
-void CHDLPort::SetSignalName(const SSignalName& signal) { m_record.signal = SharedSignalName(signal); }
-const SSignalName& CHDLPort::GetSignalName() const { return *m_record.signal; }
+void CHDLPort::SetName(HDLNamePtr name) {
+  const Look& look = *m_record.look;
+  Relook(name, look.signal, look.direction);
+}
+const HDLNamePtr& CHDLPort::GetNameObject() const { return m_record.look->name; }
+void CHDLPort::SetDirection(const std::string& direction) {
+  const Look& look = *m_record.look;
+  Relook(look.name, look.signal, Directions().NumberOf(direction));
+}
+const std::string& CHDLPort::GetDirection() const { return Directions().WordOf(m_record.look->direction); }
+void CHDLPort::SetSignalName(const SSignalName& signal) {
+  const Look& look = *m_record.look;
+  Relook(look.name, SharedSignalName(signal), look.direction);
+}
+const SSignalName& CHDLPort::GetSignalName() const { return *m_record.look->signal; }
 
 void CHDLPort::Connect(const CHDLWirePtr& wire, int bit) {
   Disconnect(wire);

@@ -276,20 +276,35 @@ TEST_F(Objects, APortOnABusKeepsItsBusesAndConnections) {
   EXPECT_EQ(port.GetConnections(), (std::vector<CHDLWirePtr>{bus}));
 }
 
-TEST_F(Objects, PortsKeepTheirOwnDirectionWords) {
+TEST_F(Objects, PortsThatReadAlikeChangeApart) {
   CHDLPort input;
   CHDLPort output;
   CHDLPort other;
   EXPECT_EQ(input.GetDirection(), "");
-  input.SetDirection("input");
+  EXPECT_FALSE(input.GetNameObject());
+  const HDLNamePtr a = GetObjectFactory()->CreateName("A");
+  for (CHDLPort* port : {&input, &output, &other}) {
+    port->SetName(a);
+    port->SetSignalName(SSignalName("A[1:0]"));
+    port->SetDirection("input");
+  }
   output.SetDirection("output");
   other.SetDirection("tri_state");
+  other.SetName(GetObjectFactory()->CreateName("B"));
+  other.SetSignalName(SSignalName("B"));
   other.SetDirection("input");
   EXPECT_EQ(input.GetDirection(), "input");
   EXPECT_EQ(output.GetDirection(), "output");
   EXPECT_EQ(other.GetDirection(), "input");
+  for (CHDLPort* port : {&input, &output}) {
+    EXPECT_EQ(port->GetNameObject(), a);
+    EXPECT_EQ(port->GetSignalName().d_width, 2);
+  }
+  EXPECT_EQ(other.GetNameObject()->GetName(), "B");
+  EXPECT_EQ(other.GetSignalName().d_width, 1);
   output.SetDirection("");
   EXPECT_EQ(output.GetDirection(), "");
+  EXPECT_EQ(output.GetNameObject(), a);
 }
 
 TEST_F(Objects, LinkedWiresBusMembersAndMarks) {

@@ -132,13 +132,14 @@ class CHDLPort {
   CHDLPort(const CHDLPort&) = delete;
   CHDLPort& operator=(const CHDLPort&) = delete;
 
+  // A port's name, direction and signal name are read here and changed only
+  // through the setters: the pins of one kind of component read alike, so
+  // ports share one immutable value of the three made recently instead of
+  // each holding its own.
   void SetName(HDLNamePtr name);
   const HDLNamePtr& GetNameObject() const;
   void SetDirection(const std::string& direction);
   const std::string& GetDirection() const;
-  // Pins of one kind of component carry equal signal names: a port shares
-  // an equal value made recently instead of holding a copy of its own, so
-  // the value is read here and changed only through SetSignalName.
   void SetSignalName(const SSignalName& signal);
   const SSignalName& GetSignalName() const;
   // Disconnect(wire), then appends (wire, bit): a whole-wire connection is
@@ -167,15 +168,15 @@ class CHDLPort {
     std::unique_ptr<KeyedList<ConnectionRecord, WholeWireKey>> more;
     std::vector<CHDLWirePtr> busConnections;
   };
+  struct Look;
+  void Relook(const HDLNamePtr& name, const std::shared_ptr<const SSignalName>& signal, std::uint32_t direction);
   struct Record {
-    HDLNamePtr name;
-    std::shared_ptr<const SSignalName> signal;
+    std::shared_ptr<const Look> look;  // name, signal name, direction
     // The connections, a whole-wire record at most once per wire: most
     // pins have one, held in place; a port of two or more holds them all in
     // a list of its own.
     ConnectionRecord first;
     std::unique_ptr<Extra> extra;
-    std::uint32_t direction = 0;  // the number of its word among the few words ports carry
     bool hasFirst = false;
   };
   Record m_record;
