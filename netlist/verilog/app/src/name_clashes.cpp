@@ -84,12 +84,12 @@ void PackedTextSet::Rehash(std::size_t slotCount) {
 const char* PackedTextSet::Keep(std::string_view text) {
   if (text.size() > kPage / 4) {
     // A long text gets a block of its own.
-    m_long.push_back(std::make_unique<char[]>(text.size()));
+    m_long.push_back(std::unique_ptr<char[]>(new char[text.size()]));
     std::memcpy(m_long.back().get(), text.data(), text.size());
     return m_long.back().get();
   }
   if (text.size() > m_pageFree) {
-    m_pages.push_back(std::make_unique<char[]>(kPage));
+    m_pages.push_back(std::unique_ptr<char[]>(new char[kPage]));  // not cleared: each text is copied in
     m_pageFree = kPage;
   }
   char* kept = m_pages.back().get() + (kPage - m_pageFree);
@@ -186,11 +186,12 @@ bool MakeScalarOfSingleIndex(const CHDLWirePtr& wire, bool noBus) {
 void ResolveNameClashes(CHDLModule& module, bool noBus) {
   const CHDLObjectFactoryPtr factory = GetObjectFactory();
   NameSet set;
-  // About one name per instance label, net, port and parameter; the
-  // instantiated model names are few.
+  // About one name per instance label, net, port and parameter, and the
+  // module's own; the instantiated model names are few. (An instance's
+  // few names stay in the set's list.)
   const CHDLModule& counts = module;
   set.Reserve(counts.GetInstances().size() + counts.GetWires().size() + counts.GetPorts().size() +
-              counts.GetGenerics().size() + 16);
+              counts.GetGenerics().size() + 1);
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances())
     ReserveName(set, TextOf(instance->GetNameObject()));
 
