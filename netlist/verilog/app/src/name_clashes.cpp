@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -51,8 +53,92 @@ HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
   return result;
 }
 
+void PackedTextSet::Reserve(std::size_t count) {
+  std::size_t slots = 16;
+  while (3 * slots < 4 * count) slots *= 2;
+  if (slots > m_slots.size()) Rehash(slots);
+}
+
+std::uint32_t PackedTextSet::Hash(std::string_view text) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
+}
+
+std::size_t PackedTextSet::Probe(std::string_view text, std::uint32_t hash) const {
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t at = hash & mask;
+  for (;; at = (at + 1) & mask) {
+    const Slot& slot = m_slots[at];
+    if (slot.text == nullptr) return at;
+    if (slot.hash == hash && slot.size == text.size() && std::memcmp(slot.text, text.data(), text.size()) == 0)
+      return at;
+  }
+}
+
+void PackedTextSet::Rehash(std::size_t slotCount) {
+  std::vector<Slot> old(slotCount);
+  old.swap(m_slots);
+  for (const Slot& slot : old)
+    if (slot.text != nullptr) m_slots[Probe(std::string_view(slot.text, slot.size), slot.hash)] = slot;
+}
+
+const char* PackedTextSet::Keep(std::string_view text) {
+  if (text.size() > kPage / 4) {
+    // A long text gets a block of its own.
+    m_long.push_back(std::unique_ptr<char[]>(new char[text.size()]));
+    std::memcpy(m_long.back().get(), text.data(), text.size());
+    return m_long.back().get();
+  }
+  if (text.size() > m_pageFree) {
+    m_pages.push_back(std::unique_ptr<char[]>(new char[kPage]));  // not cleared: each text is copied in
+    m_pageFree = kPage;
+  }
+  char* kept = m_pages.back().get() + (kPage - m_pageFree);
+  std::memcpy(kept, text.data(), text.size());
+  m_pageFree -= text.size();
+  return kept;
+}
+
+bool PackedTextSet::Insert(std::string_view text) {
+  if (text.size() > UINT32_MAX) {
+    if (std::find(m_huge.begin(), m_huge.end(), text) != m_huge.end()) return false;
+    m_huge.emplace_back(text);
+    return true;
+  }
+  if (4 * (m_size + 1) > 3 * m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
+  const std::uint32_t hash = Hash(text);
+  Slot& slot = m_slots[Probe(text, hash)];
+  if (slot.text != nullptr) return false;
+  // An empty text is kept as a pointer to a static empty array.
+  static const char kEmpty[1] = {};
+  slot = Slot{text.empty() ? kEmpty : Keep(text), static_cast<std::uint32_t>(text.size()), hash};
+  ++m_size;
+  return true;
+}
+
+bool PackedTextSet::Contains(std::string_view text) const {
+  if (text.size() > UINT32_MAX) return std::find(m_huge.begin(), m_huge.end(), text) != m_huge.end();
+  if (m_slots.empty()) return false;
+  return m_slots[Probe(text, Hash(text))].text != nullptr;
+}
+
 bool NameSet::InFew(std::string_view key) const {
   return std::find(m_few.begin(), m_few.begin() + m_fewCount, key) != m_few.begin() + m_fewCount;
+}
+
+void NameSet::StartHashing(std::size_t count) {
+  m_names.emplace();
+  m_names->Reserve(count);
+  for (std::size_t i = 0; i < m_fewCount; ++i) m_names->Insert(m_few[i]);
+  m_fewCount = 0;
+}
+
+void NameSet::Reserve(std::size_t count) {
+  if (count <= kHashedFrom) return;
+  if (m_names) {
+    m_names->Reserve(count);
+  } else {
+    StartHashing(count);
+  }
 }
 
 bool NameSet::Insert(const std::string& name) {
@@ -63,15 +149,13 @@ bool NameSet::Insert(const std::string& name) {
     m_few[m_fewCount++].assign(key);
     return true;
   }
-  m_names.emplace();
-  for (const std::string& each : m_few) m_names->Insert(each);
-  m_fewCount = 0;
+  StartHashing(2 * kHashedFrom);
   return m_names->Insert(key);
 }
 
 bool NameSet::Contains(const std::string& name) const {
   const std::string_view key = Key(name);
-  if (m_names) return m_names->Find(key) != nullptr;
+  if (m_names) return m_names->Contains(key);
   return InFew(key);
 }
 
@@ -102,6 +186,12 @@ bool MakeScalarOfSingleIndex(const CHDLWirePtr& wire, bool noBus) {
 void ResolveNameClashes(CHDLModule& module, bool noBus) {
   const CHDLObjectFactoryPtr factory = GetObjectFactory();
   NameSet set;
+  // About one name per instance label, net, port and parameter, and the
+  // module's own; the instantiated model names are few. (An instance's
+  // few names stay in the set's list.)
+  const CHDLModule& counts = module;
+  set.Reserve(counts.GetInstances().size() + counts.GetWires().size() + counts.GetPorts().size() +
+              counts.GetGenerics().size() + 1);
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances())
     ReserveName(set, TextOf(instance->GetNameObject()));
 
