@@ -112,6 +112,30 @@ TEST_F(Generics, ComponentsOfOneKindCarryTheSameParameterNames) {
   EXPECT_TRUE(registry.GetAttributeNames("res", Kelmar::Index(1, 1, 2)).empty());
 }
 
+TEST_F(Generics, TheRegistryTakesTheParameterNamesOfEveryKind) {
+  auto& registry = kelmar2hdl::CCompManager::Instance();
+  for (const auto& [label, comp] : comps_) {
+    Kelmar::String symbol;
+    comp->GetName(symbol);
+    registry.AddComp(comp, LegalizeName(symbol.str()), Kelmar::Index());
+  }
+  // Internal attributes give none; a name of two kinds gives one.
+  EXPECT_EQ(registry.GetAttributeNames("c", Kelmar::Index()), (std::set<std::string>{"DEPTH", "ID", "NOTE", "WIDTH"}));
+  EXPECT_EQ(registry.GetAttributeNames("b", Kelmar::Index()), (std::set<std::string>{"RANGE"}));
+  EXPECT_EQ(registry.GetAttributeNames("res", Kelmar::Index()), (std::set<std::string>{"TOL", "VALUE"}));
+  std::set<std::string> many{"RANGE", "WIDTH"};
+  for (int i = 0; i < 40; ++i) many.insert("P" + std::to_string(i));
+  EXPECT_EQ(registry.GetAttributeNames("m", Kelmar::Index()), many);
+  // What a component's generics are named after the registry has them.
+  for (const auto& [label, comp] : comps_) {
+    Kelmar::String symbol;
+    comp->GetName(symbol);
+    std::set<std::string> names;
+    for (const auto& generic : GetCompGenerics(comp, false)) names.insert(generic->GetNameObject()->GetName());
+    EXPECT_EQ(registry.GetAttributeNames(LegalizeName(symbol.str()), Kelmar::Index()), names) << label;
+  }
+}
+
 TEST(AttributeNames, NormaliseAndInternal) {
   EXPECT_EQ(NormalizeAttributeName("$$NotCommonProperty_RANGE"), "RANGE");
   EXPECT_EQ(NormalizeAttributeName("$$Internal_ID"), "ID");

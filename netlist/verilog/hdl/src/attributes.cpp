@@ -98,14 +98,17 @@ std::string_view NormalizedName(std::string_view name) {
   return underscore == std::string_view::npos ? name : name.substr(underscore + 1);
 }
 
-// The attributes whose kind is the greatest among those of their (normalized)
-// name. An object carries a handful of attributes: their names are compared
-// along the list; only a long list is hashed.
-std::vector<Kelmar::Attribute> OfGreatestKind(const Kelmar::ListAttribute& list) {
+// Per attribute of `list`, in order: its normalized name and the greatest
+// kind among the attributes of that name. An object carries a handful of
+// attributes: their names are compared along the list; only a long list is
+// hashed.
+template <typename List, typename NameOf, typename KindOf>
+std::vector<std::pair<std::string_view, int>> GreatestKinds(const List& list, std::size_t count, NameOf nameOf,
+                                                            KindOf kindOf) {
   constexpr std::size_t kHashedFrom = 32;
   std::vector<std::pair<std::string_view, int>> names;  // per attribute: its name and the greatest kind of it
-  names.reserve(list.GetCount());
-  for (const Kelmar::Attribute& attribute : list) names.emplace_back(NormalizedName(attribute.GetName().str()), attribute.GetType());
+  names.reserve(count);
+  for (const auto& attribute : list) names.emplace_back(NormalizedName(nameOf(attribute)), kindOf(attribute));
   if (names.size() < kHashedFrom) {
     for (std::size_t i = 0; i < names.size(); ++i)
       for (std::size_t j = 0; j < names.size(); ++j)
@@ -120,6 +123,15 @@ std::vector<Kelmar::Attribute> OfGreatestKind(const Kelmar::ListAttribute& list)
     }
     for (auto& [name, kind] : names) kind = greatest[name];
   }
+  return names;
+}
+
+// The attributes whose kind is the greatest among those of their (normalized)
+// name.
+std::vector<Kelmar::Attribute> OfGreatestKind(const Kelmar::ListAttribute& list) {
+  const auto names = GreatestKinds(
+      list, list.GetCount(), [](const Kelmar::Attribute& attribute) -> std::string_view { return attribute.GetName().str(); },
+      [](const Kelmar::Attribute& attribute) { return static_cast<int>(attribute.GetType()); });
   std::vector<Kelmar::Attribute> kept;
   std::size_t i = 0;
   for (const Kelmar::Attribute& attribute : list)
@@ -133,6 +145,18 @@ std::vector<Kelmar::Attribute> GetCompAttributes(const Kelmar::ContainerT<Kelmar
   Kelmar::ListAttribute list;
   component->GetAttributes(list);
   return OfGreatestKind(list);
+}
+
+void GetCompAttributeViews(const Kelmar::ContainerT<Kelmar::IComp>& component,
+                           std::vector<Kelmar::AttributeView>& views) {
+  component->GetAttributeViews(views);
+  const auto names = GreatestKinds(
+      views, views.size(), [](const Kelmar::AttributeView& attribute) { return attribute.name; },
+      [](const Kelmar::AttributeView& attribute) { return static_cast<int>(attribute.type); });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < views.size(); ++i)
+    if (names[i].second == views[i].type) views[kept++] = views[i];
+  views.resize(kept);
 }
 
 std::vector<Kelmar::Attribute> GetBlockAttributes(const Kelmar::ContainerT<Kelmar::IBlock>& block) {

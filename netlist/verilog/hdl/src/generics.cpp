@@ -48,26 +48,6 @@ const std::set<std::string>& RegisteredNames(const Kelmar::ContainerT<Kelmar::IC
   return kelmar2hdl::CCompManager::Instance().GetAttributeNames(name, index);
 }
 
-// The names of the generics GetCompGenerics(component, false) gives, added
-// to `names`, without making the generics; `registered` holds the names
-// registered for the component's kind (RegisteredNames).
-void AddCompGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& component, std::set<std::string>& names,
-                         const std::set<std::string>& registered) {
-  if (ModelsInfoFileExists()) {
-    for (const kelmar2hdl::CHDLGenericPtr& generic : GetCompGenerics(component, false))
-      if (generic && generic->GetNameObject()) names.insert(generic->GetNameObject()->GetName());
-    return;
-  }
-  const kelmar2hdl::CHDLObjectFactoryPtr factory = kelmar2hdl::GetObjectFactory();
-  for (const Kelmar::Attribute& attribute : GetCompAttributes(component)) {
-    const std::string& name = attribute.GetName().str();
-    if (IsInternalAttribute(name)) continue;
-    const std::string key = NormalizeAttributeName(name);
-    if (CGenericsSettings::Instance().Accepts(key)) names.insert(factory->LegalName(key));
-  }
-  if (&registered != &names) names.insert(registered.begin(), registered.end());
-}
-
 }  // namespace
 
 void AddRegisteredGenerics(GenericList& generics, const Kelmar::ContainerT<Kelmar::IComp>& component) {
@@ -140,8 +120,43 @@ void CCompManager::AddComp(const Kelmar::ContainerT<Kelmar::IComp>& component, c
   // or not the hierarchy descends into it.
   Kelmar::Index childBlock;
   if (Kelmar::ContainerT<Kelmar::IBlock> child; component->GetChildBlock(child)) child->GetIndex(childBlock);
-  AddCompGenericNames(component, entry.generics,
-                      childBlock == block ? entry.generics : NamesOf(name, childBlock).generics);
+  AddGenericNames(component, entry.generics,
+                  childBlock == block ? entry.generics : NamesOf(name, childBlock).generics);
+}
+
+void CCompManager::AddGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& component, std::set<std::string>& names,
+                                   const std::set<std::string>& registered) {
+  if (ModelsInfoFileExists()) {
+    for (const CHDLGenericPtr& generic : GetCompGenerics(component, false))
+      if (generic && generic->GetNameObject()) names.insert(generic->GetNameObject()->GetName());
+    return;
+  }
+  GetCompAttributeViews(component, m_views);
+  for (const Kelmar::AttributeView& attribute : m_views)
+    if (const std::string* generic = GenericNameOf(attribute.name)) names.insert(*generic);
+  if (&registered != &names) names.insert(registered.begin(), registered.end());
+}
+
+const std::string* CCompManager::GenericNameOf(std::string_view attribute) {
+  // The design holds each text once: an attribute name is known by its
+  // address and length (one too long for the key is worked out anew).
+  const auto address = reinterpret_cast<std::uintptr_t>(attribute.data());
+  const bool keyed = address != 0 && address >> 48 == 0 && attribute.size() >> 16 == 0;
+  std::uint32_t* known = nullptr;
+  if (keyed) {
+    known = m_genericNames.TryEmplace(address | (std::uint64_t{attribute.size()} << 48), kUnknown).first;
+    if (*known != kUnknown) return *known == kNoGeneric ? nullptr : &m_genericNameTexts[*known];
+  }
+  std::uint32_t number = kNoGeneric;
+  if (!IsInternalAttribute(attribute)) {
+    const std::string key = NormalizeAttributeName(std::string(attribute));
+    if (CGenericsSettings::Instance().Accepts(key)) {
+      number = static_cast<std::uint32_t>(m_genericNameTexts.size());
+      m_genericNameTexts.push_back(GetObjectFactory()->LegalName(key));
+    }
+  }
+  if (known != nullptr) *known = number;
+  return number == kNoGeneric ? nullptr : &m_genericNameTexts[number];
 }
 
 bool CCompManager::IsRegistered(const Kelmar::Index& component) const {

@@ -43,14 +43,14 @@ struct CBlockHierarchyNode::Tree {
 
 // The children of one node by label. Labels are texts of the tree, known
 // by their number: `first` gives the position of the first child that
-// carries a label (kNoChild once a rename took it away), `more` the
-// positions after the first, ascending, for the few labels carried more
-// than once.
+// carries a label (kNoChild once a rename took it away), eight bytes a slot;
+// `more` the positions after the first, ascending, for the few labels
+// carried more than once.
 struct CBlockHierarchyNode::Labels {
-  static constexpr std::size_t kNoChild = ~std::size_t{0};
+  static constexpr std::uint32_t kNoChild = 0xFFFFFFFFu;
   bool stale = true;
-  IndexMap<std::size_t> first;
-  std::unordered_map<std::uint32_t, std::vector<std::size_t>> more;
+  IndexMap<std::uint32_t, std::uint32_t> first;
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> more;
 };
 
 CBlockHierarchyNode::Block::~Block() = default;
@@ -237,9 +237,9 @@ CBlockHierarchyNode::Labels* CBlockHierarchyNode::CurrentLabels() {
   Labels& labels = *m_block->labels;
   if (labels.stale) {
     const std::vector<CBlockHierarchyNode*>& children = m_block->children;
-    labels.first = IndexMap<std::size_t>();
+    labels.first = IndexMap<std::uint32_t, std::uint32_t>();
     labels.more.clear();
-    for (std::size_t i = 0; i < children.size(); ++i) {
+    for (std::uint32_t i = 0; i < children.size(); ++i) {
       const std::uint32_t label = children[i]->d_label;
       if (!labels.first.TryEmplace(label, i).second) labels.more[label].push_back(i);
     }
@@ -254,7 +254,7 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& la
   // A label that is no text of the tree is carried by no child.
   const std::uint32_t number = TreeOf().texts.FindNumber(label);
   if (number == TextTable::kNone) return nullptr;
-  const std::size_t* found = labels->first.Find(number);
+  const std::uint32_t* found = labels->first.Find(number);
   return found == nullptr || *found == Labels::kNoChild ? nullptr : m_block->children[*found];
 }
 
@@ -312,24 +312,24 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
     if (record.oldLabel == record.newLabel) continue;
     const std::uint32_t oldText = texts.FindNumber(record.oldLabel);
     if (oldText == TextTable::kNone) continue;
-    std::size_t* found = labels.first.Find(oldText);
+    std::uint32_t* found = labels.first.Find(oldText);
     if (found == nullptr || *found == Labels::kNoChild) continue;
-    std::vector<std::size_t> moved{*found};
+    std::vector<std::uint32_t> moved{*found};
     *found = Labels::kNoChild;
     if (const auto more = labels.more.find(oldText); more != labels.more.end()) {
       moved.insert(moved.end(), more->second.begin(), more->second.end());
       labels.more.erase(more);
     }
     const std::uint32_t label = texts.Number(record.newLabel);
-    for (std::size_t position : moved) children[position]->d_label = label;
-    std::size_t& first = *labels.first.TryEmplace(label, Labels::kNoChild).first;
+    for (std::uint32_t position : moved) children[position]->d_label = label;
+    std::uint32_t& first = *labels.first.TryEmplace(label, Labels::kNoChild).first;
     if (first == Labels::kNoChild) {
       first = moved.front();
       if (moved.size() > 1) labels.more[label].assign(moved.begin() + 1, moved.end());
       continue;
     }
-    std::vector<std::size_t> merged{first};
-    std::vector<std::size_t>& more = labels.more[label];
+    std::vector<std::uint32_t> merged{first};
+    std::vector<std::uint32_t>& more = labels.more[label];
     merged.insert(merged.end(), more.begin(), more.end());
     const auto middle = merged.insert(merged.end(), moved.begin(), moved.end());
     std::inplace_merge(merged.begin(), middle, merged.end());

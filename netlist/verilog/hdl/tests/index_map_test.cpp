@@ -53,4 +53,17 @@ TEST(IndexMap, TheEmptyIndexIsAKeyLikeAnyOther) {
   EXPECT_TRUE(map.Contains(KeyOf(2, 10)));
 }
 
+TEST(IndexMap, SmallKeysMakeSmallSlots) {
+  IndexMap<std::uint32_t, std::uint32_t> map;
+  for (std::uint32_t key = 0; key < 5000; ++key) EXPECT_TRUE(map.TryEmplace(key, key + 7).second) << key;
+  EXPECT_FALSE(map.TryEmplace(0, 1).second);
+  EXPECT_EQ(map.size(), 5000u);
+  for (std::uint32_t key = 0; key < 5000; ++key) {
+    ASSERT_NE(map.Find(key), nullptr) << key;
+    EXPECT_EQ(*map.Find(key), key + 7);
+  }
+  EXPECT_EQ(map.Find(5000), nullptr);
+  EXPECT_EQ(map.Find(0xFFFFFFFFu), nullptr);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 // block per entry and two or three misses per look-up.
 //
 // Pointers and references to values stay valid until the next insertion.
+// A table with smaller keys (a 32-bit number) takes them as `Key`: its
+// slots are then as small as a key and its value.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -14,20 +16,20 @@
 
 namespace kelmar2hdl {
 
-template <typename Value>
+template <typename Value, typename Key = std::uint64_t>
 class IndexMap {
  public:
-  Value* Find(std::uint64_t key) {
+  Value* Find(Key key) {
     if (key == 0) return m_hasZero ? &m_zero : nullptr;
     if (m_slots.empty()) return nullptr;
     Slot& slot = m_slots[Probe(key)];
     return slot.key == key ? &slot.value : nullptr;
   }
-  const Value* Find(std::uint64_t key) const { return const_cast<IndexMap*>(this)->Find(key); }
-  bool Contains(std::uint64_t key) const { return Find(key) != nullptr; }
+  const Value* Find(Key key) const { return const_cast<IndexMap*>(this)->Find(key); }
+  bool Contains(Key key) const { return Find(key) != nullptr; }
 
   // The entry of `key`, added with `value` when there is none; whether it was added.
-  std::pair<Value*, bool> TryEmplace(std::uint64_t key, Value value = Value()) {
+  std::pair<Value*, bool> TryEmplace(Key key, Value value = Value()) {
     if (key == 0) {
       if (m_hasZero) return {&m_zero, false};
       m_hasZero = true;
@@ -43,28 +45,28 @@ class IndexMap {
     ++m_size;
     return {&slot.value, true};
   }
-  Value& operator[](std::uint64_t key) { return *TryEmplace(key).first; }
+  Value& operator[](Key key) { return *TryEmplace(key).first; }
 
   std::size_t size() const { return m_size; }
 
   // Calls visit(key, value) for every entry, in no particular order.
   template <typename Visit>
   void ForEach(Visit&& visit) const {
-    if (m_hasZero) visit(std::uint64_t{0}, m_zero);
+    if (m_hasZero) visit(Key{0}, m_zero);
     for (const Slot& slot : m_slots)
       if (slot.key != 0) visit(slot.key, slot.value);
   }
 
  private:
   struct Slot {
-    std::uint64_t key = 0;  // 0: a free slot (the key 0 is kept apart)
+    Key key = 0;  // 0: a free slot (the key 0 is kept apart)
     Value value{};
   };
 
   // The slot holding `key`, or the free slot where it belongs.
-  std::size_t Probe(std::uint64_t key) const {
+  std::size_t Probe(Key key) const {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift) & mask;
+    std::size_t at = static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> m_shift) & mask;
     while (m_slots[at].key != 0 && m_slots[at].key != key) at = (at + 1) & mask;
     return at;
   }

@@ -46,6 +46,10 @@ std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& com
 // the greatest kind.
 std::vector<Kelmar::Attribute> GetCompAttributes(const Kelmar::ContainerT<Kelmar::IComp>& component);
 std::vector<Kelmar::Attribute> GetBlockAttributes(const Kelmar::ContainerT<Kelmar::IBlock>& block);
+// The attributes GetCompAttributes keeps, as views of the design's text
+// (valid while the design is open), into `views`.
+void GetCompAttributeViews(const Kelmar::ContainerT<Kelmar::IComp>& component,
+                           std::vector<Kelmar::AttributeView>& views);
 
 // "$$Internal___..." and "$$Internal_702 ...": never generics.
 bool IsInternalAttribute(std::string_view name);

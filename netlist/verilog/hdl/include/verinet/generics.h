@@ -3,6 +3,7 @@
 // attribute lists (filtered by -generics_filter), from the model-mapping
 // files, and completed with the names every component of one kind carries;
 // and the run's component registry that collects those names.
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -87,10 +88,23 @@ class CCompManager {
     }
   };
   Names& NamesOf(std::string_view name, const Kelmar::Index& block);
+  // The names of the generics GetCompGenerics(component, false) gives, added
+  // to `names`, without making the generics; `registered` holds the names
+  // registered for the component's kind (what AddRegisteredGenerics adds).
+  void AddGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& component, std::set<std::string>& names,
+                       const std::set<std::string>& registered);
+  // The generic name an attribute of that name gives, or null (an internal
+  // attribute, one the filter rejects), worked out once per name.
+  const std::string* GenericNameOf(std::string_view attribute);
 
   std::map<Kind, Names, KindLess> m_names;
   PlaceMap<std::uint8_t> m_met;  // 1: a registered component
   std::unordered_map<std::uint64_t, ComponentModel> m_models;
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kNoGeneric = 0xFFFFFFFEu;
+  IndexMap<std::uint32_t> m_genericNames;  // by the address and length of an attribute name
+  std::deque<std::string> m_genericNameTexts;
+  std::vector<Kelmar::AttributeView> m_views;  // room for a component's attributes
 };
 
 }  // namespace kelmar2hdl
