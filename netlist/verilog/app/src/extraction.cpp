@@ -92,10 +92,18 @@ struct ExtractionTables {
   // the outermost call).
   std::deque<std::pair<CHDLWirePtr, Kelmar::ContainerT<Kelmar::INet>>> pendingMembers;
   int depth = 0;
-  // The direction word of each pin type met, as the factory named here
-  // gives it.
-  const kelmar2hdl::CHDLObjectFactory* directionsOf = nullptr;
+  // What the factory named here made of pins: the direction word of each
+  // pin type met, and how the last pin of a name and type read when its
+  // port was made (a pin of one kind of component reads like the others).
+  const kelmar2hdl::CHDLObjectFactory* describedBy = nullptr;
   std::vector<std::pair<int, std::string>> pinDirections;
+  struct PinKind {
+    std::string name;
+    int type = 0;
+    std::unique_ptr<CHDLPort> look;
+  };
+  static constexpr std::size_t kPinKinds = 256;
+  std::vector<PinKind> pinKinds;
   // What only the tables held when they were let go (see
   // ReleaseExtractionTables): kept as long as the run, as before.
   std::vector<std::shared_ptr<void>> keptAlive;
@@ -116,11 +124,7 @@ std::string NameOf(const T& object) {
   return name.str();
 }
 
-std::string NetLabel(const Kelmar::ContainerT<Kelmar::INet>& net) {
-  Kelmar::String label;
-  net->GetLabel(label);
-  return label.str();
-}
+std::string NetLabel(const Kelmar::ContainerT<Kelmar::INet>& net) { return std::string(net->LabelView()); }
 
 template <typename T>
 std::vector<Kelmar::ContainerT<T>> Collect(Kelmar::IteratorT<T> it) {
@@ -476,11 +480,11 @@ std::vector<CHDLWirePtr> BuildNetWires(const BusBlock& block, bool noBus) {
 }
 
 CHDLWirePtr GetOrCreateNetWire(const Kelmar::ContainerT<Kelmar::INet>& net, bool noBus) {
-  Kelmar::Index key = IndexOf(net);
-  if (key.GetType() == 12) net->GetInstanceIndex(key);
   ExtractionTables& tables = Tables();
   CHDLWirePtr& entry = tables.netWires[*net];
   if (!entry) {
+    Kelmar::Index key = IndexOf(net);
+    if (key.GetType() == 12) net->GetInstanceIndex(key);
     entry = kelmar2hdl::MakeModelObject<CHDLWire>(key);
     CHDLWirePtr wire = entry;  // the table may grow below
     SSignalName signal(NetLabel(net));
@@ -753,9 +757,11 @@ namespace {
 
 // The direction word of a pin type: the factory is asked once per type.
 const std::string* PinDirection(ExtractionTables& tables, const kelmar2hdl::CHDLObjectFactory& factory, int type) {
-  if (tables.directionsOf != &factory) {
+  if (tables.describedBy != &factory) {
     tables.pinDirections.clear();
-    tables.directionsOf = &factory;
+    tables.pinKinds.clear();
+    tables.pinKinds.resize(ExtractionTables::kPinKinds);
+    tables.describedBy = &factory;
   }
   for (const auto& [known, word] : tables.pinDirections)
     if (known == type) return &word;
@@ -778,10 +784,21 @@ CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool
   const DepthGuard guard(noBus);
   auto port = kelmar2hdl::MakeModelObject<CHDLPort>();
   tables.pinPorts[*pin] = port;
-  port->SetDirection(*direction);
-  const SSignalName parsed(NameOf(pin));
-  port->SetName(factory->CreateName(parsed.d_name));
-  port->SetSignalName(parsed);
+  // A pin named and typed like the last one of its kind reads like it,
+  // without parsing and naming again.
+  std::string name = NameOf(pin);
+  ExtractionTables::PinKind& kind =
+      tables.pinKinds[(std::hash<std::string>()(name) ^ static_cast<std::size_t>(type)) % ExtractionTables::kPinKinds];
+  if (kind.look && kind.type == type && kind.name == name) {
+    port->ReadLike(*kind.look);
+  } else {
+    const SSignalName parsed(name);
+    port->Describe(factory->CreateName(parsed.d_name), *direction, parsed);
+    if (!kind.look) kind.look = std::make_unique<CHDLPort>();
+    kind.look->ReadLike(*port);
+    kind.name = std::move(name);
+    kind.type = type;
+  }
   // The wires are connected as they are made: below the outermost call a
   // net's pin members only wait in the list, so no other port changes here.
   Kelmar::IteratorT<Kelmar::INet> nets;

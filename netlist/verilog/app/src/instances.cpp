@@ -2,6 +2,7 @@
 #include "verinet/instances.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include <hdl/hdl_files.h>
@@ -24,13 +25,14 @@ using kelmar2hdl::GetObjectFactory;
 
 namespace {
 
-// The first attribute of the list with a non-empty value.
-bool FirstAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, std::initializer_list<const char*> names,
+// The first attribute of the list with a non-empty value (read as a view:
+// only the value taken is copied).
+bool FirstAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, std::initializer_list<std::string_view> names,
                     std::string& value) {
-  for (const char* name : names) {
-    Kelmar::String text;
-    if (component->GetAttribute(name, text, Kelmar::AT_ANY) && !text.str().empty()) {
-      value = text.str();
+  for (const std::string_view name : names) {
+    std::string_view text;
+    if (component->LookUpAttribute(name, text, Kelmar::AT_ANY) && !text.empty()) {
+      value = text;
       return true;
     }
   }
@@ -49,9 +51,7 @@ bool HasTypeBit(const Kelmar::BitContainerT<Kelmar::ECompType>& type, unsigned b
 }  // namespace
 
 std::string GetCompLabel(const Kelmar::ContainerT<Kelmar::IComp>& component) {
-  Kelmar::String label;
-  if (!component->GetLabel(label)) return "";
-  return label.str();
+  return std::string(component->LabelView());
 }
 
 bool IEquals(const std::string& text, const char* other, const std::locale& locale) {
@@ -230,6 +230,7 @@ bool ExtractGlobalSignals(const Kelmar::ContainerT<Kelmar::IComp>& component, bo
 }
 
 void CheckPinModes(CHDLModule& instance) {
+  if (std::as_const(instance).GetPinMap().empty()) return;
   const std::string model = instance.GetNameObject() ? instance.GetNameObject()->GetName() : std::string();
   for (const kelmar2hdl::CHDLPortPtr& port : instance.GetPorts()) {
     if (!port) continue;

@@ -239,6 +239,10 @@ void CHDLPort::SetSignalName(const SSignalName& signal) {
   Relook(look.name, SharedSignalName(signal), look.direction);
 }
 const SSignalName& CHDLPort::GetSignalName() const { return *m_record.look->signal; }
+void CHDLPort::ReadLike(const CHDLPort& other) { m_record.look = other.m_record.look; }
+void CHDLPort::Describe(const HDLNamePtr& name, const std::string& direction, const SSignalName& signal) {
+  Relook(name, SharedSignalName(signal), Directions().NumberOf(direction));
+}
 
 void CHDLPort::Connect(const CHDLWirePtr& wire, int bit) {
   Disconnect(wire);

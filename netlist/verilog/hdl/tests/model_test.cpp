@@ -305,6 +305,11 @@ TEST_F(Objects, PortsThatReadAlikeChangeApart) {
   output.SetDirection("");
   EXPECT_EQ(output.GetDirection(), "");
   EXPECT_EQ(output.GetNameObject(), a);
+  CHDLPort described;
+  described.Describe(a, "input", SSignalName("A[1:0]"));
+  EXPECT_EQ(described.GetNameObject(), a);
+  EXPECT_EQ(described.GetDirection(), "input");
+  EXPECT_EQ(described.GetSignalName().d_fullName, "A[1:0]");
 }
 
 TEST_F(Objects, LinkedWiresBusMembersAndMarks) {

@@ -142,6 +142,10 @@ class CHDLPort {
   const std::string& GetDirection() const;
   void SetSignalName(const SSignalName& signal);
   const SSignalName& GetSignalName() const;
+  // The three setters at once.
+  void Describe(const HDLNamePtr& name, const std::string& direction, const SSignalName& signal);
+  // Reads as `other` reads now (name, direction, signal name).
+  void ReadLike(const CHDLPort& other);
   // Disconnect(wire), then appends (wire, bit): a whole-wire connection is
   // there at most once; connections of bits are kept as often as made.
   void Connect(const CHDLWirePtr& wire, int bit);
