@@ -130,7 +130,8 @@ std::vector<std::pair<std::string_view, int>> GreatestKinds(const List& list, st
 // name.
 std::vector<Kelmar::Attribute> OfGreatestKind(const Kelmar::ListAttribute& list) {
   const auto names = GreatestKinds(
-      list, list.GetCount(), [](const Kelmar::Attribute& attribute) -> std::string_view { return attribute.GetName().str(); },
+      list, list.GetCount(),
+      [](const Kelmar::Attribute& attribute) -> std::string_view { return attribute.GetName().str(); },
       [](const Kelmar::Attribute& attribute) { return static_cast<int>(attribute.GetType()); });
   std::vector<Kelmar::Attribute> kept;
   std::size_t i = 0;

@@ -46,11 +46,30 @@ struct CBlockHierarchyNode::Tree {
 // carries a label (kNoChild once a rename took it away), eight bytes a slot;
 // `more` the positions after the first, ascending, for the few labels
 // carried more than once.
+//
+// Children are mostly asked for in their order (the instances of a module
+// are those of the block's components): while every label is carried by
+// one child only, the few children after the last one found are tried
+// first, and the index is kept only once that fails.
 struct CBlockHierarchyNode::Labels {
   static constexpr std::uint32_t kNoChild = 0xFFFFFFFFu;
-  bool stale = true;
+  static constexpr std::uint32_t kLookAhead = 4;
+  bool stale = true;      // `distinct` and the index are to be worked out again
+  bool distinct = false;  // no label is carried by two children
+  bool indexed = false;   // `first` and `more` are current
+  std::uint32_t next = 0;  // the child after the last one found
   IndexMap<std::uint32_t, std::uint32_t> first;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> more;
+
+  void Index(const std::vector<CBlockHierarchyNode*>& children) {
+    first = IndexMap<std::uint32_t, std::uint32_t>();
+    more.clear();
+    for (std::uint32_t i = 0; i < children.size(); ++i) {
+      const std::uint32_t label = children[i]->d_label;
+      if (!first.TryEmplace(label, i).second) more[label].push_back(i);
+    }
+    indexed = true;
+  }
 };
 
 CBlockHierarchyNode::Block::~Block() = default;
@@ -231,31 +250,44 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindByCompIndex(const Kelmar::Index& i
   return hit;
 }
 
-CBlockHierarchyNode::Labels* CBlockHierarchyNode::CurrentLabels() {
+CBlockHierarchyNode::Labels* CBlockHierarchyNode::CurrentLabels(bool indexed) {
   if (!m_block || m_block->children.empty()) return nullptr;
   if (!m_block->labels) m_block->labels = std::make_unique<Labels>();
   Labels& labels = *m_block->labels;
   if (labels.stale) {
-    const std::vector<CBlockHierarchyNode*>& children = m_block->children;
-    labels.first = IndexMap<std::uint32_t, std::uint32_t>();
-    labels.more.clear();
-    for (std::uint32_t i = 0; i < children.size(); ++i) {
-      const std::uint32_t label = children[i]->d_label;
-      if (!labels.first.TryEmplace(label, i).second) labels.more[label].push_back(i);
-    }
+    labels.Index(m_block->children);
+    labels.distinct = labels.more.empty();
     labels.stale = false;
+    if (labels.distinct && !indexed) {
+      labels.first = IndexMap<std::uint32_t, std::uint32_t>();  // kept only when the order fails
+      labels.indexed = false;
+    }
   }
+  if (indexed && !labels.indexed) labels.Index(m_block->children);
   return &labels;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& label) {
-  const Labels* labels = CurrentLabels();
+  Labels* labels = CurrentLabels(false);
   if (labels == nullptr) return nullptr;
+  const std::vector<CBlockHierarchyNode*>& children = m_block->children;
+  const TextTable& texts = TreeOf().texts;
+  if (labels->distinct) {
+    const std::size_t end = std::min<std::size_t>(children.size(), labels->next + Labels::kLookAhead);
+    for (std::uint32_t at = labels->next; at < end; ++at)
+      if (texts.Text(children[at]->d_label) == label) {
+        labels->next = at + 1;
+        return children[at];
+      }
+    if (!labels->indexed) labels->Index(children);
+  }
   // A label that is no text of the tree is carried by no child.
-  const std::uint32_t number = TreeOf().texts.FindNumber(label);
+  const std::uint32_t number = texts.FindNumber(label);
   if (number == TextTable::kNone) return nullptr;
   const std::uint32_t* found = labels->first.Find(number);
-  return found == nullptr || *found == Labels::kNoChild ? nullptr : m_block->children[*found];
+  if (found == nullptr || *found == Labels::kNoChild) return nullptr;
+  labels->next = *found + 1;
+  return children[*found];
 }
 
 std::string CBlockHierarchyNode::WriteHierarchyFile() {
@@ -305,7 +337,7 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
   const std::vector<RenamedLabel>& renamed = std::as_const(module).GetRenamedLabels();
   if (renamed.empty() || node->GetChildren().empty()) return;
   using Labels = CBlockHierarchyNode::Labels;
-  Labels& labels = *node->CurrentLabels();
+  Labels& labels = *node->CurrentLabels(true);
   std::vector<CBlockHierarchyNode*>& children = node->m_block->children;
   TextTable& texts = node->TreeOf().texts;
   for (const RenamedLabel& record : renamed) {
@@ -336,6 +368,7 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
     first = merged.front();
     more.assign(merged.begin() + 1, merged.end());
   }
+  labels.distinct = labels.more.empty();
 }
 
 // --- Building the tree ----------------------------------------------------------

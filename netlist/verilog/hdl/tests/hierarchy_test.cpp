@@ -175,6 +175,32 @@ TEST_F(Hierarchy, TwoChildrenOfOneLabelAreBothRelabelled) {
   EXPECT_EQ(root->FindChildByLabel("U2"), nullptr);
 }
 
+TEST_F(Hierarchy, ChildrenAreFoundByLabelInAnyOrder) {
+  auto root = std::make_unique<CBlockHierarchyNode>();
+  root->SetName("top");
+  for (int i = 0; i < 12; ++i) root->AddChild()->SetLabel("U" + std::to_string(i));
+  const auto& children = root->GetChildren();
+  // In order, skipping some, backwards, and labels no child carries.
+  for (int i : {0, 1, 2, 5, 6, 11, 3, 3, 0, 7})
+    EXPECT_EQ(root->FindChildByLabel("U" + std::to_string(i)), children[i]) << i;
+  EXPECT_EQ(root->FindChildByLabel("U12"), nullptr);
+  EXPECT_EQ(root->FindChildByLabel("u1"), nullptr);
+  // A second child of a label comes after the first: the first is found.
+  root->AddChild()->SetLabel("U4");
+  for (int i : {3, 4, 5, 4}) EXPECT_EQ(root->FindChildByLabel("U" + std::to_string(i)), children[i]) << i;
+  // A renaming that gives two children one label.
+  auto module = std::make_shared<CHDLModule>();
+  module->GetRenamedLabels().push_back({"U9", "U8", Kelmar::Index()});
+  children[12]->SetLabel("V");
+  EXPECT_EQ(root->FindChildByLabel("U7"), children[7]);
+  AssignModuleToNodes(root.get(), "top", module);
+  EXPECT_EQ(children[9]->GetLabel(), "U8");
+  EXPECT_EQ(root->FindChildByLabel("U8"), children[8]);
+  EXPECT_EQ(root->FindChildByLabel("U8"), children[8]);  // not the next child, which carries it too
+  EXPECT_EQ(root->FindChildByLabel("U9"), nullptr);
+  EXPECT_EQ(root->FindChildByLabel("V"), children[12]);
+}
+
 TEST_F(Hierarchy, ARenamingOntoALabelAlreadyCarriedKeepsTheFirstChildFirst) {
   auto root = std::make_unique<CBlockHierarchyNode>();
   root->SetName("top");

@@ -123,9 +123,9 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   Block& BlockPart();
   // Marks the index by label of the node's children as out of date.
   void ChildLabelsChanged();
-  // The index by label of the node's children, made current; null for a
-  // node without children.
-  Labels* CurrentLabels();
+  // The children of the node by label, made current (with their index when
+  // `indexed`); null for a node without children.
+  Labels* CurrentLabels(bool indexed);
   Tree& TreeIndex();
   Tree& CompIndex();
   void TreeChanged();
