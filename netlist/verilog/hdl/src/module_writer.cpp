@@ -399,7 +399,7 @@ class InstanceWriter {
 // whenever it has grown past a piece, and at the end (`out` is left empty).
 void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierarchyNode* node,
                      const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals, const TextSink* sink) {
-  const CHDLObjectFactoryPtr factory = GetObjectFactory();
+  const CHDLObjectFactoryPtr& factory = GetObjectFactory();
   CIndentation indent;
   for (const CHDLReferencePtr& reference : module->GetReferences()) Append(out, indent.text, reference->GetText(), kEol);
   WriteHeader(out, *module, splitBuses);

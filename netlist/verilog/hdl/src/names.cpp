@@ -18,7 +18,7 @@ void SetObjectFactory(CHDLObjectFactoryPtr factory) {
   verinet::CurrentRunContext().Get<FactoryHolder>().factory = std::move(factory);
 }
 
-CHDLObjectFactoryPtr GetObjectFactory() { return verinet::CurrentRunContext().Get<FactoryHolder>().factory; }
+const CHDLObjectFactoryPtr& GetObjectFactory() { return verinet::CurrentRunContext().Get<FactoryHolder>().factory; }
 
 }  // namespace kelmar2hdl
 

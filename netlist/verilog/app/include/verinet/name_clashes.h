@@ -16,10 +16,10 @@
 
 #include <hdl/module.h>
 
-// The names of a module with many instances: each text is copied once, end
-// to end with the others in pages of characters (no string object or heap
-// block of its own), and found through an open-addressing table of 16-byte
-// slots that keep its hash.
+// The names of a module with many instances: each text is copied once,
+// behind its length, end to end with the others in pages of characters (no
+// string object or heap block of its own), and found through an
+// open-addressing table of 8-byte slots: the text's place and its hash.
 class PackedTextSet {
  public:
   // Room for `count` texts without growing the table.
@@ -30,24 +30,29 @@ class PackedTextSet {
 
  private:
   struct Slot {
-    const char* text = nullptr;  // null: a free slot
-    std::uint32_t size = 0;
+    std::uint32_t place = 0;  // 0: a free slot
     std::uint32_t hash = 0;
   };
   static std::uint32_t Hash(std::string_view text);
+  std::string_view TextAt(std::uint32_t place) const;
   // The slot holding `text`, or the free slot where it belongs.
   std::size_t Probe(std::string_view text, std::uint32_t hash) const;
   void Rehash(std::size_t slotCount);
-  // A lasting copy of the text's characters.
-  const char* Keep(std::string_view text);
+  // Copies the text into a page; its place, or 0 when no place is left.
+  std::uint32_t Keep(std::string_view text);
+  bool Spilled(std::string_view text) const;
 
+  // A place is a page's number times kPage plus the offset of the text's
+  // length in it; a text longer than a quarter page has a page of its own,
+  // and page 0 holds nothing, so that no place is 0.
   static constexpr std::size_t kPage = 64 * 1024;
+  static constexpr std::size_t kPages = 65536;  // places fit 32 bits
   std::vector<std::unique_ptr<char[]>> m_pages;
-  std::size_t m_pageFree = 0;  // characters left in the last page
-  std::vector<std::unique_ptr<char[]>> m_long;  // a block per text longer than a quarter page
-  std::vector<Slot> m_slots;   // a power of two in size, or empty
+  std::size_t m_current = 0;  // the page being filled (0: none yet)
+  std::size_t m_used = 0;     // characters used in it
+  std::vector<Slot> m_slots;  // a power of two in size, or empty
   std::size_t m_size = 0;
-  std::vector<std::string> m_huge;  // texts of 4 GB and more, which a slot cannot measure
+  std::vector<std::string> m_spilled;  // texts past the last place (beyond 4 GB of names)
 };
 
 // The names of an instance are few: they are looked up along a short list

@@ -53,9 +53,10 @@ class CHDLObjectFactory {
 };
 using CHDLObjectFactoryPtr = std::shared_ptr<CHDLObjectFactory>;
 
-// The run's factory (empty until the run installs one).
+// The run's factory (empty until the run installs one). Called for most
+// names of a design, it lends the run's pointer instead of a counted copy.
 void SetObjectFactory(CHDLObjectFactoryPtr factory);
-CHDLObjectFactoryPtr GetObjectFactory();
+const CHDLObjectFactoryPtr& GetObjectFactory();
 
 }  // namespace kelmar2hdl
 
