@@ -75,15 +75,23 @@ class JoinedList {
 
 // A quoted parameter value: QuoteString, with a double quote inside the
 // value written as \" so that the literal stays closed.
-std::string QuoteValue(const std::string& value) {
-  if (value.empty() || value[0] == '"') return QuoteString(value);
-  std::string escaped;
-  escaped.reserve(value.size() + 2);
-  for (const char c : value) {
-    if (c == '"') escaped += '\\';
-    escaped += c;
+void AppendQuotedValue(std::string& out, const std::string& value) {
+  if (value.empty() || value[0] == '"') {
+    out += QuoteString(value);
+    return;
   }
-  return QuoteString(escaped);
+  out += '"';
+  for (const char c : value) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+std::string QuoteValue(const std::string& value) {
+  std::string quoted;
+  AppendQuotedValue(quoted, value);
+  return quoted;
 }
 
 // The name under which a wire is declared and connected. A single-index net
@@ -335,36 +343,46 @@ class InstanceWriter {
     }
   }
 
-  // The parameter lines of an instance; every line a value or a comment.
-  struct ValueLine {
-    std::string text;
+  // A parameter line of an instance: by name (.NAME("value")), a comment
+  // where the model lacks the parameter, or, with no name, a value in the
+  // device-parameter order.
+  struct ParameterLine {
+    const std::string* name;
+    const std::string* value;
     bool comment;
   };
 
+  static void AppendParameterLine(std::string& out, const ParameterLine& line) {
+    if (line.comment) out += "// ";
+    if (line.name) Append(out, '.', *line.name, '(');
+    AppendQuotedValue(out, *line.value);
+    if (line.name) out += ')';
+    if (line.comment) Append(out, " // parameter ", *line.name, " absent in the corresponding model");
+  }
+
   void WriteParameterValues(std::string& out, const CHDLModulePtr& instance, const CHDLModulePtr& model,
-                            CIndentation& indent) const {
-    std::vector<ValueLine> lines;
+                            CIndentation& indent) {
+    static const std::string kDummy = "dummy";
+    std::vector<ParameterLine>& lines = m_parameterLines;
+    lines.clear();
     bool allAbsent = true;
     const bool positional = UsesProjectFile() && instance->HasDeviceParameters();
+    std::vector<std::string> deviceValues;  // the lines' values in the device-parameter order
     if (positional) {
-      for (const std::string& value : CollectDeviceParameterValues(instance)) lines.push_back({QuoteValue(value), false});
+      deviceValues = CollectDeviceParameterValues(instance);
+      for (const std::string& value : deviceValues) lines.push_back({nullptr, &value, false});
       allAbsent = false;
     } else {
       for (const CHDLGenericPtr& generic : instance->GetGenerics()) {
         const std::string& name = NameText(generic->GetNameObject());
-        const std::string association = "." + name + "(" + QuoteValue(generic->GetValue()) + ")";
-        if (IsGenericAbsent(model, name)) {
-          lines.push_back({"// " + association + " // parameter " + name + " absent in the corresponding model", true});
-        } else {
-          lines.push_back({association, false});
-          allAbsent = false;
-        }
+        const bool absent = IsGenericAbsent(model, name);
+        lines.push_back({&name, &generic->GetValue(), absent});
+        allAbsent = allAbsent && absent;
       }
     }
     if (model) {
       for (const CHDLGenericPtr& unset : FindUnsetModelGenerics(model, instance)) {
-        const std::string value = QuoteValue("dummy");
-        lines.push_back({positional ? value : "." + NameText(unset->GetNameObject()) + "(" + value + ")", false});
+        lines.push_back({positional ? nullptr : &NameText(unset->GetNameObject()), &kDummy, false});
         allAbsent = false;
       }
     }
@@ -379,8 +397,10 @@ class InstanceWriter {
     indent.Increase();
     Append(out, indent.text, absent, "#(", kEol);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const bool comma = !lines[i].comment && i < lastValue;
-      Append(out, indent.text, lines[i].text, comma ? "," : "", kEol);
+      out += indent.text;
+      AppendParameterLine(out, lines[i]);
+      if (!lines[i].comment && i < lastValue) out += ',';
+      out += kEol;
     }
     indent.Decrease();
     Append(out, indent.text, absent, ')', kEol, indent.text);
@@ -393,6 +413,7 @@ class InstanceWriter {
   CBlockHierarchyNode* m_node;
   const CHDLObjectFactory& m_factory;
   std::vector<CHDLWirePtr> m_wires;  // the connections of the pin being written
+  std::vector<ParameterLine> m_parameterLines;  // those of the instance being written
 };
 
 // The text of the module into `out`; with a sink, the text goes on to it
