@@ -310,6 +310,9 @@ TEST_F(Extraction, BidirectionalPortMustCarryItsNetsName) {
 }
 
 TEST_F(Extraction, ComponentPins) {
+  // U1's pins are widened and renamed after they are made; the pins of the
+  // same names on U2 read as their own names give, and a pin of another
+  // type takes its own direction.
   const auto block = Open(R"({"name": "top", "nets": ["a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "x"],
       "buses": [{"label": "B[7:0]", "nets": ["a7", "a6", "a5", "a4", "a3", "a2", "a1", "a0"]}],
       "components": [
@@ -318,44 +321,24 @@ TEST_F(Extraction, ComponentPins) {
           {"name": "E[7:0]", "bus": "B[7:0]"},
           {"name": "A[3:0]", "nets": ["a3", "a2", "a1", "a0"]},
           {"name": "A[7:4]", "nets": ["a7", "a6", "a5", "a4"]},
-          {"name": "S", "net": "x"}]}]})");
-  BuildBusWires(block);
-  BuildNetWires(block, false);
-  std::vector<std::string> pins;
-  for (const CHDLPortPtr& pin : BuildComponentPinPorts(design_.Comp("top", "U1"), false))
-    pins.push_back(Text(pin->GetNameObject()) + " " + Range(pin->GetSignalName()));
-  EXPECT_EQ(pins, (std::vector<std::string>{"D 7:0 w8 k2 desc", "E 7:0 w8 k2 desc", "A_3_0 3:0 w4 k2 desc",
-                                            "A_7_4 7:4 w4 k2 desc", "S 0:0 w1 k0 asc"}));
-}
-
-TEST_F(Extraction, PinsNamedAlikeReadAsTheirOwnNameAndTypeGive) {
-  // U1's pins are renamed and widened after they are made; the pins of the
-  // same names on U2 read as their own names give, and a pin of another
-  // type takes its own direction.
-  const auto block = Open(R"({"name": "top", "nets": ["a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "x"],
-      "buses": [{"label": "B[7:0]", "nets": ["a7", "a6", "a5", "a4", "a3", "a2", "a1", "a0"]}],
-      "components": [
-        {"label": "U1", "name": "cell", "pins": [
-          {"name": "D", "bus": "B[7:0]"},
-          {"name": "A[3:0]", "nets": ["a3", "a2", "a1", "a0"]},
-          {"name": "A[7:4]", "nets": ["a7", "a6", "a5", "a4"]},
-          {"name": "S", "type": "input", "net": "x"}]},
+          {"name": "S", "net": "x"}]},
         {"label": "U2", "name": "cell", "pins": [
           {"name": "D", "net": "a0"},
           {"name": "A[3:0]", "nets": ["a3", "a2", "a1", "a0"]},
           {"name": "S", "type": "output", "net": "x"}]}]})");
   BuildBusWires(block);
   BuildNetWires(block, false);
-  const auto describe = [&](const std::string& label) {
-    std::vector<std::string> pins;
+  const auto pins = [&](const std::string& label) {
+    std::vector<std::string> texts;
     for (const CHDLPortPtr& pin : BuildComponentPinPorts(design_.Comp("top", label), false))
-      pins.push_back(Text(pin->GetNameObject()) + " " + Range(pin->GetSignalName()) + " " + pin->GetDirection());
-    return pins;
+      texts.push_back(Text(pin->GetNameObject()) + " " + Range(pin->GetSignalName()) + " " + pin->GetDirection());
+    return texts;
   };
-  EXPECT_EQ(describe("U1"), (std::vector<std::string>{"D 7:0 w8 k2 desc input", "A_3_0 3:0 w4 k2 desc input",
-                                                      "A_7_4 7:4 w4 k2 desc input", "S 0:0 w1 k0 asc input"}));
-  EXPECT_EQ(describe("U2"), (std::vector<std::string>{"D 0:0 w1 k0 asc input", "A 3:0 w4 k2 desc input",
-                                                      "S 0:0 w1 k0 asc output"}));
+  EXPECT_EQ(pins("U1"), (std::vector<std::string>{"D 7:0 w8 k2 desc input", "E 7:0 w8 k2 desc input",
+                                                  "A_3_0 3:0 w4 k2 desc input", "A_7_4 7:4 w4 k2 desc input",
+                                                  "S 0:0 w1 k0 asc input"}));
+  EXPECT_EQ(pins("U2"), (std::vector<std::string>{"D 0:0 w1 k0 asc input", "A 3:0 w4 k2 desc input",
+                                                  "S 0:0 w1 k0 asc output"}));
 }
 
 // --- Name clashes --------------------------------------------------------------

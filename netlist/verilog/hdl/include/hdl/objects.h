@@ -6,7 +6,8 @@
 //
 // Objects are shared through std::shared_ptr and never copied. A wire and
 // a port hold their fields in place (a design has millions of them: one
-// heap block each); a generic and a reference are handles on a record.
+// block each, which the extraction carves with MakeModelObject of
+// hdl/model_arena.h); a generic and a reference are handles on a record.
 // Identity is the identity of the object (pointer comparison). Lists keep
 // insertion order.
 //
