@@ -323,7 +323,9 @@ void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName
   const std::uint32_t name = node->TreeOf().texts.FindNumber(blockName);
   if (name == TextTable::kNone) return;
   if (node->m_isRoot) {
+    // A text added since the index was made (a new label) names no node.
     const CBlockHierarchyNode::Tree& tree = node->TreeIndex();
+    if (name + 1 >= tree.nameStarts.size()) return;
     for (std::uint32_t at = tree.nameStarts[name]; at < tree.nameStarts[name + 1]; ++at) assign(tree.byName[at]);
     return;
   }

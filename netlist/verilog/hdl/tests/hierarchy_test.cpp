@@ -155,6 +155,9 @@ TEST_F(Hierarchy, ModulesGoToEveryNodeOfTheirNameAndRelabelChildren) {
   EXPECT_FALSE(first->GetModule());
   EXPECT_EQ(first->GetChildren()[0]->FindChildByLabel("vvR1"), first->GetChildren()[0]->GetChildren()[0]);
   EXPECT_EQ(first->GetChildren()[0]->FindChildByLabel("R1"), nullptr);
+  // A name that only a renamed label carries is no node's name.
+  AssignModuleToNodes(first.get(), "vvR1", std::make_shared<CHDLModule>());
+  EXPECT_FALSE(first->GetChildren()[0]->GetChildren()[0]->GetModule());
 }
 
 TEST_F(Hierarchy, TwoChildrenOfOneLabelAreBothRelabelled) {
