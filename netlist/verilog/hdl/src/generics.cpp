@@ -131,6 +131,12 @@ void CCompManager::AddGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& comp
       if (generic && generic->GetNameObject()) names.insert(generic->GetNameObject()->GetName());
     return;
   }
+  if (component->GetSnapshotKey() != m_namesOf.GetSnapshotKey()) {
+    // Attribute names are known by their address in one design's texts.
+    m_genericNames = IndexMap<std::uint32_t>();
+    m_genericNameTexts.clear();
+    m_namesOf = *component;
+  }
   GetCompAttributeViews(component, m_views);
   for (const Kelmar::AttributeView& attribute : m_views)
     if (const std::string* generic = GenericNameOf(attribute.name)) names.insert(*generic);

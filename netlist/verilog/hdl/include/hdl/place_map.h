@@ -33,7 +33,7 @@ class PlaceMap {
 
   // The entry of `object`, made when there is none.
   Value& operator[](const Kelmar::IObject& object) {
-    if (m_snapshot == nullptr) m_snapshot = object.GetSnapshotKey();
+    if (m_snapshot.GetSnapshotKey() == nullptr) m_snapshot = object;
     const std::uint32_t place = PlaceOf(object);
     if (place == kNoPlace) return m_others[KeyOf(object)];
     if (place >= m_byPlace.size())
@@ -49,7 +49,8 @@ class PlaceMap {
   std::uint32_t PlaceOf(const Kelmar::IObject& object) const {
     const std::uint32_t place = object.GetPosition();
     if (place == kNoPlace) return kNoPlace;
-    return m_snapshot == nullptr || object.GetSnapshotKey() == m_snapshot ? place : kNoPlace;
+    const void* snapshot = m_snapshot.GetSnapshotKey();
+    return snapshot == nullptr || object.GetSnapshotKey() == snapshot ? place : kNoPlace;
   }
   static std::uint64_t KeyOf(const Kelmar::IObject& object) {
     Kelmar::Index index;
@@ -57,7 +58,9 @@ class PlaceMap {
     return index.GetValue64();
   }
 
-  const void* m_snapshot = nullptr;
+  // An object of the array's snapshot: the handle keeps the snapshot, so
+  // that no other one is ever taken for it.
+  Kelmar::IObject m_snapshot;
   std::vector<Value> m_byPlace;
   IndexMap<Value> m_others;
 };

@@ -103,6 +103,7 @@ class CCompManager {
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
   static constexpr std::uint32_t kNoGeneric = 0xFFFFFFFEu;
   IndexMap<std::uint32_t> m_genericNames;  // by the address and length of an attribute name
+  Kelmar::IComp m_namesOf;                 // of the design whose texts those are (kept open by the handle)
   std::deque<std::string> m_genericNameTexts;
   std::vector<Kelmar::AttributeView> m_views;  // room for a component's attributes
 };
