@@ -28,10 +28,10 @@ using TextSink = std::function<void(std::string_view)>;
 
 struct ModuleFilePair {
   std::string name;
-  std::string text;
+  std::string text{};
   bool separate = false;  // a file of its own even in one-file mode
   bool streamed = false;  // the text went to its file as it was made
-  std::unique_ptr<port::AtomicFile> file;  // with -mf: the streamed text's file, closed, not yet in place
+  std::unique_ptr<port::AtomicFile> file{};  // with -mf: the streamed text's file, closed, not yet in place
 };
 
 class CHDLOutputWriter {
