@@ -301,7 +301,6 @@ void Loader::ResolveTerminal(TerminalRec& t, const Where& w, bool byName) {
 }
 
 void Loader::ResolveComps(const Where& w) {
-  BlockRec& block = Block();
   Snap& s = *m_snap;
   Where cw = w.Key("components");
   const Id end = static_cast<Id>(s.comps.size());
