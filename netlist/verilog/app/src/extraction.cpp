@@ -14,6 +14,7 @@
 #include <hdl/index_map.h>
 #include <hdl/model_arena.h>
 #include <hdl/names.h>
+#include <hdl/place_map.h>
 #include <skdutils/SkDInKelmar.h>
 
 #include "verinet/run.h"
@@ -34,53 +35,29 @@ std::uint64_t KeyOf(const Kelmar::IObject& object) {
 }
 
 // One HDL object per database object of one kind, by the object's place
-// among its snapshot's objects of that kind: an array, met along memory as
-// the design is walked in file order (a hash table would miss the cache on
-// every new object). Objects of another snapshot, should a run meet one, go
-// by their Index. A null entry is no entry.
+// among its snapshot's objects of that kind (PlaceMap): the design is walked
+// in file order, so its entries are met along memory. A null entry is no
+// entry.
 template <typename Pointer>
 class PlaceTable {
  public:
   Pointer* Find(const Kelmar::IObject& object) {
-    if (Pointer* slot = ArraySlot(object, false)) return *slot ? slot : nullptr;
-    Pointer* found = m_others.Find(KeyOf(object));
+    Pointer* found = m_map.Find(object);
     return found && *found ? found : nullptr;
   }
   // The entry of `object`, made empty when there is none.
-  Pointer& operator[](const Kelmar::IObject& object) {
-    if (Pointer* slot = ArraySlot(object, true)) return *slot;
-    return m_others[KeyOf(object)];
-  }
+  Pointer& operator[](const Kelmar::IObject& object) { return m_map[object]; }
   template <typename Visit>
   void ForEach(Visit&& visit) const {
-    for (const Pointer& entry : m_byPlace)
-      if (entry) visit(entry);
-    m_others.ForEach([&](std::uint64_t, const Pointer& entry) {
+    m_map.ForEach([&](const Pointer& entry) {
       if (entry) visit(entry);
     });
   }
 
  private:
-  // The array's entry for the object, grown to hold it when `make`; null
-  // for an object of another snapshot (or past the end, unless `make`).
-  Pointer* ArraySlot(const Kelmar::IObject& object, bool make) {
-    const std::uint32_t place = object.GetPosition();
-    if (place == std::numeric_limits<std::uint32_t>::max()) return nullptr;
-    if (!m_snapshot) m_snapshot = object.GetSnapshotKey();
-    if (object.GetSnapshotKey() != m_snapshot) return nullptr;
-    if (place >= m_byPlace.size()) {
-      if (!make) return nullptr;
-      m_byPlace.resize(std::max<std::size_t>(place + 1, 2 * m_byPlace.size()));
-    }
-    return &m_byPlace[place];
-  }
-
-  const void* m_snapshot = nullptr;
-  std::vector<Pointer> m_byPlace;
-  kelmar2hdl::IndexMap<Pointer> m_others;
+  kelmar2hdl::PlaceMap<Pointer> m_map;
 };
 
-// The run's tables: one HDL object per database object.
 struct ExtractionTables {
   kelmar2hdl::IndexMap<CHDLWirePtr> busWires;
   PlaceTable<CHDLWirePtr> netWires;

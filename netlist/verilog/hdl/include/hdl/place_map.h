@@ -31,6 +31,14 @@ class PlaceMap {
   }
   Value* Find(const Kelmar::IObject& object) { return const_cast<Value*>(std::as_const(*this).Find(object)); }
 
+  // Every entry made (made ones never given a value included), the array's
+  // in place order, then the others.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    for (const Value& entry : m_byPlace) visit(entry);
+    m_others.ForEach([&](std::uint64_t, const Value& entry) { visit(entry); });
+  }
+
   // The entry of `object`, made when there is none.
   Value& operator[](const Kelmar::IObject& object) {
     if (m_snapshot.GetSnapshotKey() == nullptr) m_snapshot = object;
