@@ -70,22 +70,16 @@ Range BusesOf(const Snap& s, const TerminalRec& t) {
   return extra ? extra->buses : Range{};
 }
 
-// Handles on a run of records of one array.
+// A cursor on a run of records of one array.
 template <typename T, typename R>
 IteratorT<T> Run(const SnapPtr& snap, const PodArray<R>& records, Range range) {
-  std::vector<T> items;
-  items.reserve(range.count);
-  for (Id i = range.first; i < range.end(); ++i) items.push_back(Access::Make<T>(snap, &records[i]));
-  return IteratorT<T>(std::move(items));
+  return Access::Walk<T>(snap, records.data(), nullptr, range);
 }
 
-// Handles on the records a run of an id list names.
+// A cursor on the records a run of an id list names.
 template <typename T, typename R>
 IteratorT<T> Listed(const SnapPtr& snap, const PodArray<Id>& refs, Range range, const PodArray<R>& records) {
-  std::vector<T> items;
-  items.reserve(range.count);
-  for (Id i = range.first; i < range.end(); ++i) items.push_back(Access::Make<T>(snap, &records[refs[i]]));
-  return IteratorT<T>(std::move(items));
+  return Access::Walk<T>(snap, records.data(), refs.data(), range);
 }
 
 template <typename T, typename R>

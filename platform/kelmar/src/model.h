@@ -289,6 +289,22 @@ class Access {
     if (pin) p.m_path = path;
     return p;
   }
+  // A cursor walking, in place, `range` of the id list `ids` (the records
+  // those ids name) or, with no id list, the records of `range` themselves.
+  template <typename T, typename R>
+  static IteratorT<T> Walk(const SnapPtr& snap, const R* records, const detail::Id* ids, detail::Range range) {
+    IteratorT<T> iter;
+    iter.m_records = records;
+    iter.m_ids = ids;
+    iter.m_first = range.first;
+    iter.m_count = range.count;
+    iter.m_recordAt = [](const void* all, detail::Id id) -> const detail::ObjRec* {
+      return &static_cast<const R*>(all)[id];
+    };
+    if (range.count > 0) static_cast<IObject&>(iter.m_current).m_snap = snap;
+    iter.Point();
+    return iter;
+  }
   static const SnapPtr& SnapOf(const IObject& o) { return o.m_snap; }
   static const detail::ObjRec* ObjOf(const IObject& o) { return o.m_obj; }
   static const detail::PathRec* PathOf(const IComp& c) { return c.m_path; }

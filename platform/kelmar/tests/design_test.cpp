@@ -151,6 +151,55 @@ TEST(Examples, FlatTestbenchIteratesInFileOrder) {
   EXPECT_EQ(owners, (Names_{"R1.2", "C1.1", "R2.1"}));
 }
 
+// Cursors on a record's lists walk the design in place: a copy moves on its
+// own, Reset starts over, a handle taken from the cursor stays on its object
+// after the cursor moves, and past the end (or on an empty list) the cursor
+// gives an invalid handle whose queries fail.
+TEST(Examples, CursorsOnListsMoveOnTheirOwn) {
+  Design d;
+  d.OpenExample("counter_hier");
+  auto tb = d.Block("counter4_tb");
+  IteratorT<IBus> buses;
+  ASSERT_TRUE(tb->GetIterBuses(buses));
+  IteratorT<INet> members;
+  ASSERT_TRUE(buses->GetIterNetsConnected(members));
+  EXPECT_EQ(members.GetRemaining(), 4u);
+
+  ContainerT<INet> first = *members;
+  IteratorT<INet> copy = members;
+  ++members;
+  ++members;
+  EXPECT_EQ(NameOf(*members), "D1");
+  EXPECT_EQ(NameOf(*copy), "D3");
+  EXPECT_EQ(NameOf(first), "D3");
+  EXPECT_EQ(Names(copy), (Names_{"D3", "D2", "D1", "D0"}));
+  EXPECT_EQ(members.GetRemaining(), 2u);
+
+  members++;
+  members++;
+  EXPECT_FALSE(members);
+  EXPECT_EQ(members.GetRemaining(), 0u);
+  EXPECT_FALSE((*members).IsValid());
+  String label;
+  EXPECT_FALSE(members->GetLabel(label));
+  members++;  // stays at the end
+  EXPECT_FALSE(members);
+  members.Reset();
+  EXPECT_EQ(Names(members), (Names_{"D3", "D2", "D1", "D0"}));
+
+  // A net of no bus: an empty list.
+  IteratorT<INet> nets;
+  tb->GetIterNets(nets);
+  for (; nets; ++nets)
+    if (nets->LabelView() == "GND") break;
+  ASSERT_TRUE(nets);
+  IteratorT<IBus> ofGnd;
+  ASSERT_TRUE(nets->GetIterBusesConnected(ofGnd));
+  EXPECT_FALSE(ofGnd);
+  EXPECT_EQ(ofGnd.GetRemaining(), 0u);
+  EXPECT_FALSE(ofGnd->GetLabel(label));
+}
+
 TEST(Examples, BusMembersInFileOrder) {
   Design d;
   d.OpenExample("counter_hier");

@@ -506,6 +506,9 @@ class ContainerT : public T {
 };
 
 // Cursor over handles. Copies share the objects but move on their own.
+// The database's own lists (the nets on a pin, the buses of a net, a block's
+// nets, ...) are walked in place: the cursor keeps one handle and points it
+// at the next record on each step, so a query makes no list of handles.
 template <typename T>
 class IteratorT {
  public:
@@ -513,14 +516,30 @@ class IteratorT {
   explicit IteratorT(std::vector<T> items)
       : m_items(std::make_shared<const std::vector<T>>(std::move(items))) {}
 
-  bool IsValid() const { return m_items && m_pos < m_items->size() && (*m_items)[m_pos].IsValid(); }
+  bool IsValid() const {
+    if (m_recordAt) return m_pos < m_count;
+    return m_items && m_pos < m_items->size() && (*m_items)[m_pos].IsValid();
+  }
   explicit operator bool() const { return IsValid(); }
   // The current object (an invalid handle at the end).
-  ContainerT<T> operator*() const { return IsValid() ? ContainerT<T>((*m_items)[m_pos]) : ContainerT<T>(); }
-  const T* operator->() const { return IsValid() ? &(*m_items)[m_pos] : &Invalid(); }
+  ContainerT<T> operator*() const {
+    if (m_recordAt) return IsValid() ? ContainerT<T>(m_current) : ContainerT<T>();
+    return IsValid() ? ContainerT<T>((*m_items)[m_pos]) : ContainerT<T>();
+  }
+  const T* operator->() const {
+    if (m_recordAt) return &m_current;
+    return IsValid() ? &(*m_items)[m_pos] : &Invalid();
+  }
   operator ContainerT<T>() const { return **this; }
   IteratorT& operator++() {
-    if (m_items && m_pos < m_items->size()) ++m_pos;
+    if (m_recordAt) {
+      if (m_pos < m_count) {
+        ++m_pos;
+        Point();
+      }
+    } else if (m_items && m_pos < m_items->size()) {
+      ++m_pos;
+    }
     return *this;
   }
   IteratorT operator++(int) {
@@ -528,17 +547,43 @@ class IteratorT {
     ++*this;
     return old;
   }
-  void Reset() { m_pos = 0; }
+  void Reset() {
+    m_pos = 0;
+    if (m_recordAt) Point();
+  }
   // Objects from the current one to the end.
-  std::size_t GetRemaining() const { return m_items && m_pos < m_items->size() ? m_items->size() - m_pos : 0; }
+  std::size_t GetRemaining() const {
+    if (m_recordAt) return m_count - m_pos;
+    return m_items && m_pos < m_items->size() ? m_items->size() - m_pos : 0;
+  }
 
  private:
+  // The record of id `id` in an array of records.
+  using RecordAt = const detail::ObjRec* (*)(const void* records, std::uint32_t id);
+
   static const T& Invalid() {
     static const T invalid;
     return invalid;
   }
+  // Points the kept handle at the record at m_pos (at none past the end).
+  void Point() {
+    const detail::ObjRec* record = nullptr;
+    if (m_pos < m_count) record = m_recordAt(m_records, m_ids ? m_ids[m_first + m_pos] : m_first + std::uint32_t(m_pos));
+    m_current.m_obj = record;
+  }
+
   std::shared_ptr<const std::vector<T>> m_items;
   std::size_t m_pos = 0;
+  // A walk in place: `m_count` records from id list entry `m_first` of
+  // `m_ids`, or, without an id list, the records `m_first` onwards. The kept
+  // handle's snapshot keeps the records alive.
+  T m_current;
+  const void* m_records = nullptr;
+  const std::uint32_t* m_ids = nullptr;
+  std::uint32_t m_first = 0;
+  std::uint32_t m_count = 0;
+  RecordAt m_recordAt = nullptr;
+  friend class Access;
 };
 
 class IBlock;
@@ -592,6 +637,8 @@ class IObject {
   std::shared_ptr<const detail::Snap> m_snap;
   const detail::ObjRec* m_obj = nullptr;
   friend class Access;
+  template <typename>
+  friend class IteratorT;
 };
 
 class IBlock : public IObject {
