@@ -54,7 +54,15 @@ const std::string& GetMappedString(const std::string& name) {
 
 bool ComponentHasAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name,
                            Kelmar::String& value) {
-  return component->GetAttribute(name, value, Kelmar::AT_ANY).Succeeded();
+  // Looked up in place: most components lack the few attributes asked for,
+  // and a failed query would put together an error text each time.
+  std::string_view found;
+  if (!component->LookUpAttribute(name.str(), found, Kelmar::AT_ANY)) {
+    value.Empty();
+    return false;
+  }
+  value = Kelmar::String(found);
+  return true;
 }
 
 namespace {
@@ -83,10 +91,20 @@ std::string GetCompAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component,
   return std::string(CompAttributeView(*component, name.str()));
 }
 
-std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name) {
-  std::string_view value = CompAttributeView(*component, name.str());
-  if (value.empty()) value = CompAttributeView(*component, port::Upper(name.str()));
-  return std::string(value);
+std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& component, std::string_view name) {
+  std::string_view value = CompAttributeView(*component, name);
+  if (!value.empty()) return std::string(value);
+  // The name in upper case, made on the stack: asked of every component,
+  // and a name already in upper case has had its answer.
+  char buffer[128];
+  if (name.size() > sizeof buffer) return std::string(CompAttributeView(*component, port::Upper(std::string(name))));
+  bool changed = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    buffer[i] = port::UpperChar(name[i]);
+    changed = changed || buffer[i] != name[i];
+  }
+  if (!changed) return std::string();
+  return std::string(CompAttributeView(*component, std::string_view(buffer, name.size())));
 }
 
 namespace {

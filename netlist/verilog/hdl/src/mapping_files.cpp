@@ -1,6 +1,7 @@
 // Keys of a component and the run's model-mapping documents.
 #include "mapping_files.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <port/path.h>
@@ -51,8 +52,14 @@ std::string NamedModelsFile(const Kelmar::ContainerT<Kelmar::IComp>& component) 
 }
 
 Documents::File& Documents::Of(const std::string& path) {
+  // Every component asks for the same few files (the default ones): those
+  // asked for last are answered without hashing their paths.
+  for (const auto& [recentPath, recentFile] : m_recent)
+    if (recentFile != nullptr && recentPath == path) return *recentFile;
   const auto [at, added] = m_files.try_emplace(path);
   if (added) at->second.exists = port::FindCaseInsensitive(path).has_value();
+  std::move_backward(m_recent.begin(), m_recent.end() - 1, m_recent.end());
+  m_recent.front() = {path, &at->second};  // entries of the map stay where they are
   return at->second;
 }
 

@@ -5,10 +5,12 @@
 // per path), one index per searched sibling list (lower-cased Name to the
 // first element) and the set of warnings printed. Internal ids of components
 // come from the shared `modellookup` (modelmap/model_lookup.h).
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <kelmar/Kelmar.h>
 #include <libxml/tree.h>
@@ -60,6 +62,7 @@ class Documents {
   File& Of(const std::string& path);
 
   std::unordered_map<std::string, File> m_files;
+  std::array<std::pair<std::string, File*>, 4> m_recent{};  // the files asked for last, latest first
   std::unordered_map<const xmlNode*, std::unordered_map<std::string, xmlNode*>> m_indexes;
   std::unordered_set<std::string> m_warnings;
 };

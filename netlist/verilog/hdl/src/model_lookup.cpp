@@ -3,6 +3,7 @@
 #include "hdl/model_lookup.h"
 
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include <modelmap/model_lookup.h>
@@ -46,10 +47,10 @@ xmlNode* FindModel(xmlNode* parent, const mapping::ComponentKeys& keys) {
                           keys.modelFile);
 }
 
-bool HasAttributeOfType(const Kelmar::ContainerT<Kelmar::IComp>& component, const char* name,
+bool HasAttributeOfType(const Kelmar::ContainerT<Kelmar::IComp>& component, std::string_view name,
                         Kelmar::EAttributeType type) {
-  Kelmar::String value;
-  return component->GetAttribute(name, value, type).Succeeded();
+  std::string_view value;
+  return component->LookUpAttribute(name, value, type);
 }
 
 }  // namespace
@@ -190,10 +191,9 @@ bool HasModelAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, Kelma
 }
 
 int ClassifyHdlComponent(const Kelmar::ContainerT<Kelmar::IComp>& component) {
-  Kelmar::String value;
-  if (!ComponentHasAttribute(component, "VHDL Model", value) && !ComponentHasAttribute(component, "Verilog Model", value) &&
-      !ComponentHasAttribute(component, "$$Internal_702 HDL Top Level", value))
-    return 0;
+  // Most components have none of the three: asked in place, without texts.
+  const auto has = [&](std::string_view name) { return HasAttributeOfType(component, name, Kelmar::AT_ANY); };
+  if (!has("VHDL Model") && !has("Verilog Model") && !has("$$Internal_702 HDL Top Level")) return 0;
   for (Kelmar::EAttributeType type : {Kelmar::AT_OCCURRENCE, Kelmar::AT_INSTANCE}) {
     if (HasTopLevelAttribute(component, type)) return 1;
     if (HasModelAttribute(component, type)) return 2;

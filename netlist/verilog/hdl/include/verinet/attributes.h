@@ -39,7 +39,7 @@ bool ComponentHasAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, c
 // An attribute that exists with an empty value gives "".
 std::string GetCompAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name);
 // GetCompAttribute, and when that is empty, of the name in upper case.
-std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::String& name);
+std::string GetCompAttributeAnyCase(const Kelmar::ContainerT<Kelmar::IComp>& component, std::string_view name);
 
 // The attribute lists in database order, keeping of each name (names
 // starting with "$$" taken after their first '_') only the attributes of
