@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "hash_slots.h"
+#include "port/hash_slots.h"
 #include "port/heap.h"
 
 namespace {
@@ -67,7 +67,7 @@ void NodeMap::FreeTable() {
   slotCount_ = 0;
 }
 
-std::uint32_t NodeMap::Hash(std::string_view net) { return spicetables::HashText(net); }
+std::uint32_t NodeMap::Hash(std::string_view net) { return port::HashText(net); }
 
 std::uint32_t NodeMap::Find(std::string_view net, std::uint32_t hash) const {
   if (count_ == 0) return kNone;
@@ -100,7 +100,7 @@ std::uint32_t NodeMap::Add(std::string_view net, std::uint32_t hash) {
 void NodeMap::Grow() {
   const std::size_t count = slotCount_ == 0 ? kFirstSlots : slotCount_ * 2;
   Slot* grown = static_cast<Slot*>(port::AllocateLargeTable(count * sizeof(Slot)));
-  spicetables::ReinsertSlots(slots_, slotCount_, grown, count,
+  port::ReinsertSlots(slots_, slotCount_, grown, count,
                              [](const Slot& slot) { return slot.entry != 0; });
   FreeTable();
   slots_ = grown;

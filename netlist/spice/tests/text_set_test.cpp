@@ -3,7 +3,7 @@
 // that own their texts.
 #include <spice/NameRegister.h>
 #include <spice/SpiceSettings.h>
-#include <spice/TextSet.h>
+#include <port/text_set.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using port::TextSet;
 
 TEST(TextSet, KeepsEachTextOnceAndItsViewsStayValidWhileItGrows) {
   TextSet set;

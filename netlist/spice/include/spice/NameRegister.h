@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "spice/TextSet.h"
+#include "port/text_set.h"
 
 class NameRegister {
  public:
@@ -34,7 +34,7 @@ class NameRegister {
   }
 
  private:
-  TextSet names_;
+  port::TextSet names_;
   // Prefix -> every name prefix + k with k below this number is taken.
   std::unordered_map<std::string, long> nextFree_;
 };

@@ -78,7 +78,7 @@ class IndexedStringList {
 
  private:
   std::deque<std::string_view> names_;
-  TextSet index_;
+  port::TextSet index_;
   std::uint32_t generation_ = 1;
 };
 

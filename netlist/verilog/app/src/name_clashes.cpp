@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <unordered_set>
@@ -53,101 +52,6 @@ HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
   return result;
 }
 
-void PackedTextSet::Reserve(std::size_t count) {
-  std::size_t slots = 16;
-  while (3 * slots < 4 * count) slots *= 2;
-  if (slots > m_slots.size()) Rehash(slots);
-}
-
-std::uint32_t PackedTextSet::Hash(std::string_view text) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
-}
-
-std::string_view PackedTextSet::TextAt(std::uint32_t place) const {
-  const char* at = m_pages[place / kPage].get() + place % kPage;
-  std::size_t size = 0;
-  for (unsigned shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(*at++);
-    size |= static_cast<std::size_t>(byte & 0x7F) << shift;
-    if (byte < 0x80) break;
-  }
-  return std::string_view(at, size);
-}
-
-std::size_t PackedTextSet::Probe(std::string_view text, std::uint32_t hash) const {
-  const std::size_t mask = m_slots.size() - 1;
-  std::size_t at = hash & mask;
-  while (m_slots[at].place != 0 && (m_slots[at].hash != hash || TextAt(m_slots[at].place) != text))
-    at = (at + 1) & mask;
-  return at;
-}
-
-void PackedTextSet::Rehash(std::size_t slotCount) {
-  std::vector<Slot> old(slotCount);
-  old.swap(m_slots);
-  const std::size_t mask = m_slots.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.place == 0) continue;
-    std::size_t at = slot.hash & mask;
-    while (m_slots[at].place != 0) at = (at + 1) & mask;
-    m_slots[at] = slot;
-  }
-}
-
-std::uint32_t PackedTextSet::Keep(std::string_view text) {
-  // The length first, seven bits a byte, the low ones first.
-  char length[10];
-  std::size_t lengthSize = 0;
-  for (std::size_t n = text.size();; n >>= 7) {
-    if (n < 0x80) {
-      length[lengthSize++] = static_cast<char>(n);
-      break;
-    }
-    length[lengthSize++] = static_cast<char>((n & 0x7F) | 0x80);
-  }
-  const std::size_t need = lengthSize + text.size();
-  if (m_pages.empty()) m_pages.emplace_back();  // page 0
-  std::size_t page = m_current;
-  std::size_t offset = m_used;
-  if (need > kPage / 4 || m_current == 0 || m_used + need > kPage) {
-    if (m_pages.size() >= kPages) return 0;
-    // Not cleared: each text is copied in.
-    m_pages.push_back(std::unique_ptr<char[]>(new char[need > kPage / 4 ? need : kPage]));
-    page = m_pages.size() - 1;
-    offset = 0;
-    if (need <= kPage / 4) m_current = page;
-  }
-  if (page == m_current) m_used = offset + need;
-  char* at = m_pages[page].get() + offset;
-  std::memcpy(at, length, lengthSize);
-  std::memcpy(at + lengthSize, text.data(), text.size());
-  return static_cast<std::uint32_t>(page * kPage + offset);
-}
-
-bool PackedTextSet::Spilled(std::string_view text) const {
-  return std::find(m_spilled.begin(), m_spilled.end(), text) != m_spilled.end();
-}
-
-bool PackedTextSet::Insert(std::string_view text) {
-  if (4 * (m_size + 1) > 3 * m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
-  const std::uint32_t hash = Hash(text);
-  Slot& slot = m_slots[Probe(text, hash)];
-  if (slot.place != 0 || (!m_spilled.empty() && Spilled(text))) return false;
-  const std::uint32_t place = Keep(text);
-  if (place == 0) {
-    m_spilled.emplace_back(text);
-    return true;
-  }
-  slot = Slot{place, hash};
-  ++m_size;
-  return true;
-}
-
-bool PackedTextSet::Contains(std::string_view text) const {
-  if (!m_slots.empty() && m_slots[Probe(text, Hash(text))].place != 0) return true;
-  return !m_spilled.empty() && Spilled(text);
-}
-
 bool NameSet::InFew(std::string_view key) const {
   return std::find(m_few.begin(), m_few.begin() + m_fewCount, key) != m_few.begin() + m_fewCount;
 }
@@ -170,14 +74,14 @@ void NameSet::Reserve(std::size_t count) {
 
 bool NameSet::Insert(const std::string& name) {
   const std::string_view key = Key(name);
-  if (m_names) return m_names->Insert(key);
+  if (m_names) return m_names->Insert(key).second;
   if (InFew(key)) return false;
   if (m_fewCount < m_few.size()) {
     m_few[m_fewCount++].assign(key);
     return true;
   }
   StartHashing(2 * kHashedFrom);
-  return m_names->Insert(key);
+  return m_names->Insert(key).second;
 }
 
 bool NameSet::Contains(const std::string& name) const {

@@ -440,25 +440,6 @@ TEST_F(Extraction, ALargeNameSetFindsTakenNamesAsVerilogSeesThem) {
   EXPECT_EQ(fresh ? fresh->GetName() : "", "\\vU12 ");
 }
 
-// The packed set of a large module keeps texts of every length (empty, on
-// a page, in a block of their own) through the pages it fills and the
-// growth of its table.
-TEST(PackedTextSet, KeepsTextsOfEveryLengthThroughItsGrowth) {
-  PackedTextSet set;
-  set.Reserve(100);
-  std::vector<std::string> texts = {"", std::string(20000, 'x'), std::string(20000, 'y')};
-  for (int i = 0; i < 20000; ++i) texts.push_back("N" + std::to_string(i));
-  std::size_t added = 0;
-  for (const std::string& text : texts) added += set.Insert(text) ? 1 : 0;
-  EXPECT_EQ(added, texts.size());
-  std::size_t found = 0;
-  for (const std::string& text : texts) found += set.Contains(text) && !set.Insert(text) ? 1 : 0;
-  EXPECT_EQ(found, texts.size());
-  EXPECT_FALSE(set.Contains(std::string(20000, 'z')));
-  EXPECT_FALSE(set.Contains("N20000"));
-  EXPECT_FALSE(set.Contains("N1 "));
-}
-
 TEST_F(Extraction, SingleIndexWiresUnderNobusKeepTheirNames) {
   for (const bool noBus : {true, false}) {
     ClashModel m;

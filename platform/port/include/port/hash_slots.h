@@ -1,12 +1,12 @@
 #pragma once
-// What simwire's open-addressing tables share: a slot is a 32-bit hash
+// What the open-addressing tables of texts share: a slot is a 32-bit hash
 // beside a 32-bit reference that is 0 in a free slot.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
-namespace spicetables {
+namespace port {
 
 // The hash a slot keeps: the standard hash of the text folded to 32 bits.
 inline std::uint32_t HashText(std::string_view text) {
@@ -28,4 +28,4 @@ void ReinsertSlots(const Slot* from, std::size_t fromCount, Slot* to, std::size_
   }
 }
 
-}  // namespace spicetables
+}  // namespace port

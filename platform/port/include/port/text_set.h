@@ -1,7 +1,7 @@
 #pragma once
 // TextSet: a set of texts sized for the tables of a million-component design
-// (the instance names of a flat netlist, its dictionary lines, its node
-// names). Each text is copied once into large pages owned by the set and
+// (the instance names of a flat netlist, its dictionary lines, the names
+// taken in a module). Each text is copied once into large pages owned by the set and
 // found through an open-addressing table of hashes: adding a text allocates
 // nothing of its own, and clearing or dropping the set frees a few pages
 // instead of one block per text.
@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace port {
+
 class TextSet {
  public:
   TextSet() = default;
@@ -32,6 +34,8 @@ class TextSet {
   // Adds `text` unless it is there: the stored text, and whether it was new.
   std::pair<std::string_view, bool> Insert(std::string_view text);
   bool Contains(std::string_view text) const;
+  // Room for `count` texts in all before the table grows again.
+  void Reserve(std::size_t count);
   // Asks the processor for the table slot of `text` ahead of an Insert or
   // Contains: in a set of millions of texts the slot is rarely in the cache.
   void Prefetch(std::string_view text) const {
@@ -63,6 +67,8 @@ class TextSet {
   // Stores `text` behind its length: its place.
   std::uint32_t Store(std::string_view text);
   void Grow();
+  // Moves the texts' slots into a table of `count` slots (a power of two).
+  void Rehash(std::size_t count);
   // Zeroed slot tables (port/heap.h: a table of millions of slots is read
   // at random).
   static Slot* AllocateSlots(std::size_t count);
@@ -76,3 +82,5 @@ class TextSet {
   static constexpr std::size_t kNoPage = SIZE_MAX;
   std::size_t currentPage_ = kNoPage;  // the page being filled
 };
+
+}  // namespace port

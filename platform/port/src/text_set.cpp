@@ -1,14 +1,16 @@
 // The set of texts: open addressing with linear probing over a power-of-two
 // table, kept at most three quarters full; texts live in pages of 64 KB (a
 // longer text gets a page of its own), each behind its length.
-#include "spice/TextSet.h"
+#include "port/text_set.h"
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
-#include "hash_slots.h"
+#include "port/hash_slots.h"
 #include "port/heap.h"
+
+namespace port {
 
 namespace {
 
@@ -47,12 +49,12 @@ TextSet& TextSet::operator=(TextSet&& other) noexcept {
 TextSet::~TextSet() { FreeSlots(slots_, slotCount_); }
 
 TextSet::Slot* TextSet::AllocateSlots(std::size_t count) {
-  return static_cast<Slot*>(port::AllocateLargeTable(count * sizeof(Slot)));
+  return static_cast<Slot*>(AllocateLargeTable(count * sizeof(Slot)));
 }
 
-void TextSet::FreeSlots(Slot* slots, std::size_t count) { port::FreeLargeTable(slots, count * sizeof(Slot)); }
+void TextSet::FreeSlots(Slot* slots, std::size_t count) { FreeLargeTable(slots, count * sizeof(Slot)); }
 
-std::uint32_t TextSet::Hash(std::string_view text) { return spicetables::HashText(text); }
+std::uint32_t TextSet::Hash(std::string_view text) { return HashText(text); }
 
 std::string_view TextSet::Text(std::uint32_t place) const {
   const char* stored = pages_[(place >> 16) - 1].get() + (place & 0xFFFF);
@@ -114,10 +116,17 @@ std::uint32_t TextSet::Store(std::string_view text) {
   return static_cast<std::uint32_t>((page + 1) << 16 | offset);
 }
 
-void TextSet::Grow() {
-  const std::size_t count = slotCount_ == 0 ? kFirstSlots : slotCount_ * 2;
+void TextSet::Reserve(std::size_t count) {
+  std::size_t slots = slotCount_ == 0 ? kFirstSlots : slotCount_;
+  while (count * 4 > slots * 3) slots *= 2;
+  if (slots != slotCount_) Rehash(slots);
+}
+
+void TextSet::Grow() { Rehash(slotCount_ == 0 ? kFirstSlots : slotCount_ * 2); }
+
+void TextSet::Rehash(std::size_t count) {
   Slot* grown = AllocateSlots(count);
-  spicetables::ReinsertSlots(slots_, slotCount_, grown, count,
+  ReinsertSlots(slots_, slotCount_, grown, count,
                              [](const Slot& slot) { return slot.place != 0; });
   FreeSlots(slots_, slotCount_);
   slots_ = grown;
@@ -133,3 +142,5 @@ void TextSet::clear() {
   pageUsed_ = 0;
   currentPage_ = kNoPage;
 }
+
+}  // namespace port
