@@ -146,11 +146,10 @@ void CCompManager::AddGenericNames(const Kelmar::ContainerT<Kelmar::IComp>& comp
 const std::string* CCompManager::GenericNameOf(std::string_view attribute) {
   // The design holds each text once: an attribute name is known by its
   // address and length (one too long for the key is worked out anew).
-  const auto address = reinterpret_cast<std::uintptr_t>(attribute.data());
-  const bool keyed = address != 0 && address >> 48 == 0 && attribute.size() >> 16 == 0;
+  const std::uint64_t key = DesignTextKey(attribute);
   std::uint32_t* known = nullptr;
-  if (keyed) {
-    known = m_genericNames.TryEmplace(address | (std::uint64_t{attribute.size()} << 48), kUnknown).first;
+  if (key != 0) {
+    known = m_genericNames.TryEmplace(key, kUnknown).first;
     if (*known != kUnknown) return *known == kNoGeneric ? nullptr : &m_genericNameTexts[*known];
   }
   std::uint32_t number = kNoGeneric;

@@ -552,9 +552,9 @@ struct CBlockHierarchyNode::Build {
   // texts are held once each, so a text is known by its address and length
   // (a text that is not, or is too long for the key, is legalised anew).
   std::uint32_t LegalText(std::string_view text) {
-    const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-    if (address == 0 || address >> 48 != 0 || text.size() >> 16 != 0) return Legal(text);
-    std::uint32_t& legal = *legalTexts.TryEmplace(address | (std::uint64_t{text.size()} << 48), TextTable::kNone).first;
+    const std::uint64_t key = DesignTextKey(text);
+    if (key == 0) return Legal(text);
+    std::uint32_t& legal = *legalTexts.TryEmplace(key, TextTable::kNone).first;
     if (legal == TextTable::kNone) legal = Legal(text);
     return legal;
   }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 using kelmar2hdl::IndexMap;
 
@@ -64,6 +66,21 @@ TEST(IndexMap, SmallKeysMakeSmallSlots) {
   }
   EXPECT_EQ(map.Find(5000), nullptr);
   EXPECT_EQ(map.Find(0xFFFFFFFFu), nullptr);
+}
+
+// A text of the design is known by where it lies and how long it is: the
+// same text keys alike, a text beside it or a part of it does not, and a
+// text the key cannot hold gets 0 (worked out anew by the caller).
+TEST(IndexMap, DesignTextKeyTellsTextsByAddressAndLength) {
+  const std::string texts = "R1R1";
+  const std::string_view whole(texts);
+  EXPECT_NE(kelmar2hdl::DesignTextKey(whole), 0u);
+  EXPECT_EQ(kelmar2hdl::DesignTextKey(whole), kelmar2hdl::DesignTextKey(std::string_view(texts)));
+  EXPECT_NE(kelmar2hdl::DesignTextKey(whole.substr(0, 2)), kelmar2hdl::DesignTextKey(whole));
+  EXPECT_NE(kelmar2hdl::DesignTextKey(whole.substr(0, 2)), kelmar2hdl::DesignTextKey(whole.substr(2)));
+  EXPECT_EQ(kelmar2hdl::DesignTextKey(std::string_view()), 0u);
+  const std::string longText(1 << 16, 'x');
+  EXPECT_EQ(kelmar2hdl::DesignTextKey(longText), 0u);
 }
 
 }  // namespace

@@ -11,10 +11,22 @@
 // slots are then as small as a key and its value.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kelmar2hdl {
+
+// The key of a text of the open design by its address and length (the
+// design holds each text once, so one key is one text), for an IndexMap
+// that caches what is worked out of such texts; 0, which no text gets, for
+// a text the key cannot hold (no address, past 48 bits of address, 64 KB
+// or longer): work that one out anew.
+inline std::uint64_t DesignTextKey(std::string_view text) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+  if (address == 0 || address >> 48 != 0 || text.size() >> 16 != 0) return 0;
+  return address | (std::uint64_t{text.size()} << 48);
+}
 
 template <typename Value, typename Key = std::uint64_t>
 class IndexMap {
