@@ -97,7 +97,7 @@ class CApplication : public qtu::QtSingleApplication {
   bool started_ = false;
 };
 
-// The steps of a run, in order (see README, "symedit").
+// The steps of a run, in order (see docs/symedit.md).
 int run(const CommandLineOptions& options, bool gui, int argc, char** argv);
 // run inside the guard against crashes: a fatal signal or an escaping
 // exception ends the run with 1.
@@ -110,7 +110,7 @@ int RunGuiHost(CSeInstance& instance, CApplication& application, const SStartUpD
 void RunInitScript();
 void RunInitScript(const std::string& installDir);
 std::shared_ptr<CKELMARManager> ConnectDatabase(const std::string& library, CSeInstance& instance);
-// The log folder by parent kind (see README); "" when there is no folder to
+// The log folder by parent kind (see docs/symedit.md); "" when there is no folder to
 // put it in.
 std::string LogDirectory(int parentKind, const std::string& libraryPath, const std::string& projectDirectory,
                          const std::string& symbolFile);
