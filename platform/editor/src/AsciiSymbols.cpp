@@ -14,6 +14,7 @@
 #include "editor/Instance.h"
 #include "editor/SymbolFile.h"
 #include "editor/SymbolNames.h"
+#include "port/path.h"
 #include "sk/model.h"
 #include "sk/saver.h"
 #include "sk/tables.h"
@@ -80,12 +81,13 @@ std::unique_ptr<edif::CEdifDocument> MakeSymbolDocument(const std::shared_ptr<ed
 
 std::string LibrarySymbolFile(const std::string& libraryFolder, const std::string& symbolName) {
   const std::filesystem::path folder = std::filesystem::path(libraryFolder) / "sym";
-  // A name that carries its number already (an imported symbol: "and2.1") keeps it.
+  // A name that carries its number already (an imported symbol: "and2.1")
+  // keeps it. The name is one file name in that folder, whatever it holds.
   int number = 0;
-  if (SymbolNumberOf(symbolName, number)) return (folder / symbolName).string();
+  if (SymbolNumberOf(symbolName, number)) return (folder / port::SafeFileName(symbolName)).string();
   std::string base;
   sk::SplitIndexedName(symbolName, base, number);
-  return (folder / (base + "." + std::to_string(number))).string();
+  return (folder / port::SafeFileName(base + "." + std::to_string(number))).string();
 }
 
 bool ExportSymbolToLibrary(CSeDocument& document, const std::string& libraryFolder, std::string& file,

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "cpp/tcl.h"
 #include "editor/SymbolScale.h"
@@ -94,6 +96,57 @@ TEST_F(AsciiSymbols, EverySymbolOfTheEditorIsMarkedLocal) {
     EXPECT_TRUE(document->activeSymbolPtr()->GetAttributes().existAttribute(symedit::kLocalSymbolAttribute,
                                                                           edif::CAttribute::kOwnerInternal));
 }
+
+// A symbol file may name its symbol anything; the library export still writes
+// one file straight in <folder>/sym and creates no folder for the name.
+struct OddName {
+  const char* name;
+  const char* symbol;  // the name in the symbol file
+  const char* file;    // the file written in <folder>/sym
+};
+
+class AsciiSymbolsOddName : public editortest::HostFixture, public ::testing::WithParamInterface<OddName> {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    Start("sk", (folder_ / "lib" / "deep").string());
+  }
+};
+
+TEST_P(AsciiSymbolsOddName, ExportStaysInTheSymbolFolder) {
+  const OddName& row = GetParam();
+  std::string text = testkit::ReadWholeFile(fs::path(SKEDRA_SOURCE_DIR) / "examples/symedit/and2.sym");
+  const std::string original = "symbol \"and2\"";
+  text.replace(text.find(original), original.size(), "symbol \"" + std::string(row.symbol) + "\"");
+  const fs::path symbolFile = folder_ / "odd.sym";
+  testkit::WriteWholeFile(symbolFile, text);
+  ASSERT_EQ(Tcl("symbol open " + cpp::TclQuote(symbolFile.string())), row.symbol);
+
+  const fs::path target = folder_ / "lib" / "deep";
+  fs::create_directories(target);
+  const std::string written = Tcl("symbol export " + cpp::TclQuote(target.string()));
+  EXPECT_EQ(written, (target / "sym" / row.file).string());
+  EXPECT_TRUE(fs::is_regular_file(target / "sym" / row.file));
+  // Nothing but that one file anywhere below the test folder's "lib".
+  std::vector<std::string> made;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_ / "lib"))
+    made.push_back(fs::relative(entry.path(), folder_ / "lib").string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"deep", "deep/sym", "deep/sym/" + std::string(row.file)}));
+  EXPECT_FALSE(fs::exists(folder_ / "x.1"));
+  EXPECT_FALSE(fs::exists("/abs"));
+}
+
+const OddName kOddNames[] = {
+    {"Parent", "../../x", ".._.._x.1"},
+    {"Absolute", "/abs/x", "_abs_x.1"},
+    {"Folder", "a/b", "a_b.1"},
+    {"FolderWithNumber", "a/b.2", "a_b.2"},
+    {"Dots", "..", "...1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, AsciiSymbolsOddName, ::testing::ValuesIn(kOddNames),
+                         [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.name); });
 
 // Both forms write the symbol into the project's symbol folder: the
 // library form for the schematic product's parents, the project form (which

@@ -37,7 +37,9 @@ std::unique_ptr<edif::CEdifDocument> WrapSymbol(const std::shared_ptr<edif::CSym
 // the symbol.
 std::unique_ptr<edif::CEdifDocument> MakeSymbolDocument(const std::shared_ptr<edif::CSymbol>& symbol);
 
-// The file a library export writes: <folder>/sym/<base name>.<symbol number>.
+// The file a library export writes: <folder>/sym/<base name>.<symbol number>,
+// the last part made one file name (port::SafeFileName), so that no symbol
+// name chooses a folder.
 std::string LibrarySymbolFile(const std::string& libraryFolder, const std::string& symbolName);
 
 // Exports the document's active symbol into the library folder (its "sym"
