@@ -51,19 +51,28 @@ bool CEnvlaunch::InitInstance() {
     return false;
   }
 
-  // The command text: "launcher" options "program" prefix arguments.
-  program = "\"" + program + "\"";
-  if (!env.GetLauncher().empty()) {
-    if (!env.GetLauncherOptions().empty()) program = env.GetLauncherOptions() + " " + program;
-    program = "\"" + env.GetLauncher() + "\" " + program;
-  }
-  if (!commandLine_.empty() && argText_.empty()) argText_ = commandLine_;
-  if (!env.GetArgPrefix().empty()) argText_ = env.GetArgPrefix() + " " + argText_;
+  // The argument vector: launcher, its options, the program, the prefix and
+  // our own arguments. The launcher's options and the prefix are command texts
+  // of the ini file and are split; our arguments are passed on whole, each
+  // exactly as we got it. With RunArgs=TRUE the arguments are by definition a
+  // command text: joined, prefixed, less their first character, split again.
+  std::vector<std::string> command;
   if (env.GetRunArgs() == "TRUE") {
-    program = argText_.empty() ? std::string() : argText_.substr(1);
-    argText_.clear();
+    std::string argText = port::JoinArguments(arguments_);
+    if (!env.GetArgPrefix().empty()) argText = env.GetArgPrefix() + " " + argText;
+    command = port::SplitArguments(argText.empty() ? std::string_view() : std::string_view(argText).substr(1));
+  } else {
+    const auto append = [&command](const std::vector<std::string>& words) {
+      command.insert(command.end(), words.begin(), words.end());
+    };
+    if (!env.GetLauncher().empty()) {
+      command.push_back(env.GetLauncher());
+      append(port::SplitArguments(env.GetLauncherOptions()));
+    }
+    command.push_back(program);
+    append(port::SplitArguments(env.GetArgPrefix()));
+    append(arguments_);
   }
-  const std::string command = argText_.empty() ? program : program + " " + argText_;
 
   unsigned long processId = 0;
   exitCode_ = env.GetRunMode() == "FALSE" ? KRNEnv::CmdExecRunCmd(command, processId)
@@ -74,7 +83,7 @@ bool CEnvlaunch::InitInstance() {
 int RunEnvlaunch(int argc, char** argv) {
   KRNEnv::SetAppPath(argc > 0 ? argv[0] : "");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  CEnvlaunch app(port::JoinArguments(arguments));
+  CEnvlaunch app(arguments);
   app.InitInstance();
   return app.ExitInstance();
 }

@@ -82,6 +82,19 @@ const EntryRow kEntries[] = {
      "[{ROOT}/krn/tool/linux64/bin/tool]\n[-batch]\nstdout: pipe\n"},
     {"RunArgsWithMissingProgram", "[tool]\nRunArgs=TRUE\n", {"bin/other"}, {"@{ROOT}/bin/other", "a b"},
      "[{ROOT}/bin/other]\n[a b]\nstdout: pipe\n"},
+    // Our own arguments reach the program whole, whatever they hold.
+    {"ArgumentsArriveWhole", "[tool]\n", {"krn/tool/linux64/bin/tool"},
+     {"my\" --delete-all \"file.sym", "q\"q", "", "c\"d e", "back\\slash\\", "\\\"", "tab\there", "  blanks  ", "\""},
+     "[{ROOT}/krn/tool/linux64/bin/tool]\n[my\" --delete-all \"file.sym]\n[q\"q]\n[]\n[c\"d e]\n[back\\slash\\]\n"
+     "[\\\"]\n[tab\there]\n[  blanks  ]\n[\"]\nstdout: pipe\n"},
+    {"OnlyAnEmptyArgument", "[tool]\n", {"krn/tool/linux64/bin/tool"}, {""},
+     "[{ROOT}/krn/tool/linux64/bin/tool]\n[]\nstdout: pipe\n"},
+    {"PrefixSplitArgumentsWhole", "[tool]\nArgPrefix=-x \"p q\"\nLauncher={ROOT}/bin/launch\n",
+     {"bin/launch", "krn/tool/linux64/bin/tool"}, {"a \"b\"", ""},
+     "[{ROOT}/bin/launch]\n[{ROOT}/krn/tool/linux64/bin/tool]\n[-x]\n[p q]\n[a \"b\"]\n[]\nstdout: pipe\n"},
+    // With RunArgs=TRUE the arguments are a command text and are split again.
+    {"RunArgsAreACommandText", "[tool]\nRunArgs=TRUE\n", {"bin/other"}, {"@{ROOT}/bin/other", "c\"d e", ""},
+     "[{ROOT}/bin/other]\n[cd]\n[e ]\nstdout: pipe\n"},
     {"RunModeFalseWritesDirectly", "[tool]\nRunMode=FALSE\n", {"krn/tool/linux64/bin/tool"}, {"a"},
      "[{ROOT}/krn/tool/linux64/bin/tool]\n[a]\nstdout: file\n"},
 };

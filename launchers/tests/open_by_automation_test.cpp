@@ -85,6 +85,17 @@ TEST_P(OpenByAutomation, CallsInOrder) {
 INSTANTIATE_TEST_SUITE_P(Scripts, OpenByAutomation, ::testing::ValuesIn(kScripts),
                          [](const ::testing::TestParamInfo<ScriptRow>& info) { return info.param.name; });
 
+// The editor splits the line without escapes; the line stays the joined
+// arguments, byte for byte, whatever the arguments hold.
+TEST(OpenByAutomationLine, IsTheJoinedArguments) {
+  ScriptedEditor editor;
+  const symconv::Installation nowhere{"/nonexistent", "linux64"};
+  symconv::OpenInEditorByAutomation(editor, nowhere,
+                                    {"my\" --delete-all \"file.sym", "", "a b", "back\\slash\\", "tab\tx", "q\"q"});
+  EXPECT_EQ(editor.calls, "attach conversion handshake(0) handshake(" + kAnswer +
+                              ") open(\"my\" --delete-all \"file.sym\" \"\" \"a b\" back\\slash\\ \"tab\tx\" q\"q)");
+}
+
 TEST(Paths, InstallationFolders) {
   const symconv::Installation installation{"/krn", "linux64"};
   EXPECT_EQ(symconv::EditorExecutablePath(installation), "/krn/lb/linux64/bin/penmark");

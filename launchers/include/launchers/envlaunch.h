@@ -3,7 +3,8 @@
 // named "tool" leads to it). The name it was started under, cut before its
 // first ".exe", is the application's key; the environment library's entry for
 // the key says where the program is and how to start it; the program's exit
-// code becomes envlaunch's.
+// code becomes envlaunch's. Its own arguments reach the program as they came,
+// one entry each (empty ones and those holding quotes included).
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ std::string ApplicationKey(const std::string& appPath);
 
 class CEnvlaunch {
  public:
-  // `commandLine`: the arguments the program was given, as one text.
-  explicit CEnvlaunch(std::string commandLine) : commandLine_(std::move(commandLine)) {}
+  // `arguments`: the arguments the program was given (without its own name).
+  explicit CEnvlaunch(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
   // The whole run; always false (there is nothing further to run).
   bool InitInstance();
@@ -26,8 +27,7 @@ class CEnvlaunch {
   int ExitInstance() const { return exitCode_; }
 
  private:
-  std::string commandLine_;
-  std::string argText_;
+  std::vector<std::string> arguments_;
   int exitCode_ = 0;
 };
 

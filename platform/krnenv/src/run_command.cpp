@@ -1,6 +1,6 @@
-// Running a command text: split into an argument vector, started without a
-// shell, waited for; the pipes form copies the program's two output streams
-// to ours as they arrive.
+// Running a program: an argument vector (or a command text split into one)
+// started without a shell and waited for; the pipes form copies the
+// program's two output streams to ours as they arrive.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -24,9 +24,8 @@ int StatusOf(const port::SpawnResult& run) {
   return run.exitCode;
 }
 
-// Starts the command's program; 127 and a line on standard error when it cannot.
-bool Start(const std::string& command, const port::SpawnOptions& options, port::SpawnResult& run) {
-  const std::vector<std::string> argv = port::SplitArguments(command);
+// Starts the program of the vector; false and a line on standard error when it cannot.
+bool Start(const std::vector<std::string>& argv, const port::SpawnOptions& options, port::SpawnResult& run) {
   if (argv.empty()) {
     std::cerr << "cannot start an empty command\n";
     return false;
@@ -76,14 +75,22 @@ void CopyUntilEnd(int out, int err) {
 }  // namespace
 
 int KRNEnv::CmdExecRunCmd(const std::string& command, unsigned long& processId) {
+  return CmdExecRunCmd(port::SplitArguments(command), processId);
+}
+
+int KRNEnv::CmdExecRunCmdPipes(const std::string& command, unsigned long& processId) {
+  return CmdExecRunCmdPipes(port::SplitArguments(command), processId);
+}
+
+int KRNEnv::CmdExecRunCmd(const std::vector<std::string>& arguments, unsigned long& processId) {
   processId = 0;
   port::SpawnResult run;
-  if (!Start(command, {}, run)) return kCannotStart;
+  if (!Start(arguments, {}, run)) return kCannotStart;
   processId = static_cast<unsigned long>(run.pid);
   return StatusOf(run);
 }
 
-int KRNEnv::CmdExecRunCmdPipes(const std::string& command, unsigned long& processId) {
+int KRNEnv::CmdExecRunCmdPipes(const std::vector<std::string>& arguments, unsigned long& processId) {
   processId = 0;
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -102,7 +109,7 @@ int KRNEnv::CmdExecRunCmdPipes(const std::string& command, unsigned long& proces
   options.stderrFd = errWrite.Get();
   options.wait = false;
   port::SpawnResult run;
-  if (!Start(command, options, run)) return kCannotStart;
+  if (!Start(arguments, options, run)) return kCannotStart;
   processId = static_cast<unsigned long>(run.pid);
   outWrite.Reset();  // only the program holds the write ends now, so its end ends the copy
   errWrite.Reset();

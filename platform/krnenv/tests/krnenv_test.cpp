@@ -141,6 +141,19 @@ TEST_P(Run, BothFormsAnswerStatus) {
 INSTANTIATE_TEST_SUITE_P(Commands, Run, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<RunRow>& info) { return info.param.name; });
 
+TEST_F(Run, VectorEntriesArriveWhole) {
+  const std::vector<std::string> arguments = {"sh", "-c", "printf '[%s]' \"$@\"", "sh", "a\" b \"c", "", "\\", "\t"};
+  for (bool pipes : {false, true}) {
+    unsigned long pid = 0;
+    int status = -1;
+    const auto [out, err] = Captured(folder_, [&] {
+      status = pipes ? KRNEnv::CmdExecRunCmdPipes(arguments, pid) : KRNEnv::CmdExecRunCmd(arguments, pid);
+    });
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "[a\" b \"c][][\\][\t]") << (pipes ? "pipes" : "direct");
+  }
+}
+
 TEST_F(Run, PipesCarryBothStreamsBeyondAPipeBuffer) {
   // 300000 bytes to each stream: more than a pipe holds, so both must be read while the program runs.
   const std::string command = "sh -c \"head -c 300000 /dev/zero | tr '\\0' o; head -c 300000 /dev/zero | tr '\\0' e >&2; echo end\"";

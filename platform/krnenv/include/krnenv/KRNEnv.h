@@ -18,6 +18,7 @@
 // The file is read by the suite's ini reader (platform/profile). Paths may be
 // written with '\'.
 #include <string>
+#include <vector>
 
 namespace profile {
 class IniFile;
@@ -52,12 +53,16 @@ class KRNEnv {
   const std::string& GetRunMode() const { return runMode_; }
   const std::string& GetRunArgs() const { return runArgs_; }
 
-  // Splits `command` into an argument vector (double quotes group and are
-  // removed, no escapes), starts it without a shell and waits for it. The
-  // answer is its exit status, 128 + the signal number after a signal, or 127
-  // when it cannot be started (with a line on standard error). `processId`
-  // receives the process id (0 when nothing started). The pipes form carries
-  // the program's standard output and error through pipes to ours.
+  // Starts the argument vector (the program first) without a shell and waits
+  // for it; every entry reaches the program exactly as given. The answer is
+  // its exit status, 128 + the signal number after a signal, or 127 when it
+  // cannot be started (with a line on standard error). `processId` receives
+  // the process id (0 when nothing started). The pipes form carries the
+  // program's standard output and error through pipes to ours.
+  static int CmdExecRunCmd(const std::vector<std::string>& arguments, unsigned long& processId);
+  static int CmdExecRunCmdPipes(const std::vector<std::string>& arguments, unsigned long& processId);
+  // The same for a command text, split into the vector first (double quotes
+  // group and are removed, no escapes: port::SplitArguments).
   static int CmdExecRunCmd(const std::string& command, unsigned long& processId);
   static int CmdExecRunCmdPipes(const std::string& command, unsigned long& processId);
 
