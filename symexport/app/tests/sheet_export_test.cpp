@@ -74,7 +74,11 @@ const char* const kWrittenFiles[] = {"sch/top.1", "sch/top.2", "sym/AND2.1", "sy
 TEST_F(SheetExport, ExampleDesignMatchesItsGoldensLoadsBackAndIsStable) {
   auto run = Export();
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The example states that pin A of the mirrored BUF is on RST, where the
+  // drawing puts its pin Y.
+  EXPECT_EQ(run.err,
+            "Warning: pin A of U3 on sheet 2 of top does not lie on the wire its net connects it to; "
+            "the connection is not written\n");
   for (const char* file : kWrittenFiles)
     testkit::ExpectMatchesGolden(Written(file), kGoldens / fs::path(file).filename());
 

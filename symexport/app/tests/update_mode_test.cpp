@@ -34,12 +34,14 @@ class UpdateMode : public testkit::InWorkFolder {
     return testkit::RunProgram(args, folder_);
   }
   std::string Written() const { return testkit::ReadWholeFile(folder_ / "t.tmp"); }
-  // The sheet without its figure records (boxes and free texts here).
+  // The sheet without its figure records (boxes and free texts here) and
+  // colours, which an update without -fullimport does not load.
   static std::string WithoutFigures(const std::string& sheet) {
     std::string kept;
     for (std::size_t at = 0, end; at < sheet.size(); at = end) {
       end = std::min(sheet.find('\n', at), sheet.size() - 1) + 1;
-      if (sheet.compare(at, 2, "b ") != 0 && sheet.compare(at, 2, "T ") != 0) kept += sheet.substr(at, end - at);
+      if (sheet.compare(at, 2, "b ") != 0 && sheet.compare(at, 2, "T ") != 0 && sheet.compare(at, 2, "Q ") != 0)
+        kept += sheet.substr(at, end - at);
     }
     return kept;
   }

@@ -2,6 +2,7 @@
 // the ASCII format.
 #include "sk/tables.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -327,6 +328,27 @@ std::string GetDefaultDesignator(const I_line& instance, int sheet) {
 std::string GetInstanceRefdes(const I_line& instance, int sheet) {
   if (instance.refdes.empty() || instance.refdes == "'") return GetDefaultDesignator(instance, sheet);
   return instance.refdes;
+}
+
+bool ParseDefaultDesignator(const std::string& designator, int& sheet, int& id) {
+  if (designator.size() < 4 || designator[0] != '$') return false;
+  const std::size_t letter = designator.find('I', 1);
+  if (letter == std::string::npos) return false;
+  const std::string first = designator.substr(1, letter - 1);
+  const std::string second = designator.substr(letter + 1);
+  auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(first) || !digits(second)) return false;
+  sheet = std::stoi(first);
+  id = std::stoi(second);
+  return true;
+}
+
+bool IsGeneratedDesignator(const std::string& designator) {
+  if (!designator.empty() && designator.back() == '?') return true;
+  return designator.size() > 1 && designator[0] == '$' && designator.find('I', 1) != std::string::npos;
 }
 
 bool IsPortLabelInverted(const CPort& port) {

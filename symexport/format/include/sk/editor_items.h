@@ -10,6 +10,10 @@ class CPinNumberTable;
 
 namespace sk {
 
+// An internal attribute of a subnet: the scope ("0" local, "1" global) of the
+// label a sheet gave that piece of the net where it differs from the net's.
+inline constexpr const char* kPieceScopeAttribute = "PFD_SK_SCOPE";
+
 // The id as the id field of an ASCII record.
 int ToSkId(edif::HITEM id);
 bool IsItemIdUsed(const edif::CItemsContainer& container, edif::HITEM id);

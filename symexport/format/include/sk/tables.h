@@ -136,6 +136,11 @@ std::string NumberedSymbolName(const std::string& name, int number);
 std::string BaseSymbolName(const std::string& name);
 std::string GetDefaultDesignator(const I_line& instance, int sheet);
 std::string GetInstanceRefdes(const I_line& instance, int sheet);
+// The sheet and id of a default designator "$<sheet>I<id>"; false for any other text.
+bool ParseDefaultDesignator(const std::string& designator, int& sheet, int& id);
+// A designator the user did not choose: a default one ("$...I...") or one
+// still to be numbered (ending in "?").
+bool IsGeneratedDesignator(const std::string& designator);
 bool IsPortLabelInverted(const CPort& port);
 std::string GetPortName(const CPort& port, int symbolNumber, bool keepBrackets);
 // The base and the first index of a bracketed index group; the name and 1 without one.

@@ -131,6 +131,9 @@ class CImporter {
                      const ITrans& translator, int pageNumber, const cpp::CBox& box);
   void ImportConnector(edif::CPage& target, const CInstance& instance, const ITrans& translator, int pageNumber);
   bool PassesInstanceFilter(const edif::CSymbol& symbol, const CInstance& instance) const;
+  // The text of an instance's or connector's visible label, owned by it.
+  std::unique_ptr<edif::CText> MakeOwnedLabelText(const CLabel& label, const ITrans& translator,
+                                                  edif::HITEM owner) const;
   struct NetPage;
   void ImportNets(edif::CPage& target, const CPage& page, const ITrans& translator, int pageNumber,
                   const std::string& diagramName);
@@ -139,7 +142,9 @@ class CImporter {
                   std::vector<boost::shared_ptr<CTempSubnet>>& subnets) const;
   std::string NetPortName(const NetPage& where, const CNet& net) const;
   void ImportNet(edif::CPage& target, const CTempNet& temp, const ITrans& translator);
-  void ImportSubnet(edif::CPage& target, edif::CNet& net, const CTempSubnet& temp, const ITrans& translator);
+  // The subnet made, which the net holds.
+  edif::CSubNet& ImportSubnet(edif::CPage& target, edif::CNet& net, const CTempSubnet& temp,
+                              const ITrans& translator);
 
   const CDoc& source_;
   bool releaseSource_ = false;  // the walk empties the source's cells as it imports them

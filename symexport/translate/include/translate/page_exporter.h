@@ -32,10 +32,19 @@ class CReferenceIndex {
   CReferenceIndex(const CReferenceIndex&) = delete;
   CReferenceIndex& operator=(const CReferenceIndex&) = delete;
 
-  // The first instance, over the diagrams of that name (case ignored), their
-  // pages and instances in order, whose symbol name with or without its
-  // library equals the name (case ignored); null when there is none.
-  const CInstance* FindInstance(const std::string& diagram, const std::string& symbolName) const;
+  // The old instance of the same page (the sheet of that number of the
+  // diagram, or the reserved sheet of that place when the diagram has
+  // reserved sheets) that a new instance stands for: the one of the same id
+  // and symbol (with or without its library, case ignored); else, when
+  // `uniqueDesignator`, the one of the same user designator and symbol when
+  // only one has them; else, when `onlyOfSymbol`, the page's only instance of
+  // the symbol. Null when none matches.
+  const CInstance* FindInstance(const std::string& diagram, int sheetNumber, const CInstance& instance,
+                                bool uniqueDesignator, bool onlyOfSymbol) const;
+  // The place (from 0) of the net of that id among the nets of the old page
+  // that FindInstance would search; kNoPosition when it has none.
+  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+  std::size_t FindNetPosition(const std::string& diagram, int sheetNumber, int netId) const;
   // A pin of an instance FindInstance gave, by pin id: connected pins first,
   // the first pin of an id winning; null when there is none.
   const AttributeList* FindPinAttributes(const CInstance& instance, int pinId) const;
@@ -46,16 +55,35 @@ class CReferenceIndex {
   const CNet* FindNet(const CPage& page, int netId) const;
 
  private:
-  struct Diagram {
-    std::unordered_map<std::string, const CInstance*> instances;  // lower-case symbol name
-    std::map<int, const CPage*> reservedPages;                    // by count
+  // The instances of one old page by id, by designator and symbol, and by
+  // symbol (lower case, either form of the name), with how many share a key.
+  struct Counted {
+    const CInstance* instance;
+    int count;
   };
+  struct PageInstances {
+    void Add(const CInstance& instance);
+    std::unordered_map<int, const CInstance*> byId;
+    std::unordered_map<std::string, Counted> byDesignator;
+    std::unordered_map<std::string, Counted> bySymbol;
+    std::unordered_map<int, std::size_t> netPositions;  // by net id
+  };
+  struct Diagram {
+    std::map<int, const CPage*> reservedPages;         // by count
+    std::map<int, PageInstances> reservedInstances;    // by count
+    std::map<int, PageInstances> pageInstances;        // by sheet number
+  };
+  const PageInstances* FindPageInstances(const std::string& diagram, int sheetNumber) const;
   std::unordered_map<std::string, Diagram> diagrams_;  // lower-case diagram name
   std::unordered_map<const CInstance*, std::unordered_map<int, const AttributeList*>> pins_;
   std::unordered_map<const CPage*, std::unordered_map<int, const CNet*>> nets_;
   std::vector<std::shared_ptr<const CInstance>> keptInstances_;
   std::vector<std::shared_ptr<const CPage>> keptPages_;
 };
+
+// The translation of a page's points into its sheet's file coordinates: file
+// units, y from the top of the page box snapped to the pin spacing.
+CSheetTranslator SheetTranslator(const edif::CPage& page, int pinSpacing);
 
 // The joint type of a wire point: how many segment ends meet there, whether
 // a lone end is at a pin, and whether the point is on a bus. More than four
@@ -86,12 +114,17 @@ class CPageExporter {
   void ExportInstance(const CSkElem& element);
   void ExportConnectedPins(const CSkElem& element, CInstance& instance);
   void ExportUnconnectedPins(const CSkElem& element, CInstance& instance);
-  void MergeReferenceInstance(CInstance& instance) const;
+  // The user attributes of the old instances into the page's new ones.
+  void MergeReferenceInstances() const;
+  void MergeReferenceInstance(const CInstance& old, CInstance& instance) const;
   void ExportConnector(const CSkOffPageConn& connector);
   void ExportNets();
+  // A warning on standard error for each connection the page's nets state
+  // (the pins an import found on their joints) that the wires do not make.
+  void WarnUnplacedConnections() const;
   void ExportNet(const CSkNet& net);
   void ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet& target);
-  void MergeReferenceNet(const CNet& target, CSegment& last, bool& global) const;
+  void MergeReferenceNet(const CNet& target, CSegment& last, const std::string& name, bool& global) const;
   // The attributes of an instance pin into a pin of the sheet.
   void ExportPinAttributes(const edif::CElem& element, const edif::CPort& port, const std::string& pinName,
                            bool generated, AttributeList& target) const;
@@ -112,6 +145,7 @@ class CPageExporter {
   std::unordered_map<const edif::CSymbol*, std::map<std::string, edif::HITEM>> pinsBySymbol_;
   std::unordered_map<const CSkNet::Impl*, const CSkNet*> nets_;
   std::unordered_set<std::string> connectedScratch_;  // reused for every element
+  std::unordered_set<const edif::CNet*> scattered_;  // nets of the model written as several
 };
 
 }  // namespace sk

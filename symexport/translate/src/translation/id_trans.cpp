@@ -9,6 +9,7 @@
 
 #include "sk/tables.h"
 #include "translate/bus_names.h"
+#include "translate/page_exporter.h"
 
 namespace sk {
 
@@ -86,8 +87,15 @@ std::string OldNetName(const sk::CNet& net) {
   return std::string();
 }
 
-// The ids of an old diagram: instances by symbol name, nets by name; the
-// first of a name wins.
+// A named net of an old sheet: its id, its sheet and its joints.
+struct OldNet {
+  int id;
+  int sheet;
+  std::vector<cpp::CPoint> joints;
+};
+
+// The ids of an old diagram: instances by symbol name (the first of a name
+// wins), nets by name.
 struct OldIds {
   explicit OldIds(const sk::CDiagram* diagram) {
     if (!diagram) return;
@@ -96,12 +104,28 @@ struct OldIds {
         if (const I_line* line = instance->GetLine()) bySymbol.emplace(line->symbol, line->id);
       for (const auto& net : page->GetNets()) {
         const std::string name = OldNetName(*net);
-        if (!name.empty() && net->GetLine()) byNetName.emplace(name, net->GetLine()->netId);
+        if (name.empty() || !net->GetLine()) continue;
+        OldNet old{net->GetLine()->netId, page->GetSheetNumber(), {}};
+        for (const auto& joint : net->GetJoints()) old.joints.emplace_back(joint->x, joint->y);
+        byNetName[name].push_back(std::move(old));
       }
     }
   }
+  // The id of the old net that a new net of the name stands for: of several
+  // of that name, the one on the same sheet with a joint where the new net
+  // has its first joint (`at`, in file coordinates), else the first.
+  const OldNet* FindNet(const std::string& name, int sheet, const cpp::CPoint& at) const {
+    auto found = byNetName.find(name);
+    if (found == byNetName.end()) return nullptr;
+    const std::vector<OldNet>& nets = found->second;
+    if (nets.size() > 1)
+      for (const OldNet& net : nets)
+        if (net.sheet == sheet && std::find(net.joints.begin(), net.joints.end(), at) != net.joints.end())
+          return &net;
+    return &nets.front();
+  }
   std::unordered_map<std::string, int> bySymbol;
-  std::unordered_map<std::string, int> byNetName;
+  std::unordered_map<std::string, std::vector<OldNet>> byNetName;
 };
 
 }  // namespace
@@ -148,22 +172,43 @@ CIdTrans::CIdTrans(const edif::CEdifDocument& document, const CDoc& reference, c
         for (auto page = diagram->beginPages(); page != diagram->endPages(); ++page)
           pages.emplace_back(page->get(), &netlists.GetNetlist(**page));
 
-        for (const auto& [page, netlist] : pages)
+        // An element or connector that an update brought from this page of
+        // the sheets keeps its id: its reference is "$<sheet>I<id>".
+        for (std::size_t position = 0; position < pages.size(); ++position) {
+          const auto& [page, netlist] = pages[position];
+          auto keep = [&, page = page](const void* item, const std::string& reference) {
+            int sheet = 0;
+            int id = 0;
+            if (ParseDefaultDesignator(reference, sheet, id) && sheet == static_cast<int>(position) + 1 && id > 0)
+              trans.AddId(page, item, id);
+          };
           for (const CSkElem& element : netlist->GetElems())
+            keep(element.GetImpl(), element.GetElem().GetReference());
+          for (const CSkOffPageConn& connector : netlist->GetOffPageConns())
+            keep(connector.GetImpl(), connector.GetConnector().GetReference());
+        }
+        for (const auto& [page, netlist] : pages)
+          for (const CSkElem& element : netlist->GetElems()) {
+            if (trans.HasId(page, element.GetImpl())) continue;
             if (auto found = old.bySymbol.find(element.GetElem().GetSymbolName()); found != old.bySymbol.end())
               trans.AddId(page, element.GetImpl(), found->second);
-        for (const auto& [page, netlist] : pages)
+          }
+        for (std::size_t position = 0; position < pages.size(); ++position) {
+          const auto& [page, netlist] = pages[position];
+          const CSheetTranslator translator = SheetTranslator(*page, document.GetPinSpacing());
           for (const CSkNet& net : netlist->GetNets()) {
-            if (net.GetPieces().empty()) continue;
+            if (net.GetPieces().empty() || net.GetJointPoints().empty()) continue;
             const std::string name = ConvertBusBrackets(net.GetPieces().front()->GetNet().GetName(), "<>");
             if (name.empty()) continue;
-            if (auto found = old.byNetName.find(name); found != old.byNetName.end())
-              trans.AddId(page, net.GetImpl(), found->second);
+            const cpp::CPoint at = translator.TranslatePoint(net.GetFirstJointPoint());
+            if (const OldNet* found = old.FindNet(name, static_cast<int>(position) + 1, at))
+              trans.AddId(page, net.GetImpl(), found->id);
           }
+        }
         for (const auto& [page, netlist] : pages)
           for (const CSkOffPageConn& connector : netlist->GetOffPageConns()) {
             const std::string& reference = connector.GetConnector().GetReference();
-            if (reference.empty()) continue;
+            if (reference.empty() || trans.HasId(page, connector.GetImpl())) continue;
             if (auto found = old.bySymbol.find(reference); found != old.bySymbol.end())
               trans.AddId(page, connector.GetImpl(), found->second);
           }

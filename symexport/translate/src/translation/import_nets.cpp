@@ -103,13 +103,21 @@ void CImporter::AddSubnets(const NetPage& where, const CNet& net, bool bus,
   assign(net.GetBusSegments(), busSegs);
   assign(net.GetNetSegments(), netSegs);
 
+  // The pieces of one N record are one net even where they do not touch: a
+  // piece without a label of its own takes the first label of the record's
+  // pieces (of this kind), else the name of a port on it, else the default name.
+  std::vector<const CLabel*> labels(groups.size(), nullptr);
+  const CLabel* firstLabel = nullptr;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const CSegment* segment : busSegs[g].empty() ? netSegs[g] : busSegs[g])
+      if ((labels[g] = segment->GetLabel())) break;
+    if (!firstLabel) firstLabel = labels[g];
+  }
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const std::vector<const CSegment*>& segs = busSegs[g].empty() ? netSegs[g] : busSegs[g];
-    const CLabel* label = nullptr;
-    for (const CSegment* segment : segs)
-      if ((label = segment->GetLabel())) break;
-    if (!label && !portName) portName = NetPortName(where, net);
-    std::string name = label ? label->GetLine()->text : *portName;
+    const CLabel* label = labels[g];
+    if (!label && !firstLabel && !portName) portName = NetPortName(where, net);
+    std::string name = label ? label->GetLine()->text : firstLabel ? firstLabel->GetLine()->text : *portName;
     if (name.empty()) name = "$" + std::to_string(where.pageNumber) + "N" + std::to_string(netId);
 
     auto subnet = boost::make_shared<CTempSubnet>();
@@ -174,11 +182,20 @@ void CImporter::ImportNet(edif::CPage& target, const CTempNet& temp, const ITran
       target, std::make_unique<edif::CNet>(name, "", "", static_cast<int>(members.size()), false)));
   const CLabel* first = temp.subnets.empty() ? nullptr : temp.subnets.front()->label;
   if (first && first->GetLine()->scope == 1) net.SetGlobal(true);
-  for (const auto& subnet : temp.subnets) ImportSubnet(target, net, *subnet, translator);
+  for (const auto& subnet : temp.subnets) {
+    edif::CSubNet& made = ImportSubnet(target, net, *subnet, translator);
+    // A piece whose label's scope differs from the net's keeps its own, so a
+    // local label merged with a global one of the same name stays local.
+    if (subnet->label && (subnet->label->GetLine()->scope == 1) != net.IsGlobal())
+      made.GetAttributes().insertAttribute(edif::CAttribute(kPieceScopeAttribute,
+                                                            subnet->label->GetLine()->scope == 1 ? "1" : "0",
+                                                            edif::CAttribute::kOwnerInternal, 0, false, 0));
+  }
   for (std::string& member : members) net.push_back_member(std::move(member));
 }
 
-void CImporter::ImportSubnet(edif::CPage& target, edif::CNet& net, const CTempSubnet& temp, const ITrans& translator) {
+edif::CSubNet& CImporter::ImportSubnet(edif::CPage& target, edif::CNet& net, const CTempSubnet& temp,
+                                       const ITrans& translator) {
   std::string name = temp.netName;
   if (temp.label && temp.label->GetLine()->labelSense == 1) name = NegatedName(name, true);
   auto subnet = boost::make_shared<edif::CSubNet>(name);
@@ -216,6 +233,7 @@ void CImporter::ImportSubnet(edif::CPage& target, edif::CNet& net, const CTempSu
         subnet->insertReference(std::make_shared<edif::CInstancePortRef>(
             ConvertBusBrackets(r.pinName, "<>"), r.designator, r.symbolName, r.symbolName, r.libraryName));
     }
+  return *subnet;
 }
 
 }  // namespace sk

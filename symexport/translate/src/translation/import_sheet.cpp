@@ -58,6 +58,16 @@ void CImporter::ImportInstances(edif::CPage& target, const CPage& page, const st
   }
 }
 
+std::unique_ptr<edif::CText> CImporter::MakeOwnedLabelText(const CLabel& label, const ITrans& translator,
+                                                           edif::HITEM owner) const {
+  // The export finds the name label of an instance or connector among its
+  // owner's property texts.
+  auto text = MakeLabelText(label, translator, settings_.keepBusBrackets);
+  text->SetType(edif::IText::kProperty);
+  text->SetOwnerId(owner);
+  return text;
+}
+
 bool CImporter::PassesInstanceFilter(const edif::CSymbol& symbol, const CInstance& instance) const {
   if (importedDiagrams_.count(symbol.NameGet()) != 0 || designatorFilter_.empty()) return true;
   std::string designator = edif::get_attribute(symbol.GetAttributes(), "REFDES", edif::CAttribute::kOwnerFormat);
@@ -143,10 +153,8 @@ void CImporter::ImportElement(edif::CPage& target, const CInstance& instance, co
   }
 
   if (const CLabel* label = instance.GetLabel(); label && label->GetLine()->textVisibility == 1) {
-    auto text = MakeLabelText(*label, translator, settings_.keepBusBrackets);
-    text->SetOwnerId(id);
+    TakeNewItem(target, MakeOwnedLabelText(*label, translator, id));
     element.SetInstanceName(label->GetLine()->text);
-    TakeNewItem(target, std::move(text));
   }
 
   CPinNumberTable table;
@@ -172,11 +180,12 @@ void CImporter::ImportConnector(edif::CPage& target, const CInstance& instance, 
   connector.SetTemplate(templateName);
   const int angle = SkOrientationToAngle(r.orientation);
   connector.SetAngle(PortSymbolAngle(templateName, angle));
-  if (const CLabel* label = instance.GetLabel(); label && label->GetLine()->textVisibility == 1) {
+  // A connector's label is its name, its connectivity across pages: a hidden
+  // one (as the export writes a name without a text of its own) names the
+  // connector as well, without a text.
+  if (const CLabel* label = instance.GetLabel()) {
     connector.SetPortName(cpp::ToUpper(ConvertBusBrackets(label->GetLine()->text, "<>")));
-    auto text = MakeLabelText(*label, translator, settings_.keepBusBrackets);
-    text->SetOwnerId(id);
-    TakeNewItem(target, std::move(text));
+    if (label->GetLine()->textVisibility == 1) TakeNewItem(target, MakeOwnedLabelText(*label, translator, id));
   }
   const cpp::CPoint offset = RotatePoint(cpp::CPoint(0, 0), LookupPortSymbolOffset(templateName), MirrorAngle(angle));
   connector.SetOrigin(translator.TranslatePoint(cpp::CPoint(ClampCoordinate(static_cast<long long>(r.x) + offset.x),

@@ -2,10 +2,16 @@
 // the wire ends that meet there), and per piece its segments, the last of
 // which carries the net's attributes and label. Attributes and the label
 // scope of the same net in the sheet being overwritten are taken over.
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
+#include "cpp/numbers.h"
 #include "cpp/strings.h"
 #include "edif/helpers.h"
+#include "sk/editor_items.h"
 #include "sk/tables.h"
 #include "translate/bus_names.h"
 #include "translate/graphics.h"
@@ -30,12 +36,59 @@ bool IsInternalSubnet(const edif::CSubNet& subnet) {
   return !name.empty() && name.find("internal_net_") != std::string::npos;
 }
 
+namespace {
+
+// The Q record of a net whose wire has a colour of its own: the pen of the
+// first such piece, with the fill style the import kept ("PFD_SK_COLOR":
+// colour, fill, line); null when no piece has a coloured pen.
+std::shared_ptr<Q_line> NetColour(const CSkNet& net) {
+  for (const auto& piece : net.GetPieces()) {
+    const edif::CSubNet& subnet = piece->GetSubNet();
+    const std::optional<edif::CPen>& pen = subnet.getGraphicsAttr().GetPen();
+    if (!pen || pen->color == cpp::CColor::Invalid()) continue;
+    // The palette may hold a colour twice: the kept index wins while the pen
+    // still shows its colour.
+    int index = ToPaletteIndex(pen->color);
+    int fill = 0;
+    std::vector<std::string> kept;
+    cpp::Split(kept, edif::get_internal_attribute(subnet.GetAttributes(), "PFD_SK_COLOR"), ',');
+    int keptIndex = -1;
+    if (kept.size() == 3 && cpp::TryParseInt(kept[0], keptIndex) && FromPaletteIndex(keptIndex) == pen->color)
+      index = keptIndex;
+    if (kept.size() == 3) cpp::TryParseInt(kept[1], fill);
+    return std::make_shared<Q_line>(index, fill, ToSkLineStyle(pen->style));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void CPageExporter::ExportNets() {
-  for (const CSkNet& net : netlist_.GetNets()) ExportNet(net);
+  // A net of the model whose pieces lie apart on the page is written as
+  // several nets: they stay one by its name, so each gets a label even where
+  // the name is an internal one.
+  std::unordered_map<const edif::CNet*, const CSkNet*> firstNetOf;
+  for (const CSkNet& net : netlist_.GetNets())
+    for (const auto& piece : net.GetPieces()) {
+      auto [entry, added] = firstNetOf.try_emplace(&piece->GetNet(), &net);
+      if (!added && entry->second != &net) scattered_.insert(&piece->GetNet());
+    }
+  // Nets the old sheet has keep their place in it, so that an export over
+  // its own output writes them in the same order; the others follow in the
+  // order of the page.
+  std::vector<std::pair<std::size_t, const CSkNet*>> order;
+  order.reserve(netlist_.GetNets().size());
+  for (const CSkNet& net : netlist_.GetNets())
+    order.emplace_back(references_.FindNetPosition(diagramName_, target_.GetSheetNumber(), ids_.GetId(page_, net)),
+                       &net);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [position, net] : order) ExportNet(*net);
 }
 
 void CPageExporter::ExportNet(const CSkNet& net) {
   auto target = std::make_shared<CNet>(std::make_shared<N_line>(ids_.GetId(page_, net)));
+  if (auto colour = NetColour(net)) target->SetGraphAttr(std::move(colour));
   for (const cpp::CPoint& point : net.GetJointPoints()) {
     const cpp::CPoint at = trans_.TranslatePoint(point);
     target->AddJoint(std::make_shared<J_line>(
@@ -73,21 +126,32 @@ void CPageExporter::ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet&
   const cpp::CPoint point = net.GetFirstJointPoint();
   ExportUnplacedAttributes(modelNet.GetAttributes(), caseKept_, point, trans_, last->GetAttributes());
   bool global = modelNet.IsGlobal();
-  MergeReferenceNet(target, *last, global);
+  const std::string scope = edif::get_internal_attribute(subnet.GetAttributes(), kPieceScopeAttribute);
+  if (!scope.empty()) global = scope == "1";
+  MergeReferenceNet(target, *last, name, global);
   const std::string bare = cpp::RemoveLeadingTilde(name);
   const bool negated = IsNegatedName(name);
   if (text)
     last->SetLabel(MakeLabel(page_, bare, *text, trans_, negated, global));
-  else if (!edif::is_sk_internal_name(name))
+  else if (!edif::is_sk_internal_name(name) || scattered_.count(&modelNet) != 0)
     last->SetLabel(MakeHiddenLabel(bare, point, trans_, negated, global));
   target.AddSegment(std::move(last));
 }
 
-void CPageExporter::MergeReferenceNet(const CNet& target, CSegment& last, bool& global) const {
+void CPageExporter::MergeReferenceNet(const CNet& target, CSegment& last, const std::string& name,
+                                      bool& global) const {
   const CPage* page = references_.FindReservedPage(diagramName_, target_.GetSheetNumber());
   if (!page) return;
   const CNet* old = references_.FindNet(*page, target.GetLine()->netId);
   if (!old) return;
+  // A new net may have been given the id of an old net of another name: it
+  // takes nothing over from it.
+  for (const SegmentList* segments : {&old->GetBusSegments(), &old->GetNetSegments()})
+    for (const auto& segment : *segments)
+      if (const CLabel* label = segment->GetLabel(); label && label->GetLine() &&
+                                                     !cpp::EqualNoCase(label->GetLine()->text,
+                                                                       cpp::RemoveLeadingTilde(name)))
+        return;
   AttributeList attributes;
   for (const SegmentList* segments : {&old->GetBusSegments(), &old->GetNetSegments()})
     for (const auto& segment : *segments)

@@ -3,6 +3,8 @@
 // and the take-over of their user attributes.
 #include "translate/page_exporter.h"
 
+#include <algorithm>
+#include <iostream>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -48,27 +50,72 @@ const edif::CText* FindNameLabel(const OwnerLabels* labels, const std::string& n
 
 }  // namespace
 
+CSheetTranslator SheetTranslator(const edif::CPage& page, int pinSpacing) {
+  return CSheetTranslator(kSheetLengthScale, kSheetSizeScale, SnapBoxToGrid(page.GetPageSize(), pinSpacing));
+}
+
 // --- The index of the sheets being overwritten
+
+namespace {
+
+// The designator the user gave an instance (its I record's, else its
+// "REFDES" attribute), lower case; "" for none or a generated one.
+std::string UserDesignator(const CInstance& instance) {
+  std::string designator;
+  if (const I_line* line = instance.GetLine(); line && !line->refdes.empty() && line->refdes != "'")
+    designator = line->refdes;
+  std::shared_ptr<CAttribute> refdes;
+  if (designator.empty() && FindAttribute(instance.GetAttributes(), "REFDES", refdes))
+    designator = GetAttributeValue(*refdes);
+  return designator.empty() || IsGeneratedDesignator(designator) ? std::string() : cpp::ToLower(designator);
+}
+
+std::string DesignatorKey(const std::string& designator, const std::string& symbol) {
+  return designator + '\n' + cpp::ToLower(symbol);
+}
+
+}  // namespace
+
+void CReferenceIndex::PageInstances::Add(const CInstance& instance) {
+  const I_line& line = *instance.GetLine();
+  byId.emplace(line.id, &instance);
+  const std::string designator = UserDesignator(instance);
+  for (const std::string& symbol : {line.GetSymbolName(), line.symbol}) {
+    auto count = [&](std::unordered_map<std::string, Counted>& map, const std::string& key) {
+      auto [entry, added] = map.try_emplace(key, Counted{&instance, 0});
+      if (entry->second.instance == &instance || added) entry->second.count = std::max(entry->second.count, 1);
+      else ++entry->second.count;
+    };
+    count(bySymbol, cpp::ToLower(symbol));
+    if (!designator.empty()) count(byDesignator, DesignatorKey(designator, symbol));
+    if (line.library.empty()) break;  // both forms are the same
+  }
+}
 
 CReferenceIndex::CReferenceIndex(const CDoc& reference) {
   for (const auto& diagram : reference.GetDiagrams()) {
     Diagram& entry = diagrams_[cpp::ToLower(diagram->GetName())];
     int count = 0;
     for (const auto& page : diagram->GetPages()) {
+      PageInstances* reserved = nullptr;
       if (IsReservedSheet(*page)) {
         entry.reservedPages.emplace(++count, page.get());
+        reserved = &entry.reservedInstances[count];
         keptPages_.push_back(page);
         auto& nets = nets_[page.get()];
         for (const auto& net : page->GetNets())
           if (const N_line* line = net->GetLine()) nets.emplace(line->netId, net.get());
       }
+      PageInstances& numbered = entry.pageInstances[page->GetSheetNumber()];
+      for (const auto& net : page->GetNets())
+        if (const N_line* line = net->GetLine()) {
+          numbered.netPositions.emplace(line->netId, numbered.netPositions.size());
+          if (reserved) reserved->netPositions.emplace(line->netId, reserved->netPositions.size());
+        }
       for (const auto& instance : page->GetInstances()) {
-        const I_line* line = instance->GetLine();
-        if (!line) continue;
-        // Either form of the name finds the instance; the first instance of a form wins.
-        const bool full = entry.instances.emplace(cpp::ToLower(line->GetSymbolName()), instance.get()).second;
-        const bool part = entry.instances.emplace(cpp::ToLower(line->symbol), instance.get()).second;
-        if (!full && !part) continue;
+        if (!instance->GetLine()) continue;
+        numbered.Add(*instance);
+        if (reserved) reserved->Add(*instance);
         keptInstances_.push_back(instance);
         auto& pins = pins_[instance.get()];
         for (const auto& pin : instance->GetConnectedPins())
@@ -80,11 +127,49 @@ CReferenceIndex::CReferenceIndex(const CDoc& reference) {
   }
 }
 
-const CInstance* CReferenceIndex::FindInstance(const std::string& diagram, const std::string& symbolName) const {
+const CReferenceIndex::PageInstances* CReferenceIndex::FindPageInstances(const std::string& diagram,
+                                                                         int sheetNumber) const {
   auto entry = diagrams_.find(cpp::ToLower(diagram));
   if (entry == diagrams_.end()) return nullptr;
-  auto found = entry->second.instances.find(cpp::ToLower(symbolName));
-  return found == entry->second.instances.end() ? nullptr : found->second;
+  // Sheets of a schematic regenerated among the user's own are matched by
+  // their place among the regenerated ones, as their nets are.
+  const auto& pages = entry->second.reservedPages.empty() ? entry->second.pageInstances
+                                                          : entry->second.reservedInstances;
+  auto found = pages.find(sheetNumber);
+  return found == pages.end() ? nullptr : &found->second;
+}
+
+std::size_t CReferenceIndex::FindNetPosition(const std::string& diagram, int sheetNumber, int netId) const {
+  const PageInstances* page = FindPageInstances(diagram, sheetNumber);
+  if (!page) return kNoPosition;
+  auto found = page->netPositions.find(netId);
+  return found == page->netPositions.end() ? kNoPosition : found->second;
+}
+
+const CInstance* CReferenceIndex::FindInstance(const std::string& diagram, int sheetNumber,
+                                               const CInstance& instance, bool uniqueDesignator,
+                                               bool onlyOfSymbol) const {
+  const PageInstances* page = FindPageInstances(diagram, sheetNumber);
+  if (!page) return nullptr;
+  const I_line& line = *instance.GetLine();
+  const std::string symbol = cpp::ToLower(line.GetSymbolName());
+  auto sameSymbol = [&](const CInstance& old) {
+    const I_line& oldLine = *old.GetLine();
+    return cpp::ToLower(oldLine.GetSymbolName()) == symbol || cpp::ToLower(oldLine.symbol) == symbol;
+  };
+  if (auto byId = page->byId.find(line.id); byId != page->byId.end() && sameSymbol(*byId->second))
+    return byId->second;
+  if (uniqueDesignator) {
+    const std::string designator = UserDesignator(instance);
+    auto found = page->byDesignator.find(DesignatorKey(designator, symbol));
+    if (!designator.empty() && found != page->byDesignator.end() && found->second.count == 1)
+      return found->second.instance;
+  }
+  if (onlyOfSymbol) {
+    auto found = page->bySymbol.find(symbol);
+    if (found != page->bySymbol.end() && found->second.count == 1) return found->second.instance;
+  }
+  return nullptr;
 }
 
 const AttributeList* CReferenceIndex::FindPinAttributes(const CInstance& instance, int pinId) const {
@@ -131,7 +216,7 @@ CPageExporter::CPageExporter(const CReferenceIndex& references, const edif::CLib
       caseSensitive_(caseSensitive),
       target_(target),
       diagramName_(std::move(diagramName)),
-      trans_(kSheetLengthScale, kSheetSizeScale, SnapBoxToGrid(page.GetPageSize(), pinSpacing)) {
+      trans_(SheetTranslator(page, pinSpacing)) {
   CDiagramLabelVisitor visitor(&labels_);
   page_.accept(visitor);
   for (const CSkNet& net : netlist_.GetNets()) nets_.emplace(net.GetImpl(), &net);
@@ -143,8 +228,55 @@ void CPageExporter::Export(bool highResolution) {
   ExportGraphics(page_, SegmentSet(), trans_, target_.GetFigures());
   ExportSheetAttributes();
   for (const CSkElem& element : netlist_.GetElems()) ExportInstance(element);
+  MergeReferenceInstances();
   for (const CSkOffPageConn& connector : netlist_.GetOffPageConns()) ExportConnector(connector);
   ExportNets();
+  WarnUnplacedConnections();
+}
+
+void CPageExporter::WarnUnplacedConnections() const {
+  // The connections the page's nets state (an import keeps those of the
+  // sheet it read), by designator and pin ("" for a connector's one pin).
+  std::vector<std::pair<std::string, std::string>> stated;
+  for (const auto& item : page_.GetItems()) {
+    const auto* net = dynamic_cast<const edif::CNet*>(item.get());
+    if (!net) continue;
+    for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet)
+      for (const auto& reference : (*subnet)->GetReferences()) {
+        if (const auto* pin = dynamic_cast<const edif::CInstancePortRef*>(reference.get()))
+          stated.emplace_back(pin->GetDesignator(), pin->GetPin());
+        else if (const auto* terminal = dynamic_cast<const edif::CTerminalRef*>(reference.get()))
+          stated.emplace_back(terminal->GetDesignator(), std::string());
+      }
+  }
+  if (stated.empty()) return;
+  // What the wires connect: a pin is written connected only where it lies on its wire.
+  std::unordered_set<std::string> placed;
+  std::unordered_set<std::string> known;
+  auto key = [](const std::string& designator, const std::string& pin) {
+    return cpp::ToLower(designator) + '\n' + cpp::ToLower(pin);
+  };
+  for (const CSkElem& element : netlist_.GetElems()) {
+    const std::string& designator = element.GetElem().GetDesignator();
+    known.insert(cpp::ToLower(designator));
+    for (const SPinConnection& connection : element.GetConnections())
+      placed.insert(key(designator, connection.port->GetName()));
+  }
+  for (const CSkOffPageConn& connector : netlist_.GetOffPageConns()) {
+    const std::string& designator = connector.GetConnector().GetReference();
+    known.insert(cpp::ToLower(designator));
+    if (connector.GetNet()) placed.insert(key(designator, std::string()));
+  }
+  std::unordered_set<std::string> warned;
+  for (const auto& [designator, pin] : stated) {
+    const std::string wanted = key(designator, pin);
+    if (designator.empty() || known.count(cpp::ToLower(designator)) == 0 || placed.count(wanted) != 0 ||
+        !warned.insert(wanted).second)
+      continue;
+    std::cerr << "Warning: " << (pin.empty() ? "connector " + designator : "pin " + pin + " of " + designator)
+              << " on sheet " << target_.GetSheetNumber() << " of " << diagramName_
+              << " does not lie on the wire its net connects it to; the connection is not written\n";
+  }
 }
 
 void CPageExporter::ExportSheetAttributes() {
@@ -183,7 +315,6 @@ void CPageExporter::ExportInstance(const CSkElem& element) {
                    AttributeKind::kItem);
   ExportConnectedPins(element, *instance);
   ExportUnconnectedPins(element, *instance);
-  MergeReferenceInstance(*instance);
 
   if (const edif::CText* text = FindNameLabel(labels, elem.GetInstanceName())) {
     const std::string& string = text->GetText();
@@ -263,16 +394,36 @@ void CPageExporter::ExportUnconnectedPins(const CSkElem& element, CInstance& ins
   }
 }
 
-void CPageExporter::MergeReferenceInstance(CInstance& instance) const {
-  const CInstance* old = references_.FindInstance(diagramName_, instance.GetLine()->GetSymbolName());
-  if (!old) return;
-  MergeAttributes(old->GetAttributes(), instance.GetAttributes());
-  for (const auto& pin : instance.GetConnectedPins())
-    if (const AttributeList* attributes = references_.FindPinAttributes(*old, pin->GetLine()->pinId))
-      MergeAttributes(*attributes, pin->GetAttributes());
-  for (const auto& pin : instance.GetUnconnectedPins())
-    if (const AttributeList* attributes = references_.FindPinAttributes(*old, pin->GetLine()->pinId))
-      MergeAttributes(*attributes, pin->GetAttributes());
+void CPageExporter::MergeReferenceInstances() const {
+  // What the user added by hand to an old instance goes to the same instance
+  // of the new page only: matched by id and symbol, else by a designator
+  // (with its symbol) that is the user's and unique on both pages, else as the
+  // one instance of its symbol on both pages.
+  std::unordered_map<std::string, int> designators;
+  std::unordered_map<std::string, int> symbols;
+  for (const auto& instance : target_.GetInstances()) {
+    const std::string designator = UserDesignator(*instance);
+    const std::string symbol = cpp::ToLower(instance->GetLine()->GetSymbolName());
+    if (!designator.empty()) ++designators[DesignatorKey(designator, symbol)];
+    ++symbols[symbol];
+  }
+  for (const auto& instance : target_.GetInstances()) {
+    const std::string designator = UserDesignator(*instance);
+    const std::string symbol = cpp::ToLower(instance->GetLine()->GetSymbolName());
+    const bool uniqueDesignator = !designator.empty() && designators[DesignatorKey(designator, symbol)] == 1;
+    const CInstance* old = references_.FindInstance(diagramName_, target_.GetSheetNumber(), *instance,
+                                                    uniqueDesignator, symbols[symbol] == 1);
+    if (old) MergeReferenceInstance(*old, *instance);
+  }
+}
+
+void CPageExporter::MergeReferenceInstance(const CInstance& old, CInstance& instance) const {
+  MergeAttributes(old.GetAttributes(), instance.GetAttributes());
+  auto mergePin = [&](int pinId, AttributeList& attributes) {
+    if (const AttributeList* kept = references_.FindPinAttributes(old, pinId)) MergeAttributes(*kept, attributes);
+  };
+  for (const auto& pin : instance.GetConnectedPins()) mergePin(pin->GetLine()->pinId, pin->GetAttributes());
+  for (const auto& pin : instance.GetUnconnectedPins()) mergePin(pin->GetLine()->pinId, pin->GetAttributes());
 }
 
 void CPageExporter::ExportConnector(const CSkOffPageConn& connector) {
