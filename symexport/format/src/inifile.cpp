@@ -179,6 +179,14 @@ void CIniFileParser::IncludeFile(const std::string& path) {
     std::cerr << "settings file " << native << " includes itself\n";
     return;
   }
+  // Each include is read inside the one that names it: the chain is held
+  // to a depth no real set of settings comes near.
+  constexpr std::size_t kMaxIncludeDepth = 64;
+  if (reading_->size() >= kMaxIncludeDepth) {
+    std::cerr << "settings file " << cpp::ToNativePath(path_) << " includes " << native << " more than "
+              << kMaxIncludeDepth << " files deep; it is not read\n";
+    return;
+  }
   try {
     CIniFileParser(path, variables_, target_, reading_).Read();
   } catch (const std::exception& e) {

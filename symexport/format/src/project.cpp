@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "cpp/files.h"
@@ -39,6 +40,10 @@ using detail::CSymbolStreamLoader;
 // Opens the file for reading; false when it cannot be opened.
 bool OpenFile(std::ifstream& in, const std::string& path, bool binary) {
   if (detail::openFailure && detail::openFailure(path)) return false;
+  // Only a regular file is read: a FIFO would block the open, a device
+  // (or a link to one) would never end.
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
   in.open(path, binary ? std::ios::in | std::ios::binary : std::ios::in);
   return in.is_open();
 }
@@ -85,16 +90,36 @@ struct NumberedFiles {
   std::vector<std::string> order;  // lower-case stems in the order their first entry came
   std::map<std::string, Stem> stems;
 
-  void Read(const std::string& folder) {
-    if (!cpp::DirectoryExists(folder)) return;
+  // A folder that cannot be listed gives its reason in `error`; an entry
+  // that is not a regular file (a FIFO, a device, a link to one) is skipped
+  // with a warning on standard error.
+  void Read(const std::string& folder, std::string& error) {
+    std::error_code failure;
+    if (!fs::is_directory(folder, failure)) {
+      // A folder that is missing (or a file) holds nothing; one that cannot
+      // be looked at (a link to itself, no permission) is an error.
+      if (failure && failure != std::errc::no_such_file_or_directory)
+        error = "cannot list folder " + cpp::ToNativePath(folder) + ": " + failure.message() + "\n";
+      return;
+    }
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
+    for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end; entry.increment(failure))
+      entries.push_back(entry->path());
+    if (failure) {
+      error = "cannot list folder " + cpp::ToNativePath(folder) + ": " + failure.message() + "\n";
+      return;
+    }
     std::sort(entries.begin(), entries.end());
     for (const fs::path& path : entries) {
       const std::string text = path.string();
-      if (!cpp::FileExists(text)) continue;
       int number = 0;
       if (!cpp::TryParseInt(cpp::GetPathExtension(text), number)) continue;
+      std::error_code status;
+      if (!fs::is_regular_file(path, status)) {
+        if (fs::exists(fs::symlink_status(path, status)) && !fs::is_directory(path, status))
+          std::cerr << "Warning: " << cpp::ToNativePath(text) << " is not a regular file; it is skipped\n";
+        continue;
+      }
       const std::string stem = cpp::GetFileStem(text);
       const std::string key = cpp::ToLower(stem);
       auto [it, added] = stems.try_emplace(key);
@@ -154,7 +179,7 @@ class CDocLoader {
   // --- Schematics
 
   void ListSchematics() {
-    if (!listed_) sheets_.Read(Child(projectFolder_, "sch"));
+    if (!listed_) ReadFolder(sheets_, Child(projectFolder_, "sch"));
     listed_ = true;
   }
 
@@ -247,13 +272,13 @@ class CDocLoader {
 
   void LoadAllCells(const std::string& folder, CLibrary& library) {
     NumberedFiles files;
-    files.Read(Child(folder, "sym"));
+    ReadFolder(files, Child(folder, "sym"));
     for (const std::string& name : ListSymbolNames(files)) LoadCell(name, files, options_, library);
   }
 
   void LoadWantedCells(const std::string& folder, const NameSet& wanted, int extra, CLibrary& library) {
     NumberedFiles files;
-    files.Read(Child(folder, "sym"));
+    ReadFolder(files, Child(folder, "sym"));
     for (const std::string& name : ListSymbolNames(files))
       if (wanted.count(name)) LoadCell(name, files, extra, library);
   }
@@ -297,6 +322,12 @@ class CDocLoader {
     else
       *errorText_ += "\nerror loading file " + Native(path) + " : " + message;
     success_ = false;
+  }
+
+  void ReadFolder(NumberedFiles& files, const std::string& folder) {
+    std::string error;
+    files.Read(folder, error);
+    if (!error.empty()) AddError(error);
   }
 
   void AddError(const std::string& message) {

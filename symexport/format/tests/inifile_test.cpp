@@ -97,6 +97,19 @@ TEST_F(Settings, IncludesInPlace) {
   EXPECT_FALSE(settings.Get("none", first));
 }
 
+// A chain of includes 10,000 deep is cut at a fixed depth with a message
+// naming the file, instead of exhausting the stack.
+TEST_F(Settings, DeepIncludeChainIsCut) {
+  WriteWholeFile("p/draw.ini", "K 0\nread i1.ini\n");
+  for (int i = 1; i < 10000; ++i)
+    WriteWholeFile("p/i" + std::to_string(i) + ".ini",
+                   "K " + std::to_string(i) + "\nread i" + std::to_string(i + 1) + ".ini\n");
+  ASSERT_TRUE(Read("p"));
+  EXPECT_EQ(Of("K").size(), 64u);
+  EXPECT_NE(errors.find("i63.ini includes "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("i64.ini more than 64 files deep; it is not read\n"), std::string::npos) << errors;
+}
+
 TEST_F(Settings, UserPrefsAndAliases) {
   testkit::ScopedEnv user("USERNAME", "u1");
   testkit::ScopedEnv libs("LIBS", Here("shared").c_str());

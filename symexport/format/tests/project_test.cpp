@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -181,6 +183,29 @@ const BrokenCase kBroken[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenProject, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Entries that are no regular files would block the load (a FIFO) or never
+// end it (a device): they are skipped with a warning.
+TEST_F(Project, SkipsFifosAndDevicesAmongTheFiles) {
+  ASSERT_EQ(::mkfifo("project/sch/top.3", 0600), 0);
+  fs::create_symlink("/dev/zero", "project/sym/zero.1");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LoadProject(Path(), 0, doc, error, false)) << error;
+  const std::string warnings = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Summary(doc), kAll);
+  EXPECT_NE(warnings.find(Native("sch/top.3") + " is not a regular file; it is skipped\n"), std::string::npos)
+      << warnings;
+  EXPECT_NE(warnings.find("zero.1 is not a regular file; it is skipped\n"), std::string::npos) << warnings;
+}
+
+// A folder that cannot be listed (here a link to itself, which fails for
+// root as well) is a load error like an unreadable file.
+TEST_F(Project, FolderThatCannotBeListedIsALoadError) {
+  fs::remove_all("project/sch");
+  fs::create_symlink("sch", "project/sch");
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(error, "cannot list folder " + Native("sch") + ": Too many levels of symbolic links\n");
+}
 
 TEST_F(Project, SymbolFileAlone) {
   CSymbol symbol;
