@@ -39,10 +39,8 @@ void VHDLgen::CollectBlockNets(const Block& block) {
   Kelmar::IteratorT<Kelmar::IBus> buses;
   block->GetIterBuses(buses);
   for (; buses.IsValid(); ++buses) {
-    Kelmar::String label;
-    buses->GetLabel(label);
     const std::string resolution = FirstAttribute(**buses, {kResolutionAttribute});
-    std::string_view rest = label.str();
+    std::string_view rest = DeclaredBusLabel(*buses);
     for (bool more = true; more;) {
       const std::size_t comma = rest.find(',');
       const std::string_view part = rest.substr(0, comma);

@@ -14,18 +14,16 @@
 namespace vhdlams {
 namespace {
 
-constexpr const char* kReadOutputBuffer = "_VHDL_READOUTPUT_BUFFER_";
-
 std::string SymbolNameOf(const Kelmar::IComp& comp) {
   Kelmar::String name;
   comp.GetName(name);
   return name.str();
 }
 
-// The text before the first "." of the symbol name; empty without one.
-std::string BaseName(const std::string& symbol) {
-  const std::size_t dot = symbol.find('.');
-  return dot == std::string::npos ? std::string() : symbol.substr(0, dot);
+std::string NameOf(const Kelmar::IObject& object) {
+  Kelmar::String name;
+  object.GetName(name);
+  return name.str();
 }
 
 std::string_view SimulationModelOf(const Kelmar::IComp& comp) {
@@ -59,9 +57,19 @@ VHDLgen::BindingKind VHDLgen::BindingKindOf(const Comp& comp) {
   return types.Contains(Kelmar::Query::kBlockInstance) ? BindingKind::kSchematic : BindingKind::kNone;
 }
 
+std::string VHDLgen::ComponentBaseName(const Comp& comp) {
+  Kelmar::BitContainerT<Kelmar::ECompType> types;
+  comp->GetType(types);
+  if (Block child; types.Contains(Kelmar::Query::kBlockInstance) && comp->GetChildBlock(child) && child.IsValid())
+    return NameOf(*child);
+  const std::string_view symbol = comp->NameView();
+  const std::size_t dot = symbol.find('.');
+  return std::string(dot == std::string_view::npos || dot == 0 ? symbol : symbol.substr(0, dot));
+}
+
 std::string VHDLgen::DeclarationName(const Comp& comp, const std::string& identity) const {
   const auto found = componentDecls.find(identity);
-  return found != componentDecls.end() ? found->second : BaseName(SymbolNameOf(*comp));
+  return found != componentDecls.end() ? found->second : ComponentBaseName(comp);
 }
 
 std::string VHDLgen::VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration) {
@@ -85,7 +93,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   UseFactsOf(block, false);
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (!IsExcludedAt(position, comp)) {
-      const std::string base = BaseName(SymbolNameOf(*comp));
+      const std::string base = ComponentBaseName(comp);
       const std::string& identity = ComponentIdentityAt(position, comp);
       if (!declarationByName.count(base)) {
         declarationByName.emplace(base, declarations.size());
@@ -114,7 +122,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
 
   ++indent;
   for (const auto& [name, comp] : declarations) {
-    if (name == kReadOutputBuffer) continue;
+    if (name == kReadOutputBufferDeclaration) continue;
     const std::string legal = LegalizeVhdlName(name).identifier;
     Out() << indent << "component " << legal << "\n";
     ++indent;
@@ -152,9 +160,16 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
       case BindingKind::kSpiceSubcircuit:
         binding = "entity WORK." + legalDeclaration + "(SPICE_SUBCKT);\n";
         break;
-      default:
-        binding = "entity WORK." + legalDeclaration + "(" + LegalizeVhdlName("arch_" + declaration).identifier + ");\n";
+      default: {
+        // A block instance is bound to its block's entity and architecture,
+        // whatever its declaration is called.
+        Block child;
+        const std::string entity =
+            comp->GetChildBlock(child) && child.IsValid() ? NameOf(*child) : declaration;
+        binding = "entity WORK." + LegalizeVhdlName(entity).identifier + "(" +
+                  LegalizeVhdlName("arch_" + entity).identifier + ");\n";
         break;
+      }
     }
     for (int copy = 0; copy < std::max(copies, 1); ++copy) {
       const std::string label =

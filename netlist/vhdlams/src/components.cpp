@@ -119,10 +119,7 @@ std::string VHDLgen::ComponentIdentity(const Comp& comp) const {
 }
 
 std::string VHDLgen::AdjustInstanceLabel(const Comp& comp, const std::string& label) {
-  const std::string_view name = comp->NameView();
-  const std::size_t dot = name.find('.');
-  const std::string_view cell = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
-  if (!port::IEquals(label, cell)) return label;
+  if (!port::IEquals(label, ComponentBaseName(comp))) return label;
   const std::string adjusted = "i" + label;
   std::string candidate = adjusted;
   for (int n = 0; instanceNames.count(candidate) || adjustedLabels.count(candidate); ++n)

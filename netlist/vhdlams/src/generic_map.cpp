@@ -1,4 +1,4 @@
-// Bus member names, generic values supplied through the model mapping, and
+// Generic values supplied through the model mapping, and
 // the generic map of an instance without one.
 #include <set>
 
@@ -16,30 +16,6 @@ constexpr std::string_view kNotCommonGenericPrefix = "$$NotCommonProperty_VHDL_G
 constexpr int kGenericMapWidth = 14;  // "generic map ( "
 
 }  // namespace
-
-std::string VHDLgen::BusMemberName(const Net& net, const std::string& label) {
-  Kelmar::IteratorT<Kelmar::IBus> buses;
-  net->GetIterBusesConnected(buses);
-  if (!buses.IsValid()) return {};
-  // Only the last member with this label counts.
-  const auto& positions = BusMemberPositions(*buses);
-  const auto member = positions.find(label);
-  if (member == positions.end()) return {};
-  Kelmar::String busLabel;
-  buses->GetLabel(busLabel);
-  const std::string& bus = busLabel.str();
-  const bool square = bus.find('[') != std::string::npos;
-  if (!square && bus.find('(') == std::string::npos) return {};
-  const std::string base = bus.substr(0, bus.find(square ? '[' : '('));
-  const std::size_t at = label.find(base);
-  std::string index = at != std::string::npos ? label.substr(at + base.size())
-                      : base.empty()         ? label
-                                             : label.substr(std::min(label.size(), base.size() - 1));
-  index = index.substr(0, index.find(','));
-  std::erase_if(index, [](char c) { return c == '[' || c == ']' || c == '(' || c == ')'; });
-  if (index.empty() || !IsAllDigits(index)) index = std::to_string(member->second);
-  return base + (square ? "[" : "(") + index + (square ? "]" : ")");
-}
 
 std::string VHDLgen::MappedAttributeValue(const Comp& comp, const std::string& generic) const {
   const auto found = genericPropertyNames.find(port::Lower(generic));

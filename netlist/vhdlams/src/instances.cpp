@@ -128,39 +128,41 @@ void SplitSliceLabel(std::string label, std::size_t baseLength, std::string& nam
 
 }  // namespace
 
-std::string VHDLgen::PinSliceName(const Pin& pin) const {
+std::string VHDLgen::PinSliceName(const Pin& pin) {
   Kelmar::IteratorT<Kelmar::INet> nets;
   pin->GetIterNetsConnected(nets);
   int count = 0;
   std::string first;
   std::string last;
   Net firstNet;
+  Net lastNet;
   for (; nets.IsValid(); ++nets, ++count) {
     last = LabelOf(**nets);
+    lastNet = *nets;
     if (count == 0) {
       first = last;
       firstNet = *nets;
     }
   }
   if (count <= 1) return first;
-  std::string base;
   Kelmar::IteratorT<Kelmar::IBus> buses;
   firstNet->GetIterBusesConnected(buses);
   if (buses.IsValid()) {
-    Kelmar::String label;
-    buses->GetLabel(label);
-    base = label.str();
-    const std::size_t paren = base.find('(');
-    const std::size_t bracket = base.find('[');
-    if (paren != std::string::npos && paren > 0) {
-      base.resize(paren);
-    } else if (bracket != std::string::npos && bracket > 0) {
-      base.resize(bracket);
+    // Members of a bus: the bits their places give, from the first net's
+    // toward the last net's, one per net.
+    const BusMembers& members = MembersOf(*buses);
+    const std::optional<std::int64_t> from = MemberPosition(*buses, firstNet);
+    const std::optional<std::int64_t> to = MemberPosition(*buses, lastNet);
+    if (!members.list && from && to) {
+      const std::int64_t firstBit = members.range.Bit(*from);
+      const std::int64_t lastBit = members.range.Bit(*to);
+      const std::int64_t end = firstBit > lastBit ? firstBit - (count - 1) : firstBit + (count - 1);
+      return members.base + "[" + std::to_string(firstBit) + ":" + std::to_string(end) + "]";
     }
   }
   std::string name, firstIndex, lastName, lastIndex;
-  SplitSliceLabel(first, base.size(), name, firstIndex);
-  SplitSliceLabel(last, base.size(), lastName, lastIndex);
+  SplitSliceLabel(first, 0, name, firstIndex);
+  SplitSliceLabel(last, 0, lastName, lastIndex);
   const long from = std::strtol(firstIndex.c_str(), nullptr, 10);
   const long to = std::strtol(lastIndex.c_str(), nullptr, 10);
   return name + "[" + firstIndex + ":" + std::to_string(from > to ? from - (count - 1) : to) + "]";
@@ -208,11 +210,7 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   std::optional<std::string> actual;
   if (nets.IsValid()) {
     actual = formalWidth > 1 ? PinSliceName(pin) : LabelOf(**nets);
-    if (copy.isArray && onBus) {
-      Kelmar::String label;
-      buses->GetLabel(label);
-      actual = label.str();
-    }
+    if (copy.isArray && onBus) actual = DeclaredBusLabel(*buses);
     if (std::string member = BusMemberName(*nets, *actual); !member.empty()) actual = std::move(member);
   }
   std::optional<std::vector<NameElement>> parsedActual;

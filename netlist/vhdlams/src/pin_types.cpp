@@ -29,10 +29,6 @@ const char* PinTypeName(int type) {
   }
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool EndsWithVector(std::string_view type) {
   constexpr std::string_view kSuffix = "_VECTOR";
   return type.size() >= kSuffix.size() && port::IEquals(type.substr(type.size() - kSuffix.size()), kSuffix);
@@ -103,23 +99,6 @@ bool VHDLgen::IsModeCompatible(std::string declared, std::string used) {
          u.empty();
 }
 
-const std::unordered_map<std::string, int, port::IHash, port::IEqual>& VHDLgen::BusMemberPositions(
-    const Kelmar::ContainerT<Kelmar::IBus>& bus) {
-  Kelmar::Index index;
-  bus->GetIndex(index);
-  auto [entry, added] = busMembers_.try_emplace(index.GetValue64());
-  if (added) {
-    Kelmar::IteratorT<Kelmar::INet> members;
-    bus->GetIterNetsConnected(members);
-    for (int position = 0; members.IsValid(); ++members, ++position) {
-      Kelmar::String label;
-      members->GetLabel(label);
-      entry->second[label.str()] = position;  // the last position of a label counts
-    }
-  }
-  return entry->second;
-}
-
 bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
   bool complete = true;
   ForEachPartOrInstance(block, [&](const Comp& comp) {
@@ -149,29 +128,11 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
       Kelmar::IteratorT<Kelmar::IBus> buses;
       net->GetIterBusesConnected(buses);
       if (!buses.IsValid()) names.push_back(label);
-      std::string member;
       for (; buses.IsValid(); ++buses) {
-        Kelmar::String busLabel;
-        buses->GetLabel(busLabel);
-        const std::string bus = busLabel.str();
-        const bool bracket = bus.find('[') != std::string::npos;
-        const bool paren = !bracket && bus.find('(') != std::string::npos;
-        const std::string base = bus.substr(0, bus.find(bracket ? '[' : '('));
-        const auto& positions = BusMemberPositions(*buses);
-        if (const auto found = positions.find(label); found != positions.end()) {
-          if (!bracket && !paren) {
-            member = bus;
-          } else {
-            const std::size_t at = label.find(base);
-            std::string digits = at != std::string::npos ? label.substr(at + base.size())
-                                 : base.empty()         ? label
-                                                        : label.substr(std::min(label.size(), base.size() - 1));
-            digits = digits.substr(0, digits.find(','));
-            const std::string index = AllDigits(digits) ? digits : std::to_string(found->second);
-            member = base + (bracket ? "[" : "(") + index + (bracket ? "]" : ")");
-          }
-        }
-        names.push_back(member);
+        const BusMembers& members = MembersOf(*buses);
+        const std::optional<std::int64_t> position = MemberPosition(*buses, net);
+        if (!position) continue;
+        names.push_back(members.list ? members.declared : MemberBitName(members, *position));
       }
 
       for (const std::string& name : names) {

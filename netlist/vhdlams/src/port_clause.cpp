@@ -122,9 +122,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         dbPort->GetIterBusesConnected(buses);
         std::string connected;
         if (VectorValueCount(p) > 1 && buses.IsValid()) {
-          Kelmar::String busLabel;
-          buses->GetLabel(busLabel);
-          connected = busLabel.str();
+          connected = DeclaredBusLabel(*buses);
         } else if (nets.IsValid()) {
           Kelmar::String netLabel;
           nets->GetLabel(netLabel);

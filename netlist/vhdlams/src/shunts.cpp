@@ -54,12 +54,10 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   componentDecls.clear();
   instanceNames.reserve(block->GetCompCount());
   ForEachPartOrInstance(block, [this](const Comp& comp) {
-    const std::string_view name = comp->NameView();
     const std::string_view label = comp->LabelView();
-    const std::size_t dot = name.find('.');
-    const std::string_view cell = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+    const std::string cell = ComponentBaseName(comp);
     if (const auto known = suffixedDeclNames.find(cell); known == suffixedDeclNames.end())
-      suffixedDeclNames.emplace(std::string(cell), std::string(cell));
+      suffixedDeclNames.emplace(cell, cell);
     if (const int copies = ArrayCopies(comp); copies > 0) {
       for (int copy = 0; copy < copies; ++copy) instanceNames.insert(std::string(label) + "_" + std::to_string(copy));
     } else {

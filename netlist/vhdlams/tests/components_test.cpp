@@ -149,8 +149,12 @@ TEST_F(ComponentOps, BusMemberNames) {
   const struct {
     const char* net;
     const char* member;
-  } rows[] = {{"D3", "D[3]"},    {"CLK", "D[4]"}, {"D3X", "D[2]"}, {"D3,D4", "D[3]"},
-              {"E(3)", "E(3)"},  {"E2", "E(2)"},  {"P1", ""},      {"Loose", ""}};
+  } rows[] = {// A member's bit is its place among the members, whatever its label says.
+              {"D3", "D[7]"},    {"CLK", "D[3]"}, {"D3X", "D[5]"}, {"D3,D4", "D[2]"},
+              // Two members under a label eight bits wide: the bus is E(1:0).
+              {"E(3)", "E(1)"},  {"E2", "E(0)"},
+              // A label without a range: [0:0] for its one member.
+              {"P1", "PLAIN[0]"}, {"Loose", ""}};
   for (const auto& row : rows) EXPECT_EQ(gen.BusMemberName(Net("b", row.net), row.net), row.member) << row.net;
 }
 

@@ -1,6 +1,6 @@
-// The configuration of a design: block configurations nested for schematic
-// components, one clause per component name and block, and the bindings of
-// every model kind.
+// The configuration of a design: a component configuration only for the
+// components that no "for ... use" line of the architecture binds, once per
+// declaration name; nothing nested for the blocks below.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,20 +53,20 @@ class Configurations : public testing::DesignFixture {
   static fs::path Golden(const char* name) { return fs::path(SKEDRA_TEST_DATA) / "configuration" / name; }
 };
 
-TEST_F(Configurations, TheNestedConfigurationOfTheExample) {
+TEST_F(Configurations, BlocksBelowAreBoundByTheirArchitectures) {
   testkit::ExpectMatchesGolden(Write(kExample, "TOP"), Golden("TOP_cfg.vhd"));
 }
 
-TEST_F(Configurations, BindingsOfEveryKind) {
+TEST_F(Configurations, OnlyComponentsOfNoKnownKind) {
   testkit::ExpectMatchesGolden(Write(kKinds, "top"), Golden("kinds_cfg.vhd"));
 }
 
 TEST_F(Configurations, DeclarationNamesOfTheArchitectures) {
   Load(kKinds);
   gen.cfgOut = &text;
-  gen.blockComponentDecls["top"] = {{gen.ComponentIdentity(Comp("top", "R3")), "res_0"}};
+  gen.blockComponentDecls["top"] = {{gen.ComponentIdentity(Comp("top", "V1")), "counter_0"}};
   gen.WriteBlockConfiguration(Block("top"));
-  EXPECT_NE(text.str().find("      for all : res_0 use entity WORK.res;\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("      for all : counter_0 use entity WORK.counter_0;\n"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -80,38 +80,48 @@ TEST_F(NetlisterRun, GhdlAnalysesAndElaboratesTheDesign) {
   EXPECT_EQ(elaborated.exitCode, 0) << elaborated.out << elaborated.err;
 }
 
-// A configuration declaration may only add to a binding that a "for ... use"
-// clause of an architecture made, so the configuration is analysed against
-// copies of the block files without those clauses: its block and component
-// names and its nesting must match the architectures.
-TEST_F(NetlisterRun, GhdlElaboratesTheConfiguration) {
+// The architectures bind their components with "for ... use" lines; the
+// configuration binds only what they leave unbound. GHDL analyses the files
+// as they are written and elaborates the configuration, in its default
+// standard and in VHDL-2008, with the blocks in files of their own and in one file.
+struct ConfigurationRun {
+  const char* name;
+  const char* standard;
+  bool oneFile;
+};
+
+class GhdlConfiguration : public NetlisterRun, public ::testing::WithParamInterface<ConfigurationRun> {};
+
+TEST_P(GhdlConfiguration, AnalysesAndElaboratesUnchanged) {
   if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
   CopyExample("counter_vhdl");
-  ASSERT_EQ(Run({"counter4_tb"}).exitCode, 0);
+  const ConfigurationRun& param = GetParam();
+  std::vector<std::string> args{"counter4_tb"};
+  if (param.oneFile) args.insert(args.begin(), "-onefile");
+  ASSERT_EQ(Run(args).exitCode, 0);
   const fs::path netlist = folder / "genhdl" / "counter4_tb";
-  const fs::path unbound = folder / "unbound";
-  fs::create_directory(unbound);
-  for (const char* name : {"reg4.vhd", "counter4_tb.vhd"}) {
-    std::istringstream in(Written("genhdl/counter4_tb/" + std::string(name)));
-    std::string kept;
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t start = line.find_first_not_of(' ');
-      if (start != std::string::npos && line.compare(start, 4, "for ") == 0 && line.find(" use ") != std::string::npos)
-        continue;
-      kept += line + "\n";
-    }
-    testkit::WriteWholeFile(unbound / name, kept);
+  std::vector<std::string> analyse{"ghdl", "-a", "--workdir=.", "../../hdl/inv.vhd", "../../hdl/nand2.vhd",
+                                   "../../hdl/buf.vhd", "../../hdl/dff.vhd"};
+  if (param.oneFile) {
+    analyse.push_back("counter4_tb.vhd");
+  } else {
+    for (const char* name : {"gsigdecl.vhd", "reg4.vhd", "counter4_tb.vhd", "counter4_tb_cfg.vhd"}) analyse.push_back(name);
   }
-  fs::copy_file(netlist / "gsigdecl.vhd", unbound / "gsigdecl.vhd");
-  fs::copy_file(netlist / "counter4_tb_cfg.vhd", unbound / "counter4_tb_cfg.vhd");
-  const testkit::ProgramRun analysed = testkit::RunProgram(
-      {"ghdl", "-a", "--workdir=.", "../hdl/inv.vhd", "../hdl/nand2.vhd", "../hdl/buf.vhd", "../hdl/dff.vhd",
-       "gsigdecl.vhd", "reg4.vhd", "counter4_tb.vhd", "counter4_tb_cfg.vhd"},
-      unbound);
+  std::vector<std::string> elaborate{"ghdl", "-e", "--workdir=.", "counter4_tb_cfg"};
+  if (*param.standard) {
+    analyse.insert(analyse.begin() + 3, std::string("--std=") + param.standard);
+    elaborate.insert(elaborate.begin() + 3, std::string("--std=") + param.standard);
+  }
+  const testkit::ProgramRun analysed = testkit::RunProgram(analyse, netlist);
   EXPECT_EQ(analysed.exitCode, 0) << analysed.out << analysed.err;
-  const testkit::ProgramRun elaborated = testkit::RunProgram({"ghdl", "-e", "--workdir=.", "counter4_tb_cfg"}, unbound);
+  const testkit::ProgramRun elaborated = testkit::RunProgram(elaborate, netlist);
   EXPECT_EQ(elaborated.exitCode, 0) << elaborated.out << elaborated.err;
 }
+
+const ConfigurationRun kConfigurationRuns[] = {
+    {"Files", "", false}, {"FilesVhdl2008", "08", false}, {"OneFile", "", true}, {"OneFileVhdl2008", "08", true}};
+INSTANTIATE_TEST_SUITE_P(Standards, GhdlConfiguration, ::testing::ValuesIn(kConfigurationRuns),
+                         [](const ::testing::TestParamInfo<ConfigurationRun>& info) { return info.param.name; });
 
 TEST_F(NetlisterRun, SymbolEntityWithItsEmptyArchitecture) {
   fs::copy(fs::path(SKEDRA_TEST_DATA) / "gensym", folder, fs::copy_options::recursive);

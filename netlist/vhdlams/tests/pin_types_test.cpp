@@ -162,9 +162,9 @@ TEST_F(PinPass, MembersResolveByTheirNumberOrTheirPosition) {
   EXPECT_EQ(Record("D[]").mode, "IN ");     // D3 on D[0:3]: D[3]
   EXPECT_EQ(Record("E()").mode, "OUT ");    // E1 on E(0:1): E(1)
   EXPECT_EQ(Record("F[]").rangeText, "(0 to 1)");  // F[5] is F[0], its position: no widening
-  EXPECT_EQ(Record("S[]").kind, kTerminal);  // S1 on S[0:1] and, as T[0], on T[3:2]
+  EXPECT_EQ(Record("S[]").kind, kTerminal);  // S1 on S[0:1] and, as T[3], on T[3:2]
   EXPECT_EQ(Record("T[]").kind, kTerminal);
-  EXPECT_EQ(Record("T[]").rangeText, "(3 downto 0)");
+  EXPECT_EQ(Record("T[]").rangeText, "(3 downto 2)");
   EXPECT_EQ(Record("D[]").type, "std_logic_vector");
 }
 

@@ -50,7 +50,8 @@ TEST_F(Shunts, InstanceLabelsAndCellNames) {
     EXPECT_EQ(gen.instanceNames.count(label), 1u) << label;
   EXPECT_EQ(gen.instanceNames.count("R1"), 0u);
   EXPECT_EQ(gen.instanceNames.count("P1"), 0u);  // not a part or a block instance
-  EXPECT_EQ(gen.suffixedDeclNames, (StringMap{{"", ""}, {"res", "res"}, {"short", "short"}, {"t", "t"}}));
+  // A symbol name without a "." is the cell name as a whole.
+  EXPECT_EQ(gen.suffixedDeclNames, (StringMap{{"plain", "plain"}, {"res", "res"}, {"short", "short"}, {"t", "t"}}));
 }
 
 TEST_F(Shunts, WarningsOfShortsThatCannotBeMade) {

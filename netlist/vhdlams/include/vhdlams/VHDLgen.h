@@ -23,6 +23,7 @@
 
 #include "kelmar/Kelmar.h"
 #include "spicefile/CEatSpice.h"
+#include "modelmap/bus_bits.h"
 #include "modelmap/model_lookup.h"
 #include "port/text.h"
 #include "vhdlams/netdata.h"
@@ -231,8 +232,15 @@ class VHDLgen {
   static std::string PadIndex4(std::string text);
 
   // --- Bus members and generic maps ------------------------------------------------
-  // The member name of a net on its first bus (D3 on D[7:0] gives D[3]); empty off a bracketed bus.
+  // The member name of a net, called `label`, on its first bus: the bus's
+  // base name and the bit the net's place among the members gives
+  // (modelmap/bus_bits.h; a3 as the first of A[3:0]'s members gives A[3]);
+  // empty off a bus, on a bus labelled with a list of names, or when `label`
+  // is not the net's own label.
   std::string BusMemberName(const Net& net, const std::string& label);
+  // The bus as the block declares it: its label, or base[n-1:0] where the
+  // label's range is not the bus's (modelmap/bus_bits.h).
+  const std::string& DeclaredBusLabel(const Kelmar::ContainerT<Kelmar::IBus>& bus) { return MembersOf(bus).declared; }
   std::string MappedAttributeValue(const Comp& comp, const std::string& generic) const;
   // The generic map of an instance from its VHDL_GENERIC attributes.
   void WriteGenericMap(const Comp& comp);
@@ -286,6 +294,12 @@ class VHDLgen {
 
   // How a component's "for ... use" binding line binds it.
   enum class BindingKind { kVhdlModel, kSpiceSubcircuit, kSchematic, kNone };
+  // The declaration name of the read-output buffer cells, which are written as assignments.
+  static constexpr const char* kReadOutputBufferDeclaration = "_VHDL_READOUTPUT_BUFFER_";
+  // The name a component's declaration is made from: a block instance's
+  // block name, else its symbol name up to the first "." (the whole name
+  // when it holds none or starts with one).
+  static std::string ComponentBaseName(const Comp& comp);
   BindingKind BindingKindOf(const Comp& comp);
   // The declaration name of a component whose ComponentIdentity is
   // `identity`: by its identity, else its cell name.
@@ -314,16 +328,19 @@ class VHDLgen {
   bool AddPinAssociations(const Comp& comp, const Pin& pin, const InstanceCopy& copy,
                           std::map<std::string, long>& actualIndices);
   // The slice a vector pin touching several nets stands for: Q[0:3].
-  std::string PinSliceName(const Pin& pin) const;
+  std::string PinSliceName(const Pin& pin);
   // "<output port> <= <internal signal>;" of a read-output buffer component.
   void WriteReadOutputBuffer(const Comp& comp);
 
   // --- Configurations -----------------------------------------------------------------
   // The header of the configuration file.
   void WriteConfigurationHeader();
-  // The configuration declaration of the design's block (topLevel), or the
-  // block configuration of a schematic component's block nested in it.
-  bool WriteBlockConfiguration(const Block& block, bool topLevel = true);
+  // The configuration declaration of the design's block. Its architecture
+  // binds every component of a known kind with a "for ... use" line of its
+  // own, and a configuration may not bind such a component again: only the
+  // components of no known kind get a component configuration, with the
+  // entity of their name. The blocks below are bound by their architectures.
+  bool WriteBlockConfiguration(const Block& block);
 
   // --- Walk state ---------------------------------------------------------------
   InternalIdTable componentIdMap;  // "<block>/<label>" to component internal id
@@ -384,10 +401,22 @@ class VHDLgen {
   bool MakeShunt(const Comp& comp);
   std::string ElementName(const Net& net, const std::string& label);
 
-  // Where a bus member's label stands among the nets of its bus: the member
-  // label (any case) to its last position, built once per bus and block.
-  const std::unordered_map<std::string, int, port::IHash, port::IEqual>& BusMemberPositions(
-      const Kelmar::ContainerT<Kelmar::IBus>& bus);
+  // The bits of a bus's member nets (modelmap/bus_bits.h), worked out once
+  // per bus and block.
+  struct BusMembers {
+    std::string declared;  // the label, or base[left:right] where the label's range is not the bus's
+    std::string base;      // the label before its index
+    char open = '[';
+    char close = ']';
+    bool list = false;     // a comma list of names: the members keep their own names
+    modelmap::BitRange range;
+    std::unordered_map<std::uint64_t, std::int64_t> positions;  // member net to its last position
+  };
+  const BusMembers& MembersOf(const Kelmar::ContainerT<Kelmar::IBus>& bus);
+  // The name of the member at `position`: base, bracket, bit, bracket.
+  static std::string MemberBitName(const BusMembers& members, std::int64_t position);
+  // Where the net stands among the bus's members; nothing when it is no member.
+  std::optional<std::int64_t> MemberPosition(const Kelmar::ContainerT<Kelmar::IBus>& bus, const Net& net);
   void EmptyBlockState();
 
   // What IsExcludedAt and ComponentIdentityAt found, by position in the block
@@ -416,7 +445,7 @@ class VHDLgen {
   std::unordered_set<std::string> idsCollected_;  // blocks whose component ids componentIdMap holds
   bool setUpDone_ = false;     // DOMAIN and the reference terminals made
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
-  std::map<std::uint64_t, std::unordered_map<std::string, int, port::IHash, port::IEqual>> busMembers_;
+  std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
   std::unordered_set<std::uint64_t> keptShunts_;
   // The SPICE library files of the run, each read once: the first holding a subcircuit.

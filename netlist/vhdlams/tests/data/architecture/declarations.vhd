@@ -19,8 +19,8 @@
    component sub
    end component sub;
 
-   component sub2
-   end component sub2;
+   component sub_0
+   end component sub_0;
 
    component amp2
    end component amp2;
@@ -43,7 +43,7 @@
    for R4: res_2 use entity WORK.res3;
    for S1: amp use entity WORK.amp(SPICE_SUBCKT);
    for XB: sub use entity WORK.sub(arch_sub);
-   for XS: sub2 use entity WORK.sub2(arch_sub2);
+   for XS: sub_0 use entity WORK.sub(arch_sub);
    for M1: amp2 use entity mylib.amp(rtl);
    for M2: amp3 use entity WORK.amp;
    for M3: amp4 use configuration cfg_amp;

@@ -176,20 +176,6 @@ use ieee.std_logic_1164.all;
 
 configuration counter4_tb_cfg of counter4_tb is
    for arch_counter4_tb 
-      for all : inv use entity work.inv(rtl);
-      end for;
-      for all : nand2 use entity work.nand2(rtl);
-      end for;
-      for all : buf use entity work.buf(rtl);
-      end for;
-      for all : reg4 use entity WORK.reg4(ARCH_reg4);
-      for arch_reg4 
-         for all : dff use entity work.dff(rtl);
-         end for;
-         for all : inv use entity work.inv(rtl);
-         end for;
-      end for;
-      end for;
    end for;
 end counter4_tb_cfg;
 

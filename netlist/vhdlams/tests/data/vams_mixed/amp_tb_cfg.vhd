@@ -17,18 +17,6 @@ configuration amp_tb_cfg of amp_tb is
       end for;
       for all : capacitor use entity WORK.capacitor;
       end for;
-      for all : opamp use entity WORK.opamp(SPICE_SUBCKT);
-      end for;
-      for all : dac2 use entity mixlib.dac2(behav);
-      end for;
-      for all : rcstage use entity WORK.rcstage(ARCH_rcstage);
-      for arch_rcstage 
-         for all : resistor use entity WORK.resistor;
-         end for;
-         for all : capacitor use entity WORK.capacitor;
-         end for;
-      end for;
-      end for;
    end for;
 end amp_tb_cfg;
 

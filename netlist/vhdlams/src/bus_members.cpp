@@ -1,0 +1,95 @@
+// The member nets of buses: the range a bus is declared with and the bit
+// each member stands for (the rule of modelmap/bus_bits.h, which verinet
+// follows as well), and the member names the writers use.
+#include "kelmar/Queries.h"
+#include "port/text.h"
+#include "vhdlams/VHDLgen.h"
+#include "vhdlams/vector_values.h"
+
+namespace vhdlams {
+namespace {
+
+std::uint64_t IndexOf(const Kelmar::IObject& object) {
+  Kelmar::Index index;
+  object.GetIndex(index);
+  return index.GetValue64();
+}
+
+// The range a label writes, [7:0] or (7 downto 0); nothing for a single
+// index or none.
+std::optional<modelmap::BitRange> LabelRange(std::string_view label) {
+  const VhdlName legal = LegalizeVhdlName(label);
+  if (legal.range.find(' ') == std::string::npos) return std::nullopt;
+  const ParsedRange range = ParseRange(legal.range);
+  if (range.direction == kNoDirection) return std::nullopt;
+  return modelmap::BitRange{range.left, range.right};
+}
+
+}  // namespace
+
+const VHDLgen::BusMembers& VHDLgen::MembersOf(const Kelmar::ContainerT<Kelmar::IBus>& bus) {
+  auto [entry, added] = busMembers_.try_emplace(IndexOf(*bus));
+  BusMembers& members = entry->second;
+  if (!added) return members;
+  Kelmar::String labelText;
+  bus->GetLabel(labelText);
+  const std::string& label = labelText.str();
+  std::int64_t count = 0;
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  bus->GetIterNetsConnected(nets);
+  for (; nets.IsValid(); ++nets) members.positions[IndexOf(**nets)] = count++;
+
+  members.declared = label;
+  if (label.find(',') != std::string::npos) {
+    members.list = true;
+    return members;
+  }
+  const bool square = label.find('[') != std::string::npos;
+  const std::size_t open = label.find(square ? '[' : '(');
+  if (!square && open != std::string::npos) {
+    members.open = '(';
+    members.close = ')';
+  }
+  members.base = label.substr(0, open);
+  int width = 0;
+  if (!bus->GetWidth(width)) width = static_cast<int>(count);
+  std::optional<std::int64_t> offset;
+  if (Kelmar::ContainerT<Kelmar::IBlock> block; bus->GetParentBlock(block) && modelmap::UsesBusBitOffset(block)) {
+    int bits = 0;
+    bus->GetBitOffset(bits);
+    offset = bits;
+  }
+  const std::optional<modelmap::BitRange> labelRange = LabelRange(label);
+  members.range = modelmap::DeclaredBusRange(labelRange, width, count, offset);
+  if (!labelRange || labelRange->left != members.range.left || labelRange->right != members.range.right) {
+    members.declared = members.base + members.open + std::to_string(members.range.left) + ":" +
+                       std::to_string(members.range.right) + members.close;
+  }
+  return members;
+}
+
+std::string VHDLgen::MemberBitName(const BusMembers& members, std::int64_t position) {
+  return members.base + members.open + std::to_string(members.range.Bit(position)) + members.close;
+}
+
+std::optional<std::int64_t> VHDLgen::MemberPosition(const Kelmar::ContainerT<Kelmar::IBus>& bus, const Net& net) {
+  const BusMembers& members = MembersOf(bus);
+  const auto found = members.positions.find(IndexOf(*net));
+  if (found == members.positions.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string VHDLgen::BusMemberName(const Net& net, const std::string& label) {
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  net->GetIterBusesConnected(buses);
+  if (!buses.IsValid()) return {};
+  const BusMembers& members = MembersOf(*buses);
+  if (members.list) return {};
+  Kelmar::String own;
+  net->GetLabel(own);
+  if (own.str() != label) return {};
+  const std::optional<std::int64_t> position = MemberPosition(*buses, net);
+  return position ? MemberBitName(members, *position) : std::string();
+}
+
+}  // namespace vhdlams
