@@ -71,6 +71,7 @@ void VHDLgen::CollectBlockNets(const Block& block) {
     if (!record) {
       netdata made(name);
       if (const auto value = NetDefaultValue(*nets)) made.value = *value;
+      made.supply = SupplyOf(*nets);
       record = &blockNets.Add(std::move(made));
     }
     if (HasBracket(name)) continue;
@@ -125,6 +126,25 @@ void VHDLgen::ResolveAliasChains() {
       if (known) link->value = end->text;
       ends[link] = known ? end : nullptr;
     }
+  }
+}
+
+// A net joined to an INOUT port (or a terminal or quantity port) of another
+// label is that port under the net's name: declared as its alias, not as a
+// signal that an assignment would join to the port in one direction only.
+void VHDLgen::AliasBidirectionalPortNets() {
+  for (netdata& port : blockNets) {
+    if (!port.isPort || port.IsArray()) continue;
+    if (port.kind == kSignal && !port::IEquals(port::TrimView(port.mode), "inout")) continue;
+    const auto inner = portNets.find(port.text);
+    if (inner == portNets.end() || port::IEquals(inner->second, port.text) || HasBracket(inner->second)) continue;
+    netdata* net = blockNets.FindKey(inner->second);
+    if (!net || net->isPort || net->kind == kAlias || net->IsArray()) continue;
+    net->kind = kAlias;
+    net->value = port.text;
+    net->type = port.type;
+    portBuffers.erase(port.text);
+    portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
   }
 }
 
@@ -195,6 +215,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   WriteCommentLines(attributes);
   WriteConstantDeclarations(attributes);
 
+  AliasBidirectionalPortNets();
   ResolveAliasChains();
   ++indent;
   MakePortBuffers();

@@ -1,6 +1,8 @@
 #pragma once
-// Reading attributes the way every writer of the netlister does: the first
-// non-empty of several names, of any kind.
+// Reading attributes the way every writer of the netlister does (the first
+// non-empty of several names, of any kind), the visit of a block's parts and
+// instances, and the key of a database object.
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -40,6 +42,13 @@ void ForEachPartOrInstanceAt(const Kelmar::ContainerT<Kelmar::IBlock>& block, Vi
 template <typename Visit>
 void ForEachPartOrInstance(const Kelmar::ContainerT<Kelmar::IBlock>& block, Visit visit) {
   ForEachPartOrInstanceAt(block, [&](std::size_t, const Kelmar::ContainerT<Kelmar::IComp>& comp) { visit(comp); });
+}
+
+// The Index of a database object as one number, to key it by.
+inline std::uint64_t IndexOf(const Kelmar::IObject& object) {
+  Kelmar::Index index;
+  object.GetIndex(index);
+  return index.GetValue64();
 }
 
 // The names of the attributes that carry a pin's type, in the order they are asked.

@@ -1,6 +1,7 @@
 // The member nets of buses: the range a bus is declared with and the bit
 // each member stands for (the rule of modelmap/bus_bits.h, which verinet
 // follows as well), and the member names the writers use.
+#include "attributes.h"
 #include "kelmar/Queries.h"
 #include "port/text.h"
 #include "vhdlams/VHDLgen.h"
@@ -8,12 +9,6 @@
 
 namespace vhdlams {
 namespace {
-
-std::uint64_t IndexOf(const Kelmar::IObject& object) {
-  Kelmar::Index index;
-  object.GetIndex(index);
-  return index.GetValue64();
-}
 
 // The range a label writes, [7:0] or (7 downto 0); nothing for a single
 // index or none.

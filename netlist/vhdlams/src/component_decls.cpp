@@ -87,19 +87,25 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   // The declaration names in the order they were made, each with the first
   // component that took it.
   std::vector<std::pair<std::string, Comp>> declarations;
+  std::vector<std::vector<Comp>> sharing;  // per declaration, its further components
   std::unordered_map<std::string, std::size_t> declarationByName;
   std::unordered_map<std::string, int> nextSuffix;  // base name to the next number to try
 
+  sharedDeclarationPorts.clear();
   UseFactsOf(block, false);
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (!IsExcludedAt(position, comp)) {
       const std::string base = ComponentBaseName(comp);
       const std::string& identity = ComponentIdentityAt(position, comp);
-      if (!declarationByName.count(base)) {
+      if (const auto known = componentDecls.find(identity); known != componentDecls.end()) {
+        if (const auto at = declarationByName.find(known->second); at != declarationByName.end())
+          sharing[at->second].push_back(comp);
+      } else if (!declarationByName.count(base)) {
         declarationByName.emplace(base, declarations.size());
         declarations.emplace_back(base, comp);
+        sharing.emplace_back();
         componentDecls[identity] = base;
-      } else if (!componentDecls.count(identity)) {
+      } else {
         int& next = nextSuffix[base];
         std::string name;
         do {
@@ -108,6 +114,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
         suffixedDeclNames[name] = name;
         declarationByName.emplace(name, declarations.size());
         declarations.emplace_back(name, comp);
+        sharing.emplace_back();
         componentDecls[identity] = name;
       }
     }
@@ -121,7 +128,8 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   });
 
   ++indent;
-  for (const auto& [name, comp] : declarations) {
+  for (std::size_t at = 0; at < declarations.size(); ++at) {
+    const auto& [name, comp] = declarations[at];
     if (name == kReadOutputBufferDeclaration) continue;
     const std::string legal = LegalizeVhdlName(name).identifier;
     Out() << indent << "component " << legal << "\n";
@@ -135,7 +143,19 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
     } else {
       WriteGenericClause(attributes);
     }
-    WritePortClause(comp, false, false);
+    if (!sharing[at].empty()) collectingPorts = &sharedDeclarationPorts[name];
+    WritePortClause(comp, false, false, sharing[at]);
+    collectingPorts = nullptr;
+    // The value of an input that a component of the declaration lacks (std_logic has its spare signal already).
+    if (const auto shared = sharedDeclarationPorts.find(name); shared != sharedDeclarationPorts.end()) {
+      for (const DeclaredPort& port : shared->second) {
+        const std::string type = port::Lower(port.type);
+        if (port.array || type == "std_logic" || !port::IEquals(port::TrimView(port.mode), "in") ||
+            spareSignals.count("Left" + type))
+          continue;
+        AddSpareSignal("Left" + type, port.type, port.type + "'left");
+      }
+    }
     --indent;
     Out() << indent << "end component " << legal << ";\n\n";
   }

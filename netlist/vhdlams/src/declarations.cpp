@@ -1,5 +1,4 @@
 // Declaration lines of signals, terminals, quantities and aliases.
-#include "profile/Profile.h"
 #include "vhdlams/VHDLgen.h"
 #include "vhdlams/messages.h"
 
@@ -20,7 +19,9 @@ void VHDLgen::WriteObjectDeclaration(netdata& record) {
   if (!record.resolution.empty()) stream << record.resolution << " ";
   if (record.type.empty() && record.text.find(',') != std::string::npos) record.type = defaultTypes.array;
   if (record.type.empty()) {
+    // A net that no pin types (it touches none): the default type of its shape.
     PrintMessage(kMsgNoTypeInformation, {record.vhdlName});
+    stream << (record.IsArray() ? defaultTypes.array : defaultTypes.scalar);
   } else {
     stream << record.type;
   }
@@ -28,17 +29,7 @@ void VHDLgen::WriteObjectDeclaration(netdata& record) {
   if (record.IsArray()) stream << record.rangeText;
 
   std::string value = record.value;
-  if (value.empty() && record.kind == kSignal) {
-    static const struct {
-      const char* name;
-      const char* fallback;
-    } kGlobalValues[] = {{"GND", "'0'"}, {"VDD", "'1'"}, {"VCC", "'1'"}};
-    for (const auto& global : kGlobalValues) {
-      if (record.vhdlName != global.name) continue;
-      value = Ini().ReadString("GlobalNetValues", global.name, global.fallback);
-      if (value.size() > kGlobalValueLimit) value.resize(kGlobalValueLimit);
-    }
-  }
+  if (value.empty() && record.kind == kSignal) value = TieValue(record, kGlobalValueLimit);
   if (!value.empty()) {
     if (record.kind == kAlias) {
       std::string aliased = value;
@@ -47,7 +38,7 @@ void VHDLgen::WriteObjectDeclaration(netdata& record) {
         value = buffer->second;
       const netdata* element = blockNets.FindKey(StripIndexContents(value));
       stream << " is " << (element && element->isArrayElement ? value : LegalizeVhdlName(value).identifier);
-    } else if (value == "std_logic'left" || IsQuoted(value)) {
+    } else if (value.ends_with("'left") || IsQuoted(value)) {  // a spare signal's T'left, or quoted
       stream << " := " << value;
     } else {
       stream << " := " << quote << value << quote;

@@ -63,6 +63,7 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
     netdata record(label.str());
     record.type = NetVhdlType(net);
     record.value = NetDefaultValue(net).value_or("");
+    record.supply = SupplyOf(net);
     record.kind = kind;
     record.mode = mode;
     globalNets.Add(std::move(record));

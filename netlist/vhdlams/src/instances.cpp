@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <unordered_set>
 
 #include "attributes.h"
 #include "kelmar/Queries.h"
@@ -335,6 +336,41 @@ void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {
   Out() << indent << LegalizeVhdlName(output).identifier << " <= " << LegalizeVhdlName(internal).identifier << ";\n\n";
 }
 
+std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
+  std::unordered_set<std::uint64_t> strays;
+  Kelmar::BitContainerT<Kelmar::ECompType> types;
+  comp->GetType(types);
+  if (!types.Contains(Kelmar::Query::kBlockInstance)) return strays;
+  Kelmar::ListT<Kelmar::PortPin> ports;
+  Kelmar::IteratorT<Kelmar::IPin> unmatched;
+  Block child;
+  if (!comp->GetPortPins(ports, unmatched) || !comp->GetChildBlock(child) || !child.IsValid()) return strays;
+  for (; unmatched.IsValid(); ++unmatched) {
+    strays.insert(IndexOf(**unmatched));
+    Kelmar::String pin;
+    unmatched->GetName(pin);
+    Kelmar::String block;
+    child->GetName(block);
+    PrintMessage(kMsgPinNamesNoPort, {pin.str(), instancePath, LabelOf(*comp), block.str()});
+  }
+  return strays;
+}
+
+void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {
+  for (const DeclaredPort& port : ports) {
+    const auto at = portMapLines.lower_bound(port.name);
+    if (at != portMapLines.end() && at->first.compare(0, port.name.size(), port.name) == 0 &&
+        (at->first.size() == port.name.size() || at->first[port.name.size()] == '('))
+      continue;
+    std::string actual = "OPEN";
+    if (port::IEquals(port::TrimView(port.mode), "in") && !port.array) {
+      const auto spare = spareSignals.find("Left" + port::Lower(port.type));
+      if (spare != spareSignals.end()) actual = spare->second->vhdlName;
+    }
+    portMapLines[port.name] = port.name + " => " + actual;
+  }
+}
+
 bool VHDLgen::WriteInstances(const Block& block) {
   adjustedLabels.clear();
   bool written = true;
@@ -360,8 +396,10 @@ bool VHDLgen::WriteInstances(const Block& block) {
     std::vector<Kelmar::AttributeView> attributes;
     comp->GetAttributeViews(attributes);
     std::map<std::string, long> actualIndices;
-    const std::string declaration =
-        LegalizeVhdlName(DeclarationName(comp, ComponentIdentityAt(position, comp))).identifier;
+    const std::unordered_set<std::uint64_t> strays = StrayPins(comp);
+    const std::string declarationName = DeclarationName(comp, ComponentIdentityAt(position, comp));
+    const std::string declaration = LegalizeVhdlName(declarationName).identifier;
+    const auto shared = sharedDeclarationPorts.find(declarationName);
     for (int i = 0; i < count && written; ++i) {
       copy.first = i == 0;
       if (i > 0) portMapLines = tieOffs;
@@ -389,12 +427,14 @@ bool VHDLgen::WriteInstances(const Block& block) {
         indent += kPortMapWidth;
       }
       for (; pins.IsValid(); ++pins) {
+        if (!strays.empty() && strays.count(IndexOf(**pins))) continue;
         if (!AddPinAssociations(comp, *pins, copy, actualIndices)) {
           written = false;
           break;
         }
       }
       if (!written) break;
+      if (shared != sharedDeclarationPorts.end()) AssociateMissingPorts(shared->second);
       WriteOpenPinAssociations();
       portMapLines.clear();
       if (anyPin) {

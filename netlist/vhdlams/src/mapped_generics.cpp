@@ -129,20 +129,8 @@ void VHDLgen::WriteConcurrentAssignments() {
 
 void VHDLgen::WriteNetValue(const netdata& record) {
   std::string value = record.value;
-  if (value.empty()) {
-    static const struct {
-      const char* name;
-      const char* fallback;
-    } kGlobalValues[] = {{"GND", "'0'"}, {"VDD", "'1'"}, {"VCC", "'1'"}};
-    bool global = false;
-    for (const auto& entry : kGlobalValues) {
-      if (record.vhdlName != entry.name) continue;
-      value = Ini().ReadString("GlobalNetValues", entry.name, entry.fallback);
-      if (value.size() > kGlobalValueLimit) value.resize(kGlobalValueLimit);
-      global = true;
-    }
-    if (!global) return;
-  }
+  if (value.empty()) value = TieValue(record, kGlobalValueLimit);
+  if (value.empty()) return;
   // A literal value (a global net's '0') is written as it stands.
   const netdata* found = blockNets.Find(value);
   const bool literal = value.front() == '\'' || value.front() == '"';

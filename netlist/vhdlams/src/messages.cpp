@@ -69,6 +69,9 @@ constexpr StoredMessage kMessages[] = {
     {kMsgNoBufferedPort,
      "Error: Could not determine the output port being buffered.  Output ports\nof mode OUT must be buffered to "
      "allow their value to be read.\n"},
+    {kMsgPinNamesNoPort, "Warning: pin %s of instance %s\\%s names no port of block %s; it is left out.\n"},
+    {kMsgNotGeneratedFile,
+     "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };
 
 }  // namespace

@@ -37,8 +37,18 @@ std::string OutputFiles::PathFor(std::string_view fileName) {
   return path;
 }
 
+void OutputFiles::Abandon(OutputStream stream) {
+  const Slot& slot = stream == OutputStream::kConfiguration && !configurationShares_ ? configuration_ : vhdl_;
+  if (slot.file) abandoned_.insert(slot.file->Target());
+}
+
 bool OutputFiles::Finish(std::unique_ptr<port::AtomicFile>& file) {
   if (!file) return true;
+  if (abandoned_.count(file->Target())) {
+    file->Discard();
+    file.reset();
+    return true;
+  }
   const bool written = CommitOrReport(*file);
   if (!written) failed_ = true;
   file.reset();

@@ -20,6 +20,9 @@ const char* PinTypeName(int type) {
     case Kelmar::PT_OUTPUT: return "OUT";
     case Kelmar::PT_BIDIRECTIONAL: return "BI";
     case Kelmar::PT_TRISTATE: return "TRI";
+    case Kelmar::PT_OPENCOLLECTOR: return "OCL";
+    case Kelmar::PT_OPENEMITTER: return "OEM";
+    case Kelmar::PT_ANALOG: return "ANALOG";
     case Kelmar::PT_BUFFER: return "BUFFER";
     case Kelmar::PT_LINKAGE: return "LINKAGE";
     case Kelmar::PT_TERMINAL: return "TERMINAL";

@@ -2,6 +2,7 @@
 // the block's port records, with the VHDL attributes they carry) and of a
 // component declaration (the component's pins, or the ports of its model).
 #include <map>
+#include <unordered_set>
 #include <sstream>
 
 #include "attributes.h"
@@ -15,6 +16,9 @@ namespace vhdlams {
 namespace {
 
 constexpr int kPortClauseWidth = 6;  // "port( "
+// The mode of a port whose pin type gives none (untyped, digital, or a text
+// of no known mode): the port may then be driven and read.
+constexpr const char* kUnknownPortMode = "INOUT ";
 
 }  // namespace
 
@@ -75,24 +79,42 @@ void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool add
   WritePortClause(sources, writeAttributes, addToBlockNets, true);
 }
 
-void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets) {
+void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets,
+                              const std::vector<Comp>& sharing) {
   ReadSimulationMapping(comp);
   std::vector<PortSource> sources;
   // A block instance is connected by pin name: its declaration lists the
   // pins in the order of its block's ports, as the block's entity does,
-  // whatever order the instance's pins are listed in; pins that name no
-  // port follow.
+  // whatever order the instance's pins are listed in. A pin that names no
+  // port of the block is left out (the instances report it).
   Kelmar::ListT<Kelmar::PortPin> ports;
   Kelmar::IteratorT<Kelmar::IPin> pins;
   Kelmar::BitContainerT<Kelmar::ECompType> types;
   comp->GetType(types);
   if (types.Contains(Kelmar::Query::kBlockInstance) && comp->GetPortPins(ports, pins)) {
-    for (const Kelmar::PortPin& port : ports)
-      if (port.pin.IsValid()) sources.push_back({{}, port.pin});
+    for (const Kelmar::PortPin& port : ports) {
+      Pin pin = port.pin;
+      for (std::size_t other = 0; !pin.IsValid() && other < sharing.size(); ++other) {
+        Kelmar::String name;
+        port.port->GetName(name);
+        sharing[other]->GetPin(name, pin);
+      }
+      if (pin.IsValid()) sources.push_back({{}, pin});
+    }
   } else {
-    comp->GetIterPins(pins);
+    std::unordered_set<std::string> declared;
+    const auto addPins = [&](const Comp& from) {
+      Kelmar::IteratorT<Kelmar::IPin> list;
+      from->GetIterPins(list);
+      for (; list.IsValid(); ++list) {
+        Kelmar::String name;
+        list->GetName(name);
+        if (declared.insert(port::Lower(name.str())).second) sources.push_back({{}, *list});
+      }
+    };
+    addPins(comp);
+    for (const Comp& other : sharing) addPins(other);
   }
-  for (; pins.IsValid(); ++pins) sources.push_back({{}, *pins});
   WritePortClause(sources, writeAttributes, addToBlockNets, false);
 }
 
@@ -121,7 +143,8 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         dbPort->GetIterNetsConnected(nets);
         dbPort->GetIterBusesConnected(buses);
         std::string connected;
-        if (VectorValueCount(p) > 1 && buses.IsValid()) {
+        // A port with an index on a bus is the bus, one bit wide or more.
+        if ((VectorValueCount(p) > 1 || p.find_first_of("[(") != std::string::npos) && buses.IsValid()) {
           connected = DeclaredBusLabel(*buses);
         } else if (nets.IsValid()) {
           Kelmar::String netLabel;
@@ -161,6 +184,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       } else {
         PinTypeToMode(pinType, record.kind, mode);
       }
+      if (mode.empty()) mode = kUnknownPortMode;  // a port clause needs a mode
       record.mode = mode;
 
       const Kelmar::ListAttribute attributes = source.Attributes();
@@ -193,6 +217,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         }
         indent += kPortClauseWidth;
       }
+      if (collectingPorts) collectingPorts->push_back({record.vhdlName, mode, record.type, record.IsArray()});
       if (addToBlockNets) blockNets.Add(std::move(record));
       if (i + 1 < sources.size()) Out() << ";\n" << indent;
     }
@@ -215,6 +240,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       } else {
         PinTypeToMode(pinType, record.kind, mode);
       }
+      if (mode.empty()) mode = kUnknownPortMode;
       record.mode = mode;
       WritePortDeclaration(record, mode);
       if (addToBlockNets) blockNets.Add(std::move(record));

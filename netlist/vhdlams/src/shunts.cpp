@@ -15,12 +15,6 @@ namespace {
 
 bool HasBracket(const std::string& text) { return text.find_first_of("[]()") != std::string::npos; }
 
-std::uint64_t IndexOf(const Kelmar::IObject& object) {
-  Kelmar::Index index;
-  object.GetIndex(index);
-  return index.GetValue64();
-}
-
 }  // namespace
 
 int VHDLgen::ArrayCopies(const Comp& comp) {

@@ -2,6 +2,7 @@
 // attributes "VHDL Type" and "VHDL Def Value" in both spellings.
 #include "attributes.h"
 #include "kelmar/Queries.h"
+#include "profile/Profile.h"
 #include "vhdlams/VHDLgen.h"
 
 namespace vhdlams {
@@ -52,6 +53,29 @@ std::string VHDLgen::NetVhdlType(const Net& net) const {
   Kelmar::IteratorT<Kelmar::IBus> buses;
   net->GetIterBusesConnected(buses);
   return buses.IsValid() ? defaultTypes.array : defaultTypes.scalar;
+}
+
+char VHDLgen::SupplyOf(const Net& net) {
+  Kelmar::BitContainerT<Kelmar::ENetType> types;
+  if (!net->GetType(types)) return 0;
+  if (types.Test(Kelmar::NT_POWER)) return '1';
+  if (types.Test(Kelmar::NT_GROUND) || types.Test(Kelmar::NT_REFERENCE)) return '0';
+  return 0;
+}
+
+std::string VHDLgen::TieValue(const netdata& record, std::size_t limit) const {
+  std::string value;
+  if (std::optional<std::string> given = Ini().Find("GlobalNetValues", record.vhdlName)) {
+    value = std::move(*given);
+  } else if (record.supply != 0) {
+    value = {'\'', record.supply, '\''};
+  } else if (record.vhdlName == "GND") {
+    value = "'0'";
+  } else if (record.vhdlName == "VDD" || record.vhdlName == "VCC") {
+    value = "'1'";
+  }
+  if (value.size() > limit) value.resize(limit);
+  return value;
 }
 
 std::optional<std::string> VHDLgen::NetDefaultValue(const Net& net) const { return DefaultValueOf(*net); }

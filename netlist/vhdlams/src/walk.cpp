@@ -102,6 +102,8 @@ bool VHDLgen::WriteBlock(const Block& block) {
   EmptyBlockState();
   bool written = WriteEntity(block);
   if (written) written = WriteArchitecture(block);
+  // A block that could not be written whole leaves no file (with -onefile, the one file).
+  if (!written) files_.Abandon(OutputStream::kVhdl);
   blockNets.RemoveAll();
   spareSignals.clear();
   busMembers_.clear();

@@ -158,7 +158,7 @@ TEST_F(Entities, PortClauseOfAComponentDeclaration) {
   gen.WritePortClause(Comp("ports", "U1"), false, false);
   gen.WritePortClause(Comp("ports", "U2"), false, false);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Symbol pin b has no PINTYPE attribute.\n");
-  EXPECT_EQ(text.str(), "port(       -- pin a\nsignal a : IN std_logic;\n      signal b : std_logic );\n");
+  EXPECT_EQ(text.str(), "port(       -- pin a\nsignal a : IN std_logic;\n      signal b : INOUT std_logic );\n");
   EXPECT_TRUE(gen.blockNets.IsEmpty());
   EXPECT_TRUE(gen.portNets.empty());
 }

@@ -83,14 +83,15 @@ class DatabasePinTypes : public testing::DesignFixture {};
 TEST_F(DatabasePinTypes, NamedTypesOnlyAndAPinTypeAttributeFirst) {
   std::string pins;
   const char* types[] = {"input", "output", "bidirectional", "tristate", "opencollector", "buffer",
-                         "linkage", "terminal", "inquantity", "outquantity", "analog", "none"};
+                         "linkage", "terminal", "inquantity", "outquantity", "analog", "none", "openemitter", "digital"};
   for (const char* type : types)
     pins += std::string(pins.empty() ? "" : ",") + R"({"name": ")" + type + R"(", "type": ")" + type + R"("})";
   pins += R"(,{"name": "attr", "type": "input", "attributes": {"PINTYPE": "TERMINAL"}})";
   Load(R"({"blocks": [{"name": "b", "ports": [{"name": "P", "type": "buffer"}],
            "components": [{"label": "U1", "name": "x.1", "pins": [)" + pins + "]}]}]}");
-  const char* expected[] = {"IN", "OUT", "BI", "TRI", "", "BUFFER", "LINKAGE", "TERMINAL", "IN_QUANTITY",
-                            "OUT_QUANTITY", "", "", "TERMINAL"};
+  // Open collector, open emitter and analog pins are bidirectional (INOUT); an untyped or digital pin names no type.
+  const char* expected[] = {"IN",  "OUT", "BI", "TRI", "OCL", "BUFFER", "LINKAGE", "TERMINAL", "IN_QUANTITY",
+                            "OUT_QUANTITY", "ANALOG", "", "OEM", "", "TERMINAL"};
   Kelmar::IteratorT<Kelmar::IPin> it;
   Comp("b", "U1")->GetIterPins(it);
   for (const char* text : expected) {

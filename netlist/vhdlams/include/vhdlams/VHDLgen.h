@@ -172,6 +172,12 @@ class VHDLgen {
 
   // --- Types and default values ----------------------------------------------
   std::string NetVhdlType(const Net& net) const;
+  // '0' for a net of type ground or reference, '1' for one of type power, else 0.
+  static char SupplyOf(const Net& net);
+  // The value a signal without one of its own is tied to: the [GlobalNetValues]
+  // entry of its name (at most `limit` characters), else its supply value,
+  // else for the names GND, VDD and VCC '0', '1', '1'; empty for any other.
+  std::string TieValue(const netdata& record, std::size_t limit) const;
   std::optional<std::string> NetDefaultValue(const Net& net) const;
   std::optional<std::string> BusDefaultValue(const Kelmar::ContainerT<Kelmar::IBus>& bus) const;
   void SetTypeFromComponent(const Comp& comp, netdata& record) const;
@@ -263,7 +269,11 @@ class VHDLgen {
   // The port clause of a block's entity (its port components) or of a
   // component declaration (its pins, or the ports of its model).
   void WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets);
-  void WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets);
+  // `sharing`: further components of the same declaration, whose pins the
+  // first lacks are declared as well (for a block instance, only pins that
+  // name a port of its block).
+  void WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets,
+                       const std::vector<Comp>& sharing = {});
 
   // --- Block instances and shunts ----------------------------------------------------
   // The instance labels and cell names of a block, and the shorts of its
@@ -285,6 +295,8 @@ class VHDLgen {
   bool WriteArchitecture(const Block& block);
   // The block's buses and nets that have no record yet enter blockNets.
   void CollectBlockNets(const Block& block);
+  // The nets of INOUT, terminal and quantity ports of another label become aliases of their ports.
+  void AliasBidirectionalPortNets();
   // Every alias of blockNets gets the name of the record its chain ends at.
   void ResolveAliasChains();
   // A buffer signal for every port whose declared mode does not allow the
@@ -329,6 +341,19 @@ class VHDLgen {
                           std::map<std::string, long>& actualIndices);
   // The slice a vector pin touching several nets stands for: Q[0:3].
   std::string PinSliceName(const Pin& pin);
+  // The ports of a declaration that several components share, which one of
+  // them may lack: such a port of the component is associated with OPEN, an
+  // input with a spare signal of its type's leftmost value.
+  struct DeclaredPort {
+    std::string name;  // legal
+    std::string mode;
+    std::string type;
+    bool array = false;
+  };
+  void AssociateMissingPorts(const std::vector<DeclaredPort>& ports);
+  // The pins of a block instance that name no port of its block (each
+  // reported): they are left out of its port map.
+  std::unordered_set<std::uint64_t> StrayPins(const Comp& comp);
   // "<output port> <= <internal signal>;" of a read-output buffer component.
   void WriteReadOutputBuffer(const Comp& comp);
 
@@ -389,6 +414,8 @@ class VHDLgen {
   bool mappingHasRanges = false;
   bool modelFound = false;
   std::string openSignal;       // spare signal for unconnected element formals
+  std::map<std::string, std::vector<DeclaredPort>> sharedDeclarationPorts;  // declaration name to its ports, per block
+  std::vector<DeclaredPort>* collectingPorts = nullptr;  // where WritePortClause lists the ports it writes
   std::map<std::string, netdata*, std::less<>> spareSignals;  // base text to a record of blockNets
   StringMap portMapLines;       // sort key of a formal to its association text
 

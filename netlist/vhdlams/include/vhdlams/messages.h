@@ -87,6 +87,9 @@ enum MessageNumber : int {
   kMsgWidthMismatch = 47,
   kMsgNoBufferedSignal = 48,
   kMsgNoBufferedPort = 49,
+  // Messages of this system beyond the inherited table.
+  kMsgPinNamesNoPort = 50,
+  kMsgNotGeneratedFile = 51,
 };
 
 }  // namespace vhdlams

@@ -58,6 +58,7 @@ class netdata {
   std::string resolution;  // resolution function name
   std::string mode;        // port mode text
   std::string value;       // default value; for an alias the aliased net
+  char supply = 0;              // '0' for a net of type ground or reference, '1' for one of type power
   bool isPort = false;          // port, domain or reference terminal: never widened, not declared as a signal
   bool isArrayElement = false;  // an element record such as D(3): not declared on its own
 };

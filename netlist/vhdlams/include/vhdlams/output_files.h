@@ -43,6 +43,10 @@ class OutputFiles {
   // kept open and opened again starts afresh. False (with the stream
   // writing to standard output) when the file cannot be created.
   bool Open(OutputStream stream, std::string_view fileName, bool keep = false);
+  // The stream's current file is not to be kept: what is written to it
+  // still goes to its temporary file, which is removed where it would have
+  // been renamed into place (a result is whole or absent).
+  void Abandon(OutputStream stream);
   // Both streams write to the VHDL file opened last.
   void ShareVhdlFile() { configurationShares_ = true; }
 
@@ -78,6 +82,7 @@ class OutputFiles {
   bool failed_ = false;
   std::map<std::string, std::string, std::less<>> pathByName_;
   std::set<std::string, std::less<>> pathsTaken_;
+  std::set<std::string, std::less<>> abandoned_;  // target paths whose files are discarded
 };
 
 }  // namespace vhdlams

@@ -13,7 +13,7 @@ architecture arch_buffers of buffers is
    signal V0: std_logic_vector;
 
    component h
-      port( signal a : std_logic;
+      port( signal a : INOUT std_logic;
             signal y : OUT std_logic;
             signal z : OUT std_logic;
             signal q : OUT std_logic );

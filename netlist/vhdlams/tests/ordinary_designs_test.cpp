@@ -1,0 +1,261 @@
+// Ordinary designs that GHDL judges: ports of every kind, supply nets,
+// one-bit buses, cells used with different pin sets, pins that name no port,
+// dotted block names, nets without pins; simulated where the circuit can be
+// checked, analysed and elaborated otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kelmar/Kelmar.h"
+#include "project_run.h"
+
+namespace vhdlams {
+namespace {
+
+namespace fs = std::filesystem;
+using Kelmar::PT_BIDIRECTIONAL;
+using Kelmar::PT_INPUT;
+using Kelmar::PT_OUTPUT;
+
+constexpr const char* kCells = R"(library ieee;
+use ieee.std_logic_1164.all;
+entity nand2 is
+   port( signal A : IN std_logic; signal B : IN std_logic; signal Y : OUT std_logic );
+end entity nand2;
+architecture rtl of nand2 is
+begin
+   Y <= A nand B;
+end architecture rtl;
+library ieee;
+use ieee.std_logic_1164.all;
+entity buf is
+   port( signal A : IN std_logic; signal Y : OUT std_logic );
+end entity buf;
+architecture rtl of buf is
+begin
+   Y <= A;
+end architecture rtl;
+library ieee;
+use ieee.std_logic_1164.all;
+entity and3 is
+   port( signal A : IN std_logic; signal B : IN std_logic; signal C : IN std_logic; signal Y : OUT std_logic );
+end entity and3;
+architecture rtl of and3 is
+begin
+   Y <= A and B and C;
+end architecture rtl;
+)";
+
+// A bench around the design's entity: `declarations` and `checks` (a
+// process body that reports "bench done" at its end, failing on any
+// assertion of severity error).
+std::string Bench(const std::string& declarations, const std::string& instance, const std::string& checks) {
+  return "library ieee;\nuse ieee.std_logic_1164.all;\nentity bench is\nend entity bench;\n"
+         "architecture sim of bench is\n" +
+         declarations + "begin\n   " + instance + "\n   process\n   begin\n" + checks +
+         "      report \"bench done\";\n      wait;\n   end process;\nend architecture sim;\n";
+}
+
+class OrdinaryDesigns : public testing::ProjectRun {
+ protected:
+  // Netlists `design`; "" when it succeeded, else what it printed.
+  std::string Netlist(const std::string& design, std::vector<std::string> switches = {}) {
+    switches.push_back(design);
+    run = Netlister(switches);
+    return run.exitCode == 0 ? std::string() : run.err;
+  }
+  // Analyses the cells, then `files` of genhdl/<design>, then elaborates
+  // `top`, in GHDL's default standard and in VHDL-2008; runs it when it
+  // is "bench" and expects the bench to finish.
+  void ExpectGhdlAccepts(const std::string& design, const std::vector<std::string>& files, const std::string& top) {
+    const std::string where = "genhdl/" + design;
+    testkit::WriteWholeFile(folder / where / "cells.vhd", Cells());
+    for (const char* standard : {"", "08"}) {
+      SCOPED_TRACE(*standard ? "VHDL-2008" : "default standard");
+      fs::remove_all(folder / where / "work-obj93.cf");
+      fs::remove_all(folder / where / "work-obj08.cf");
+      std::vector<std::string> analyse{"-a", "cells.vhd"};
+      analyse.insert(analyse.end(), files.begin(), files.end());
+      ASSERT_EQ(Ghdl(analyse, where, standard), "");
+      ASSERT_EQ(Ghdl({"-e", top}, where, standard), "");
+      if (top != "bench") continue;
+      std::vector<std::string> argv{"ghdl", "-r", "--workdir=."};
+      if (*standard) argv.push_back(std::string("--std=") + standard);
+      argv.insert(argv.end(), {"bench", "--assert-level=error"});
+      const testkit::ProgramRun sim = testkit::RunProgram(argv, folder / where);
+      EXPECT_EQ(sim.exitCode, 0) << sim.out << sim.err;
+      EXPECT_NE(sim.out.find("bench done"), std::string::npos) << sim.out << sim.err;
+    }
+  }
+  virtual std::string Cells() const { return kCells; }
+  void WriteBench(const std::string& design, const std::string& text) {
+    testkit::WriteWholeFile(folder / "genhdl" / design / "bench.vhd", text);
+  }
+
+  testkit::ProgramRun run;
+};
+
+Kelmar::DesignBuilder::Comp& Leaf(Kelmar::DesignBuilder::Comp& comp) {
+  return comp.Attr("Simulation Model", "VHDL");
+}
+
+// XIO is INOUT on the net x: what the bench drives onto XIO reaches the
+// buffer that reads x.
+TEST_F(OrdinaryDesigns, AnInoutPortOnANetOfAnotherLabelReachesItsReaders) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.Net("x").Net("Y").Port("XIO", PT_BIDIRECTIONAL, "x").Port("Y", PT_OUTPUT, "Y");
+  auto u1 = top.AddComp("U1", "buf.1");
+  Leaf(u1).Pin("A", "x", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Netlist("top"), "");
+  EXPECT_NE(Written("genhdl/top/top.vhd").find("alias  x: std_logic is XIO;"), std::string::npos);
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal xio, y : std_logic;\n", "dut : entity work.top port map ( XIO => xio, Y => y );",
+                          "      xio <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n"
+                          "      xio <= '0'; wait for 1 ns;\n      assert y = '0' severity error;\n"));
+  ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
+// VSS (type ground) and vdd (type power, global) tie to '0' and '1' whatever their names.
+TEST_F(OrdinaryDesigns, SupplyNetsTieByTheirType) {
+  WriteDesign(R"json({"blocks": [{"name": "top",
+    "nets": [{"label": "VSS", "type": "ground"}, {"label": "vdd", "global": true, "type": "power"}, "IN1", "OUT1", "OUT2"],
+    "ports": [{"name": "IN1", "type": "input"}, {"name": "OUT1", "type": "output"}, {"name": "OUT2", "type": "output"}],
+    "components": [
+      {"label": "U1", "name": "nand2.1", "attributes": {"Simulation Model": "VHDL"},
+       "pins": [{"name": "A", "type": "input", "net": "vdd"}, {"name": "B", "type": "input", "net": "IN1"},
+                {"name": "Y", "type": "output", "net": "OUT1"}]},
+      {"label": "U2", "name": "nand2.1", "attributes": {"Simulation Model": "VHDL"},
+       "pins": [{"name": "A", "type": "input", "net": "VSS"}, {"name": "B", "type": "input", "net": "IN1"},
+                {"name": "Y", "type": "output", "net": "OUT2"}]}]}]})json");
+  ASSERT_EQ(Netlist("top"), "");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal i, o1, o2 : std_logic;\n",
+                          "dut : entity work.top port map ( IN1 => i, OUT1 => o1, OUT2 => o2 );",
+                          "      i <= '1'; wait for 1 ns;\n      assert o1 = '0' and o2 = '1' severity error;\n"
+                          "      i <= '0'; wait for 1 ns;\n      assert o1 = '1' and o2 = '1' severity error;\n"));
+  ExpectGhdlAccepts("top", {"gsigdecl.vhd", "top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
+TEST_F(OrdinaryDesigns, OneBitBusPortsPassTheirBit) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.Net("i").Net("o").Bus("I[0:0]", {"i"}).Bus("O[0:0]", {"o"});
+  top.BusPort("I[0:0]", PT_INPUT, "I[0:0]").BusPort("O[0:0]", PT_OUTPUT, "O[0:0]");
+  auto u1 = top.AddComp("U1", "buf.1");
+  Leaf(u1).Pin("A", "i", PT_INPUT).Pin("Y", "o", PT_OUTPUT);
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Netlist("top"), "");
+  EXPECT_EQ(Written("genhdl/top/top.vhd").find("O(0) <= O(0)"), std::string::npos);
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal i, o : std_logic_vector(0 to 0);\n",
+                          "dut : entity work.top port map ( I => i, O => o );",
+                          "      i <= \"1\"; wait for 1 ns;\n      assert o = \"1\" severity error;\n"
+                          "      i <= \"0\"; wait for 1 ns;\n      assert o = \"0\" severity error;\n"));
+  ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
+// U1 has no pin C, U2 has: one declaration lists both, and U1 leaves C unconnected.
+TEST_F(OrdinaryDesigns, InstancesOfOneCellWithDifferentPins) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.Net("A").Net("B").Net("C").Net("Y1").Net("Y2");
+  top.Port("A", PT_INPUT, "A").Port("B", PT_INPUT, "B").Port("C", PT_INPUT, "C");
+  top.Port("Y1", PT_OUTPUT, "Y1").Port("Y2", PT_OUTPUT, "Y2");
+  auto u1 = top.AddComp("U1", "and3.1");
+  Leaf(u1).Pin("A", "A", PT_INPUT).Pin("B", "B", PT_INPUT).Pin("Y", "Y1", PT_OUTPUT);
+  auto u2 = top.AddComp("U2", "and3.1");
+  Leaf(u2).Pin("A", "A", PT_INPUT).Pin("B", "B", PT_INPUT).Pin("C", "C", PT_INPUT).Pin("Y", "Y2", PT_OUTPUT);
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Netlist("top"), "");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal a, b, c, y1, y2 : std_logic;\n",
+                          "dut : entity work.top port map ( A => a, B => b, C => c, Y1 => y1, Y2 => y2 );",
+                          "      a <= '1'; b <= '1'; c <= '1'; wait for 1 ns;\n      assert y2 = '1' severity error;\n"
+                          "      c <= '0'; wait for 1 ns;\n      assert y2 = '0' severity error;\n"));
+  ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
+// The pin STRAY of X1 names no port of sub: reported and left out.
+TEST_F(OrdinaryDesigns, APinThatNamesNoPortIsLeftOut) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.Net("A").Net("Y").Net("N").Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+  top.AddInstance("X1", "sub").Pin("A", "A", PT_INPUT).Pin("STRAY", "N", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
+  auto sub = design.AddBlock("sub");
+  sub.Net("A").Net("Y").Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+  auto u1 = sub.AddComp("U1", "buf.1");
+  Leaf(u1).Pin("A", "A", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
+  WriteDesign(design.ToJson());
+  run = Netlister({"top"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err,
+            "Warning: pin STRAY of instance \\X1 names no port of block sub; it is left out.\n"
+            "VHDL-AMS netlisting succeeded.\n");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  ExpectGhdlAccepts("top", {"sub.vhd", "top.vhd", "top_cfg.vhd"}, "top_cfg");
+}
+
+// A block named alu.v2 and a cell whose symbol name has no extension.
+TEST_F(OrdinaryDesigns, DottedBlockNamesAndSymbolNamesWithoutADot) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.Net("A").Net("Y").Net("M").Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+  top.AddInstance("X1", "alu.v2").Pin("A", "A", PT_INPUT).Pin("Y", "M", PT_OUTPUT);
+  auto u1 = top.AddComp("U1", "buf");
+  Leaf(u1).Pin("A", "M", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
+  auto alu = design.AddBlock("alu.v2");
+  alu.Net("A").Net("Y").Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+  auto u2 = alu.AddComp("U2", "buf");
+  Leaf(u2).Pin("A", "A", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Netlist("top"), "");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal a, y : std_logic;\n", "dut : entity work.top port map ( A => a, Y => y );",
+                          "      a <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n"
+                          "      a <= '0'; wait for 1 ns;\n      assert y = '0' severity error;\n"));
+  ExpectGhdlAccepts("top", {"alu.v2.vhd", "top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
+// Ports of every pin type get a mode; a net that touches no pin is declared with the default type.
+TEST_F(OrdinaryDesigns, PortsOfEveryTypeAndNetsWithoutPins) {
+  std::string ports;
+  std::string nets = R"("LONE")";
+  for (const char* type : {"opencollector", "openemitter", "tristate", "digital", "none", "analog", "any"}) {
+    ports += std::string(ports.empty() ? "" : ", ") + R"({"name": "P_)" + type + R"(", "type": ")" + type + R"("})";
+    nets += std::string(R"(, "P_)") + type + "\"";
+  }
+  WriteDesign(R"({"blocks": [{"name": "top", "nets": [)" + nets + R"(], "ports": [)" + ports + "]}]}");
+  Netlist("top");
+  EXPECT_EQ(run.exitCode, 0);
+  // The untyped ports are reported; each still gets a mode.
+  EXPECT_EQ(run.err,
+            "Error: Symbol pin P_digital has no PINTYPE attribute.\nError: Symbol pin P_none has no PINTYPE attribute.\n"
+            "Error: Symbol pin P_any has no PINTYPE attribute.\nError: net LONE has no type information specified\n"
+            "VHDL-AMS netlisting succeeded.\n");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd"}, "top_cfg");
+}
+
+// A width error in a block: the run fails and the block's file is not written.
+TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
+  WriteDesign(R"json({"blocks": [
+    {"name": "top", "nets": ["N"], "components": [{"label": "X1", "name": "narrow.1", "block": "narrow"}]},
+    {"name": "narrow", "nets": ["N2", "N1", "N0"], "buses": [{"label": "N[2:0]", "nets": ["N2", "N1", "N0"]}],
+     "components": [{"label": "W1", "name": "wide.1", "pins": [{"name": "w[3:0]", "type": "input", "bus": "N[2:0]"}]}]}
+  ]})json");
+  run = Netlister({"top"});
+  EXPECT_NE(run.err.find("Error: The widths of formal port w[3:0] = 4 and actual port N[2:0] = 3 do not match"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("VHDL-AMS netlisting failed."), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder / "genhdl/top/narrow.vhd"));
+  for (const auto& entry : fs::directory_iterator(folder / "genhdl/top"))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace vhdlams
