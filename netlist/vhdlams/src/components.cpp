@@ -74,8 +74,14 @@ void VHDLgen::UseFactsOf(const Block& block, bool fresh) {
   Kelmar::Index index;
   block->GetIndex(index);
   if (!fresh && index.GetValue64() == factsBlock_) return;
+  ForgetFacts();
   factsBlock_ = index.GetValue64();
   compFacts_.assign(block->GetCompCount(), CompFacts());
+}
+
+void VHDLgen::ForgetFacts() {
+  factsBlock_ = 0;
+  compFacts_.clear();
   identities_.clear();
   identityIds_.clear();
 }

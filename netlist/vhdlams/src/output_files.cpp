@@ -2,6 +2,7 @@
 #include "vhdlams/output_files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "port/path.h"
@@ -19,8 +20,19 @@ bool CommitOrReport(port::AtomicFile& file) {
 
 OutputFiles::~OutputFiles() = default;
 
-std::string OutputFiles::PathFor(std::string_view fileName) {
-  if (const auto found = pathByName_.find(fileName); found != pathByName_.end()) return found->second;
+namespace {
+
+// The path as message 24 names it: in full.
+std::string FullPath(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+  return full.empty() ? path : full.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string OutputFiles::PathFor(std::string_view fileName, bool ownFile) {
+  if (const auto found = pathByName_.find(fileName); found != pathByName_.end() && !ownFile) return found->second;
   const std::string safe = port::SafeFileName(fileName);
   std::string path = folder_ + "/" + safe;
   if (pathsTaken_.count(path)) {
@@ -33,7 +45,7 @@ std::string OutputFiles::PathFor(std::string_view fileName) {
     }
   }
   pathsTaken_.insert(path);
-  pathByName_.emplace(std::string(fileName), path);
+  pathByName_.try_emplace(std::string(fileName), path);
   return path;
 }
 
@@ -55,7 +67,7 @@ bool OutputFiles::Finish(std::unique_ptr<port::AtomicFile>& file) {
   return written;
 }
 
-bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep) {
+bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep, bool ownFile) {
   Slot& slot = stream == OutputStream::kVhdl ? vhdl_ : configuration_;
   if (slot.file) {
     if (const auto kept = kept_.find(slot.path); kept != kept_.end() && kept->second == nullptr) {
@@ -64,7 +76,7 @@ bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep
       Finish(slot.file);
     }
   }
-  slot.path = PathFor(fileName);
+  slot.path = PathFor(fileName, ownFile);
   currentPath_ = slot.path;
   if (const auto kept = kept_.find(slot.path); kept != kept_.end()) {
     if (kept->second) kept->second->Discard();
@@ -75,7 +87,7 @@ bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep
   if (!slot.file->IsOpen()) {
     slot.file.reset();
     if (keep) kept_.erase(slot.path);
-    PrintMessage(kMsgCannotOpenFile, {slot.path});
+    PrintMessage(kMsgCannotOpenFile, {FullPath(slot.path)});
     failed_ = true;
     return false;
   }
@@ -85,7 +97,7 @@ bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep
 std::unique_ptr<port::AtomicFile> OutputFiles::OpenSideFile(std::string_view fileName) {
   auto file = std::make_unique<port::AtomicFile>(PathFor(fileName));
   if (file->IsOpen()) return file;
-  PrintMessage(kMsgCannotOpenFile, {file->Target()});
+  PrintMessage(kMsgCannotOpenFile, {FullPath(file->Target())});
   failed_ = true;
   return nullptr;
 }

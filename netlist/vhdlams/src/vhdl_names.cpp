@@ -296,7 +296,7 @@ int ParseBasedInteger(std::string_view text) {
 
 void Indentation::Write(std::ostream& out) const {
   static constexpr std::string_view kBlanks = "                                ";
-  for (int left = level_; left > 0; left -= static_cast<int>(kBlanks.size()))
+  for (int left = std::min(level_, kDeepestLevel * std::max(step_, 1)); left > 0; left -= static_cast<int>(kBlanks.size()))
     out.write(kBlanks.data(), std::min(left, static_cast<int>(kBlanks.size())));
 }
 

@@ -30,8 +30,9 @@ std::string NameOf(const Kelmar::IObject& object) {
   return name.str();
 }
 
-std::string AppendToPath(const std::string& path, const std::string& part) {
-  return path.empty() ? part : path + "\\" + part;
+void AppendToPath(std::string& path, const std::string& part) {
+  if (!path.empty()) path += '\\';
+  path += part;
 }
 
 }  // namespace
@@ -51,45 +52,65 @@ void VHDLgen::ReadDefaultTypes() {
   defaultTypes.array = read("ARRAY_TYPE", "std_logic_vector");
 }
 
-bool VHDLgen::WalkHierarchy(const Block& block, BlockCallback callback) {
+// The blocks are walked from a work list, not by recursion, so that the
+// depth of a hierarchy costs no stack. A block whose walk is complete is not
+// walked again: both callbacks would only repeat what they did (the
+// written-blocks set, the same keys and ids). The callback of a block comes
+// after those of the blocks below it, with instancePath and instanceIdPath
+// leading to the block's first occurrence.
+bool VHDLgen::WalkHierarchy(const Block& root, BlockCallback callback) {
+  struct Frame {
+    Block block;
+    std::string name;
+    std::size_t next = 0;   // the position of the component to visit next
+    std::size_t count = 0;  // the block's components
+    bool collectIds = false;
+    std::size_t pathLength = 0;  // instancePath and instanceIdPath before the block was entered
+    std::size_t idPathLength = 0;
+  };
   std::unordered_set<std::string> walked;
-  return WalkBlock(block, callback, walked);
-}
-
-// A block whose walk is complete is not walked again: both callbacks would
-// only repeat what they did (the written-blocks set, the same keys and ids).
-bool VHDLgen::WalkBlock(const Block& block, BlockCallback callback, std::unordered_set<std::string>& walked) {
+  std::vector<Frame> stack;
+  const auto enter = [&](const Block& block, std::size_t pathLength, std::size_t idPathLength) {
+    Frame frame{block, NameOf(*block), 0, block->GetCompCount(), false, pathLength, idPathLength};
+    // The internal ids of a block's components are the same in every walk.
+    frame.collectIds = idsCollected_.insert(frame.name).second;
+    if (frame.collectIds) componentIdMap.Reserve(frame.count);
+    stack.push_back(std::move(frame));
+  };
   bool result = true;
-  const std::string blockName = NameOf(*block);
-  // The internal ids of a block's components are the same in every walk.
-  const bool collectIds = idsCollected_.insert(blockName).second;
+  enter(root, instancePath.size(), instanceIdPath.size());
   Comp comp;
-  if (collectIds) componentIdMap.Reserve(block->GetCompCount());
-  for (std::size_t position = 0, count = block->GetCompCount(); position < count; ++position) {
-    if (collectIds) {
-      block->GetCompAt(position, Kelmar::Query::kAllComponents, comp);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.count) {
+      walked.insert(frame.name);
+      const Block block = frame.block;
+      const std::size_t pathLength = frame.pathLength;
+      const std::size_t idPathLength = frame.idPathLength;
+      stack.pop_back();
+      if (!(this->*callback)(block)) result = false;
+      instancePath.resize(pathLength);
+      instanceIdPath.resize(idPathLength);
+      continue;
+    }
+    const std::size_t position = frame.next++;
+    if (frame.collectIds) {
+      frame.block->GetCompAt(position, Kelmar::Query::kAllComponents, comp);
       const std::string label = LabelOf(*comp);
-      componentIdMap.Set(blockName.empty() ? port::Lower(label) : blockName + "/" + port::Lower(label),
+      componentIdMap.Set(frame.name.empty() ? port::Lower(label) : frame.name + "/" + port::Lower(label),
                          modelmap::ComponentInternalId(comp, uids_));
     }
-    block->GetCompAt(position, Kelmar::Query::kBlockInstance, comp);
+    frame.block->GetCompAt(position, Kelmar::Query::kBlockInstance, comp);
     if (!comp.IsValid()) continue;
-    const std::string label = LabelOf(*comp);
-    const std::string internalId = modelmap::ComponentInternalId(comp, uids_);
     Block child;
-    if (!comp->GetChildBlock(child) || !child.IsValid()) continue;
-    const std::string childName = NameOf(*child);
-    if (walked.count(childName)) continue;
-    const std::string savedPath = instancePath;
-    const std::string savedIdPath = instanceIdPath;
-    instancePath = AppendToPath(instancePath, label);
-    instanceIdPath = AppendToPath(instanceIdPath, internalId);
-    if (!WalkBlock(child, callback, walked)) result = false;
-    instancePath = savedPath;
-    instanceIdPath = savedIdPath;
+    if (!comp->GetChildBlock(child) || !child.IsValid() || walked.count(NameOf(*child))) continue;
+    const std::size_t pathLength = instancePath.size();
+    const std::size_t idPathLength = instanceIdPath.size();
+    AppendToPath(instancePath, LabelOf(*comp));
+    AppendToPath(instanceIdPath, modelmap::ComponentInternalId(comp, uids_));
+    enter(child, pathLength, idPathLength);  // `frame` is not used after this
   }
-  walked.insert(blockName);
-  return (this->*callback)(block) && result;
+  return result;
 }
 
 bool VHDLgen::WriteBlock(const Block& block) {
@@ -107,9 +128,7 @@ bool VHDLgen::WriteBlock(const Block& block) {
   blockNets.RemoveAll();
   spareSignals.clear();
   busMembers_.clear();
-  compFacts_.clear();
-  identities_.clear();
-  identityIds_.clear();
+  ForgetFacts();
   return written && opened;
 }
 
@@ -133,9 +152,9 @@ void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {
   files_.SetFolder(outputFolder);
 }
 
-bool VHDLgen::OpenVhdlFile(const std::string& fileName, bool keepOpen) {
+bool VHDLgen::OpenVhdlFile(const std::string& fileName, bool keepOpen, bool ownFile) {
   if (oneFile && !currentPath.empty()) return true;
-  const bool opened = files_.Open(OutputStream::kVhdl, fileName, keepOpen);
+  const bool opened = files_.Open(OutputStream::kVhdl, fileName, keepOpen, ownFile);
   currentPath = files_.CurrentPath();
   out = &files_.Out(OutputStream::kVhdl);
   return opened;
@@ -148,7 +167,7 @@ bool VHDLgen::OpenConfigurationFile(const std::string& fileName) {
     cfgOut = &files_.Out(OutputStream::kConfiguration);
     return true;
   }
-  const bool opened = files_.Open(OutputStream::kConfiguration, fileName);
+  const bool opened = files_.Open(OutputStream::kConfiguration, fileName, false, true);
   currentPath = files_.CurrentPath();
   cfgOut = &files_.Out(OutputStream::kConfiguration);
   return opened;
@@ -179,7 +198,7 @@ void VHDLgen::WriteGlobalSignalsPackage() {
   bool any = false;
   for (const netdata& record : globalNets) any = any || !record.isPort;
   if (!any) return;
-  OpenVhdlFile("gsigdecl.vhd");
+  OpenVhdlFile("gsigdecl.vhd", false, true);
   WriteFileHeader(true);
   Out() << "-- package gsigdecl\n"
         << "-- This package contains any signals, quantities, or terminals\n"

@@ -136,6 +136,22 @@ TEST_F(NetlisterRun, SymbolEntityWithItsEmptyArchitecture) {
   EXPECT_EQ(ghdl.exitCode, 0) << ghdl.out << ghdl.err;
 }
 
+// hdl/ holds the hand-written models as well: -gensym replaces only a file it wrote.
+TEST_F(NetlisterRun, SymbolEntityLeavesAHandWrittenModelAlone) {
+  CopyExample("counter_vhdl");
+  const std::string before = Written("hdl/dff.vhd");
+  const testkit::ProgramRun run = Run({"-gensym", "lib:dff.1"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "Error: hdl/dff.vhd was not written by the netlister (it lacks the generated header); it is left as it "
+            "is.\n");
+  EXPECT_EQ(Written("hdl/dff.vhd"), before);
+  fs::remove(folder / "hdl" / "dff.vhd");
+  ASSERT_EQ(Run({"-gensym", "lib:dff.1"}).exitCode, 0);
+  const testkit::ProgramRun again = Run({"-gensym", "lib:dff.1"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
 TEST_F(NetlisterRun, OneFileHoldsThePackageFirstThenEveryBlock) {
   CopyExample("counter_vhdl");
   const testkit::ProgramRun run = Run({"-onefile", "counter4_tb"});
@@ -172,6 +188,27 @@ TEST_F(NetlisterRun, BlockNamesGiveFilesInsideTheOutputFolderOnly) {
   EXPECT_NE(Written("genhdl/top/a_b_1.vhd").find("-- genhdl/top/a_b_1.vhd\n"), std::string::npos);
 }
 
+// Blocks named like the configuration and the package keep their files; the
+// configuration and the package get files of their own.
+TEST_F(NetlisterRun, BlocksNamedLikeTheConfigurationOrThePackageKeepTheirFiles) {
+  WriteDesign(NamesDesign({"top_cfg", "gsigdecl"}));
+  std::string json = Written("database/design.json");
+  // A global net, so that the package is written.
+  const std::size_t nets = json.find("\"N\"");
+  ASSERT_NE(nets, std::string::npos) << json;
+  json.replace(nets, 3, R"({"label": "VDD", "global": true, "type": "power"}, "N")");
+  testkit::WriteWholeFile(folder / "database" / "design.json", json);
+  const testkit::ProgramRun run = Run({"top"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Files(folder / "genhdl" / "top"),
+            (std::vector<std::string>{"gsigdecl.vhd", "gsigdecl_1.vhd", "top.vhd", "top_cfg.vhd", "top_cfg_1.vhd",
+                                      "vhdlNetUidMap"}));
+  EXPECT_NE(Written("genhdl/top/top_cfg.vhd").find("entity top_cfg is"), std::string::npos);
+  EXPECT_NE(Written("genhdl/top/top_cfg_1.vhd").find("configuration top_cfg of top is"), std::string::npos);
+  EXPECT_NE(Written("genhdl/top/gsigdecl.vhd").find("entity gsigdecl is"), std::string::npos);
+  EXPECT_NE(Written("genhdl/top/gsigdecl_1.vhd").find("PACKAGE gsigdecl is"), std::string::npos);
+}
+
 TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
   // The temporary file of a 250-character name is longer than a file name may be.
   const std::string longName(250, 'b');
@@ -179,7 +216,7 @@ TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
   const testkit::ProgramRun run = Run({"top"});
   EXPECT_EQ(run.exitCode, 1);
   // The nets of the fixture touch no pin: they have no type.
-  EXPECT_EQ(run.err, "Error: Failed to open file genhdl/top/" + longName +
+  EXPECT_EQ(run.err, "Error: Failed to open file " + folder.string() + "/genhdl/top/" + longName +
                          ".vhd\nError: net A has no type information specified\n"
                          "Error: net A has no type information specified\n"
                          "Error: net N has no type information specified\nVHDL-AMS netlisting failed.\n");
@@ -194,7 +231,7 @@ TEST_F(NetlisterRun, AnOutputFolderThatIsAFileFailsEveryFile) {
   EXPECT_EQ(run.exitCode, 1);
   const std::string cannot = "Error: Failed to open file ";
   EXPECT_EQ(run.err, cannot + folder.string() + "/genhdl/counter4_tb/vhdlNetUidMap\n" + cannot +
-                         "genhdl/counter4_tb/counter4_tb.vhd\n" + cannot + "counter4_tb.vhd\n" +
+                         folder.string() + "/genhdl/counter4_tb/counter4_tb.vhd\n" + cannot + "counter4_tb.vhd\n" +
                          "VHDL-AMS netlisting failed.\n");
   EXPECT_EQ(testkit::ReadWholeFile(folder / "genhdl" / "counter4_tb"), "in the way");
 }

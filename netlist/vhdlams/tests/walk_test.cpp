@@ -55,6 +55,29 @@ TEST_F(SharedPieces, InstanceNamesStayClearOfNets) {
   EXPECT_EQ(gen.InstanceName(Comp("b", "U1"), true), "U1");
 }
 
+// A chain of blocks, each holding the next: far deeper than a walk by
+// recursion could go (under the sanitizers a few thousand levels filled the
+// stack). Every block is visited once, the deepest first.
+class DeepHierarchy : public testing::DesignFixture {};
+
+TEST_F(DeepHierarchy, AChainOfTwentyThousandBlocksIsWalkedWithoutRecursion) {
+  constexpr int kDepth = 20000;
+  std::string json = R"({"blocks": [)";
+  for (int level = 0; level < kDepth; ++level) {
+    if (level > 0) json += ",";
+    json += R"({"name": "b)" + std::to_string(level) + R"(", "nets": ["N"])";
+    if (level + 1 < kDepth)
+      json += R"(, "components": [{"label": "X", "block": "b)" + std::to_string(level + 1) + R"("}])";
+    json += "}";
+  }
+  json += "]}";
+  Load(json);
+  ASSERT_TRUE(gen.WalkHierarchy(Block("b0"), &VHDLgen::CollectDomainsAndGlobalNets));
+  EXPECT_EQ(gen.netIdMap.Count(), static_cast<std::size_t>(kDepth));
+  EXPECT_EQ(gen.componentIdMap.Count(), static_cast<std::size_t>(kDepth - 1));
+  EXPECT_EQ(gen.instancePath, "");
+}
+
 struct DeclarationRow {
   const char* name;
   const char* text;

@@ -146,8 +146,11 @@ class VHDLgen {
   void MakeOutputFolder(const std::string& designName, bool generateSymbol);
   // Opens a file of the output folder as the VHDL or the configuration output.
   // With -onefile every open after the first keeps the first file.
-  bool OpenVhdlFile(const std::string& fileName, bool keepOpen = false);
+  // `ownFile`: a file of a name no other file of the run takes (numbered when a block took it).
+  bool OpenVhdlFile(const std::string& fileName, bool keepOpen = false, bool ownFile = false);
   bool OpenConfigurationFile(const std::string& fileName);
+  // The path a file of the output folder is written to (OutputFiles::PathFor).
+  std::string OutputPath(const std::string& fileName) { return files_.PathFor(fileName); }
   // The header of every file: path, generator, time and the context clauses.
   void WriteFileHeader(bool forPackage = false);
   // gsigdecl.vhd: the package of the design's global nets (none without any).
@@ -455,11 +458,12 @@ class VHDLgen {
   };
   // Starts the facts of `block` afresh, or when `fresh` is false, unless they are of that block.
   void UseFactsOf(const Block& block, bool fresh);
+  // Drops the facts of every block (the memory they took as well).
+  void ForgetFacts();
   std::uint64_t factsBlock_ = 0;  // the Index value of the block they are of
   std::vector<CompFacts> compFacts_;
   std::deque<std::string> identities_;
   std::unordered_map<std::string_view, std::uint32_t> identityIds_;
-  bool WalkBlock(const Block& block, BlockCallback callback, std::unordered_set<std::string>& walked);
 
   bool oneFileSet_ = false;
   std::vector<Kelmar::AttributeView> attributeViews_;  // reused by the attribute look-ups of a component

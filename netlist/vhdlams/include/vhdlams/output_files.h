@@ -35,14 +35,16 @@ class OutputFiles {
 
   // The path that `fileName` is written to: the folder, "/", the name made
   // safe; a name that made the same safe name earlier in the run keeps its
-  // path, another one gets a suffix.
-  std::string PathFor(std::string_view fileName);
+  // path, another one gets a suffix. With `ownFile` the name gets a path no
+  // file of the run had before (the configuration and the package beside
+  // blocks that bear their names).
+  std::string PathFor(std::string_view fileName, bool ownFile = false);
 
   // Makes `fileName` the file of the stream. The stream's previous file is
   // finished (renamed into place) unless it was opened with `keep`; a file
   // kept open and opened again starts afresh. False (with the stream
   // writing to standard output) when the file cannot be created.
-  bool Open(OutputStream stream, std::string_view fileName, bool keep = false);
+  bool Open(OutputStream stream, std::string_view fileName, bool keep = false, bool ownFile = false);
   // The stream's current file is not to be kept: what is written to it
   // still goes to its temporary file, which is removed where it would have
   // been renamed into place (a result is whole or absent).

@@ -68,9 +68,11 @@ ParsedRange ParseRange(std::string_view range);
 int ParseBasedInteger(std::string_view text);
 
 // Indentation of written lines: `level` blanks, raised and lowered by `step`
-// or by a given count of blanks, never below 0.
+// or by a given count of blanks, never below 0. No more than kDeepestLevel
+// steps are written, so that text nested deeper grows no wider.
 class Indentation {
  public:
+  static constexpr int kDeepestLevel = 32;
   explicit Indentation(int step = 3) : step_(step) {}
   int Step() const { return step_; }
   int Level() const { return level_; }
