@@ -1,6 +1,7 @@
 // gen-symlib: writes <library>/<partition>/S<n>.sym for n = 1..count, each
-// symbol with 8 pins, an outline and 5 attributes.
-//   gen-symlib -n COUNT [-p PARTITION] LIBRARY
+// symbol with 8 pins (or PINS), an outline and 5 attributes.
+//   gen-symlib -n COUNT [-p PARTITION] [-pins PINS] LIBRARY
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -13,21 +14,24 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: gen-symlib -n COUNT [-p PARTITION] LIBRARY\n";
+  std::cerr << "usage: gen-symlib -n COUNT [-p PARTITION] [-pins PINS] LIBRARY\n";
   return 2;
 }
 
-std::unique_ptr<edif::CSymbol> MakeSymbol(const std::string& name) {
+// Pins go down both sides, half on each, 20 apart.
+std::unique_ptr<edif::CSymbol> MakeSymbol(const std::string& name, long pins) {
+  const long rows = (pins + 1) / 2;
+  const int height = static_cast<int>(20 * std::max(rows, 4L));
   auto symbol = std::make_unique<edif::CSymbol>(name);
-  symbol->OutlineSet(cpp::CBox(-10, 0, 50, 80));
+  symbol->OutlineSet(cpp::CBox(-10, 0, 50, height));
   const auto add = [&](std::unique_ptr<edif::CItem> item) {
     item->SetId(symbol->NextFreeId());
     symbol->takeoverItem(std::move(item));
   };
-  add(std::make_unique<edif::CRect>(cpp::CBox(0, 0, 40, 80)));
-  for (int pin = 0; pin < 8; ++pin) {
-    const bool left = pin < 4;
-    const cpp::CPoint at(left ? -10 : 50, 10 + 20 * (pin % 4));
+  add(std::make_unique<edif::CRect>(cpp::CBox(0, 0, 40, height)));
+  for (long pin = 0; pin < pins; ++pin) {
+    const bool left = pin < rows;
+    const cpp::CPoint at(left ? -10 : 50, static_cast<int>(10 + 20 * (pin % rows)));
     auto port = std::make_unique<edif::CPort>((left ? "I" : "O") + std::to_string(pin));
     port->SetConnection(at);
     port->SetAngle(left ? 180 : 0);
@@ -47,11 +51,14 @@ std::unique_ptr<edif::CSymbol> MakeSymbol(const std::string& name) {
 
 int main(int argc, char** argv) {
   long count = -1;
+  long pins = 8;
   std::string partition = "p", library;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-n" && i + 1 < argc) {
       count = std::strtol(argv[++i], nullptr, 10);
+    } else if (a == "-pins" && i + 1 < argc) {
+      pins = std::strtol(argv[++i], nullptr, 10);
     } else if (a == "-p" && i + 1 < argc) {
       partition = argv[++i];
     } else if (library.empty() && !a.empty() && a[0] != '-') {
@@ -60,7 +67,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (count < 0 || library.empty() || partition.empty()) return Usage();
+  if (count < 0 || pins < 0 || pins > 10000000 || library.empty() || partition.empty()) return Usage();
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(library) / partition, error);
   if (error) {
@@ -70,7 +77,7 @@ int main(int argc, char** argv) {
   for (long n = 1; n <= count; ++n) {
     const std::string name = "S" + std::to_string(n);
     std::string message;
-    if (!symedit::WriteSymbolFile(*MakeSymbol(name), symedit::prepare_symbol_file(library, partition, name), message)) {
+    if (!symedit::WriteSymbolFile(*MakeSymbol(name, pins), symedit::prepare_symbol_file(library, partition, name), message)) {
       std::cerr << "gen-symlib: " << message << "\n";
       return 1;
     }

@@ -1,6 +1,7 @@
 // Documents, symbols as item containers, and the walks over their symbols.
 #include "edif/document.h"
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <set>
@@ -41,6 +42,18 @@ CItem& CItemsContainer::takeoverItem(std::unique_ptr<CItem> item) {
   if (id >= next_) next_ = static_cast<long long>(id) + 1;
   items_.push_back(std::move(item));
   return *items_.back();
+}
+
+std::unique_ptr<CItem> CItemsContainer::releaseItem(HITEM id) {
+  const auto found = byId_.find(id);
+  if (found == byId_.end()) return nullptr;
+  auto slot = items_.end() - 1;
+  if (slot->get() != found->second)
+    slot = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == found->second; });
+  std::unique_ptr<CItem> item = std::move(*slot);
+  items_.erase(slot);
+  byId_.erase(found);
+  return item;
 }
 
 const CItemsContainer& CPort::NoItems() {

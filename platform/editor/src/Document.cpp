@@ -27,7 +27,99 @@ std::filesystem::file_time_type TimeOf(const std::string& path) {
 
 }  // namespace
 
+// --- Steps of the history
+
+namespace {
+
+// What keeping an item or an attribute costs, roughly: a pin with its line,
+// name and attributes takes some hundreds of bytes.
+constexpr std::size_t kItemBytes = 1024;
+constexpr std::size_t kAttributeBytes = 128;
+
+}  // namespace
+
+SSymbolFields SSymbolFields::Of(const edif::CSymbol& symbol) {
+  SSymbolFields fields;
+  fields.name = symbol.NameGet();
+  fields.outline = symbol.OutlineGet();
+  fields.origin = symbol.GetOrigin();
+  fields.transform = symbol.GetTransform();
+  fields.libraryPath = symbol.GetLibraryPath();
+  fields.pcb = symbol.IsPCB();
+  fields.variants = symbol.GetVariants();
+  fields.native = symbol.GetSkInterface();
+  fields.attributes = symbol.GetAttributes();
+  return fields;
+}
+
+void SSymbolFields::ApplyTo(edif::CSymbol& symbol) const {
+  symbol.NameSet(name);
+  symbol.OutlineSet(outline);
+  symbol.SetOrigin(origin);
+  symbol.SetTransform(transform);
+  symbol.SetLibraryPath(libraryPath);
+  symbol.SetPCB(pcb);
+  symbol.SetVariants(variants);
+  symbol.GetSkInterface() = native;
+  symbol.GetAttributes() = attributes;
+}
+
+CSymbolStep::CSymbolStep(std::shared_ptr<edif::CSymbol> whole) : whole_(std::move(whole)) {}
+
+CSymbolStep::CSymbolStep(SSymbolFields fields, std::vector<edif::HITEM> appended)
+    : fields_(std::move(fields)), appended_(std::move(appended)) {}
+
+std::size_t CSymbolStep::Bytes() const {
+  if (whole_) return sizeof *this + (whole_->ItemCount() + 1) * kItemBytes + whole_->GetAttributes().size() * kAttributeBytes;
+  return sizeof *this + fields_.name.size() + fields_.attributes.size() * kAttributeBytes +
+         appended_.size() * sizeof(edif::HITEM) + items_.size() * kItemBytes;
+}
+
+void Exchange(CSymbolStep& step, std::shared_ptr<edif::CSymbol>& symbol) {
+  if (step.whole_) {
+    std::swap(step.whole_, symbol);
+    return;
+  }
+  SSymbolFields present = SSymbolFields::Of(*symbol);
+  step.fields_.ApplyTo(*symbol);
+  step.fields_ = std::move(present);
+  if (step.items_.empty()) {  // undo: the appended items leave the symbol, the last first
+    step.items_.reserve(step.appended_.size());
+    for (auto id = step.appended_.rbegin(); id != step.appended_.rend(); ++id)
+      if (std::unique_ptr<edif::CItem> item = symbol->releaseItem(*id)) step.items_.push_back(std::move(item));
+  } else {  // redo: they come back in their order, with their ids
+    for (auto item = step.items_.rbegin(); item != step.items_.rend(); ++item)
+      symbol->takeoverItem(std::move(*item));
+    step.items_.clear();
+  }
+}
+
 // --- CSeDocument
+
+namespace {
+
+// Tells the document's receivers that an edit runs, for its lifetime.
+class ExecutingNotice {
+ public:
+  explicit ExecutingNotice(const CSeDocument& document) : document_(document) {
+    document_.notify([](IDocumentNotify& r) { r.NotifyStartExecuting(); });
+  }
+  ~ExecutingNotice() {
+    document_.notify([](IDocumentNotify& r) { r.NotifyFinishExecuting(); });
+  }
+  ExecutingNotice(const ExecutingNotice&) = delete;
+  ExecutingNotice& operator=(const ExecutingNotice&) = delete;
+
+ private:
+  const CSeDocument& document_;
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<edif::CSymbol>>::iterator CSeDocument::ActiveSlot() {
+  const std::string& name = activeSymbolGet().GetActiveSymbol();
+  return std::find_if(symbols_.begin(), symbols_.end(), [&](const auto& s) { return s->NameGet() == name; });
+}
 
 CSeDocument::CSeDocument(CSeInstance& instance, const std::string& ownName)
     : instance_(instance),
@@ -113,24 +205,52 @@ void CSeDocument::notify(const std::function<void(IDocumentNotify&)>& call) cons
 
 bool CSeDocument::edit(const std::string& description, const std::function<bool(edif::CSymbol&)>& change) {
   const std::string name = activeSymbolGet().GetActiveSymbol();
-  auto slot = std::find_if(symbols_.begin(), symbols_.end(), [&](const auto& s) { return s->NameGet() == name; });
+  const auto slot = ActiveSlot();
   if (slot == symbols_.end()) return false;
-  struct Executing {
-    const CSeDocument& document;
-    explicit Executing(const CSeDocument& d) : document(d) {
-      document.notify([](IDocumentNotify& r) { r.NotifyStartExecuting(); });
-    }
-    ~Executing() {
-      document.notify([](IDocumentNotify& r) { r.NotifyFinishExecuting(); });
-    }
-  } executing(*this);
+  const ExecutingNotice executing(*this);
   // The change works on a copy, which takes the symbol's place only when it succeeds.
   std::shared_ptr<edif::CSymbol> changed = edif::copySymbol(**slot);
   if (!change(*changed)) return false;
   const bool wasModified = history_.modified();
-  history_.record(*slot, description);
+  CSymbolStep step(*slot);
+  const std::size_t bytes = step.Bytes();
+  history_.record(std::move(step), description, bytes);
   *slot = std::move(changed);
   AfterChange(wasModified, name, (*slot)->NameGet());
+  return true;
+}
+
+bool CSeDocument::editAppending(const std::string& description, const std::function<bool(edif::CSymbol&)>& change) {
+  const std::string name = activeSymbolGet().GetActiveSymbol();
+  const auto slot = ActiveSlot();
+  if (slot == symbols_.end()) return false;
+  const ExecutingNotice executing(*this);
+  edif::CSymbol& symbol = **slot;
+  SSymbolFields before = SSymbolFields::Of(symbol);
+  const std::size_t count = symbol.ItemCount();
+  // Takes a failed change back: its items go, the fields return.
+  const auto takeBack = [&] {
+    while (symbol.ItemCount() > count) symbol.releaseItem(symbol.GetItems().back()->GetId());
+    before.ApplyTo(symbol);
+  };
+  bool done = false;
+  try {
+    done = change(symbol);
+  } catch (...) {
+    takeBack();
+    throw;
+  }
+  if (!done) {
+    takeBack();
+    return false;
+  }
+  std::vector<edif::HITEM> appended;
+  for (std::size_t i = count; i < symbol.ItemCount(); ++i) appended.push_back(symbol.GetItems()[i]->GetId());
+  const bool wasModified = history_.modified();
+  CSymbolStep step(std::move(before), std::move(appended));
+  const std::size_t bytes = step.Bytes();
+  history_.record(std::move(step), description, bytes);
+  AfterChange(wasModified, name, symbol.NameGet());
   return true;
 }
 
@@ -139,7 +259,7 @@ bool CSeDocument::redo(std::size_t count) { return Step(true, count); }
 
 bool CSeDocument::Step(bool forward, std::size_t count) {
   const std::string name = activeSymbolGet().GetActiveSymbol();
-  auto slot = std::find_if(symbols_.begin(), symbols_.end(), [&](const auto& s) { return s->NameGet() == name; });
+  const auto slot = ActiveSlot();
   if (slot == symbols_.end()) return false;
   const bool wasModified = history_.modified();
   if (!(forward ? history_.redo(*slot, count) : history_.undo(*slot, count))) return false;

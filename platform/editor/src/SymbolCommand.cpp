@@ -45,8 +45,10 @@ CSeDocument& Active(CSeInstance& instance) {
   return *document;
 }
 
+// Every edit of the command sets the symbol's own fields or appends items, so
+// each step keeps only what it changed.
 void Edit(CSeInstance& instance, const std::string& description, const std::function<void(edif::CSymbol&)>& change) {
-  Active(instance).edit(description, [&](edif::CSymbol& symbol) {
+  Active(instance).editAppending(description, [&](edif::CSymbol& symbol) {
     change(symbol);
     return true;
   });

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <stdexcept>
 
 #include "editor/FileMode.h"
 #include "editor/Host.h"
 #include "editor/Instance.h"
 #include "editor/Interpreter.h"
+#include "editor/SymbolFile.h"
+#include "editor/SymbolItems.h"
 #include "editor/TclCommands.h"
 #include "test_host.h"
 #include "testkit/test_files.h"
@@ -145,6 +149,90 @@ TEST_F(Documents, HistoryKeepsOneHundredSteps) {
   EXPECT_EQ(Tcl("symbol undo 1000"), "");
   EXPECT_EQ(Active().activeSymbolPtr()->GetItems().size(), 1u);  // the first edit fell off
   EXPECT_EQ(Tcl("symbol undo"), "error: nothing to undo");
+}
+
+// The active symbol as its file holds it.
+std::string SymbolText(const edif::CSymbol& symbol, const std::filesystem::path& folder) {
+  std::string error;
+  const std::string path = (folder / "symbol.txt").string();
+  EXPECT_TRUE(symedit::WriteSymbolFile(symbol, path, error)) << error;
+  return testkit::ReadWholeFile(path);
+}
+
+// Edits that append (the Tcl command's) and edits that may change anything
+// (a whole copy kept) mixed: every undo and redo gives the symbol as it was.
+TEST_F(Documents, UndoAndRedoOfMixedStepsGiveEachStateBack) {
+  Tcl("symbol new R1");
+  std::vector<std::string> states = {SymbolText(*Active().activeSymbolPtr(), folder_)};
+  const std::vector<std::string> edits = {"symbol pin add A 0 0 180", "symbol attribute set VALUE 10k",
+                                          "whole",                    "symbol rect 0 -20 40 20",
+                                          "symbol rename R2",          "symbol pin add B 40 0 0 20",
+                                          "whole",                    "symbol attribute delete VALUE"};
+  for (const std::string& edit : edits) {
+    if (edit == "whole") {
+      ASSERT_TRUE(Active().edit("Move", [](edif::CSymbol& s) {
+        s.SetOrigin(cpp::CPoint(s.GetOrigin().x + 10, 5));
+        s.OutlineSet(cpp::CBox(-1, -2, 300, 400));
+        return true;
+      }));
+    } else {
+      ASSERT_EQ(Tcl(edit).rfind("error", 0), std::string::npos) << edit;
+    }
+    states.push_back(SymbolText(*Active().activeSymbolPtr(), folder_));
+  }
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    ASSERT_EQ(Tcl("symbol undo"), "");
+    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "undone to " << i;
+  }
+  EXPECT_EQ(Tcl("symbol undo"), "error: nothing to undo");
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    ASSERT_EQ(Tcl("symbol redo"), "");
+    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "redone to " << i;
+  }
+  EXPECT_EQ(Tcl("symbol list"), "R2");
+  // Undone and then replaced by a new edit, the appended items are gone for good.
+  EXPECT_EQ(Tcl("symbol undo 3"), "");
+  EXPECT_EQ(Tcl("symbol text 1 1 new"), "");
+  EXPECT_EQ(Tcl("symbol pin list"), "{A 0 0 180 30}");
+  EXPECT_FALSE(Active().historyGet().canRedo());
+}
+
+TEST_F(Documents, AFailedAppendingChangeIsTakenBack) {
+  Tcl("symbol new R1");
+  Tcl("symbol pin add A 0 0 180");
+  const std::string before = SymbolText(*Active().activeSymbolPtr(), folder_);
+  const std::size_t steps = Active().historyGet().undoCount();
+  const auto change = [](edif::CSymbol& s) {
+    symedit::AddItem(s, std::make_unique<edif::CText>("t", cpp::CPoint(1, 1)));
+    s.NameSet("Other");
+    s.GetAttributes().insertAttribute(edif::CAttribute("X", "1", 2, 0, false, edif::CAttribute::kVisibilityNone));
+  };
+  EXPECT_FALSE(Active().editAppending("Refused", [&](edif::CSymbol& s) {
+    change(s);
+    return false;
+  }));
+  EXPECT_THROW(Active().editAppending("Thrown", [&](edif::CSymbol& s) -> bool {
+    change(s);
+    throw std::runtime_error("no");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), before);
+  EXPECT_EQ(Active().historyGet().undoCount(), steps);
+  // The ids the taken-back items had are never handed out twice in a step.
+  EXPECT_EQ(Tcl("symbol text 2 2 u"), "");
+  EXPECT_EQ(Tcl("symbol undo; symbol redo"), "");
+  EXPECT_EQ(Active().activeSymbolPtr()->ItemCount(), 2u);
+}
+
+// A step that appends keeps what it changed: the history of a hundred pin
+// additions costs the same whatever the symbol already holds.
+TEST_F(Documents, AnAppendingStepCostsWhatItChanged) {
+  const auto historyBytesAfter = [&](const std::string& name, int pins) {
+    Tcl("symbol new " + name);
+    Tcl("for {set i 0} {$i < " + std::to_string(pins) + "} {incr i} { symbol pin add P$i 0 $i 180 }");
+    return Active().historyGet().undoBytes();
+  };
+  EXPECT_EQ(historyBytesAfter("SymA", 2000), historyBytesAfter("SymB", 100));
 }
 
 TEST_F(Documents, FilesModesAndNoHost) {

@@ -81,6 +81,26 @@ TEST(EditHistory, KeepsAtMostTheLimit) {
   EXPECT_EQ(history.redoDescriptions(1), Texts{"edit 2"});
 }
 
+TEST(EditHistory, KeepsAtMostTheByteLimitButAlwaysTheNewestStep) {
+  History history(100, 10);
+  std::string state = "0";
+  Edit(history, state, "small 1", "1");
+  history.record(state, "small 2", 4), state = "2";
+  history.record(state, "small 3", 4), state = "3";
+  EXPECT_EQ(history.undoCount(), 3u);
+  EXPECT_EQ(history.undoBytes(), 8u);
+  history.record(state, "small 4", 4), state = "4";  // 12 bytes: the oldest go until it fits
+  EXPECT_EQ(history.undoDescriptions(5), (Texts{"small 4", "small 3"}));
+  EXPECT_EQ(history.undoBytes(), 8u);
+  EXPECT_TRUE(history.undo(state));
+  EXPECT_EQ(history.undoBytes(), 4u);  // a step waiting for a redo is not counted
+  EXPECT_TRUE(history.redo(state));
+  history.record(state, "large", 50), state = "5";
+  EXPECT_EQ(history.undoDescriptions(5), Texts{"large"});
+  EXPECT_TRUE(history.undo(state));
+  EXPECT_EQ(state, "4");
+}
+
 struct NameCase {
   const char* name;
   std::string input;

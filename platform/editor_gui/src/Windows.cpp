@@ -169,7 +169,7 @@ void CPropertiesWnd::Edited(QTableWidgetItem* item) {
     return;
   }
   editing_ = true;
-  const bool changed = document->edit("Set attribute " + name, [&](edif::CSymbol& edited) {
+  const bool changed = document->editAppending("Set attribute " + name, [&](edif::CSymbol& edited) {
     edif::CAttribute* attribute = edited.GetAttributes().getAttribute(name, owner);
     if (attribute == nullptr || attribute->GetValue() == value) return false;
     attribute->SetValue(value);

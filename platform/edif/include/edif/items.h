@@ -261,6 +261,10 @@ class CItemsContainer {
   // Takes the item over under the given id, or the next free one for
   // kNoItem; null (the item dropped) when the id is taken.
   CItem* takeoverItem(std::unique_ptr<CItem> item, HITEM id);
+  // Takes the item of that id out of the container and gives it back (the
+  // last item at once, any other with a search); null for an unknown id.
+  // NextFreeId still never hands its id out; takeoverItem takes it back.
+  std::unique_ptr<CItem> releaseItem(HITEM id);
 
   const ItemList& GetItems() const { return items_; }
   std::size_t ItemCount() const { return items_.size(); }

@@ -60,9 +60,51 @@ class CBaseDocument {
 
 namespace symedit {
 
+// The fields of a symbol besides its items.
+struct SSymbolFields {
+  std::string name;
+  cpp::CBox outline;
+  cpp::CPoint origin;
+  cpp::CPoint transform;
+  std::string libraryPath;
+  bool pcb = false;
+  std::vector<int> variants;
+  edif::ISkNative native;
+  edif::CAttributes attributes;
+
+  static SSymbolFields Of(const edif::CSymbol& symbol);
+  void ApplyTo(edif::CSymbol& symbol) const;
+};
+
+// One step of a document's history, as the symbol on the other side of it:
+// either a whole symbol (kept by an edit that may change anything), or the
+// symbol's own fields and the ids of the items the edit appended (the items
+// themselves while the step is undone), so that an edit which only appends
+// items and sets the symbol's fields costs what it changed.
+class CSymbolStep {
+ public:
+  explicit CSymbolStep(std::shared_ptr<edif::CSymbol> whole);
+  CSymbolStep(SSymbolFields fields, std::vector<edif::HITEM> appended);
+
+  // What keeping the step costs, roughly (whole symbols by their items).
+  std::size_t Bytes() const;
+
+  // Undo or redo: the step and the present symbol trade places.
+  friend void Exchange(CSymbolStep& step, std::shared_ptr<edif::CSymbol>& symbol);
+
+ private:
+  std::shared_ptr<edif::CSymbol> whole_;
+  SSymbolFields fields_;
+  std::vector<edif::HITEM> appended_;
+  std::vector<std::unique_ptr<edif::CItem>> items_;  // the appended items while the step is undone
+};
+
 class CSeDocument : public se::CBaseDocument {
  public:
-  using History = CEditHistory<std::shared_ptr<edif::CSymbol>>;
+  using History = CEditHistory<CSymbolStep, std::shared_ptr<edif::CSymbol>>;
+  // The history keeps at most this many bytes (as CSymbolStep::Bytes counts
+  // them) besides its limit of steps.
+  static constexpr std::size_t kHistoryBytes = std::size_t{256} << 20;
 
   // Registers with the instance's documents manager. The document's own name
   // ("SymbolN", unique among the open documents, when none is given) is its
@@ -115,6 +157,13 @@ class CSeDocument : public se::CBaseDocument {
   // answers false leaves the symbol as it was and records nothing. The
   // receivers hear NotifyStartExecuting before and NotifyFinishExecuting after.
   bool edit(const std::string& description, const std::function<bool(edif::CSymbol&)>& change);
+  // The same for a change that only sets the symbol's own fields (name,
+  // outline, attributes, ...) and appends items, leaving the items already
+  // there as they are: it works on the symbol itself, and the step keeps
+  // only the fields and the appended items' ids, so the edit costs what it
+  // changed, not what the symbol holds. A change that throws or answers false
+  // is taken back.
+  bool editAppending(const std::string& description, const std::function<bool(edif::CSymbol&)>& change);
   // Undoes or redoes up to `count` steps; false when there was none.
   bool undo(std::size_t count);
   bool redo(std::size_t count);
@@ -126,6 +175,8 @@ class CSeDocument : public se::CBaseDocument {
 
  private:
   bool Step(bool forward, std::size_t count);
+  // The active symbol's place in the container, or its end.
+  std::vector<std::shared_ptr<edif::CSymbol>>::iterator ActiveSlot();
   // Tells the manager that the name, file or partition may have changed.
   void Reindex();
   void AfterChange(bool wasModified, const std::string& oldName, const std::string& newName);
@@ -139,7 +190,7 @@ class CSeDocument : public se::CBaseDocument {
   std::string partition_;
   std::string lockFile_;
   bool frozen_ = false;
-  History history_;
+  History history_{History::kDefaultLimit, kHistoryBytes};
   notify::NotifyList<IDocumentNotify> receivers_;
 };
 

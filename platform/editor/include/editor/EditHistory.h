@@ -1,31 +1,50 @@
 #pragma once
-// The edit history of a document: each edit keeps a copy of the state from
-// before it with a description, up to a limit of steps (the oldest step goes
-// first). Undo and redo swap the current state with a kept one. "Modified"
-// means the current state is not the one last saved; a save point that fell
-// off the history, or was undone past and replaced by a new edit, cannot come
-// back, so the document then stays modified until it is saved again.
+// The edit history of a document: each edit keeps the state from before it
+// (or whatever the state type needs to go back and forth) with a
+// description, up to a limit of steps and a limit of bytes (the oldest step
+// goes first; the newest is always kept). Undo and redo exchange a kept state
+// with the present one: a state type may bring its own Exchange, found by
+// argument-dependent lookup. "Modified" means the current state is not the one
+// last saved; a save point that fell off the history, or was undone past and
+// replaced by a new edit, cannot come back, so the document then stays
+// modified until it is saved again.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace symedit {
 
+// The exchange of a kept state with the present one, for states that are
+// values of the present's own type.
 template <typename State>
+void Exchange(State& kept, State& present) {
+  using std::swap;
+  swap(kept, present);
+}
+
+template <typename State, typename Present = State>
 class CEditHistory {
  public:
   static constexpr std::size_t kDefaultLimit = 100;
+  static constexpr std::size_t kNoByteLimit = std::numeric_limits<std::size_t>::max();
 
-  explicit CEditHistory(std::size_t limit = kDefaultLimit) : limit_(limit == 0 ? 1 : limit) {}
+  explicit CEditHistory(std::size_t limit = kDefaultLimit, std::size_t byteLimit = kNoByteLimit)
+      : limit_(limit == 0 ? 1 : limit), byteLimit_(byteLimit) {}
 
-  // An edit is about to change the state `before`; `description` names it.
-  void record(const State& before, std::string description) {
-    undo_.push_back(Step{std::move(description), before, current_});
-    if (undo_.size() > limit_) undo_.pop_front();
+  // An edit is about to change the present state; `before` is what brings it
+  // back, `description` names it and `bytes` is what keeping it costs.
+  void record(State before, std::string description, std::size_t bytes = 0) {
     redo_.clear();
+    undo_.push_back(Step{std::move(description), std::move(before), current_, bytes});
+    bytes_ += bytes;
+    while (undo_.size() > limit_ || (undo_.size() > 1 && bytes_ > byteLimit_)) {
+      bytes_ -= undo_.front().bytes;
+      undo_.pop_front();
+    }
     current_ = ++lastId_;
   }
 
@@ -33,6 +52,8 @@ class CEditHistory {
   bool canRedo() const { return !redo_.empty(); }
   std::size_t undoCount() const { return undo_.size(); }
   std::size_t redoCount() const { return redo_.size(); }
+  // What the kept undo steps cost, as recorded.
+  std::size_t undoBytes() const { return bytes_; }
 
   // The descriptions of the next steps, the next one first, at most `count`.
   std::vector<std::string> undoDescriptions(std::size_t count) const { return Descriptions(undo_, count); }
@@ -40,8 +61,8 @@ class CEditHistory {
 
   // Undoes `count` steps (as many as there are): `state` becomes the kept
   // state and the present one is kept for redo. False when there was nothing to undo.
-  bool undo(State& state, std::size_t count = 1) { return Move(undo_, redo_, state, count); }
-  bool redo(State& state, std::size_t count = 1) { return Move(redo_, undo_, state, count); }
+  bool undo(Present& state, std::size_t count = 1) { return Move(undo_, redo_, state, count); }
+  bool redo(Present& state, std::size_t count = 1) { return Move(redo_, undo_, state, count); }
 
   bool modified() const { return current_ != saved_; }
   void markSaved() { saved_ = current_; }
@@ -50,6 +71,7 @@ class CEditHistory {
   void clear() {
     undo_.clear();
     redo_.clear();
+    bytes_ = 0;
   }
 
  private:
@@ -57,6 +79,7 @@ class CEditHistory {
     std::string description;
     State state;
     std::uint64_t id;  // which state this is, for the modified query
+    std::size_t bytes;
   };
 
   static std::vector<std::string> Descriptions(const std::deque<Step>& steps, std::size_t count) {
@@ -65,19 +88,26 @@ class CEditHistory {
     return result;
   }
 
-  bool Move(std::deque<Step>& from, std::deque<Step>& to, State& state, std::size_t count) {
+  // Steps that wait for a redo are not counted: the next edit drops them.
+  bool Move(std::deque<Step>& from, std::deque<Step>& to, Present& state, std::size_t count) {
     if (from.empty()) return false;
     for (std::size_t i = 0; i < count && !from.empty(); ++i) {
       Step step = std::move(from.back());
       from.pop_back();
-      std::swap(step.state, state);
+      Exchange(step.state, state);
       std::swap(step.id, current_);
+      if (&from == &undo_)
+        bytes_ -= step.bytes;
+      else
+        bytes_ += step.bytes;
       to.push_back(std::move(step));
     }
     return true;
   }
 
   std::size_t limit_;
+  std::size_t byteLimit_;
+  std::size_t bytes_ = 0;  // of the undo steps
   std::deque<Step> undo_;
   std::deque<Step> redo_;
   std::uint64_t current_ = 0;
