@@ -1,6 +1,7 @@
 // Fuzz harness: the saved arrangement of a docking area, one layout line per
 // input line, read into a layout tree (every window known but "Unknown"),
-// measured and written back.
+// measured and written back; then read again over a default arrangement of
+// four windows, which places every window the lines did not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,8 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  const qtu::dock::NodePtr tree = qtu::dock::buildLayoutTree(
-      qtu::dock::readLayoutLines(lines, [](const std::string& name) { return name != "Unknown"; }));
+  const auto known = [](const std::string& name) { return name != "Unknown"; };
+  const std::vector<std::string> defaults = {"Pins,1,0 0 200 400,Docked,02", "Symbol,1,200 0 600 400,Docked,12",
+                                             "Properties,1,0 400 200 200,Docked,03",
+                                             "Console,1,200 400 600 200,Docked,13"};
+  const qtu::dock::NodePtr placed = qtu::dock::normalizeTree(qtu::dock::buildLayoutTree(
+      qtu::dock::readLayoutLines(lines, known), qtu::dock::readLayoutLines(defaults, known)));
+  if (placed) {
+    std::vector<std::string> all;
+    qtu::dock::writeLayoutLines(*placed, all);
+  }
+  const qtu::dock::NodePtr tree = qtu::dock::buildLayoutTree(qtu::dock::readLayoutLines(lines, known));
   if (!tree) return 0;
   qtu::dock::computeContainerRects(*tree);
   qtu::dock::computeFractions(*tree);

@@ -81,6 +81,9 @@ class CDockView::Impl : public qtu::KDockArea, public bsc::CCommandTargetImpl<CD
     restoreLayout(DefaultDockLines(mainWindow_->width(), mainWindow_->height()));
   }
 
+  // The saved lines over the default arrangement: without one line that reads
+  // it is the default, and a window that no saved line places keeps its
+  // default place, so no window is lost for good.
   void restoreSaved(const std::string& section) {
     resetWindows();
     CSeInstance* instance = CSeInstance::get();
@@ -91,7 +94,7 @@ class CDockView::Impl : public qtu::KDockArea, public bsc::CCommandTargetImpl<CD
       if (line.empty()) break;
       lines.push_back(line);
     }
-    if (!lines.empty()) restoreLayout(lines);
+    if (!lines.empty()) restoreLayout(lines, DefaultDockLines(mainWindow_->width(), mainWindow_->height()));
   }
 
   void save(const std::string& section) {

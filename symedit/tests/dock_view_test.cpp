@@ -1,6 +1,7 @@
 #include "symedit/DockView.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QMainWindow>
 
 #include "../../platform/editor_gui/tests/gui_test_support.h"
@@ -169,6 +170,45 @@ TEST_F(DockView, SavedLinesNamingOtherWindowsAreSkipped) {
   EXPECT_FALSE(Area().isWindowFloating("Console"));
   for (const char* name : {"Pins", "Properties", "Symbol", "Console"}) EXPECT_TRUE(Area().isWindowVisible(name)) << name;
 }
+
+// Damaged profiles: no window is lost, and the lines saved again name all
+// four, each window where the default arrangement has it.
+struct DamagedProfile {
+  const char* name;
+  Texts saved;
+};
+
+class DockViewDamagedProfile : public DockView, public ::testing::WithParamInterface<DamagedProfile> {};
+
+TEST_P(DockViewDamagedProfile, EveryWindowComesBackAndIsSaved) {
+  const Texts& saved = GetParam().saved;
+  for (std::size_t key = 0; key < saved.size(); ++key)
+    instance->profileGet().StringSet("SymeditDockableWindows", std::to_string(key), saved[key]);
+  dock->restoreLayout("SymeditDockableWindows");
+  for (const char* name : {"Pins", "Properties", "Symbol", "Console"}) EXPECT_TRUE(Area().isWindowVisible(name)) << name;
+  dock->saveLayout("SymeditDockableWindows");
+  // Each window where the default arrangement has it (a skipped line gives no place).
+  Texts places;
+  for (int key = 0; key < 4; ++key) {
+    const std::string line = instance->profileGet().StringGet("SymeditDockableWindows", std::to_string(key), "");
+    places.push_back(line.substr(0, line.find(',')) + " " + line.substr(line.rfind(',') + 1));
+  }
+  std::sort(places.begin(), places.end());
+  EXPECT_EQ(places, (Texts{"Console 13", "Pins 02", "Properties 03", "Symbol 12"}));
+}
+
+const DamagedProfile kDamagedProfiles[] = {
+    {"OneLine", {"Pins,1,0 0 200 400,Docked,02"}},
+    {"Garbage", {"garbage", "\x01\x02,,,"}},
+    // A path deeper than any arrangement is skipped, like any malformed line.
+    {"DeepLineSkipped",
+     {"Pins,1,0 0 200 400,Docked," + std::string(65, '0'), "Symbol,1,200 0 600 400,Docked,12",
+      "Properties,1,0 400 200 200,Docked,03", "Console,1,200 400 600 200,Docked,13"}},
+    {"SixtyThousandDigits", {"Symbol,1,200 0 600 400,Docked," + std::string(60000, '2')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Profiles, DockViewDamagedProfile, ::testing::ValuesIn(kDamagedProfiles),
+                         [](const ::testing::TestParamInfo<DamagedProfile>& info) { return std::string(info.param.name); });
 
 TEST_F(DockView, GeometryComesFromTheProfile) {
   guiConfig::GetMutable(instance->profileGet()).RectSet(0, QRect(20, 30, 640, 480));

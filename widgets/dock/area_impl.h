@@ -58,7 +58,7 @@ class KDockArea::Impl {
   void freeze();
   void unfreeze();
 
-  void restoreLayout(const std::vector<std::string>& lines);
+  void restoreLayout(const std::vector<std::string>& lines, const std::vector<std::string>& defaults);
   void setWindowVisible(const std::string& name, bool shown);
   void setWindowFloating(const std::string& name, bool floating);
   void frameResized();

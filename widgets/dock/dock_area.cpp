@@ -326,7 +326,7 @@ void KDockArea::Impl::unfreeze() {
 
 // --- Operations -------------------------------------------------------------
 
-void KDockArea::Impl::restoreLayout(const std::vector<std::string>& lines) {
+void KDockArea::Impl::restoreLayout(const std::vector<std::string>& lines, const std::vector<std::string>& defaults) {
   if (state != kNotBuilt) {
     freeze();
     tearDown();
@@ -334,8 +334,8 @@ void KDockArea::Impl::restoreLayout(const std::vector<std::string>& lines) {
   layoutRoot.reset();
   dockedRoot.reset();
   detached.clear();
-  layoutRoot = dock::buildLayoutTree(
-      dock::readLayoutLines(lines, [this](const std::string& name) { return windows.count(name) != 0; }));
+  const auto known = [this](const std::string& name) { return windows.count(name) != 0; };
+  layoutRoot = dock::buildLayoutTree(dock::readLayoutLines(lines, known), dock::readLayoutLines(defaults, known));
   rebuild();
   if (layoutRoot) dock::computeFractions(*layoutRoot);
   applyStoredSizes();
@@ -556,7 +556,11 @@ void KDockArea::addWindow(const std::string& name, QWidget* widget, int flags) {
   slot = frame;
 }
 
-void KDockArea::restoreLayout(const std::vector<std::string>& lines) { impl_->restoreLayout(lines); }
+void KDockArea::restoreLayout(const std::vector<std::string>& lines) { impl_->restoreLayout(lines, {}); }
+
+void KDockArea::restoreLayout(const std::vector<std::string>& lines, const std::vector<std::string>& defaultLines) {
+  impl_->restoreLayout(lines, defaultLines);
+}
 
 void KDockArea::saveLayout(std::vector<std::string>& lines) {
   impl_->storeGeometry(nullptr);

@@ -176,6 +176,49 @@ bool merge(NodePtr& slot, const NodePtr& leaf, std::string_view path) {
   return true;
 }
 
+// Puts the leaf where the path leads from the subtree held in `slot`, making
+// room wherever the tree differs from the path (see buildLayoutTree).
+void place(NodePtr& rootSlot, const NodePtr& leaf, std::string_view path) {
+  NodePtr* slot = &rootSlot;
+  for (;;) {
+    SNode& node = **slot;
+    if (path.empty()) {
+      if (!node.isSplit()) {
+        merge(*slot, leaf, path);  // a tab of the leaf or tab group
+        return;
+      }
+      for (NodePtr& child : node.children)
+        if (child) {
+          slot = &child;
+          break;
+        }
+      continue;
+    }
+    const char digit = path.front();
+    path.remove_prefix(1);
+    if (node.kind == splitKindOf(digit)) {
+      NodePtr& child = node.children[slotOf(digit)];
+      if (child) {
+        slot = &child;
+        continue;
+      }
+      child = chain(leaf, path);
+      child->parent = &node;
+      return;
+    }
+    NodePtr split = makeContainer(splitKindOf(digit));
+    split->parent = node.parent;
+    split->children.resize(2);
+    NodePtr tail = chain(leaf, path);
+    tail->parent = split.get();
+    node.parent = split.get();
+    split->children[1 - slotOf(digit)] = std::move(*slot);
+    split->children[slotOf(digit)] = std::move(tail);
+    *slot = std::move(split);
+    return;
+  }
+}
+
 // Drops the slots that stayed empty.
 void dropEmptySlots(SNode& node) {
   auto& children = node.children;
@@ -201,7 +244,7 @@ std::optional<SLayoutEntry> parseLayoutLine(std::string_view line) {
   if (fields.size() > 6 && fields[6] == "Undocked") kind = Undocked;
   if (fields.size() > 6 && fields[6] == "Floating") kind = Floating;
   std::string path = fields.size() > 7 ? std::string(fields[7]) : std::string();
-  if (path.find_first_not_of("0123") != std::string::npos) return std::nullopt;
+  if (path.find_first_not_of("0123") != std::string::npos || path.size() > kMaxLayoutDepth) return std::nullopt;
   return SLayoutEntry{makeLeaf(std::string(fields[0]), kind, shown != 0, QRect(x, y, width, height)), std::move(path)};
 }
 
@@ -217,25 +260,43 @@ std::vector<SLayoutEntry> readLayoutLines(const std::vector<std::string>& lines,
   return entries;
 }
 
-NodePtr buildLayoutTree(std::vector<SLayoutEntry> entries) {
-  if (entries.empty()) return nullptr;
-  if (entries.size() > 1) {
-    std::size_t common = entries.front().path.size();
-    for (const SLayoutEntry& entry : entries) {
-      const std::string& a = entries.front().path;
-      std::size_t n = 0;
-      while (n < common && n < entry.path.size() && entry.path[n] == a[n]) ++n;
-      common = n;
-    }
-    for (SLayoutEntry& entry : entries) entry.path.erase(0, common);
+namespace {
+
+// Builds the tree of the entries with its slots (see buildLayoutTree); the
+// names of the windows placed go into `placed`.
+NodePtr buildSlots(std::vector<SLayoutEntry>& entries, std::set<std::string>& placed) {
+  // The paths' common prefix (a lone entry's whole path) names no split.
+  std::size_t common = entries.front().path.size();
+  for (const SLayoutEntry& entry : entries) {
+    const std::string& a = entries.front().path;
+    std::size_t n = 0;
+    while (n < common && n < entry.path.size() && entry.path[n] == a[n]) ++n;
+    common = n;
   }
+  for (SLayoutEntry& entry : entries) entry.path.erase(0, common);
   std::stable_sort(entries.begin(), entries.end(),
                    [](const SLayoutEntry& a, const SLayoutEntry& b) { return a.path < b.path; });
   NodePtr root = chain(entries.front().leaf, entries.front().path);
+  placed.insert(entries.front().leaf->name);
   for (std::size_t i = 1; i < entries.size(); ++i) {
     SLayoutEntry& entry = entries[i];
-    if (!merge(root, entry.leaf, entry.path)) entry.leaf->parent = nullptr;
+    if (merge(root, entry.leaf, entry.path))
+      placed.insert(entry.leaf->name);
+    else
+      entry.leaf->parent = nullptr;
   }
+  return root;
+}
+
+}  // namespace
+
+NodePtr buildLayoutTree(std::vector<SLayoutEntry> entries, std::vector<SLayoutEntry> defaults) {
+  if (entries.empty()) entries.swap(defaults);
+  if (entries.empty()) return nullptr;
+  std::set<std::string> placed;
+  NodePtr root = buildSlots(entries, placed);
+  for (const SLayoutEntry& entry : defaults)
+    if (placed.insert(entry.leaf->name).second) place(root, entry.leaf, entry.path);
   dropEmptySlots(*root);
   return root;
 }

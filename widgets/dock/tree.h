@@ -69,9 +69,14 @@ struct SLayoutEntry {
   std::string path;
 };
 
+// The deepest path a line may give: a real arrangement is a few dozen levels
+// deep, and every walk over the tree is then bounded.
+constexpr std::size_t kMaxLayoutDepth = 64;
+
 // Reads one line. Nothing for a line with fewer than six fields, numbers that
-// do not read, or a path digit outside "0" to "3". An unknown or missing mode
-// word means Docked; a missing path means the top of the tree.
+// do not read, a path digit outside "0" to "3", or a path longer than
+// kMaxLayoutDepth. An unknown or missing mode word means Docked; a missing
+// path means the top of the tree.
 std::optional<SLayoutEntry> parseLayoutLine(std::string_view line);
 // Reads every line of a window that `known` accepts, skipping lines that do
 // not read and a second line of a window already read.
@@ -84,7 +89,14 @@ std::vector<SLayoutEntry> readLayoutLines(const std::vector<std::string>& lines,
 // the other slot is empty, so the windows keep their places when the lines
 // of some windows were skipped. Not normalised: chains of one-child splits
 // remain. Null when no entry was given.
-NodePtr buildLayoutTree(std::vector<SLayoutEntry> entries);
+//
+// With default entries (the arrangement the area's user falls back on): when
+// no entry was given the defaults are built instead, and every window of the
+// defaults that no entry placed goes where its default path leads in the tree
+// built: down the splits of each digit's kind, a new split of that kind in
+// place of any other node on the way, a tab of the window (or of the first
+// window below a split) where the path ends.
+NodePtr buildLayoutTree(std::vector<SLayoutEntry> entries, std::vector<SLayoutEntry> defaults = {});
 // Appends one line per leaf, depth-first.
 void writeLayoutLines(const SNode& root, std::vector<std::string>& lines);
 

@@ -165,6 +165,13 @@ const LinesCase kLineReads[] = {
      {"A,1,0 0 1 1,Docked,0", "Unknown,1,0 0 1 1,Docked,12", "C,1,0 0 1 1,Docked,13", "D,1,0 0 1 1,Docked,13"},
      "H(A,T(C,D))"},
     {"NoLines", {}, ""},
+    // A path deeper than the cap is skipped as any malformed line is.
+    {"PathDeeperThanTheCapSkipped",
+     {"A,1,0 0 1 1,Docked,0", "B,1,0 0 1 1,Docked,1" + std::string(qtu::dock::kMaxLayoutDepth, '2')}, "A"},
+    {"PathAtTheCapRead",
+     {"A,1,0 0 1 1,Docked,0", "B,1,0 0 1 1,Docked,1" + std::string(qtu::dock::kMaxLayoutDepth - 1, '2')}, "H(A,B)"},
+    {"PathOfSixtyThousandDigitsSkipped",
+     {"A,1,0 0 1 1,Docked,0", "B,1,0 0 1 1,Docked," + std::string(60000, '3'), "C,1,0 0 1 1,Docked,1"}, "H(A,C)"},
     {"BlankSeparatorsToo", {"A 1 0 0 1 1 Docked 2", " B,1, 0 0 1 1,Docked,3 "}, "V(A,B)"},
 };
 
@@ -181,6 +188,60 @@ TEST_P(LayoutLines, ReadAsTheTree) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LayoutLines, ::testing::ValuesIn(kLineReads),
                          [](const ::testing::TestParamInfo<LinesCase>& info) { return info.param.name; });
+
+// Reading with a default arrangement to fall back on: no window is lost.
+struct DefaultsCase {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* tree;  // after normalising
+};
+
+const std::vector<std::string> kDefaultLines = {
+    "Pins,1,0 0 200 400,Docked,02", "Symbol,1,200 0 600 400,Docked,12", "Properties,1,0 400 200 200,Docked,03",
+    "Console,1,200 400 600 200,Docked,13"};
+
+const DefaultsCase kDefaultReads[] = {
+    {"NoLinesGiveTheDefault", {}, "H(V(Pins,Properties),V(Symbol,Console))"},
+    {"GarbageGivesTheDefault", {"garbage", "\x01\x02,,,", "Pins,1,0 0 2OO 400,Docked,02"},
+     "H(V(Pins,Properties),V(Symbol,Console))"},
+    {"OneLineLeavesTheOthersTheirPlaces", {"Pins,0,0 0 200 400,Docked,02"}, "H(V(Pins-,Properties),V(Symbol,Console))"},
+    {"OneLineElsewhere", {"Console,1,0 0 200 400,Docked,0"}, "H(V(Pins,Properties),V(Symbol,Console))"},
+    {"DeepLineSkippedItsWindowGoesHome",
+     {"Pins,1,0 0 200 400,Docked," + std::string(70, '0'), "Symbol,1,200 0 600 400,Docked,12",
+      "Properties,1,0 400 200 200,Docked,03", "Console,1,200 400 600 200,Docked,13"},
+     "H(V(Pins,Properties),V(Symbol,Console))"},
+    {"SavedShapeKeptMissingWindowsAdded", {"Symbol,1,0 0 1 1,Docked,0", "Console,1,0 0 1 1,Floating,1"},
+     "H(V(Pins,T(Symbol,Properties)),Console^)"},
+    {"LinePastALeafGoesHome",
+     {"Pins,1,0 0 1 1,Docked,0", "Symbol,1,0 0 1 1,Docked,00", "Console,1,0 0 1 1,Docked,1"},
+     "H(V(Pins,Properties),V(Symbol,Console))"},
+};
+
+class LayoutLinesWithDefaults : public ::testing::TestWithParam<DefaultsCase> {};
+
+TEST_P(LayoutLinesWithDefaults, EveryWindowHasAPlace) {
+  const auto known = [](const std::string&) { return true; };
+  const NodePtr tree = qtu::dock::normalizeTree(qtu::dock::buildLayoutTree(
+      qtu::dock::readLayoutLines(GetParam().lines, known), qtu::dock::readLayoutLines(kDefaultLines, known)));
+  EXPECT_EQ(text(tree), GetParam().tree);
+  ASSERT_TRUE(tree);
+  tree->parent = nullptr;
+  expectLinked(tree);
+  std::vector<std::string> written;
+  qtu::dock::writeLayoutLines(*tree, written);
+  EXPECT_EQ(written.size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LayoutLinesWithDefaults, ::testing::ValuesIn(kDefaultReads),
+                         [](const ::testing::TestParamInfo<DefaultsCase>& info) { return info.param.name; });
+
+TEST(LayoutLines, APathEndingInsideASplitGivesATab) {
+  const auto known = [](const std::string&) { return true; };
+  const NodePtr tree = qtu::dock::normalizeTree(
+      qtu::dock::buildLayoutTree(qtu::dock::readLayoutLines({"A,1,0 0 1 1,Docked,0", "B,1,0 0 1 1,Docked,1"}, known),
+                                 qtu::dock::readLayoutLines({"C,1,0 0 1 1,Docked,"}, known)));
+  EXPECT_EQ(text(tree), "H(T(A,C),B)");
+}
 
 // Every arrangement of up to five windows (splits both ways, tab groups of
 // two) written as lines: reading them while one window is unknown gives the

@@ -50,8 +50,13 @@ class KDockArea : public QWidget {
   // Registers a window; the area takes the widget. It appears only once a
   // restored layout names it. A second call with a name replaces the entry.
   void addWindow(const std::string& name, QWidget* widget, int flags);
-  // Replaces the whole arrangement; lines of unknown windows are skipped.
+  // Replaces the whole arrangement; lines of unknown windows are skipped
+  // (docs/docking.md lists the lines skipped).
   void restoreLayout(const std::vector<std::string>& lines);
+  // The same with a default arrangement to fall back on: when no line reads,
+  // the default lines are restored; a window that a default line names and no
+  // line places goes to its default place, so that it is never lost.
+  void restoreLayout(const std::vector<std::string>& lines, const std::vector<std::string>& defaultLines);
   // Appends one line per laid-out window; nothing without a layout.
   void saveLayout(std::vector<std::string>& lines);
 
