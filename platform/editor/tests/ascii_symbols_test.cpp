@@ -134,7 +134,7 @@ TEST_P(AsciiSymbolsOddName, ExportStaysInTheSymbolFolder) {
   std::sort(made.begin(), made.end());
   EXPECT_EQ(made, (std::vector<std::string>{"deep", "deep/sym", "deep/sym/" + std::string(row.file)}));
   EXPECT_FALSE(fs::exists(folder_ / "x.1"));
-  EXPECT_FALSE(fs::exists("/abs"));
+  EXPECT_FALSE(fs::exists("/abs/x.1"));
 }
 
 const OddName kOddNames[] = {
