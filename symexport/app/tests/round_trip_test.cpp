@@ -135,6 +135,33 @@ TEST_F(RoundTrip, ConnectorNamesSurviveThreeExports) {
   }
 }
 
+// A symbol's pin names are written (hidden) and come back from an import;
+// a pin number keeps its place, size and visibility through import and export.
+TEST_F(RoundTrip, PinNamesAndNumbersComeBack) {
+  fs::copy(kExamples / "proj", folder_ / "p", fs::copy_options::recursive);
+  ASSERT_EQ(Run({"gen-symdoc", "-s", "1", "g.tmp"}).exitCode, 0);
+  ASSERT_EQ(Run({"symexport", "-symbol", "p", "-file", "g.tmp", "-notimestamp"}).exitCode, 0);
+  std::string symbol = testkit::ReadWholeFile(folder_ / "p/sym/S0.1");
+  EXPECT_TRUE(Has(symbol, "P 1 0 90 -10 90 0 3 0\r\nL 0 90 5 0 1 0 0 0 I0\r\n")) << symbol;
+  const std::string number = "A 0 90 10 0 1 0 #=1\r\n";
+  ASSERT_TRUE(Has(symbol, number)) << symbol;
+  symbol.replace(symbol.find(number), number.size(), "A 3 93 8 0 1 1 #=1\r\n");
+  testkit::WriteWholeFile(folder_ / "p/sym/S0.1", symbol);
+
+  ASSERT_EQ(Run({"symexport", "-import", "p", "-file", "i.tmp"}).exitCode, 0);
+  std::string document = testkit::ReadWholeFile(folder_ / "i.tmp");
+  EXPECT_TRUE(Has(document, "port 11 1 \"I0\"")) << document;
+  EXPECT_FALSE(Has(document, "\"$1P1\"")) << document;
+  // The editor marks the symbol as its own; the symbol mode writes it back.
+  const std::string native = "          native ";
+  const auto at = document.find('\n', document.find(native));
+  document.insert(at + 1, "          attr \"PFD_LOCAL_SYMBOL\" 1 0 0 \"1\" 0\n");
+  testkit::WriteWholeFile(folder_ / "i.tmp", document);
+  ASSERT_EQ(Run({"symexport", "-symbol", "p", "-file", "i.tmp", "-notimestamp"}).exitCode, 0);
+  symbol = testkit::ReadWholeFile(folder_ / "p/sym/S0.1");
+  EXPECT_TRUE(Has(symbol, "P 1 0 90 -10 90 0 3 0\r\nL 0 90 5 0 1 0 0 0 I0\r\nA 3 93 8 0 1 1 #=1\r\n")) << symbol;
+}
+
 // Two instances of one symbol, each with an attribute added by hand: each
 // keeps its own through the next export.
 TEST_F(RoundTrip, HandAddedAttributesStayWithTheirInstance) {

@@ -124,14 +124,14 @@ TEST_F(UpdateMode, ExportedProjectWithPcbData) {
   // the PCB data file knows of.
   testkit::WriteWholeFile(folder_ / "proj/wir/top.1", "I $1I11 AND2 1 0 0\nI $1I12 INV 1 0 0\nI $1I99 AND2\n");
   fs::create_directories(folder_ / "proj/pcb");
-  testkit::WriteWholeFile(folder_ / "proj/pcb/top.oat", "C $1I11\nA REFDES=U9\nP $1I11\\$1P1\nA #=5\n");
+  testkit::WriteWholeFile(folder_ / "proj/pcb/top.oat", "C $1I11\nA REFDES=U9\nP $1I11\\A\nA #=5\n");
 
   auto run = Run({"-update", "proj", "-oat", "proj/pcb/top.oat", "-file", "t.tmp"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string all = Written();
   EXPECT_EQ(Count(all, "attr \"REFDES\" 2 0 0 \"U9\""), 1u);
   EXPECT_EQ(Count(all, "attr \"REFDES\" 2 0 0 \"U1\""), 0u);
-  EXPECT_NE(all.find("\"PFD_PINNUMBERS\" 1 0 0 \"$1P1 5,$1P2 2,$1P3 3\""), std::string::npos);
+  EXPECT_NE(all.find("\"PFD_PINNUMBERS\" 1 0 0 \"A 5,B 2,Y 3\""), std::string::npos);
 
   // The designator of the PCB data file, and without it the instance's own.
   run = Run({"-update", "proj", "-oat", "proj/pcb/top.oat", "-refdes", "u9", "-file", "t.tmp"});
@@ -143,7 +143,7 @@ TEST_F(UpdateMode, ExportedProjectWithPcbData) {
   EXPECT_EQ(Count(Written(), "elem "), 1u);
   EXPECT_NE(Written().find("\"BUF\" \"BUF\" \"BUF\""), std::string::npos);
 
-  testkit::WriteWholeFile(folder_ / "proj/pcb/top.oat", "P $1I11\\$1P1\nA #=5\nP $1I99\\$1P1\nA #=6\n");
+  testkit::WriteWholeFile(folder_ / "proj/pcb/top.oat", "P $1I11\\A\nA #=5\nP $1I99\\A\nA #=6\n");
   run = Run({"-update", "proj", "-oat", "proj/pcb/top.oat", "-file", "t.tmp"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "multiple instances of AND2 are not supported\n");

@@ -212,7 +212,10 @@ TEST(PortExport, PcbPinNumberPlacedByItsTextAndShown) {
   EXPECT_EQ(Placement(*port.GetAttributes()[0]), (std::vector<int>{8, -2, 12, 3}));
   EXPECT_EQ(Placement(*port.GetAttributes()[1]), (std::vector<int>{0, 0, 10, 0}));  // not placed on a PCB symbol
   EXPECT_EQ(Placement(*port.GetAttributes()[2]), (std::vector<int>{0, 0, 10, 0}));  // no text: hidden at the origin
-  EXPECT_EQ(port.GetLabel(), nullptr);  // no "PFD_LABELTYPE": no label
+  // Without "PFD_LABELTYPE" the pin's name is written all the same, at its label text.
+  ASSERT_NE(port.GetLabel(), nullptr);
+  EXPECT_EQ(port.GetLabel()->GetLine()->text, "A");
+  EXPECT_EQ(CPoint(port.GetLabel()->GetLine()->x, port.GetLabel()->GetLine()->y), CPoint(25, 0));
   EXPECT_NE(port.GetGraphStyle(), nullptr);
 }
 
@@ -222,6 +225,20 @@ TEST(PortExport, OtherSymbolsPlaceThePinNumberAttribute) {
   const sk::CPort& port = *target->GetPorts()[0];
   EXPECT_EQ(Placement(*port.GetAttributes()[0]), (std::vector<int>{0, 0, 10, 0}));
   EXPECT_EQ(Placement(*port.GetAttributes()[1]), (std::vector<int>{8, -2, 12, 3}));
+}
+
+// A symbol as the import makes it: the pin number "#" with its text, no
+// "PFD_PINNUMBER"; an internal pin name gets no label.
+TEST(PortExport, ImportedPinNumberKeepsItsPlaceAndInternalNamesNoLabel) {
+  PortExport imported(false);
+  imported.pin->GetAttributes().eraseAttribute("PFD_PINNUMBER", 0);
+  imported.pin->SetName("$1P3");
+  const std::unique_ptr<sk::CSymbol> target = imported.Export(false);
+  const sk::CPort& port = *target->GetPorts()[0];
+  EXPECT_EQ(Texts(port), (std::vector<std::string>{"#=7", "NOTE=N"}));
+  // Placed and sized by its text, and hidden as it was.
+  EXPECT_EQ(Placement(*port.GetAttributes()[0]), (std::vector<int>{8, -2, 12, 0}));
+  EXPECT_EQ(port.GetLabel(), nullptr);
 }
 
 TEST(PortExport, LabelTypeAttributeGivesThePinItsLabel) {

@@ -127,26 +127,40 @@ void CExportPortVisitor::ExportLabelAndAttributes(const edif::CPort& pin, CPort&
   }
   const std::string labelType = edif::get_attribute(pin.GetAttributes(), "PFD_LABELTYPE", edif::CAttribute::kOwnerSystem);
   const bool numberIsLabel = labelType == "PFD_PINNUMBER";
+  // The pin number is placed by its "PFD_PINNUMBER" text: "#" on a PCB
+  // symbol, "PFD_PINNUMBER" on others, and "#" on a symbol whose pin has no
+  // "PFD_PINNUMBER" (as the import makes it).
+  bool hasPinNumber = false;
+  for (const edif::CAttribute& attribute : pin.GetAttributes())
+    hasPinNumber = hasPinNumber || (IsExportedOwner(attribute) && attribute.GetName() == "PFD_PINNUMBER");
+  const bool numberByHash = symbol_.IsPCB() || !hasPinNumber;
+  bool labelled = false;
   for (const edif::CAttribute& original : pin.GetAttributes()) {
     if (!IsExportedOwner(original)) continue;
     edif::CAttribute attribute = original;
     const std::string& name = attribute.GetName();
     const edif::CText* text = nullptr;
-    // The pin number is placed by its "PFD_PINNUMBER" text: "#" on a PCB symbol, "PFD_PINNUMBER" on others.
-    const bool pinNumber = !numberIsLabel && ((name == "#" && symbol_.IsPCB()) || (name == "PFD_PINNUMBER" && !symbol_.IsPCB()));
+    const bool pinNumber = !numberIsLabel && ((name == "#" && numberByHash) || (name == "PFD_PINNUMBER" && !symbol_.IsPCB()));
     if (!numberIsLabel && (name == "#" || name == "PFD_PINNUMBER")) {
       if (pinNumber) {
         text = PropertyText(symbol_, pin, "PFD_PINNUMBER");
-        if (text && attribute.GetVisibility(std::size_t{0}) == edif::CAttribute::kVisibilityNone)
+        // A hidden number placed by its text is shown, except one the import
+        // made, which keeps the visibility of its file.
+        const bool imported = name == "#" && !symbol_.IsPCB();
+        if (text && !imported && attribute.GetVisibility(std::size_t{0}) == edif::CAttribute::kVisibilityNone)
           attribute.SetVisibility(std::size_t{0}, edif::CAttribute::kVisibilityName);
       }
     } else if (cpp::EqualNoCase(name, labelType)) {
       port.SetLabel(MakePinLabel(symbol_, pin, NameLabel(symbol_, pin), trans_));
+      labelled = true;
     } else {
       text = PropertyText(symbol_, pin, name);
     }
     ExportAttributeDisplay(symbol_, attribute, caseKept_, trans_, text, origin, 0, port.GetAttributes());
   }
+  // A pin's name is its connectivity: written whenever it is not an internal
+  // one, hidden unless the pin shows it.
+  if (!labelled) port.SetLabel(MakePinLabel(symbol_, pin, NameLabel(symbol_, pin), trans_));
 }
 
 }  // namespace sk
