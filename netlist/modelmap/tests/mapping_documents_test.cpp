@@ -109,3 +109,33 @@ TEST_F(Documents, TheFirstPartOfANameInAnyCaseAndNeverThePartsFirstChild) {
 
 }  // namespace
 }  // namespace modelmap
+
+namespace modelmap {
+namespace {
+
+// The reader every netlister shares refuses a file whose document type
+// declaration declares entities (each reading of a text would expand them
+// again), naming the file; a file without one reads as before.
+TEST(MappingFileReader, EntityDeclarationsAreRefused) {
+  const fs::path folder = testkit::FreshTestFolder("modelmap");
+  const std::string declared = (folder / "declared.xml").string();
+  const std::string parameter = (folder / "parameter.xml").string();
+  const std::string plain = (folder / "plain.xml").string();
+  testkit::WriteWholeFile(declared, "<?xml version=\"1.0\"?>\n<!DOCTYPE M [<!ENTITY a \"aaaa\">]>\n<M N=\"&a;&a;\"/>\n");
+  testkit::WriteWholeFile(parameter, "<?xml version=\"1.0\"?>\n<!DOCTYPE M [<!ENTITY % p \"x\">]>\n<M/>\n");
+  testkit::WriteWholeFile(plain, "<?xml version=\"1.0\"?>\n<!DOCTYPE M>\n<M N=\"&amp;\"/>\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadXmlFile(declared));
+  EXPECT_FALSE(LoadXmlFile(parameter));
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "Error: " + declared + " declares entities in its document type declaration; it is not read.\n" +
+                         "Error: " + parameter +
+                         " declares entities in its document type declaration; it is not read.\n");
+  const XmlDocument document = LoadXmlFile(plain);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(XmlAttribute(XmlRootElement(document), "N"), "&");
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace modelmap

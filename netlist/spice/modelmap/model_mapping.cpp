@@ -5,12 +5,14 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <vector>
 
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <port/path.h>
 #include <port/text.h>
@@ -26,6 +28,14 @@ bool IsLevelNode(const xmlNode* node) {
 xmlNode* FirstLevelNode(xmlNode* node) {
   while (node != nullptr && !IsLevelNode(node)) node = node->next;
   return node;
+}
+
+bool HasEntries(void* table) { return table != nullptr && xmlHashSize(static_cast<xmlHashTablePtr>(table)) > 0; }
+
+bool DeclaresEntities(const xmlDoc* document) {
+  for (const xmlDtd* dtd : {document->intSubset, document->extSubset})
+    if (dtd != nullptr && (HasEntries(dtd->entities) || HasEntries(dtd->pentities))) return true;
+  return false;
 }
 
 }  // namespace
@@ -58,8 +68,17 @@ XmlDocument LoadXmlFile(const std::string& path) {
   // make the netlister read or fetch anything else. Parse errors are reported
   // by the callers in their own words.
   const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  return XmlDocument(xmlReadMemory(buffer.data(), static_cast<int>(buffer.size()), path.c_str(), nullptr,
-                                   options));
+  XmlDocument document(
+      xmlReadMemory(buffer.data(), static_cast<int>(buffer.size()), path.c_str(), nullptr, options));
+  // Every reading of a text expands the entities it refers to: a small file
+  // that uses a declared entity thousands of times would cost minutes and
+  // much memory. Mapping files declare none, so a file that does is refused.
+  if (document && DeclaresEntities(document.get())) {
+    std::fprintf(stderr, "Error: %s declares entities in its document type declaration; it is not read.\n",
+                 path.c_str());
+    return XmlDocument();
+  }
+  return document;
 }
 
 xmlNode* XmlRootElement(const XmlDocument& document) {
