@@ -122,7 +122,8 @@ TEST(MappingFileReader, EntityDeclarationsAreRefused) {
   const std::string parameter = (folder / "parameter.xml").string();
   const std::string plain = (folder / "plain.xml").string();
   testkit::WriteWholeFile(declared, "<?xml version=\"1.0\"?>\n<!DOCTYPE M [<!ENTITY a \"aaaa\">]>\n<M N=\"&a;&a;\"/>\n");
-  testkit::WriteWholeFile(parameter, "<?xml version=\"1.0\"?>\n<!DOCTYPE M [<!ENTITY % p \"x\">]>\n<M/>\n");
+  testkit::WriteWholeFile(parameter,
+                          "<?xml version=\"1.0\"?>\n<!DOCTYPE M [<!ENTITY % p \"<!ENTITY b 'bb'>\"> %p;]>\n<M N=\"&b;\"/>\n");
   testkit::WriteWholeFile(plain, "<?xml version=\"1.0\"?>\n<!DOCTYPE M>\n<M N=\"&amp;\"/>\n");
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(LoadXmlFile(declared));

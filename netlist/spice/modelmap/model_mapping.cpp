@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include <libxml/entities.h>
 #include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <port/path.h>
@@ -30,12 +31,21 @@ xmlNode* FirstLevelNode(xmlNode* node) {
   return node;
 }
 
-bool HasEntries(void* table) { return table != nullptr && xmlHashSize(static_cast<xmlHashTablePtr>(table)) > 0; }
-
+// Whether the document declares a general entity with text of its own, which
+// every reading of an attribute or element that refers to it expands. An
+// external entity is never read (nothing is fetched or loaded).
 bool DeclaresEntities(const xmlDoc* document) {
-  for (const xmlDtd* dtd : {document->intSubset, document->extSubset})
-    if (dtd != nullptr && (HasEntries(dtd->entities) || HasEntries(dtd->pentities))) return true;
-  return false;
+  bool found = false;
+  for (const xmlDtd* dtd : {document->intSubset, document->extSubset}) {
+    if (dtd == nullptr || dtd->entities == nullptr) continue;
+    xmlHashScan(
+        static_cast<xmlHashTablePtr>(dtd->entities),
+        [](void* payload, void* data, const xmlChar*) {
+          if (static_cast<const xmlEntity*>(payload)->etype == XML_INTERNAL_GENERAL_ENTITY) *static_cast<bool*>(data) = true;
+        },
+        &found);
+  }
+  return found;
 }
 
 }  // namespace
