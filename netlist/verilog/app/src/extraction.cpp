@@ -184,6 +184,20 @@ void FixRange(Object& object, std::int32_t width, std::int32_t count) {
   object.SetSignalName(signal);
 }
 
+// Connects the port to its nets in order. A net met twice (a bus connection
+// that lists one net for two bits) is connected once per bit: every
+// connection is then kept by its bit.
+void ConnectNets(CHDLPort& port, const std::vector<CHDLWirePtr>& wires) {
+  bool repeated = false;
+  if (wires.size() > 1) {
+    std::unordered_set<const CHDLWire*> seen;
+    seen.reserve(wires.size());
+    for (const CHDLWirePtr& wire : wires) repeated = repeated || !seen.insert(wire.get()).second;
+  }
+  int bit = 0;
+  for (const CHDLWirePtr& wire : wires) port.Connect(wire, repeated ? bit++ : -1);
+}
+
 // The pin members of net wires reached again, worked off by the outermost
 // pin-port call.
 void FillPendingMembers(bool noBus);
@@ -615,19 +629,22 @@ CHDLPortPtr GetOrCreatePort(const CNetlistLog& log, const Kelmar::ContainerT<Kel
   Kelmar::IteratorT<Kelmar::INet> netIt;
   std::vector<Kelmar::ContainerT<Kelmar::INet>> nets;
   if (port->GetIterNetsConnected(netIt)) nets = Collect(netIt);
+  std::vector<CHDLWirePtr> wires;
+  wires.reserve(nets.size());
   for (const auto& net : nets) {
     if (type == 3) {
       const std::string netLabel = NetLabel(net);
       if (!noBus && buses.empty() && netLabel != label && GetHierPinName(port, net) != label) {
-        CNetlistLog(log).Print("ERROR: Hier Pin Name '" + label +
+        CNetlistLog(log).PrintError("ERROR: Hier Pin Name '" + label +
                                "' on hierarchical bidirectional pin does not match attached Net name '" + netLabel +
                                "'" + "\n");
         if (project) throw kelmar2hdl::CPortException("hierarchical pin name " + label);
       }
     }
-    result->Connect(GetOrCreateNetWire(net, noBus), -1);
+    wires.push_back(GetOrCreateNetWire(net, noBus));
     ++count;
   }
+  ConnectNets(*result, wires);
   if (!(width == count && result->GetSignalName().d_width == width)) FixPortRange(result, width, count);
   if (result->GetSignalName().d_kind == 0) {
     for (const auto& net : nets) {
@@ -779,8 +796,16 @@ CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool
   // The wires are connected as they are made: below the outermost call a
   // net's pin members only wait in the list, so no other port changes here.
   Kelmar::IteratorT<Kelmar::INet> nets;
-  if (pin->GetIterNetsConnected(nets))
-    for (; nets.IsValid(); ++nets) port->Connect(GetOrCreateNetWire(*nets, noBus), -1);
+  if (pin->GetIterNetsConnected(nets)) {
+    if (nets.GetRemaining() <= 1) {
+      for (; nets.IsValid(); ++nets) port->Connect(GetOrCreateNetWire(*nets, noBus), -1);
+    } else {
+      std::vector<CHDLWirePtr> wires;
+      wires.reserve(nets.GetRemaining());
+      for (; nets.IsValid(); ++nets) wires.push_back(GetOrCreateNetWire(*nets, noBus));
+      ConnectNets(*port, wires);
+    }
+  }
   int width = 0;
   pin->GetWidth(width);
   if (width > 1 && width != port->GetSignalName().d_width) FixPortRange(port, width, width);

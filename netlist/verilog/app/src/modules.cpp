@@ -110,10 +110,10 @@ std::string UniqueModuleEntryName(const kelmar2hdl::CHDLOutputWriter& writer, co
 void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
                   const ModuleList& modules, const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot,
                   const std::set<std::string>& blockNames, const KELMARToolsUtils::CCmdLineParser& parser,
-                  const SNetlistOptions& options, const std::string& blockName, const HierarchyRoots& roots) {
+                  const SNetlistOptions& options, const std::string& blockName, const HierarchyRoots& roots,
+                  const GlobalSignalsUnit& globals) {
   const bool project = options.IsGiven(parser, kOptProject);
   const bool noBus = options.IsGiven(parser, kOptNobus);
-  const bool qualify = options.IsGiven(parser, kOptGlobalSignalsUnit);
   std::size_t counter = 0;
   std::size_t next = 0;
   for (const Kelmar::BlockInfo& info : blocks) {
@@ -134,7 +134,7 @@ void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelm
     // A block's module may be a hundred MB of text: it goes to its file as
     // it is made.
     writer.StreamModuleFile(UniqueModuleEntryName(writer, *module), [&](const kelmar2hdl::TextSink& sink) {
-      WriteVerilogModule(module, node, options, noBus, qualify, sink);
+      WriteVerilogModule(module, node, options, noBus, globals, sink);
       sink("\n");
     });
   }
@@ -142,26 +142,40 @@ void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelm
 
 void WriteMergedModules(kelmar2hdl::CHDLOutputWriter& writer, kelmar2hdl::StubMultimap& stubs,
                         const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
-                        const ModuleList& modules) {
+                        const ModuleList& modules, const GlobalSignalsUnit& globals) {
   // A stub beside a module of the same name would define it twice.
   std::unordered_set<std::string> built;
   for (const CHDLModulePtr& module : modules)
     if (module->GetNameObject()) built.insert(module->GetNameObject()->GetName());
   const bool noBus = options.IsGiven(parser, kOptNobus);
-  const bool qualify = options.IsGiven(parser, kOptGlobalSignalsUnit);
   for (auto group = stubs.begin(); group != stubs.end();) {
     CHDLModulePtr chosen = group->second;
     const std::string name = group->first;
     group = kelmar2hdl::MergeSameNameModules(chosen, stubs, group);
     if (built.count(name)) continue;
-    writer.AddModuleFile(UniqueModuleEntryName(writer, *chosen), WriteVerilogModule(chosen, nullptr, options, noBus, qualify));
+    writer.AddModuleFile(UniqueModuleEntryName(writer, *chosen), WriteVerilogModule(chosen, nullptr, options, noBus, globals));
   }
 }
 
-std::string WriteGlobalSignalsModule(const std::string& name, bool noBus) {
+GlobalSignalsUnit ChooseGlobalSignalsUnit(const KELMARToolsUtils::CCmdLineParser& parser,
+                                          const SNetlistOptions& options, const ModuleList& modules) {
+  if (options.IsGiven(parser, kOptGlobalSignalsUnit)) return GlobalSignalsUnit{options.Value(kOptGlobalSignalsUnit), true};
+  GlobalSignalsUnit free{"global_signals", false};
+  bool any = false;
+  for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals()) any = any || free.Qualifies(wire->GetSignalName());
+  if (!any) return {};
+  std::unordered_set<std::string> taken;
+  for (const CHDLModulePtr& module : modules)
+    if (module->GetNameObject()) taken.insert(UnescapeName(module->GetNameObject()->GetName()));
+  while (taken.count(free.name)) free.name = "v" + free.name;
+  return free;
+}
+
+std::string WriteGlobalSignalsModule(const GlobalSignalsUnit& globals, bool noBus) {
   auto module = std::make_shared<CHDLModule>();
-  module->SetName(kelmar2hdl::GetObjectFactory()->CreateName(name));
-  for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals()) module->AddWire(wire);
+  module->SetName(kelmar2hdl::GetObjectFactory()->CreateName(globals.name));
+  for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals())
+    if (globals.Qualifies(wire->GetSignalName())) module->AddWire(wire);
   const SNetlistOptions none;
-  return WriteVerilogModule(module, nullptr, none, noBus, false);
+  return WriteVerilogModule(module, nullptr, none, noBus, GlobalSignalsUnit{});
 }

@@ -2,12 +2,15 @@
 #include "verinet/name_clashes.h"
 
 #include <hdl/module_writer.h>
+#include <hdl/pin_connections.h>
 #include <hdl/settings_file.h>
+#include <verinet/log.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -112,6 +115,89 @@ bool MakeScalarOfSingleIndex(const CHDLWirePtr& wire, bool noBus) {
   return true;
 }
 
+
+// The module's text of a net's label, for messages.
+std::string NetLabelOf(const CHDLWire& net) {
+  const SSignalName& signal = net.GetSignalName();
+  return signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
+}
+
+bool IsOutputPort(const CHDLPort& port) { return port.GetDirection() == "output"; }
+
+// Ties the nets of the block's ports to them. The first port on a net
+// names it: the net is written under the port's name (a multi-bit port's
+// bit: its bit name under -nobus, else the port's bit name[i]). Ports that
+// are not outputs name their nets first, so that an output on a net that
+// another port names can be tied to it with an assign; any other port on
+// such a net (an input, or an inout, which an assign would drive one way
+// only) is reported.
+template <typename RenamedPorts>
+void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPorts& renamed,
+                  std::unordered_set<const CHDLWire*>& bound) {
+  const CHDLObjectFactoryPtr& factory = GetObjectFactory();
+  std::unordered_map<const CHDLWire*, std::string> writtenAs;
+  for (const bool outputs : {false, true}) {
+    for (const CHDLPortPtr& port : module.GetPorts()) {
+      if (!port || IsOutputPort(*port) != outputs) continue;
+      const SSignalName& signal = port->GetSignalName();
+      const std::string& portName = TextOf(port->GetNameObject());
+      const bool multiBit = signal.d_kind == 2;
+      const std::vector<CHDLWirePtr> nets = port->GetConnectedWires();
+      SBitIterator bit(signal.d_first, signal.d_second, multiBit ? signal.d_width : 1);
+      for (const CHDLWirePtr& net : nets) {
+        if (!bit.IsNot(bit.End())) break;
+        const std::int32_t index = bit.Current();
+        bit.Next();
+        if (!net) continue;
+        std::string target = portName;
+        if (multiBit) target = noBus ? BitName(portName, index) : portName + "[" + std::to_string(index) + "]";
+        const auto named = writtenAs.find(net.get());
+        if (named != writtenAs.end()) {
+          if (named->second == target) continue;
+          if (outputs) {
+            module.AddPortTie({target, named->second});
+          } else {
+            CNetlistLog::Instance().Print("WARNING: Block " + TextOf(module.GetNameObject()) + ": port " + target +
+                                          " is on net " + NetLabelOf(*net) + ", which port " + named->second +
+                                          " names; " + target + " is not connected to it." + "\n");
+          }
+          continue;
+        }
+        writtenAs.emplace(net.get(), target);
+        SSignalName written = net->GetSignalName();
+        if (multiBit && !noBus) {
+          // Written as a bit of the port already when the net is that bit of
+          // a bus of the port's name.
+          bool asBusBit = false;
+          for (const CHDLWirePtr& bus : net->GetConnections())
+            asBusBit = asBusBit || (TextOf(bus->GetNameObject()) == portName && BusBitOfMember(bus, net) == index);
+          if (asBusBit) continue;
+          bound.insert(net.get());
+          net->SetName(port->GetNameObject());
+          written.d_kind = 1;
+          written.d_first = index;
+          written.d_second = index;
+          written.d_width = 1;
+          net->SetSignalName(written);
+          net->SetPortNet(CHDLWire::PortNet::kPortBit);
+          continue;
+        }
+        bound.insert(net.get());
+        if (target != TextOf(net->GetNameObject())) {
+          // A net named like its port follows the port's new name unrecorded.
+          const auto old = renamed.find(TextOf(net->GetNameObject()));
+          if (old == renamed.end() || old->second.port != port)
+            CRenamedLabelsContainer::Instance().AddNetLabel(net->GetIndex(), target);
+          net->SetName(multiBit ? factory->CreateVerbatimName(target) : port->GetNameObject());
+        }
+        written.d_kind = 0;
+        net->SetSignalName(written);
+        net->SetPortNet(CHDLWire::PortNet::kPortScalar);
+        ReserveName(set, target);
+      }
+    }
+  }
+}
 }  // namespace
 
 void ResolveNameClashes(CHDLModule& module, bool noBus) {
@@ -144,33 +230,10 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
     if (fresh) port->SetName(fresh);
   }
 
-  // Under -nobus a multi-bit port of a block is written as its bits (D0,
-  // D1, ...): the nets on it take those names, so that port bits and nets
-  // are one. (An instance's ports are its pins: they name no nets.)
+  // Every net on a port of a block is that port inside the module (an
+  // instance's ports are its pins: they name no nets).
   std::unordered_set<const CHDLWire*> portBits;
-  if (noBus && !module.GetInstanceName()) {
-    for (const CHDLPortPtr& port : module.GetPorts()) {
-      if (!port) continue;
-      const SSignalName& signal = port->GetSignalName();
-      const std::vector<CHDLWirePtr> nets = port->GetConnectedWires();
-      if (signal.d_kind != 2 || static_cast<std::int64_t>(nets.size()) != signal.d_width) continue;
-      SBitIterator bit(signal.d_first, signal.d_second, signal.d_width);
-      for (const CHDLWirePtr& net : nets) {
-        if (net && portBits.insert(net.get()).second) {
-          const std::string name = BitName(TextOf(port->GetNameObject()), bit.Current());
-          if (name != TextOf(net->GetNameObject())) {
-            CRenamedLabelsContainer::Instance().AddNetLabel(net->GetIndex(), name);
-            net->SetName(factory->CreateVerbatimName(name));
-          }
-          SSignalName plain = net->GetSignalName();
-          plain.d_kind = 0;
-          net->SetSignalName(plain);
-          ReserveName(set, name);
-        }
-        bit.Next();
-      }
-    }
-  }
+  if (!module.GetInstanceName()) BindPortNets(module, noBus, set, renamed, portBits);
 
   // The buses the nets belong to are declared under their own names.
   for (const CHDLWirePtr& wire : std::as_const(module).GetWires()) {
@@ -191,7 +254,9 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
     const auto entry = renamed.find(name);
     if (entry != renamed.end()) {
       const Renamed& e = entry->second;
-      if (!MatchObjectNames(wire, e.port)) {
+      // (A net the port names was bound to it above: another wire of that
+      // name is a net of its own.)
+      if (!ContainsWire(e.port->GetConnectedWires(), wire)) {
         // Named like a port but not one of its wires: a name of its own.
         HDLNamePtr own = factory->CreateName(TextOf(e.port->GetNameObject()) + "_no_port");
         if (HDLNamePtr fresh = MakeUniqueName(set, own)) own = fresh;

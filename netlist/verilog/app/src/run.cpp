@@ -302,11 +302,15 @@ int NetlisterRun::BuildAndWrite() {
   const std::string globalsEntry = port::SafeFileName(Value(kOptGlobalSignalsUnit));
   if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(globalsEntry, "");
   BuildModules(modules_, blocks_, snapshot_, blockNames_, parser_, options_, log_, roots_, config_);
-  WriteModules(*writer_, blocks_, modules_, snapshot_, blockNames_, parser_, options_, blockName_, roots_);
+  const GlobalSignalsUnit globals = ChooseGlobalSignalsUnit(parser_, options_, modules_);
+  WriteModules(*writer_, blocks_, modules_, snapshot_, blockNames_, parser_, options_, blockName_, roots_, globals);
   kelmar2hdl::WriteAnnotateModules(*writer_, stubs_, roots_, parser_, options_);
-  WriteMergedModules(*writer_, stubs_, parser_, options_, modules_);
-  if (Given(kOptGlobalSignalsUnit))
-    writer_->SetModuleFile(globalsEntry, WriteGlobalSignalsModule(Value(kOptGlobalSignalsUnit), Given(kOptNobus)));
+  WriteMergedModules(*writer_, stubs_, parser_, options_, modules_, globals);
+  if (Given(kOptGlobalSignalsUnit)) {
+    writer_->SetModuleFile(globalsEntry, WriteGlobalSignalsModule(globals, Given(kOptNobus)));
+  } else if (!globals.name.empty()) {
+    writer_->AddModuleFile(writer_->EntryName(globals.name), WriteGlobalSignalsModule(globals, Given(kOptNobus)));
+  }
   if (!writer_->WriteOutputFiles()) return kExitFailed;
   return kExitDone;
 }
@@ -314,8 +318,11 @@ int NetlisterRun::BuildAndWrite() {
 void NetlisterRun::PrintSummary() {
   log_.Print(std::string(kTitle) + " complete" + kLineEnd);
   const int errors = configFile_->GetErrorCount();
+  // Errors of the extraction that did not end the run.
+  if (const int found = log_.GetErrorCount(); found > 0)
+    log_.Print(std::to_string(found) + (found == 1 ? " error found." : " errors found.") + kLineEnd);
   if (errors == 0) {
-    log_.Print(std::string("No errors found.") + kLineEnd);
+    if (log_.GetErrorCount() == 0) log_.Print(std::string("No errors found.") + kLineEnd);
   } else {
     log_.Print(std::to_string(errors) + (errors == 1 ? " error " : " errors ") + "found in configuration file" +
                kLineEnd);

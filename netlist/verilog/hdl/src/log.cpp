@@ -10,6 +10,7 @@
 struct CNetlistLog::Shared {
   std::string path;
   bool quiet = false;
+  int errors = 0;
   std::unique_ptr<port::AtomicFile> file;
 };
 
@@ -44,6 +45,13 @@ void CNetlistLog::Print(const std::string& text) {
   if (!m_shared->quiet) std::fwrite(text.data(), 1, text.size(), stdout);
   AppendToLogFile(text);
 }
+
+void CNetlistLog::PrintError(const std::string& text) {
+  ++m_shared->errors;
+  Print(text);
+}
+
+int CNetlistLog::GetErrorCount() const { return m_shared->errors; }
 
 void CNetlistLog::Info(const std::string& text) {
   if (m_shared->file) {

@@ -18,6 +18,7 @@ struct ModuleExtra {
   std::vector<CHDLReferencePtr> references;
   std::vector<ModelPortRecord> modelPorts;
   std::vector<RenamedLabel> renamedLabels;
+  std::vector<CHDLModule::PortTie> portTies;
 };
 
 ModuleExtra& CHDLModule::Record::Extra() {
@@ -129,6 +130,9 @@ void CHDLModule::TransferWire(const CHDLWirePtr& moved, const CHDLWirePtr& targe
   destination->Connect(moved, -1);
   source->Disconnect(moved);
 }
+
+void CHDLModule::AddPortTie(PortTie tie) { m_impl->Extra().portTies.push_back(std::move(tie)); }
+const std::vector<CHDLModule::PortTie>& CHDLModule::GetPortTies() const { return Extra().portTies; }
 
 std::vector<CHDLWirePtr>& CHDLModule::GetWires() { return m_impl->Extra().wires; }
 const std::vector<CHDLWirePtr>& CHDLModule::GetWires() const { return Extra().wires; }

@@ -103,7 +103,7 @@ void AppendWireName(std::string& out, const CHDLWire& wire, bool splitBuses, con
   const std::string& name = NameText(wire.GetNameObject());
   if (signal.d_kind != 1) {
     out += name;
-  } else if (IsBusBitWire(wire)) {
+  } else if (IsBusBitWire(wire) || wire.GetPortNet() == CHDLWire::PortNet::kPortBit) {
     Append(out, name, '[', signal.d_first, ']');
   } else if (splitBuses) {
     out += BitName(name, signal.d_first);
@@ -198,13 +198,15 @@ void WriteParameters(std::string& out, CHDLModule& module, CIndentation& indent)
 }
 
 void WriteWireDeclarations(std::string& out, const std::vector<CHDLWirePtr>& candidates, const CIndentation& indent,
-                           bool splitBuses, bool qualifyGlobals, const CHDLObjectFactory& factory) {
+                           bool splitBuses, const GlobalSignalsUnit& globals, const CHDLObjectFactory& factory) {
   TextTable declared;
   std::string bitName;
   for (const CHDLWirePtr& wire : candidates) {
     if (!wire) continue;
     const SSignalName& signal = wire->GetSignalName();
-    if (qualifyGlobals && signal.d_global) continue;
+    if (globals.Qualifies(signal)) continue;
+    // A bit of a bus port is declared by the port.
+    if (wire->GetPortNet() == CHDLWire::PortNet::kPortBit) continue;
     const bool bit = signal.d_kind == 1;
     if (bit && !splitBuses && !wire->GetConnections().empty()) continue;
     // A single-index wire outside any bus is a scalar of its own (WireName).
@@ -230,11 +232,11 @@ void WriteWireDeclarations(std::string& out, const std::vector<CHDLWirePtr>& can
 
 class InstanceWriter {
  public:
-  InstanceWriter(const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals, const DeclaredWires& declared,
-                 CBlockHierarchyNode* node, const CHDLObjectFactory& factory)
+  InstanceWriter(const SNetlistOptions& options, bool splitBuses, const GlobalSignalsUnit& globals,
+                 const DeclaredWires& declared, CBlockHierarchyNode* node, const CHDLObjectFactory& factory)
       : m_options(options),
         m_splitBuses(splitBuses),
-        m_qualifyGlobals(qualifyGlobals),
+        m_globals(globals),
         m_declared(declared),
         m_node(node),
         m_factory(factory) {}
@@ -273,12 +275,12 @@ class InstanceWriter {
   // when `qualify` (then `qualified` is set).
   void AppendConnectedName(std::string& out, const CHDLWire& wire, const SSignalName& signal, bool qualify,
                            bool& qualified) const {
-    if (!qualify || !m_qualifyGlobals || signal.d_global == 0) {
+    if (!qualify || !m_globals.Qualifies(signal)) {
       AppendWireName(out, wire, m_splitBuses, m_factory);
       return;
     }
     std::string name = WireName(wire, m_splitBuses, m_factory);
-    qualified = QualifySignalName(name, signal, true, m_options.Value(kOptGlobalSignalsUnit)) || qualified;
+    qualified = QualifySignalName(name, signal, true, m_globals.name) || qualified;
     out += name;
   }
 
@@ -316,7 +318,7 @@ class InstanceWriter {
         Append(out, indent, '.', BitName(pinName, pinBit.Current()), '(');
         // Every bit is qualified as the pin's first wire is.
         std::string net = oneToOne ? WireName(*m_wires[k], true, m_factory) : BitName(c0Name, netBit.Current());
-        QualifySignalName(net, c0, m_qualifyGlobals, m_options.Value(kOptGlobalSignalsUnit));
+        QualifySignalName(net, c0, m_globals.Qualifies(c0), m_globals.name);
         Append(out, net, ')');
         bits.End();
         pinBit.Next();
@@ -327,7 +329,7 @@ class InstanceWriter {
     const std::size_t start = out.size();
     bool qualified = false;
     FormatPortConnection(out, indent, pinName, true, qualified);
-    if (qualified && m_qualifyGlobals && UsesSynopsysStyle() && UsesProjectFile()) {
+    if (qualified && m_globals.supplies && UsesSynopsysStyle() && UsesProjectFile()) {
       // Qualified for simulation, plain for synthesis.
       const std::string text = out.substr(start);
       out.resize(start);
@@ -408,7 +410,7 @@ class InstanceWriter {
 
   const SNetlistOptions& m_options;
   bool m_splitBuses;
-  bool m_qualifyGlobals;
+  const GlobalSignalsUnit& m_globals;
   const DeclaredWires& m_declared;
   CBlockHierarchyNode* m_node;
   const CHDLObjectFactory& m_factory;
@@ -419,7 +421,8 @@ class InstanceWriter {
 // The text of the module into `out`; with a sink, the text goes on to it
 // whenever it has grown past a piece, and at the end (`out` is left empty).
 void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierarchyNode* node,
-                     const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals, const TextSink* sink) {
+                     const SNetlistOptions& options, bool splitBuses, const GlobalSignalsUnit& globals,
+                     const TextSink* sink) {
   const CHDLObjectFactoryPtr& factory = GetObjectFactory();
   CIndentation indent;
   for (const CHDLReferencePtr& reference : module->GetReferences()) Append(out, indent.text, reference->GetText(), kEol);
@@ -429,10 +432,15 @@ void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierar
   Append(out, indent.text, kEol);
   WriteParameters(out, *module, indent);
   const std::vector<CHDLWirePtr> candidates = SelectWiresToDeclare(module->GetWires(), splitBuses);
-  WriteWireDeclarations(out, candidates, indent, splitBuses, qualifyGlobals, *factory);
+  WriteWireDeclarations(out, candidates, indent, splitBuses, globals, *factory);
+  for (const CHDLModule::PortTie& tie : std::as_const(*module).GetPortTies())
+    Append(out, indent.text, "assign ", tie.target, " = ", tie.source, ';', kEol);
   Append(out, indent.text, kEol);
-  const DeclaredWires declared(candidates);
-  InstanceWriter writer(options, splitBuses, qualifyGlobals, declared, node, *factory);
+  DeclaredWires declared(candidates);
+  // A net that a port names is written as the port, never as a bus bit.
+  for (const CHDLWirePtr& wire : std::as_const(*module).GetWires())
+    if (wire && wire->GetPortNet() != CHDLWire::PortNet::kNone) declared.Add(wire);
+  InstanceWriter writer(options, splitBuses, globals, declared, node, *factory);
   const std::vector<CHDLModulePtr>& instances = module->GetInstances();
   if (sink) {
     // The text goes on in pieces of about kPiece characters.
@@ -542,14 +550,33 @@ std::vector<CHDLGenericPtr> FindUnsetModelGenerics(const CHDLModulePtr& model, c
 }
 
 std::string WriteVerilogModule(const CHDLModulePtr& module, CBlockHierarchyNode* node, const SNetlistOptions& options,
-                               bool splitBuses, bool qualifyGlobals) {
+                               bool splitBuses, const GlobalSignalsUnit& globals) {
   std::string out;
-  WriteModuleText(out, module, node, options, splitBuses, qualifyGlobals, nullptr);
+  WriteModuleText(out, module, node, options, splitBuses, globals, nullptr);
   return out;
 }
 
 void WriteVerilogModule(const CHDLModulePtr& module, CBlockHierarchyNode* node, const SNetlistOptions& options,
-                        bool splitBuses, bool qualifyGlobals, const TextSink& sink) {
+                        bool splitBuses, const GlobalSignalsUnit& globals, const TextSink& sink) {
   std::string out;
-  WriteModuleText(out, module, node, options, splitBuses, qualifyGlobals, &sink);
+  WriteModuleText(out, module, node, options, splitBuses, globals, &sink);
+}
+
+namespace {
+
+GlobalSignalsUnit UnitOfOption(const SNetlistOptions& options, bool qualifyGlobals) {
+  if (!qualifyGlobals) return {};
+  return GlobalSignalsUnit{options.Value(kOptGlobalSignalsUnit), true};
+}
+
+}  // namespace
+
+std::string WriteVerilogModule(const CHDLModulePtr& module, CBlockHierarchyNode* node, const SNetlistOptions& options,
+                               bool splitBuses, bool qualifyGlobals) {
+  return WriteVerilogModule(module, node, options, splitBuses, UnitOfOption(options, qualifyGlobals));
+}
+
+void WriteVerilogModule(const CHDLModulePtr& module, CBlockHierarchyNode* node, const SNetlistOptions& options,
+                        bool splitBuses, bool qualifyGlobals, const TextSink& sink) {
+  WriteVerilogModule(module, node, options, splitBuses, UnitOfOption(options, qualifyGlobals), sink);
 }

@@ -179,6 +179,8 @@ void CHDLWire::Mark() {
 bool CHDLWire::IsMarked() const { return m_record.marked; }
 void CHDLWire::SetMembersPending(bool pending) { m_record.membersPending = pending; }
 bool CHDLWire::AreMembersPending() const { return m_record.membersPending; }
+void CHDLWire::SetPortNet(PortNet kind) { m_record.portNet = kind; }
+CHDLWire::PortNet CHDLWire::GetPortNet() const { return m_record.portNet; }
 
 // --- CHDLPort ----------------------------------------------------------------------
 

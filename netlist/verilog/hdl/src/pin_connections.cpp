@@ -12,6 +12,23 @@ DeclaredWires::DeclaredWires(const std::vector<CHDLWirePtr>& wires) {
 
 namespace {
 
+// Whether a member net is written as its bit of the bus: a net that a port
+// names is, only when it is that port's bit of the same name and index.
+bool IsWrittenAsBusBit(const CHDLWire& net, const CHDLWire& bus, std::size_t position) {
+  switch (net.GetPortNet()) {
+    case CHDLWire::PortNet::kNone:
+      return true;
+    case CHDLWire::PortNet::kPortScalar:
+      return false;
+    case CHDLWire::PortNet::kPortBit:
+      break;
+  }
+  const HDLNamePtr& a = net.GetNameObject();
+  const HDLNamePtr& b = bus.GetNameObject();
+  if (!a || !b || a->GetName() != b->GetName()) return false;
+  return net.GetSignalName().d_first == bus.GetSignalName().GetBitIndex(static_cast<std::uint32_t>(position));
+}
+
 // The wire a connection is written with: a net the module does not declare
 // names its bit of the first declared bus it is on; any other keeps its own
 // wire, so that no bit of the connection goes missing.
@@ -54,8 +71,11 @@ ConnectionRecords CollapseToBus(const CHDLPort& pin, const ConnectionRecords& re
                                 [&](const CHDLWirePtr& candidate) { return declared.Contains(candidate); });
   if (bus == common.end()) return records;
   if (static_cast<long long>((*bus)->GetSignalName().d_width) != static_cast<long long>(n)) return records;
-  for (std::size_t i = 0; i < n; ++i)
-    if ((*bus)->IndexOfBusMember(records[i].wire) != static_cast<int>(i)) return records;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CHDLWirePtr& wire = records[i].wire;
+    if ((*bus)->IndexOfBusMember(wire) != static_cast<int>(i)) return records;
+    if (!IsWrittenAsBusBit(*wire, **bus, i)) return records;
+  }
   return ConnectionRecords{ConnectionRecord{*bus, 0}};
 }
 

@@ -11,6 +11,7 @@
 #include <hdl/annotate.h>
 #include <hdl/hierarchy.h>
 #include <hdl/module.h>
+#include <hdl/module_writer.h>
 #include <hdl/output_writer.h>
 #include <kelmar/Kelmar.h>
 
@@ -41,11 +42,18 @@ std::string UniqueModuleEntryName(const kelmar2hdl::CHDLOutputWriter& writer, co
 void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
                   const ModuleList& modules, const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot,
                   const std::set<std::string>& blockNames, const KELMARToolsUtils::CCmdLineParser& parser,
-                  const SNetlistOptions& options, const std::string& blockName, const HierarchyRoots& roots);
+                  const SNetlistOptions& options, const std::string& blockName, const HierarchyRoots& roots,
+                  const GlobalSignalsUnit& globals);
 // One stub module per cell name of the collected instances, their
 // parameters merged; none for a name that a module of the run has.
 void WriteMergedModules(kelmar2hdl::CHDLOutputWriter& writer, kelmar2hdl::StubMultimap& stubs,
                         const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
-                        const ModuleList& modules);
-// The module of the run's global signals.
-std::string WriteGlobalSignalsModule(const std::string& name, bool noBus);
+                        const ModuleList& modules, const GlobalSignalsUnit& globals);
+// The unit of the run's global signals: the one of -global_signals_unit
+// (every global signal), else, when a global signal is not tied to a
+// supply value, one of a name no module has (those signals only: a tied
+// one is a constant that each module declares for itself), else none.
+GlobalSignalsUnit ChooseGlobalSignalsUnit(const KELMARToolsUtils::CCmdLineParser& parser,
+                                          const SNetlistOptions& options, const ModuleList& modules);
+// The module of the run's global signals that the unit names.
+std::string WriteGlobalSignalsModule(const GlobalSignalsUnit& globals, bool noBus);

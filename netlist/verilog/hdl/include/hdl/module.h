@@ -98,6 +98,14 @@ class CHDLModule {
   void SetPinMap(const std::vector<ModelPortRecord>& records) { SetModelPorts(records); }
   std::vector<ModelPortRecord>& GetPinMap() { return GetModelPorts(); }
   const std::vector<ModelPortRecord>& GetPinMap() const { return GetModelPorts(); }
+  // A port tied to a net that another port of the block names: written as
+  // `assign target = source;` (target and source as written).
+  struct PortTie {
+    std::string target;
+    std::string source;
+  };
+  void AddPortTie(PortTie tie);
+  const std::vector<PortTie>& GetPortTies() const;
   // Whether a generic's name equals `name` (by the factory's EqualName).
   bool HasGeneric(const std::string& name) const;
 

@@ -15,6 +15,7 @@
 
 #include "hdl/hierarchy.h"
 #include "hdl/module.h"
+#include "verinet/signal_name.h"
 
 struct SNetlistOptions;
 
@@ -40,7 +41,25 @@ std::vector<std::string> CollectDeviceParameterValues(const kelmar2hdl::CHDLModu
 std::vector<kelmar2hdl::CHDLGenericPtr> FindUnsetModelGenerics(const kelmar2hdl::CHDLModulePtr& model,
                                                               const kelmar2hdl::CHDLModulePtr& instance);
 
+// The global signals that the writer names through their unit (unit.name)
+// instead of declaring them in the module: all of them when the unit was
+// asked for (-global_signals_unit), otherwise those that are not tied to a
+// supply value, which must reach every module that uses them.
+struct GlobalSignalsUnit {
+  std::string name;       // empty: no unit, every global signal is the module's own
+  bool supplies = false;  // the tied ones too
+  bool Qualifies(const SSignalName& signal) const {
+    return !name.empty() && signal.d_global != 0 && (supplies || signal.d_tieValue == 0);
+  }
+};
+
 // The text of the module; `node` (may be null) finds each instance's model.
+std::string WriteVerilogModule(const kelmar2hdl::CHDLModulePtr& module, kelmar2hdl::CBlockHierarchyNode* node,
+                               const SNetlistOptions& options, bool splitBuses, const GlobalSignalsUnit& globals);
+void WriteVerilogModule(const kelmar2hdl::CHDLModulePtr& module, kelmar2hdl::CBlockHierarchyNode* node,
+                        const SNetlistOptions& options, bool splitBuses, const GlobalSignalsUnit& globals,
+                        const std::function<void(std::string_view)>& sink);
+// With `qualifyGlobals`, every global signal through the unit of -global_signals_unit.
 std::string WriteVerilogModule(const kelmar2hdl::CHDLModulePtr& module, kelmar2hdl::CBlockHierarchyNode* node,
                                const SNetlistOptions& options, bool splitBuses, bool qualifyGlobals);
 

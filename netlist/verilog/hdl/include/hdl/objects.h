@@ -89,6 +89,13 @@ class CHDLWire {
   // extraction's own note, kept here so that it costs no table).
   void SetMembersPending(bool pending);
   bool AreMembersPending() const;
+  // A net that a port of its block names: the port and the net are one
+  // node, written as the port (kPortScalar: the wire's name is the port's
+  // or its bit name; kPortBit: a bit of a bus port, written name[first]).
+  // Such a net is never written as a bit of a bus it belongs to.
+  enum class PortNet : std::uint8_t { kNone, kPortScalar, kPortBit };
+  void SetPortNet(PortNet kind);
+  PortNet GetPortNet() const;
 
  private:
   // A port attached to the wire, keyed by the object it was attached with.
@@ -111,6 +118,7 @@ class CHDLWire {
     Kelmar::Index index;
     bool marked = false;
     bool membersPending = false;
+    PortNet portNet = PortNet::kNone;
 
     BusPart& Bus();
     const BusPart& BusOrNone() const;

@@ -16,6 +16,7 @@ namespace kelmar2hdl {
 class DeclaredWires {
  public:
   explicit DeclaredWires(const std::vector<CHDLWirePtr>& wires);
+  void Add(const CHDLWirePtr& wire) { m_wires.TryEmplace(Key(wire), true); }
   bool Contains(const CHDLWirePtr& wire) const { return m_wires.Contains(Key(wire)); }
 
  private:
@@ -32,7 +33,8 @@ std::vector<CHDLWirePtr> BuildPinConnections(const CHDLPortPtr& pin, const Decla
 void BuildPinConnections(const CHDLPort& pin, const DeclaredWires& declared, std::vector<CHDLWirePtr>& wires);
 
 // One record of the whole bus when the pin's nets are a declared bus's
-// members in order; otherwise the records unchanged.
+// members in order, each written as its bit of the bus (a net that a port
+// names is written as the port); otherwise the records unchanged.
 ConnectionRecords CollapseToBus(const CHDLPort& pin, const ConnectionRecords& records, const DeclaredWires& declared);
 // Every record of an undeclared net names its bit of the first declared bus
 // of the net; a net on no declared bus keeps its own wire.

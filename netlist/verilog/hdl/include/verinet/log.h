@@ -36,6 +36,9 @@ class CNetlistLog {
   void AppendCallback(const std::string& text) { AppendToLogFile(text); }
   void Print(const std::string& text);
   void Info(const std::string& text);
+  // Print of an error that does not end the run; the summary counts them.
+  void PrintError(const std::string& text);
+  int GetErrorCount() const;
 
   // Writes the log file out. False when a write failed (the previous file is
   // kept); `error` then holds the path and the system's reason. True when

@@ -1,0 +1,259 @@
+// verinet's netlists of small designs whose ports, buses and global nets
+// meet in ways that are easy to cut apart: each netlist is simulated by
+// Icarus Verilog against the gate equations of its schematic, in one file,
+// one file per module (-mf) and bit by bit (-nobus).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../hdl/tests/verilog_tools.h"
+#include "testkit/test_files.h"
+#include "verinet_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bits = std::vector<bool>;
+
+struct Circuit {
+  const char* name;
+  const char* design;                // the design file
+  std::vector<std::string> inputs;   // the top block's input ports
+  std::vector<std::string> outputs;  // its output ports
+  std::function<Bits(const Bits&)> equations;
+  bool lint = true;  // Verilator, given the top: it does not see a second root
+};
+
+// Cells as the netlists instantiate them: a multi-bit pin is a vector, or
+// under -nobus one port per bit (A1, A0).
+const char* const kCells = R"(
+module inv(A, Y); input A; output Y; assign Y = ~A; endmodule
+module pass2(A, Y); input [1:0] A; output [1:0] Y; assign Y = A; endmodule
+module pass3(A, Y); input [2:0] A; output [2:0] Y; assign Y = A; endmodule
+)";
+const char* const kBitCells = R"(
+module inv(A, Y); input A; output Y; assign Y = ~A; endmodule
+module pass2(A1, A0, Y1, Y0); input A1, A0; output Y1, Y0; assign Y1 = A1; assign Y0 = A0; endmodule
+module pass3(A2, A1, A0, Y2, Y1, Y0); input A2, A1, A0; output Y2, Y1, Y0;
+  assign Y2 = A2; assign Y1 = A1; assign Y0 = A0; endmodule
+)";
+
+const Circuit kCircuits[] = {
+    {"PortOnNetOfAnotherLabel",
+     R"({"blocks":[{"name":"top","nets":["x","y"],
+        "ports":[{"name":"XIN","type":"input","net":"x"},{"name":"YOUT","type":"output","net":"y"}],
+        "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"x"},
+                                                          {"name":"Y","type":"output","net":"y"}]}]}]})",
+     {"XIN"},
+     {"YOUT"},
+     [](const Bits& in) { return Bits{!in[0]}; }},
+    // Outputs on a net that an input or another output names are assigned.
+    {"SeveralPortsOnOneNet",
+     R"({"blocks":[{"name":"top","nets":["x","y"],
+        "ports":[{"name":"Y1","type":"output","net":"y"},{"name":"A","type":"input","net":"x"},
+                 {"name":"Y2","type":"output","net":"y"},{"name":"Z","type":"output","net":"x"}],
+        "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"x"},
+                                                          {"name":"Y","type":"output","net":"y"}]}]}]})",
+     {"A"},
+     {"Y1", "Y2", "Z"},
+     [](const Bits& in) { return Bits{!in[0], !in[0], in[0]}; }},
+    // Top ports I1, I0 bundled in bus K that feeds a child's A[1:0]; the
+    // child's outputs come back through bus M to O1, O0.
+    {"PortsOnBusMembers",
+     R"({"blocks":[
+        {"name":"child","nets":["A1","A0","Y1","Y0"],
+         "buses":[{"label":"A[1:0]","nets":["A1","A0"]},{"label":"Y[1:0]","nets":["Y1","Y0"]}],
+         "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"Y[1:0]","type":"output","bus":"Y[1:0]"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"A1"},{"name":"Y","type":"output","net":"Y1"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"A0"},{"name":"Y","type":"output","net":"Y0"}]}]},
+        {"name":"top","nets":["I1","I0","O1","O0"],
+         "buses":[{"label":"K[1:0]","nets":["I1","I0"]},{"label":"M[1:0]","nets":["O1","O0"]}],
+         "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},
+                                                              {"name":"Y[1:0]","type":"output","bus":"M[1:0]"}]}]}]})",
+     {"I1", "I0"},
+     {"O1", "O0"},
+     [](const Bits& in) { return Bits{!in[0], !in[1]}; }},
+    // A child's bus ports on nets of other labels, one of them also a
+    // member of a wider bus of another name.
+    {"BusPortsOnNetsOfOtherLabels",
+     R"({"blocks":[
+        {"name":"child","nets":["p","q","r","s","t","u","v","w"],
+         "buses":[{"label":"W[2:0]","nets":["t","r","s"]}],
+         "ports":[{"name":"A[1:0]","type":"input","nets":["p","q"]},{"name":"Y[1:0]","type":"output","nets":["r","s"]}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"p"},{"name":"Y","type":"output","net":"r"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"q"},{"name":"Y","type":"output","net":"s"}]},
+                       {"label":"U4","name":"inv","pins":[{"name":"A","type":"input","net":"p"},{"name":"Y","type":"output","net":"t"}]},
+                       {"label":"U3","name":"pass3","pins":[{"name":"A[2:0]","type":"input","bus":"W[2:0]"},
+                                                            {"name":"Y[2:0]","type":"output","nets":["u","v","w"]}]}]},
+        {"name":"top","nets":["I1","I0","O1","O0"],
+         "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"A[1:0]","type":"input","nets":["I1","I0"]},
+                                                              {"name":"Y[1:0]","type":"output","nets":["O1","O0"]}]}]}]})",
+     {"I1", "I0"},
+     {"O1", "O0"},
+     [](const Bits& in) { return Bits{!in[0], !in[1]}; }},
+    // One net for two bits of a connection, and a bus that lists a member twice.
+    {"NetTwiceInOneConnection",
+     R"({"blocks":[{"name":"top","nets":["I1","I0","O2","O1","O0","P1","P0"],
+        "buses":[{"label":"K[2:0]","nets":["I1","I0","I1"]}],
+        "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O2","type":"output"},
+                 {"name":"O1","type":"output"},{"name":"O0","type":"output"},{"name":"P1","type":"output"},
+                 {"name":"P0","type":"output"}],
+        "components":[{"label":"U1","name":"pass3","pins":[{"name":"A[2:0]","type":"input","bus":"K[2:0]"},
+                                                            {"name":"Y[2:0]","type":"output","nets":["O2","O1","O0"]}]},
+                      {"label":"U2","name":"pass2","pins":[{"name":"A[1:0]","type":"input","nets":["I0","I0"]},
+                                                            {"name":"Y[1:0]","type":"output","nets":["P1","P0"]}]}]}]})",
+     {"I1", "I0"},
+     {"O2", "O1", "O0", "P1", "P0"},
+     [](const Bits& in) { return Bits{in[0], in[1], in[0], in[1], in[1]}; }},
+    // A gate drives a global net in one block; another block reads it.
+    {"GlobalNetAcrossModules",
+     R"({"blocks":[
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
+     {"a"},
+     {"y"},
+     [](const Bits& in) { return Bits{in[0]}; },
+     false},
+};
+
+void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
+
+struct Mode {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
+
+const Mode kModes[] = {{"OneFile", {}}, {"ModuleFiles", {"-mf"}}, {"BitByBit", {"-nobus"}}};
+
+// A bench that walks every input combination and prints the outputs.
+std::string Bench(const Circuit& circuit) {
+  std::string text = "module bench;\n";
+  for (const std::string& in : circuit.inputs) text += "  reg " + in + ";\n";
+  for (const std::string& out : circuit.outputs) text += "  wire " + out + ";\n";
+  text += "  top T(";
+  bool first = true;
+  for (const auto* list : {&circuit.inputs, &circuit.outputs}) {
+    for (const std::string& port : *list) {
+      text += std::string(first ? "" : ", ") + "." + port + "(" + port + ")";
+      first = false;
+    }
+  }
+  text += ");\n  integer i;\n  initial for (i = 0; i < " + std::to_string(1 << circuit.inputs.size()) + "; i = i + 1) begin\n";
+  for (std::size_t k = 0; k < circuit.inputs.size(); ++k)
+    text += "    " + circuit.inputs[k] + " = i[" + std::to_string(circuit.inputs.size() - 1 - k) + "];\n";
+  text += "    #1 $display(\"%b\", {";
+  for (std::size_t k = 0; k < circuit.outputs.size(); ++k) text += (k ? "," : "") + circuit.outputs[k];
+  text += "});\n  end\nendmodule\n";
+  return text;
+}
+
+std::string Expected(const Circuit& circuit) {
+  std::string lines;
+  const std::size_t n = circuit.inputs.size();
+  for (unsigned i = 0; i < (1u << n); ++i) {
+    Bits in;
+    for (std::size_t k = 0; k < n; ++k) in.push_back(((i >> (n - 1 - k)) & 1u) != 0);
+    for (const bool bit : circuit.equations(in)) lines += bit ? '1' : '0';
+    lines += '\n';
+  }
+  return lines;
+}
+
+std::vector<std::string> NetlistFiles(const fs::path& output) {
+  if (!fs::is_directory(output)) return {output.string()};
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(output)) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class PortNets : public FreshRunInFolder, public ::testing::WithParamInterface<std::tuple<Circuit, Mode>> {};
+
+TEST_P(PortNets, SimulatesAsItsGateEquationsSay) {
+  const auto& [circuit, mode] = GetParam();
+  testkit::WriteWholeFile("database/design.json", circuit.design);
+  std::vector<std::string> args{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"};
+  args.insert(args.end(), mode.args.begin(), mode.args.end());
+  const testkit::ProgramRun run = testkit::RunProgram(args, ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("No errors found."), std::string::npos) << run.out;
+  const bool bits = std::find(mode.args.begin(), mode.args.end(), "-nobus") != mode.args.end();
+  testkit::WriteWholeFile("cells.v", bits ? kBitCells : kCells);
+  testkit::WriteWholeFile("bench.v", Bench(circuit));
+  std::vector<std::string> files = NetlistFiles("genhdl/database.v");
+  files.push_back("cells.v");
+  files.push_back("bench.v");
+  // Every module that nothing instantiates is a root: the bench and the
+  // unit of the global signals.
+  ASSERT_EQ(CompileWithIcarus(files, ".", "", "sim.vvp"), "");
+  const testkit::ProgramRun sim = testkit::RunProgram({"vvp", "-n", "sim.vvp"}, ".");
+  ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  std::string printed;
+  for (const char c : sim.out)
+    if (c == '0' || c == '1' || c == 'x' || c == 'z' || c == '\n') printed += c;
+  EXPECT_EQ(printed, Expected(circuit)) << testkit::ReadWholeFile(files.front());
+  if (!circuit.lint) return;
+  files.pop_back();  // the bench's delays are no matter for the linter
+  const std::string lint = LintWithVerilator(files, ".", "top");
+  EXPECT_EQ(lint.find("%Error"), std::string::npos) << lint;
+}
+
+INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::ValuesIn(kCircuits), ::testing::ValuesIn(kModes)),
+                         [](const ::testing::TestParamInfo<std::tuple<Circuit, Mode>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+class PortReports : public FreshRunInFolder {};
+
+// Ports that cannot be tied to the net another port names: an input (two
+// inputs cannot both drive it) and an inout (an assign would drive it one
+// way only) are reported, with the block, the port and the net.
+TEST_F(PortReports, PortsThatCannotBeTiedAreReported) {
+  testkit::WriteWholeFile("database/design.json", R"({"blocks":[{"name":"top","nets":["x","y"],
+      "ports":[{"name":"A","type":"input","net":"x"},{"name":"B","type":"input","net":"x"},
+               {"name":"IO","type":"bidirectional","net":"x"},{"name":"Y","type":"output","net":"y"}],
+      "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"x"},
+                                                        {"name":"Y","type":"output","net":"y"}]}]}]})");
+  const testkit::ProgramRun run = testkit::RunProgram(
+      {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("WARNING: Block top: port B is on net x, which port A names; B is not connected to it."),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("WARNING: Block top: port IO is on net x, which port A names; IO is not connected to it."),
+            std::string::npos)
+      << run.out;
+  const std::string text = testkit::ReadWholeFile("genhdl/database.v");
+  EXPECT_EQ(text.find("assign"), std::string::npos) << text;
+  EXPECT_NE(text.find(".A(A)"), std::string::npos) << text;
+}
+
+// A bidirectional port whose net has another label is reported as an
+// error; the summary then does not say that there were none.
+TEST_F(PortReports, AnErrorIsNotFollowedByNoErrorsFound) {
+  testkit::WriteWholeFile("database/design.json", R"({"blocks":[{"name":"top","nets":["x"],
+      "ports":[{"name":"IO","type":"bidirectional","net":"x"}],
+      "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"x"}]}]}]})");
+  const testkit::ProgramRun run = testkit::RunProgram(
+      {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
+  EXPECT_NE(run.out.find("ERROR: Hier Pin Name 'IO'"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("No errors found."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 error found."), std::string::npos) << run.out;
+  EXPECT_NE(testkit::ReadWholeFile("genhdl/database.v").find(".A(IO)"), std::string::npos);
+}
+
+}  // namespace
