@@ -26,13 +26,20 @@ bool HasLeafOrBlockType(const ContainerT<IComp>& comp) {
 }
 
 // The first net on a pin.
-std::string FirstNetLabel(const IteratorT<IPin>& pin) {
+IteratorT<INet> FirstNet(const IteratorT<IPin>& pin) {
   IteratorT<INet> nets;
   pin->GetIterNetsConnected(nets);
+  return nets;
+}
+
+std::string LabelOf(const IteratorT<INet>& net) {
   String label;
-  nets->GetLabel(label);
+  net->GetLabel(label);
   return label.str();
 }
+
+// Ground and global nets keep their names when a shunt joins another net to them.
+bool KeepsItsName(const IteratorT<INet>& net) { return net->IsGlobal() || LabelOf(net).compare(0, 3, "GND") == 0; }
 
 }  // namespace
 
@@ -74,6 +81,7 @@ void CSpiceBlock::CollectFrame(const ContainerT<IBlock>& dbBlock, const Containe
   shuntMerges.clear();
   block = dbBlock;
   name.clear();
+  displayName.clear();
   portNets.clear();
   components.clear();
   keepsComponents = false;
@@ -119,6 +127,15 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
     CSpiceComp comp;
     comp.uidManager = uidManager;
     comp.FillFromComp(compIter, settings, names, hierPath, &netNames);
+    if (tables && comp.kind == CSpiceComp::kBlockInstance) {
+      // The call names the subcircuit as its definition does.
+      ContainerT<IBlock> child;
+      compIter->GetChildBlock(child);
+      String childName;
+      child->GetName(childName);
+      if (auto subckt = tables->subcktNames.find(childName.str()); subckt != tables->subcktNames.end())
+        comp.childBlockName = subckt->second;
+    }
     visit(comp);
   }
 }
@@ -138,9 +155,20 @@ const char* ShuntMergeProblem(const ContainerT<IComp>& comp) {
   return nullptr;
 }
 
-void CSpiceBlock::MergeShuntedNets() {
+void CSpiceBlock::MergeShuntedNets() { CollectShuntMerges(block, shuntMerges); }
+
+std::string CSpiceBlock::GlobalPortWarning(const std::string& blockName, const CSpiceNet& port) {
+  for (const CSpiceNet& member : port.members)
+    if (member.isGlobal)
+      return "Warning: Port " + port.name + " of " + blockName + " is on the global net " + member.label +
+             ": the net on its pin joins " + member.label + "\n";
+  return std::string();
+}
+
+void CSpiceBlock::CollectShuntMerges(const ContainerT<IBlock>& dbBlock, StringMap& merges) {
+  merges.clear();
   IteratorT<IComp> compIter;
-  block->GetIterComps(CT_ANY, compIter);
+  dbBlock->GetIterComps(CT_ANY, compIter);
   for (; compIter.IsValid(); compIter++) {
     const ContainerT<IComp> comp = compIter;
     if (!HasLeafOrBlockType(comp)) continue;
@@ -155,17 +183,20 @@ void CSpiceBlock::MergeShuntedNets() {
     }
     IteratorT<IPin> pin;
     comp->GetIterPins(pin);
-    const std::string firstLabel = FirstNetLabel(pin);
+    IteratorT<INet> first = FirstNet(pin);
     pin++;
-    const std::string secondLabel = FirstNetLabel(pin);
-    auto merged = shuntMerges.find(firstLabel);
-    const std::string target =
-        (merged != shuntMerges.end() && !merged->second.empty()) ? merged->second : firstLabel;
-    auto second = shuntMerges.find(secondLabel);
-    if (second == shuntMerges.end())
-      shuntMerges[secondLabel] = target;
-    else
-      shuntMerges[second->second] = target;
+    IteratorT<INet> second = FirstNet(pin);
+    // A merge never renames ground or a global net: the other net joins it.
+    if (KeepsItsName(second) && !KeepsItsName(first)) std::swap(first, second);
+    const std::string firstLabel = LabelOf(first);
+    const std::string secondLabel = LabelOf(second);
+    auto merged = merges.find(firstLabel);
+    const std::string target = (merged != merges.end() && !merged->second.empty()) ? merged->second : firstLabel;
+    auto found = merges.find(secondLabel);
+    if (found == merges.end())
+      merges[secondLabel] = target;
+    else if (found->second != target)
+      merges[found->second] = target;
   }
 }
 
@@ -210,12 +241,11 @@ void CSpiceBlock::CollectPorts(const SpiceSettings& settings, int& settingsNodeC
   for (; ports.IsValid(); ports++) {
     CSpiceNet port(ports, &shuntMerges);
     if (port.connected) {
+      // The subcircuit's pins of this port are the nodes of the port's nets,
+      // whatever they are called (CSpiceGen::WriteSubcktPorts).
+      // A global net keeps its global node (CollectNets).
       for (const CSpiceNet& member : port.members)
-        CSpiceGen::NodeName(settings, member.name, nodeMap, settingsNodeCounter, &reservedNodes);
-      // The subcircuit's pin of this port is the node of the port's net,
-      // whatever that net is called.
-      if (port.members.size() == 1 && port.members.front().name != port.name && nodeMap.count(port.name) == 0)
-        nodeMap[port.name] = nodeMap[port.members.front().name];
+        if (!member.isGlobal) CSpiceGen::NodeName(settings, member.name, nodeMap, settingsNodeCounter, &reservedNodes);
     } else if (!port.signal.empty()) {
       CSpiceGen::NodeName(settings, port.signal, nodeMap, settingsNodeCounter, &reservedNodes);
     } else {
@@ -253,7 +283,9 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
       if (global.empty()) global = GlobalNodeName(settings, netName);
       nodeMap[netName] = global;
       nodeMap.legalNames.MakeUnique(global);
-    } else if (simulator >= SpiceSettings::kPspice && simulator <= SpiceSettings::kHspice && settings.useNodeNames) {
+    } else if (simulator >= SpiceSettings::kPspice && simulator <= SpiceSettings::kBerkeley && settings.useNodeNames) {
+      // Every named node of the block is known before the first element is
+      // written: an open pin's fresh node stays apart from them.
       if (nodeMap[netName].empty()) {
         int unused = 0;
         nodeMap[netName] = CSpiceGen::NewNodeName(settings, netName, unused, nullptr, &nodeMap.legalNames);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,14 +62,34 @@ void CSpiceComp::FillFromComp(const IteratorT<IComp>& comp, const SpiceSettings&
     ReadInstancesInfo();
   }
   ReadKind(self, settings, true);
-  // A subcircuit call lists its nodes in the order of the subcircuit's
-  // ports, unless the component or the mapping names a pin order.
-  if (kind == kBlockInstance && !hasPortAssignments && Attribute("PIN ORDER").empty() &&
-      Attribute("PINORDER").empty())
+  if (ListsPinsByPort())
     CollectPinsByPort(self, netNames);
   else
     CollectPins(self, netNames);
   MakeInstanceName(settings, names);
+}
+
+bool CSpiceComp::ListsPinsByPort() const {
+  // A subcircuit call (a walked block or one at a stop level) lists its nodes
+  // in the order of the subcircuit's ports, unless the component or the
+  // mapping names a pin order.
+  return (kind == kBlockInstance || kind == kStopLevelInstance) && !hasPortAssignments &&
+         Attribute("PIN ORDER").empty() && Attribute("PINORDER").empty();
+}
+
+CSpiceComp CSpiceComp::MakeJoin(const SpiceSettings& settings, NameRegister& names, const std::string& joinLabel,
+                                const std::string& pathName, const std::string& first, const std::string& second) {
+  CSpiceComp join;
+  join.kind = kLeaf;
+  join.label = joinLabel;
+  join.hierName = pathName;
+  join.AddAttribute("PREFIX", "V", AT_INSTANCE);
+  join.AddAttribute("ORDER", "VALUE$", AT_INSTANCE);
+  join.AddAttribute("VALUE", "DC 0", AT_INSTANCE);
+  join.AddPin("+", first, true);
+  join.AddPin("-", second, true);
+  join.MakeInstanceName(settings, names);
+  return join;
 }
 
 void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
@@ -85,18 +106,21 @@ void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSetti
   ReadLabel(self);
   ReadAttributes(self);
   // EXCLUDE=yes keeps a component out of a flat netlist as it does out of a
-  // hierarchical one. A shunt stays: the flat walk merges no nets, so the
-  // component is the only connection between its two nets.
+  // hierarchical one; so does a shunt, whose nets the flat walk merges. A
+  // shunt whose nets cannot be merged stays an ordinary component.
   ReadExclude();
-  if (excluded && !IEquals(ExcludeValue(), "shunt")) return;
-  excluded = false;
+  if (excluded && IEquals(ExcludeValue(), "shunt") && ShuntMergeProblem(self)) excluded = false;
+  if (excluded) return;
   // The name needs neither pins nor nets: it is put together first, and its
   // place in the register (a table of millions of names) is fetched while
   // the pins are read.
   ReadKind(self, settings, true);
   const bool named = ProposeInstanceName(settings);
   if (named) names.Prefetch(instanceName);
-  CollectPathPins(self, netNames);
+  if (ListsPinsByPort())
+    CollectPathPinsByPort(self, netNames);
+  else
+    CollectPathPins(self, netNames);
   if (named) instanceName = names.MakeUnique(std::move(instanceName));
 }
 
@@ -240,31 +264,85 @@ void CSpiceComp::CollectPins(const ContainerT<IComp>& comp, NetNameCache* netNam
 }
 
 void CSpiceComp::CollectPinsByPort(const ContainerT<IComp>& comp, NetNameCache* netNames) {
+  const bool hdlModel = IsHdlModel();
+  const bool byPort = CollectByPort(
+      comp, hdlModel, [netNames](const IteratorT<INet>& net) { return ResolvedName(net, netNames); },
+      [&](const ContainerT<IPin>& pin) { CollectPin(pin, hdlModel, netNames); });
+  if (!byPort) CollectPins(comp, netNames);
+}
+
+void CSpiceComp::CollectPathPinsByPort(const ContainerT<IComp>& comp, const PathNetNames& netNames) {
+  const bool byPort = CollectByPort(
+      comp, false, [&netNames](const IteratorT<INet>& net) { return netNames.NetName(net, ContainerT<IBus>()); },
+      [&](const ContainerT<IPin>& pin) { CollectPathPin(pin, netNames); });
+  if (!byPort) CollectPathPins(comp, netNames);
+}
+
+namespace {
+
+// The number of subcircuit pins of a port: one per net on it (the members of
+// a bus port), one for an open port.
+int PortBits(const ContainerT<IPort>& port) {
+  if (!port->IsConnected()) return 1;
+  IteratorT<INet> nets;
+  port->GetIterNetsConnected(nets);
+  int bits = 0;
+  for (; nets.IsValid(); nets++) ++bits;
+  return std::max(bits, 1);
+}
+
+}  // namespace
+
+bool CSpiceComp::CollectByPort(const ContainerT<IComp>& comp, bool hdlModel, const NetNamer& nameOf,
+                               const std::function<void(const ContainerT<IPin>&)>& collectPin) {
   comp->GetPinsCount(pinCount);
   ListT<PortPin> ports;
   IteratorT<IPin> unmatched;
-  if (!comp->GetPortPins(ports, unmatched)) {
-    CollectPins(comp, netNames);
-    return;
-  }
+  if (!comp->GetPortPins(ports, unmatched)) return false;
   connectionList.reserve(static_cast<std::size_t>(std::max(pinCount, 0)));
-  const bool hdlModel = IsHdlModel();
   for (auto port = ports.GetIterator(); port.IsValid(); port++) {
-    if (port->pin.IsValid()) {
-      CollectPin(port->pin, hdlModel, netNames);
-      continue;
-    }
-    // A port the instance has no pin for is an unconnected pin.
+    const int bits = PortBits(port->port);
+    int width = 0;
+    if (port->pin.IsValid()) port->pin->GetWidth(width);
     String portName;
     port->port->GetName(portName);
-    AddPin(portName.str(), std::string(), false);
+    if (hdlModel || (bits <= 1 && width <= 1)) {
+      if (port->pin.IsValid())
+        collectPin(port->pin);
+      else
+        AddPin(portName.str(), std::string(), false);  // a port the instance has no pin for
+      continue;
+    }
+    // A bus port meets the pin bit by bit: the pin's nets in order (the
+    // members of the bus on it) against the port's nets in bus order.
+    std::vector<std::string> nets;
+    if (port->pin.IsValid() && port->pin->IsConnected()) {
+      IteratorT<INet> net;
+      port->pin->GetIterNetsConnected(net);
+      for (; net.IsValid(); net++) nets.push_back(nameOf(net));
+    }
+    String pinName;
+    if (port->pin.IsValid()) port->pin->GetName(pinName);
+    const std::string pin = pinName.IsEmpty() ? portName.str() : pinName.str();
+    for (int bit = 0; bit < bits; ++bit) {
+      if (static_cast<std::size_t>(bit) < nets.size())
+        AddPin(pin, nets[static_cast<std::size_t>(bit)], true);
+      else
+        AddPin(pin, std::string(), false);
+    }
+    if (!nets.empty() && nets.size() != static_cast<std::size_t>(bits))
+      fillWarnings.push_back("*Warning: Pin " + label + "." + pin + " has " + std::to_string(nets.size()) +
+                             " nets for the " + std::to_string(bits) + " bits of its port: " +
+                             (nets.size() > static_cast<std::size_t>(bits) ? "the last nets are left out"
+                                                                             : "the last bits are not connected"));
   }
   for (; unmatched.IsValid(); unmatched++) {
     String pinName;
     unmatched->GetName(pinName);
     fillWarnings.push_back("*Warning: Pin " + label + "." + pinName.str() + " names no port of " +
-                           childBlockName + ": not connected");
+                           (childBlockName.empty() ? name : childBlockName) + ": not connected");
   }
+  return true;
 }
 
 void CSpiceComp::CollectPin(const ContainerT<IPin>& pin, bool hdlModel, NetNameCache* netNames) {
@@ -321,19 +399,21 @@ bool CSpiceComp::ExpandBusPin(const std::string& pinName, IteratorT<INet> nets, 
 void CSpiceComp::CollectPathPins(const ContainerT<IComp>& comp, const PathNetNames& netNames) {
   IteratorT<IPin> pin;
   comp->GetIterPins(pin);
-  for (; pin.IsValid(); pin++) {
-    String pinText;
-    pin->GetName(pinText);
-    if (!pin->IsConnected()) {
-      AddPin(pinText.str(), std::string(), false);
-      continue;
-    }
-    IteratorT<IBus> buses;
-    pin->GetIterBusesConnected(buses);
-    IteratorT<INet> nets;
-    pin->GetIterNetsConnected(nets);
-    AddPin(pinText.str(), netNames.NetName(nets, buses), true);
+  for (; pin.IsValid(); pin++) CollectPathPin(pin, netNames);
+}
+
+void CSpiceComp::CollectPathPin(const ContainerT<IPin>& pin, const PathNetNames& netNames) {
+  String pinText;
+  pin->GetName(pinText);
+  if (!pin->IsConnected()) {
+    AddPin(pinText.str(), std::string(), false);
+    return;
   }
+  IteratorT<IBus> buses;
+  pin->GetIterBusesConnected(buses);
+  IteratorT<INet> nets;
+  pin->GetIterNetsConnected(nets);
+  AddPin(pinText.str(), netNames.NetName(nets, buses), true);
 }
 
 // ---- names ------------------------------------------------------------------

@@ -173,11 +173,12 @@ void CSpiceGen::WriteComponent(const CSpiceComp* comp) {
   if (kind == CSpiceComp::kLeaf || kind == CSpiceComp::kStopLevelInstance) {
     subcircuitNamed = false;
     if ((instance[0] == 'X' || instance[0] == 'x') && namesSubcircuit) {
-      // The subcircuit is the component's own name up to its first '.'.
+      // The subcircuit is the component's own name up to its first '.', or
+      // the whole name when it holds none.
       const std::string name = comp->GetName();
       const std::size_t dot = name.find('.');
-      netlist << " " << (dot == std::string::npos ? std::string() : name.substr(0, dot));
-      subcircuitNamed = dot != std::string::npos;
+      netlist << " " << (dot == std::string::npos ? name : name.substr(0, dot));
+      subcircuitNamed = !name.empty();
     }
     BuildElementText(*comp);
     subcircuitNamed = false;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -175,7 +176,11 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
       // call of it lists its nodes in that order (CSpiceComp::CollectPinsByPort).
       IteratorT<IPort> ports;
       done.record.GetBlock()->GetIterPorts(ports);
-      for (; ports.IsValid(); ports++) done.record.portNets.push_back(CSpiceNet(ports, &done.record.shuntMerges));
+      for (; ports.IsValid(); ports++) {
+        CSpiceNet port(ports, &done.record.shuntMerges);
+        std::cout << CSpiceBlock::GlobalPortWarning(done.record.displayName, port);
+        done.record.portNets.push_back(std::move(port));
+      }
       BlockCollected(done.record);
       blocks.push_back(std::move(done.record));
       hierPath.resize(done.savedPathLength);
@@ -202,6 +207,11 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
     next.record.uidManager = &uidManager;
     next.record.tables = &tables;
     next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), hierPath, false);
+    // Subcircuit names are apart without regard to case: the definition's
+    // comment line keeps the block's own name.
+    next.record.displayName = next.record.name;
+    next.record.name = tables.subcktRegister.MakeUnique(next.record.name);
+    tables.subcktNames.emplace(childName, next.record.name);
     child->GetIterComps(CT_BLOCK, next.instances);
     next.blockName = std::move(childName);
     next.savedPathLength = savedPathLength;
@@ -244,62 +254,111 @@ class InstancePins {
   bool indexed_ = true;
 };
 
-// Net names of the components of one configuration path: the label at the
-// top level; below it the net of the parent instance's pin that the label
-// names, else the label of a global net, else "path\label".
-class FlatNetNames : public PathNetNames {
- public:
-  using PortNames = std::unordered_map<std::string, std::string>;
-
-  std::string pathName;
-  const InstancePins* parentPins = nullptr;
-  // Net label -> the name of the block's port on that net, where they differ.
-  const PortNames* portNames = nullptr;
-
-  std::string NetName(const ContainerT<INet>& net, const ContainerT<IBus>& bus) const override {
-    String labelText;
-    if (bus.IsValid())
-      bus->GetLabel(labelText);
-    else
-      net->GetLabel(labelText);
-    std::string label = labelText.str();
-    if (pathName.empty()) return label;
-    std::string found;
-    // A port meets the parent instance's pin of its own name, whatever its net is called.
-    const std::string* pin = &label;
-    if (portNames) {
-      if (auto port = portNames->find(label); port != portNames->end()) pin = &port->second;
-    }
-    if (parentPins && parentPins->Find(*pin, found)) return found;
-    if (net->IsGlobal()) return label;
-    return pathName + "\\" + label;
-  }
-  const std::string* PathName() const override { return &pathName; }
+// What the flat walk needs of one block, read once however often the block
+// is placed: its shunt merges, its ports by the nets they sit on, and its
+// global nets.
+struct FlatBlock {
+  CSpiceBlock::StringMap shunts;
+  // Resolved net name -> the pin-list keys of the ports on it, in port order:
+  // the port's name, or for a port of several nets its name and the bit.
+  std::unordered_map<std::string, std::vector<std::string>> portKeys;
+  // Resolved names of the block's global nets.
+  std::unordered_set<std::string> globals;
+  // The nets of portKeys whose ports the parent's nets must be joined
+  // through: two ports on one net (a feed-through), a port on a global net.
+  std::vector<std::string> joinedNets;
 };
 
-// The ports of `block` on one net whose label differs from the port's name:
-// net label -> port name. A port on a bus or on several nets meets its
-// instance's pin bit by bit and keeps the names as they are.
-FlatNetNames::PortNames PortNamesOfNets(const ContainerT<IBlock>& block) {
-  FlatNetNames::PortNames names;
+// The pin-list key of bit `bit` of a pin or port of several nets.
+std::string BitKey(const std::string& name, std::size_t bit) { return name + '\x1f' + std::to_string(bit); }
+
+FlatBlock ReadFlatBlock(const ContainerT<IBlock>& block, const std::string& blockName,
+                        const CSpiceBlock::StringMap* shunts) {
+  FlatBlock flat;
+  if (shunts)
+    flat.shunts = *shunts;
+  else
+    CSpiceBlock::CollectShuntMerges(block, flat.shunts);
+  IteratorT<INet> nets;
+  block->GetIterNets(nets);
+  for (; nets.IsValid(); nets++)
+    if (nets->IsGlobal()) flat.globals.insert(CSpiceNet::ResolveNetName(nets, &flat.shunts));
   IteratorT<IPort> ports;
   block->GetIterPorts(ports);
   for (; ports.IsValid(); ports++) {
-    IteratorT<IBus> buses;
-    ports->GetIterBusesConnected(buses);
-    IteratorT<INet> nets;
-    ports->GetIterNetsConnected(nets);
-    if (buses.IsValid() || !nets.IsValid()) continue;
-    String label;
-    nets->GetLabel(label);
-    nets++;
-    if (nets.IsValid()) continue;
-    String portName;
-    ports->GetName(portName);
-    if (label.str() != portName.str()) names.emplace(label.str(), portName.str());
+    const CSpiceNet port(ports, &flat.shunts);
+    // The testbench's ports have no pins to join.
+    if (!shunts) std::cout << CSpiceBlock::GlobalPortWarning(StripLibraryPrefix(blockName), port);
+    const bool bits = port.members.size() > 1;
+    for (std::size_t bit = 0; bit < port.members.size(); ++bit) {
+      std::vector<std::string>& keys = flat.portKeys[port.members[bit].name];
+      keys.push_back(bits ? BitKey(port.name, bit) : port.name);
+      const bool global = flat.globals.count(port.members[bit].name) != 0;
+      if (keys.size() == (global ? 1u : 2u)) flat.joinedNets.push_back(port.members[bit].name);
+    }
   }
-  return names;
+  return flat;
 }
+
+// Net names of the components of one configuration path: the resolved name
+// (shunt merges, NET_ALIAS) at the top level; below it the net of the
+// parent instance's pin on the port that the net is on, else the name of a
+// global net, else "path\name". A net on an open pin, or on no port, is the
+// block's own.
+class FlatNetNames : public PathNetNames {
+ public:
+  std::string pathName;
+  const InstancePins* parentPins = nullptr;
+  const FlatBlock* block = nullptr;
+
+  std::string NetName(const ContainerT<INet>& net, const ContainerT<IBus>& bus) const override {
+    if (bus.IsValid()) return BusName(bus);
+    const std::string name = CSpiceNet::ResolveNetName(net, block ? &block->shunts : nullptr);
+    if (pathName.empty()) return name;
+    if (net->IsGlobal() || (block && block->globals.count(name) != 0)) return name;
+    std::string found;
+    if (ParentNet(name, found)) return found;
+    return pathName + "\\" + name;
+  }
+  const std::string* PathName() const override { return &pathName; }
+
+  // The net of the parent that the block's net `name` meets through its
+  // first connected port; false when there is none.
+  bool ParentNet(const std::string& name, std::string& found) const {
+    if (!block || !parentPins) return false;
+    auto keys = block->portKeys.find(name);
+    if (keys == block->portKeys.end()) return false;
+    for (const std::string& key : keys->second)
+      if (parentPins->Find(key, found) && !found.empty()) return true;
+    return false;
+  }
+
+  // The parent's nets that the block's net `name` meets through its ports, in port order.
+  std::vector<std::string> ParentNets(const std::string& name) const {
+    std::vector<std::string> nets;
+    if (!block || !parentPins) return nets;
+    auto keys = block->portKeys.find(name);
+    if (keys == block->portKeys.end()) return nets;
+    for (const std::string& key : keys->second) {
+      std::string found;
+      if (parentPins->Find(key, found) && !found.empty()) nets.push_back(found);
+    }
+    return nets;
+  }
+
+ private:
+  // A bus on a pin of a leaf: the bus of the parent instance's pin of the
+  // bus's name, else as a net is named.
+  std::string BusName(const ContainerT<IBus>& bus) const {
+    String labelText;
+    bus->GetLabel(labelText);
+    const std::string label = labelText.str();
+    if (pathName.empty()) return label;
+    std::string found;
+    if (parentPins && parentPins->Find(label, found) && !found.empty()) return found;
+    return pathName + "\\" + label;
+  }
+};
 
 }  // namespace
 
@@ -342,8 +401,8 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
   auto instanceKey = [](const Index& instance, const Index& path) {
     return CSpiceBlock::MakeInstanceKey(instance, std::to_string(path.GetValue64()));
   };
-  // Block name -> its ports whose nets carry another label, read once a block.
-  std::unordered_map<std::string, FlatNetNames::PortNames> portNamesByBlock;
+  // Block name -> what the walk needs of the block, read once a block.
+  std::unordered_map<std::string, FlatBlock> flatBlocks;
   for (; paths.IsValid(); paths++) {
     const ContainerT<IPath> path = paths;
     Index pathIndex;
@@ -380,10 +439,23 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
     ContainerT<IBlock> pathBlock;
     path->GetBlock(pathBlock);
     const std::string blockName = BlockName(pathBlock);
-    if (!netNames.pathName.empty()) {
-      auto [entry, added] = portNamesByBlock.try_emplace(blockName);
-      if (added) entry->second = PortNamesOfNets(pathBlock);
-      if (!entry->second.empty()) netNames.portNames = &entry->second;
+    auto [entry, added] = flatBlocks.try_emplace(blockName);
+    // The testbench's shunts were read with its record.
+    if (added) entry->second = ReadFlatBlock(pathBlock, blockName, netNames.pathName.empty() ? &topBlock.shuntMerges : nullptr);
+    netNames.block = &entry->second;
+    const bool skipped = skipBlocks.count(blockName) != 0;
+    if (!skipped && netNames.parentPins) {
+      // Two ports on one net join the parent's nets on their pins, and a
+      // port on a global net joins the net on its pin to the global net.
+      for (const std::string& net : entry->second.joinedNets) {
+        std::vector<std::string> parents = netNames.ParentNets(net);
+        if (entry->second.globals.count(net) != 0) parents.insert(parents.begin(), net);
+        for (std::size_t i = 1; i < parents.size(); ++i) {
+          if (parents[i] == parents[0]) continue;
+          visit(CSpiceComp::MakeJoin(walkSettings, names, StripLibraryPrefix(blockName) + "_" + net,
+                                     netNames.pathName, parents[0], parents[i]));
+        }
+      }
     }
 
     IteratorT<IComp> comps;
@@ -395,9 +467,14 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
       comp->GetType(type);
       if (type.Contains(CT_BLOCK)) {
         if (IsStopLevel(comp)) {
+          // The block is not walked: the instance is a call of it.
           ContainerT<IBlock> child;
           comp->GetChildBlock(child);
           skipBlocks.insert(BlockName(child));
+          CSpiceComp record;
+          record.uidManager = &uidManager;
+          record.FillFromPathComp(comps, walkSettings, names, netNames);
+          visit(record);
           continue;
         }
         Index index;
@@ -408,15 +485,24 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
         for (; pin.IsValid(); pin++) {
           String pinName;
           pin->GetName(pinName);
-          std::string net;
-          if (pin->IsConnected()) {
-            IteratorT<INet> nets;
-            pin->GetIterNetsConnected(nets);
-            IteratorT<IBus> buses;
-            pin->GetIterBusesConnected(buses);
-            net = netNames.NetName(nets, buses);
+          if (!pin->IsConnected()) {
+            list.Add(pinName.str(), std::string());
+            continue;
           }
-          list.Add(pinName.str(), net);
+          IteratorT<INet> nets;
+          pin->GetIterNetsConnected(nets);
+          IteratorT<IBus> buses;
+          pin->GetIterBusesConnected(buses);
+          // A pin of several nets (a bus) meets its port bit by bit.
+          std::vector<std::string> bits;
+          for (IteratorT<INet> net = nets; net.IsValid(); net++) bits.push_back(netNames.NetName(net, ContainerT<IBus>()));
+          if (bits.size() > 1) {
+            for (std::size_t bit = 0; bit < bits.size(); ++bit) list.Add(BitKey(pinName.str(), bit), bits[bit]);
+            // Leaf pins inside the block may name the bus as a whole.
+            if (buses.IsValid()) list.Add(pinName.str(), netNames.NetName(nets, buses));
+          } else {
+            list.Add(pinName.str(), buses.IsValid() ? netNames.NetName(nets, buses) : bits.empty() ? std::string() : bits[0]);
+          }
         }
       } else if (type.Contains(CT_LEAF)) {
         CSpiceComp record;

@@ -188,7 +188,7 @@ void CSpiceGen::DefaultElementValue(std::string& text, const CSpiceComp& comp) {
     case 'X':
       // A subcircuit call that already names its subcircuit gets it only once.
       if (subcircuitNamed) {
-        UseModel(model, comp);
+        UseModel(dot == std::string::npos ? name : model, comp);
         return;
       }
       [[fallthrough]];

@@ -25,13 +25,63 @@ void CSpiceGen::NoteSkippedComponent(const CSpiceComp& comp) {
   netlist << note << "\n";
 }
 
+void CSpiceGen::WriteSubcktLine(const CSpiceBlock& block) {
+  portJoins.clear();
+  netlist << "\n*Definition For Project " << block.GetDisplayName() << "\n";
+  netlist << ".SUBCKT " << block.GetName();
+  NameRegister formals;
+  // A formal node of its own for one port bit, named after the port.
+  auto freshFormal = [&](const std::string& portName) {
+    std::string node;
+    if (settings.useNodeNames) {
+      node = settings.LegaliseNodeName(portName);
+      if (node.empty() || node == "0") node = "P";
+      node = nodeMap.legalNames.MakeUnique(std::move(node));
+    } else {
+      do node = std::to_string(++nodeCounter);
+      while (reservedNodes.count(node) != 0);
+    }
+    return node;
+  };
+  for (const CSpiceNet& port : block.GetPortNets()) {
+    if (!port.IsConnected() || port.GetMembers().empty()) {
+      std::string node = GetNodeName(port.GetName(), nodeMap);
+      // An open port that another port's node already names stays open.
+      if (formals.Contains(node)) node = freshFormal(port.GetName());
+      formals.MakeUnique(node);
+      netlist << " " << node;
+      continue;
+    }
+    for (const CSpiceNet& member : port.GetMembers()) {
+      const std::string node = GetNodeName(member.GetName(), nodeMap);
+      if (node != "0" && !member.IsGlobal() && !formals.Contains(node)) {
+        formals.MakeUnique(node);
+        netlist << " " << node;
+        continue;
+      }
+      const std::string formal = freshFormal(port.GetName());
+      formals.MakeUnique(formal);
+      netlist << " " << formal;
+      portJoins.push_back({settings.LegaliseName("V" + block.GetDisplayName() + "_" + port.GetName()), formal, node});
+    }
+  }
+  netlist << "\n";
+}
+
+void CSpiceGen::WritePortJoins() {
+  for (PortJoin& join : portJoins) {
+    netlist << instanceNames.MakeUnique(std::move(join.element)) << " " << join.formal << " " << join.node
+            << " DC 0\n";
+    if (join.node == "0") groundWritten = true;
+  }
+  portJoins.clear();
+}
+
 void PspiceGen::WriteSubckt(CSpiceBlock* block) {
   LoadBlockNodeMap(*block);
-  netlist << "\n*Definition For Project " << block->GetName() << "\n";
-  netlist << ".SUBCKT " << block->GetName();
-  for (const CSpiceNet& port : block->GetPortNets()) netlist << " " << GetNodeName(port.GetName(), nodeMap);
-  netlist << "\n";
+  WriteSubcktLine(*block);
   WriteBlockComponents(*block);
+  WritePortJoins();
   if (settings.writeDictionary) WriteDictionary(true);
   WriteInitialConditions(*block);
   netlist << "\n.ENDS\n" << "\n";

@@ -13,11 +13,9 @@ namespace {
 // directly, then one empty line.
 void WriteSubcktDefinition(CSpiceGen& gen, CSpiceBlock& block) {
   gen.LoadBlockNodeMap(block);
-  gen.netlist << "\n*Definition For Project " << block.GetName() << "\n";
-  gen.netlist << ".SUBCKT " << block.GetName();
-  for (const CSpiceNet& port : block.GetPortNets()) gen.netlist << " " << gen.GetNodeName(port.GetName(), gen.nodeMap);
-  gen.netlist << "\n";
+  gen.WriteSubcktLine(block);
   gen.WriteBlockComponents(block);
+  gen.WritePortJoins();
   if (gen.settings.writeDictionary) gen.WriteDictionary(true);
   gen.WriteInitialConditions(block);
   gen.netlist << ".ENDS\n" << "\n";

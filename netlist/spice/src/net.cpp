@@ -28,15 +28,10 @@ CSpiceNet::CSpiceNet(IteratorT<IPort> port, const StringMap* shunts) {
   connected = port->IsConnected();
   valid = true;
 
-  IteratorT<IBus> buses;
-  port->GetIterBusesConnected(buses);
-  if (buses.IsValid()) {
-    members.push_back(CSpiceNet(buses));
-  } else {
-    IteratorT<INet> nets;
-    port->GetIterNetsConnected(nets);
-    for (; nets.IsValid(); nets++) members.push_back(CSpiceNet(nets, false, shunts));
-  }
+  // A bus port's nets are the bus members in bus order: one subcircuit pin each.
+  IteratorT<INet> nets;
+  port->GetIterNetsConnected(nets);
+  for (; nets.IsValid(); nets++) members.push_back(CSpiceNet(nets, false, shunts));
 }
 
 CSpiceNet::CSpiceNet(IteratorT<IBus> bus) {
@@ -71,7 +66,7 @@ const std::string& NetNameCache::Resolve(const IteratorT<INet>& net) {
   return entry->second;
 }
 
-std::string CSpiceNet::ResolveNetName(const IteratorT<INet>& net, const StringMap* shunts) {
+std::string CSpiceNet::ResolveNetName(const ContainerT<INet>& net, const StringMap* shunts) {
   String netLabel;
   net->GetLabel(netLabel);
   const std::string resolved = netLabel.str();

@@ -22,7 +22,7 @@ NodeMap::NodeMap(const NodeMap& other) : legalNames(other.legalNames), unnamedCo
   std::memcpy(slots_, other.slots_, slotCount_ * sizeof(Slot));
   chunks_.reserve(other.chunks_.size());
   for (std::size_t position = 0; position < other.count_; ++position) {
-    if ((position & (kChunkEntries - 1)) == 0) chunks_.push_back(std::make_unique<NodeMapEntry[]>(kChunkEntries));
+    ReserveEntry(position);
     NodeMapEntry& entry = EntryAt(position);
     entry.first = other.EntryAt(position).first;
     entry.second = other.EntryAt(position).second;
@@ -86,8 +86,7 @@ std::uint32_t NodeMap::Add(std::string_view net, std::uint32_t hash) {
   std::size_t i = hash & mask;
   while (slots_[i].entry != 0) i = (i + 1) & mask;
   const std::size_t position = count_;
-  if ((position & (kChunkEntries - 1)) == 0 && (position >> kChunkShift) == chunks_.size())
-    chunks_.push_back(std::make_unique<NodeMapEntry[]>(kChunkEntries));
+  ReserveEntry(position);
   NodeMapEntry& entry = EntryAt(position);
   entry.first.assign(net);
   entry.second.clear();

@@ -31,12 +31,15 @@ std::string CSpiceGen::GetNodeName(const std::string& netName, NodeMap& map) {
 std::string CSpiceGen::NodeName(const SpiceSettings& settings, const std::string& netName, NodeMap& map,
                                 int& counter, const NodeSet* reserved) {
   if (netName.empty()) {
-    // A fresh name for an unnamed net, clear of every node of the block.
+    // A fresh name for an unnamed net, clear of every node of the block
+    // (named nodes in any case) and kept from the nets named after it.
     for (;;) {
       const int k = map.unnamedCounter++;
-      const std::string candidate = "N" + std::to_string(k);
-      if (HasNode(map, candidate) || HasNode(map, Lower(candidate)) || HasNode(map, std::to_string(k)))
+      std::string candidate = "N" + std::to_string(k);
+      if (HasNode(map, candidate) || HasNode(map, Lower(candidate)) || HasNode(map, std::to_string(k)) ||
+          map.legalNames.Contains(candidate))
         continue;
+      map.legalNames.MakeUnique(candidate);
       return candidate;
     }
   }

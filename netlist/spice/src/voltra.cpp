@@ -84,10 +84,7 @@ void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
 void CVoltraSpiceGen::WriteSubckt(CSpiceBlock* block) {
   const std::string name = block->GetName();
   LoadBlockNodeMap(*block);
-  netlist << "\n*Definition For Project " << name << "\n";
-  netlist << ".SUBCKT " << name;
-  for (const CSpiceNet& port : block->GetPortNets()) netlist << " " << GetNodeName(port.GetName(), nodeMap);
-  netlist << "\n";
+  WriteSubcktLine(*block);
   block->ForEachComponent(settings, instanceNames, [&](const CSpiceComp& comp) {
     if (comp.paramFileFailed) writeFailed = true;
     if (comp.excluded) {
@@ -97,6 +94,7 @@ void CVoltraSpiceGen::WriteSubckt(CSpiceBlock* block) {
     AddUidEntry(comp, name);
     WriteByModel(comp, /*topLevel=*/false);
   });
+  WritePortJoins();
   CopyNodeNetNames();
   if (settings.writeDictionary) WriteDictionary(true);
   WriteInitialConditions(*block);

@@ -1,7 +1,5 @@
-// The cross-reference file ".xrf" (switch -x): written beside the design
-// before the netlist is written, holding its version line.
-#include <sys/stat.h>
-
+// The cross-reference file ".xrf" (switch -x): written before the netlist,
+// holding its version line.
 #include <string>
 
 #include <port/path.h>
@@ -13,13 +11,11 @@ bool CSpiceGen::OpenCrossReference(const std::string& designName) {
 }
 
 bool CSpiceGen::CreateCrossReferenceFile(std::string path) {
-  // The design argument may name a folder with either separator.
-  const std::string fileName = port::ToSlashes(path) + ".xrf";
-  const std::size_t slash = fileName.rfind('/');
-  if (slash != std::string::npos && slash > 0) {
-    // One folder level is created; an existing folder or a missing parent is no error.
-    ::mkdir(fileName.substr(0, slash).c_str(), 0777);
-  }
+  // The design name as typed names one file, through the rule that names the
+  // netlist: never a folder of its own, never a place above the project.
+  // The file goes where the netlist goes.
+  std::string fileName = port::SafeFileName(path) + ".xrf";
+  if (!settings.outputFolder.empty()) fileName = port::ToSlashes(settings.outputFolder + "/" + fileName);
   if (port::WriteFileAtomically(fileName, "V 2 0 0\n")) return true;
   ReportWriteFailure(fileName);
   return false;

@@ -196,15 +196,9 @@ TEST_F(BlockCollect, PortsTakeTheFirstNodeNumbers) {
   snapshot->GetBlock(found.GetFirst().GetIndex(), block);
 
   record.Collect(block, ContainerT<IPath>(), SpiceSettings(), "", false);
-  // A port whose net (or bus) has another name stands for that net's node.
-  EXPECT_EQ(record.GetNodeMap(), (NodeMap{{"A", "1"},
-                                          {"B", "2"},
-                                          {"DB", "3"},
-                                          {"1", "4"},
-                                          {"VSS", "5"},
-                                          {"3", "6"},
-                                          {"PA", "1"},
-                                          {"PD", "3"}}));
+  // A port stands for the nodes of its nets (a bus port for its members);
+  // its own name takes no node, so that a net of that name stays apart.
+  EXPECT_EQ(record.GetNodeMap(), (NodeMap{{"A", "1"}, {"B", "2"}, {"C", "3"}, {"1", "4"}, {"VSS", "5"}, {"3", "6"}}));
   EXPECT_EQ(record.GetNodeCounter(), 6);
   EXPECT_TRUE(record.GetPortNets().empty());
 }

@@ -185,8 +185,11 @@ TEST_F(DesignWalk, FlatWalkPutsEveryComponentInTheTopRecord) {
     names.push_back(comp.GetInstanceName());
     byName[comp.GetInstanceName()] = &comp;
   }
-  // The behavioural block's B1 is left out; everything else is there once per path.
-  EXPECT_EQ(names, (std::vector<std::string>{"R1", "QX11", "RX1U15", "QX21", "RX2U15", "QX31", "RX3U15", "CY11"}));
+  // The behavioural block's B1 is left out: its instance at a stop level is
+  // a record of its own (without a prefix it has no element name, and the
+  // writer says it skips it); everything else is there once per path.
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"R1", "", "QX11", "RX1U15", "QX21", "RX2U15", "QX31", "RX3U15", "CY11"}));
   EXPECT_TRUE(design.GetBlocks().empty());
   EXPECT_EQ(design.skipBlocks, (std::unordered_set<std::string>{"beh"}));
 
@@ -202,7 +205,7 @@ TEST_F(DesignWalk, FlatWalkPutsEveryComponentInTheTopRecord) {
   EXPECT_EQ(pin("QX21", "B"), "N2");
   EXPECT_EQ(pin("RX1U15", "1"), "X1\\MID");
   EXPECT_EQ(pin("RX1U15", "2"), "N2");
-  EXPECT_EQ(pin("RX3U15", "2"), "");  // X3's OUT pin is open
+  EXPECT_EQ(pin("RX3U15", "2"), "X3\\OUT");  // X3's OUT pin is open: the block's own net
   EXPECT_EQ(pin("CY11", "1"), "N4");
   EXPECT_EQ(byName.at("QX11")->hierName, "X1");
   EXPECT_EQ(byName.at("QX11")->GetKind(), CSpiceComp::kLeaf);
@@ -471,7 +474,8 @@ TEST_F(FixtureDesign, Hierarchical) {
   ASSERT_EQ(amp.GetPortNets().size(), 3u);
   EXPECT_EQ(amp.GetNodeMap().at("A"), "1");
   EXPECT_EQ(amp.GetNodeMap().at("Y"), "2");
-  EXPECT_EQ(amp.GetNodeMap().at("VDD"), "3");
+  // A port on the global VDD: the global node, which the subcircuit joins to its pin.
+  EXPECT_EQ(amp.GetNodeMap().at("VDD"), "$G_VDD");
 
   CSpiceBlock& top = design.GetTopBlock();
   EXPECT_EQ(Names(top), (std::vector<std::string>{"VV1", "X1", "X2", "", "RL", "", ""}));
@@ -501,17 +505,19 @@ TEST_F(FixtureDesign, Flat) {
   for (const char* name : {"VV1", "RL", "QX11", "RX1E", "RX1C", "QX21", "RX2E", "RX2C"})
     EXPECT_EQ(byName.count(name), 1u) << name;
   EXPECT_EQ(byName.count("II1"), 0u);  // below the stop level
-  // EXCLUDE=yes leaves the component out; a shunt stays, as the flat walk merges no nets.
+  // EXCLUDE=yes leaves the component out, and so does a shunt, whose nets
+  // the flat walk merges as the hierarchical one does.
   EXPECT_EQ(byName.count("RX"), 0u);
-  ASSERT_EQ(byName.count("RS"), 1u);
-  EXPECT_FALSE(byName.at("RS")->excluded);
-  const CSpiceComp& rx = top.GetComponents().at(3);
+  EXPECT_EQ(byName.count("RS"), 0u);
+  // The stopped instance is a record of its own, before RX.
+  EXPECT_EQ(top.GetComponents().at(3).GetKind(), CSpiceComp::kStopLevelInstance);
+  const CSpiceComp& rx = top.GetComponents().at(4);
   EXPECT_EQ(rx.GetLabel(), "RX");
   EXPECT_TRUE(rx.excluded);
   EXPECT_TRUE(rx.connectionList.empty());
   EXPECT_EQ(rx.GetKind(), 0);
   EXPECT_EQ(byName.at("QX11")->FindPin("B")->GetName(), "IN");
-  EXPECT_EQ(byName.at("QX21")->FindPin("B")->GetName(), "MID");
+  EXPECT_EQ(byName.at("QX21")->FindPin("B")->GetName(), "STAGE1");  // MID's NET_ALIAS, as in -h
   EXPECT_EQ(byName.at("QX21")->FindPin("E")->GetName(), "X2\\E");
   EXPECT_EQ(byName.at("RX2C")->FindPin("1")->GetName(), "VDD");
 }

@@ -1,5 +1,5 @@
-// The cross-reference file: created only with -x, beside the design, holding
-// its version line.
+// The cross-reference file: created only with -x, named after the design as
+// a safe file name, holding its version line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,41 +34,63 @@ TEST_F(CrossReference, NotWrittenWithoutTheSwitch) {
   EXPECT_FALSE(fs::exists(dir_ / "design.xrf"));
 }
 
-TEST_F(CrossReference, MissingFolderIsCreatedAndAnOldFileTruncated) {
-  // The design argument may use '\' between its folders.
-  const std::string design = dir_.string() + "\\top\\design";
+// The design name as typed names one file in the current folder: a folder
+// in it, or a way above the project, is part of the name.
+struct NameCase {
+  const char* name;
+  const char* design;
+  const char* file;
+};
+
+class CrossReferenceName : public CrossReference, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(CrossReferenceName, IsASafeFileNameInTheCurrentFolder) {
+  const NameCase& c = GetParam();
+  const fs::path before = fs::current_path();
+  fs::create_directories(dir_ / "project");
+  fs::current_path(dir_ / "project");
+  bool written = false;
   for (int run = 0; run < 2; ++run) {
     TestGen<> gen;
     gen.writeCrossReference = 1;
-    EXPECT_TRUE(gen.OpenCrossReference(design));
-    EXPECT_EQ(ReadWholeFile(dir_ / "top" / "design.xrf"), "V 2 0 0\n");
-    std::ofstream(dir_ / "top" / "design.xrf", std::ios::app) << "old records\n";
-  }
-}
-
-TEST_F(CrossReference, DesignWithoutFolderLandsInTheCurrentFolder) {
-  const fs::path before = fs::current_path();
-  fs::current_path(dir_);
-  {
-    TestGen<> gen;
-    gen.writeCrossReference = 1;
-    gen.OpenCrossReference("design");
+    written = gen.OpenCrossReference(c.design);
+    // An old file is replaced by the one line.
+    std::ofstream(c.file, std::ios::app) << "old records\n";
   }
   fs::current_path(before);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadWholeFile(dir_ / "project" / c.file), "V 2 0 0\nold records\n");
+  // Nothing beside or above the project.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "project"), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CrossReferenceName,
+                         ::testing::Values(NameCase{"Plain", "design", "design.xrf"},
+                                           NameCase{"Escape", "../../escape", ".._.._escape.xrf"},
+                                           NameCase{"Folders", "a/b/design", "a_b_design.xrf"},
+                                           NameCase{"Backslashes", "top\\design", "top_design.xrf"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+TEST_F(CrossReference, GoesWhereTheNetlistGoes) {
+  TestGen<> gen;
+  gen.writeCrossReference = 1;
+  gen.outputFolder = dir_.string();
+  EXPECT_TRUE(gen.OpenCrossReference("design"));
   EXPECT_EQ(ReadWholeFile(dir_ / "design.xrf"), "V 2 0 0\n");
 }
 
 TEST_F(CrossReference, UnwritablePlaceIsAFailureThatStopsTheRun) {
-  // A parent folder that does not exist: only one level is created, so the
-  // file cannot be written there; the run is told so and says it.
+  // The netlist's folder is a file: the run is told so and says it.
+  WriteWholeFile(dir_ / "out", "a file\n");
   TestGen<> gen;
   gen.writeCrossReference = 1;
-  const std::string design = (dir_ / "a" / "b" / "design").string();
+  gen.outputFolder = (dir_ / "out").string();
   ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(gen.OpenCrossReference(design));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error: Could not write data file " + design + ".xrf\n");
+  EXPECT_FALSE(gen.OpenCrossReference("design"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Error: Could not write data file " + (dir_ / "out" / "design.xrf").string() + "\n");
   EXPECT_TRUE(gen.writeFailed);
-  EXPECT_FALSE(fs::exists(dir_ / "a"));
 }
 
 }  // namespace

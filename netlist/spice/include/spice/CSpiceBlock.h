@@ -50,6 +50,7 @@ class CSpiceBlock {
   void ForEachComponent(const SpiceSettings& settings, NameRegister& names, const ComponentVisitor& visit) const;
 
   std::string GetName() const { return name; }
+  const std::string& GetDisplayName() const { return displayName.empty() ? name : displayName; }
   std::vector<CSpiceComp>& GetComponents() { return components; }
   const std::vector<CSpiceNet>& GetPortNets() const { return portNets; }
   std::vector<CSpiceNet>& GetPortNets() { return portNets; }
@@ -64,6 +65,9 @@ class CSpiceBlock {
 
   // ---- fields --------------------------------------------------------------
   std::string name;
+  // The block's name as the design has it (library prefix stripped); `name`
+  // is its subcircuit's name, apart from the others without regard to case.
+  std::string displayName;
   std::vector<CSpiceNet> portNets;
   std::vector<CSpiceComp> components;
   Kelmar::ContainerT<Kelmar::IBlock> block;
@@ -104,6 +108,16 @@ class CSpiceBlock {
 
  private:
   void MergeShuntedNets();
+
+ public:
+  // The shunt merges of a block (net label -> label of the net it joins),
+  // the EXCLUDE=SHUNT components read in order; the warnings of the shunts
+  // that cannot be merged go to the console.
+  static void CollectShuntMerges(const Kelmar::ContainerT<Kelmar::IBlock>& dbBlock, StringMap& merges);
+  // The console warning of a port on a global net, empty for another port.
+  static std::string GlobalPortWarning(const std::string& blockName, const CSpiceNet& port);
+
+ private:
   void ReserveNodeNumbers(const SpiceSettings& settings);
   // The node of a global net (other than ground) in every block of a
   // hierarchical netlist: "$G_<name>" in the PSpice form, else its name.

@@ -114,9 +114,24 @@ class CSpiceComp {
   // found by name: a port without a pin gives an unconnected pin, a pin that
   // names no port a warning (fillWarnings) and no node.
   void CollectPinsByPort(const Kelmar::ContainerT<Kelmar::IComp>& comp, NetNameCache* netNames = nullptr);
+  // The flat walk's CollectPinsByPort: nets named as seen from the top.
+  void CollectPathPinsByPort(const Kelmar::ContainerT<Kelmar::IComp>& comp, const PathNetNames& netNames);
+  // True when the pins are listed in the order of the child block's ports.
+  bool ListsPinsByPort() const;
+  using NetNamer = std::function<std::string(const Kelmar::IteratorT<Kelmar::INet>&)>;
+  // The pins in port order: a port of one bit through `collectPin`, a bus
+  // port bit by bit (its nets named by `nameOf`); false when the component
+  // has no child block to order by.
+  bool CollectByPort(const Kelmar::ContainerT<Kelmar::IComp>& comp, bool hdlModel, const NetNamer& nameOf,
+                     const std::function<void(const Kelmar::ContainerT<Kelmar::IPin>&)>& collectPin);
+  // A zero-volt source "<first> <second> DC 0" that joins two nets, named
+  // after `joinLabel` (below `pathName` in a flat netlist) and made unique.
+  static CSpiceComp MakeJoin(const SpiceSettings& settings, NameRegister& names, const std::string& joinLabel,
+                             const std::string& pathName, const std::string& first, const std::string& second);
   // One pin: its net, the nets of a pin of an HDL model, its bus, or its bits.
   void CollectPin(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool hdlModel, NetNameCache* netNames);
   void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const PathNetNames& netNames);
+  void CollectPathPin(const Kelmar::ContainerT<Kelmar::IPin>& pin, const PathNetNames& netNames);
   // Records the bits of a bus pin "base[first:last]" one net each, in range
   // order, for as long as the pin has nets; false when the name holds no range.
   bool ExpandBusPin(const std::string& pinName, Kelmar::IteratorT<Kelmar::INet> nets,

@@ -310,6 +310,20 @@ class CSpiceGen {
   void WriteComponent(const CSpiceComp* comp);
   void HandleProbeAndGenerator(const CSpiceComp* comp);
 
+  // The ".SUBCKT" line of a block: its name and one formal node per port
+  // net, in port order (the bits of a bus port in bus order). A port whose
+  // net is ground or global, or has the node of an earlier port (a
+  // feed-through), gets a formal node of its own that a zero-volt source
+  // joins to the net (WritePortJoins, after the block's elements).
+  void WriteSubcktLine(const CSpiceBlock& block);
+  void WritePortJoins();
+  struct PortJoin {
+    std::string element;
+    std::string formal;
+    std::string node;
+  };
+  std::vector<PortJoin> portJoins;         // the joins of the subcircuit being written
+
   // Pins (pins.cpp).
   // Node map, aliases, probe variables and counters of the block about to be written.
   void LoadBlockNodeMap(const CSpiceBlock& block);

@@ -40,7 +40,7 @@ class CSpiceNet {
   // The net's name: the label of the net a shunt of its block merged it into
   // (`shunts`: label -> label merged into), else its NET_ALIAS attribute,
   // else its label.
-  static std::string ResolveNetName(const Kelmar::IteratorT<Kelmar::INet>& net, const StringMap* shunts = nullptr);
+  static std::string ResolveNetName(const Kelmar::ContainerT<Kelmar::INet>& net, const StringMap* shunts = nullptr);
   // Fills internalId and uniqueName ("$%sN%d") through uidManager; both stay
   // empty for a net outside every schematic group.
   void SetInternalName(Kelmar::IteratorT<Kelmar::INet> net);

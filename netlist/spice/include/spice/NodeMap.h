@@ -123,8 +123,31 @@ class NodeMap {
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  static constexpr unsigned kChunkShift = 12;  // 4096 entries a chunk
+  // The chunks grow from 16 entries, doubling, to 4096 entries each: a
+  // block of a few nets (a hierarchical netlist has one map per distinct
+  // block) takes a few hundred bytes, a flat design of millions of nets
+  // chunks of 4096.
+  static constexpr unsigned kFirstShift = 4;
+  static constexpr unsigned kChunkShift = 12;
   static constexpr std::size_t kChunkEntries = std::size_t{1} << kChunkShift;
+  static constexpr std::size_t kGrowingChunks = kChunkShift - kFirstShift;
+  static constexpr std::size_t kGrowingEntries = kChunkEntries - (std::size_t{1} << kFirstShift);
+  static std::size_t ChunkSize(std::size_t chunk) {
+    return chunk < kGrowingChunks ? std::size_t{1} << (chunk + kFirstShift) : kChunkEntries;
+  }
+  // The chunk of an entry position and the position in it.
+  static void Locate(std::size_t position, std::size_t& chunk, std::size_t& offset) {
+    if (position < kGrowingEntries) {
+      const std::size_t shifted = position + (std::size_t{1} << kFirstShift);
+      const unsigned log = 63u - static_cast<unsigned>(__builtin_clzll(shifted));
+      chunk = log - kFirstShift;
+      offset = shifted - (std::size_t{1} << log);
+      return;
+    }
+    const std::size_t rest = position - kGrowingEntries;
+    chunk = kGrowingChunks + (rest >> kChunkShift);
+    offset = rest & (kChunkEntries - 1);
+  }
   struct Slot {
     std::uint32_t hash;
     std::uint32_t entry;  // the entry's position + 1; 0: a free slot
@@ -132,7 +155,17 @@ class NodeMap {
 
   static std::uint32_t Hash(std::string_view net);
   NodeMapEntry& EntryAt(std::size_t position) const {
-    return chunks_[position >> kChunkShift][position & (kChunkEntries - 1)];
+    std::size_t chunk = 0;
+    std::size_t offset = 0;
+    Locate(position, chunk, offset);
+    return chunks_[chunk][offset];
+  }
+  // Makes room for the entry at `position` (the next one).
+  void ReserveEntry(std::size_t position) {
+    std::size_t chunk = 0;
+    std::size_t offset = 0;
+    Locate(position, chunk, offset);
+    if (offset == 0 && chunk == chunks_.size()) chunks_.push_back(std::make_unique<NodeMapEntry[]>(ChunkSize(chunk)));
   }
   // The position of the entry of `net`, or kNone.
   std::uint32_t Find(std::string_view net, std::uint32_t hash) const;

@@ -6,10 +6,17 @@
 // process starts from empty tables.
 #include <map>
 #include <string>
+#include <unordered_map>
+
+#include "spice/NameRegister.h"
 
 struct NetlistTables {
   // Global net label -> node name, fixed by the first block that meets the net.
   std::map<std::string, std::string> globalNodes;
   // Raw block name + "/" + lower-case node name -> the net's unique name.
   std::map<std::string, std::string> nodeNetNames;
+  // Database block name -> the name of its subcircuit: unique without regard
+  // to case among the subcircuits of the netlist.
+  std::unordered_map<std::string, std::string> subcktNames;
+  NameRegister subcktRegister;
 };
