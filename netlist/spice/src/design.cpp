@@ -156,6 +156,7 @@ struct WalkFrame {
   ContainerT<IComp> instance;
   CSpiceBlock record;
   bool hasRecord = false;
+  std::shared_ptr<const CSpiceBlock::PathLink> pathLink;
 };
 
 }  // namespace
@@ -204,9 +205,12 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
       continue;
     }
     WalkFrame next;
+    next.pathLink = std::make_shared<const CSpiceBlock::PathLink>(
+        CSpiceBlock::PathLink{frame.pathLink, hierPath.substr(savedPathLength + (savedPathLength ? 1 : 0))});
     next.record.uidManager = &uidManager;
     next.record.tables = &tables;
-    next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), hierPath, false);
+    next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), std::string(), false);
+    next.record.pathLink = next.pathLink;
     // Subcircuit names are apart without regard to case: the definition's
     // comment line keeps the block's own name.
     next.record.displayName = next.record.name;

@@ -64,7 +64,7 @@ class RecordingDesign : public CSpiceDesign {
   std::map<std::string, std::string> paths;  // block name -> instance path
 
  protected:
-  void BlockCollected(const CSpiceBlock& record) override { paths[record.GetName()] = record.hierPath; }
+  void BlockCollected(const CSpiceBlock& record) override { paths[record.GetName()] = record.GetHierPath(); }
 };
 
 class DesignWalk : public ::testing::Test {
