@@ -148,6 +148,32 @@ void VHDLgen::AliasBidirectionalPortNets() {
   }
 }
 
+void VHDLgen::MakeNetNamesUnique() {
+  renamedNets_.clear();
+  static const char* const kVisible[] = {
+      "std_logic", "std_ulogic", "std_logic_vector", "std_ulogic_vector", "bit", "bit_vector", "boolean",
+      "integer", "natural", "positive", "real", "time", "string", "character", "severity_level", "work",
+      "ieee", "std", "std_logic_1164", "numeric_std", "numeric_bit", "standard", "textio", "gsigdecl"};
+  std::unordered_set<std::string, port::IHash, port::IEqual> visible(std::begin(kVisible), std::end(kVisible));
+  visible.insert(defaultTypes.scalar);
+  visible.insert(defaultTypes.array);
+  for (const auto& [cell, unused] : suffixedDeclNames) visible.insert(LegalizeVhdlName(cell).identifier);
+  for (const netdata& record : blockNets) visible.insert(record.type);
+  std::unordered_set<std::string, port::IHash, port::IEqual> taken;
+  for (netdata& record : blockNets) {
+    const std::string& name = record.vhdlName;
+    if (name.empty() || name[0] == '\\' || record.isArrayElement) continue;
+    if (record.isPort) {
+      taken.insert(name);
+      continue;
+    }
+    if (!visible.count(name) && taken.insert(name).second) continue;
+    std::string extended = ExtendedIdentifier(name);
+    renamedNets_.emplace(name, extended);
+    record.vhdlName = std::move(extended);
+  }
+}
+
 // The use the block's pins make of a port's net. The pins of a bus port sit
 // on its members (Q[3] of Q[3:0]): the first member used in a way the
 // declared mode does not allow decides.
@@ -216,6 +242,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   WriteConstantDeclarations(attributes);
 
   AliasBidirectionalPortNets();
+  MakeNetNamesUnique();
   ResolveAliasChains();
   ++indent;
   MakePortBuffers();

@@ -45,11 +45,15 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
   block->GetName(blockName);
   Kelmar::IteratorT<Kelmar::INet> nets;
   block->GetIterNets(nets);
+  // Nets whose labels differ only in case are written apart (the later ones
+  // as extended identifiers): their keys stay apart as well.
+  std::unordered_set<std::string> keys;
   for (; nets.IsValid(); ++nets) {
     const Net net = *nets;
     Kelmar::String label;
     net->GetLabel(label);
-    const std::string lowered = port::Lower(label.str());
+    std::string lowered = port::Lower(label.str());
+    if (!keys.insert(lowered).second) lowered = port::Lower(ExtendedIdentifier(label.str()));
     netIdMap.Set(blockName.IsEmpty() ? lowered : blockName.str() + "/" + lowered, NetInternalId(net));
     if (!net->IsGlobal()) continue;
 

@@ -296,11 +296,11 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
         if (record && record->kind == kAlias && record->isArrayElement && record->vhdlName == element) {
           text += record->value;
         } else {
-          text += element;
+          text += NetIdentifier(legal) + "(" + std::to_string(actualIndex) + ")";
         }
       } else if (a) {
         const auto buffer = portBuffers.find(a->name);
-        text += LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier;
+        text += NetIdentifier(LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier);
       } else {
         text += elementFormal ? openSignal : "OPEN";
       }
@@ -333,7 +333,8 @@ void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {
   } else {
     PrintMessage(kMsgNoBufferedPort);
   }
-  Out() << indent << LegalizeVhdlName(output).identifier << " <= " << LegalizeVhdlName(internal).identifier << ";\n\n";
+  Out() << indent << NetIdentifier(LegalizeVhdlName(output).identifier) << " <= "
+        << NetIdentifier(LegalizeVhdlName(internal).identifier) << ";\n\n";
 }
 
 std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {

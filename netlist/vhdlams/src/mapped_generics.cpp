@@ -94,8 +94,10 @@ void VHDLgen::WriteMappedGenericMap(const Comp& comp) {
 void VHDLgen::WriteConcurrentAssignments() {
   bool written = false;
   for (const auto& [portName, bufferName] : portBuffers) {
-    const VhdlName port = LegalizeVhdlName(portName);
-    const VhdlName buffer = LegalizeVhdlName(bufferName);
+    VhdlName port = LegalizeVhdlName(portName);
+    VhdlName buffer = LegalizeVhdlName(bufferName);
+    port.identifier = NetIdentifier(port.identifier);
+    buffer.identifier = NetIdentifier(buffer.identifier);
     if (port.identifier.empty() || buffer.identifier.empty()) continue;
     std::string key = port.identifier + port.range;
     for (const std::string_view direction : {" downto ", " to "}) {
@@ -134,7 +136,7 @@ void VHDLgen::WriteNetValue(const netdata& record) {
   // A literal value (a global net's '0') is written as it stands.
   const netdata* found = blockNets.Find(value);
   const bool literal = value.front() == '\'' || value.front() == '"';
-  Out() << (literal || (found && found->isArrayElement) ? value : LegalizeVhdlName(value).identifier);
+  Out() << (literal || (found && found->isArrayElement) ? value : NetIdentifier(LegalizeVhdlName(value).identifier));
 }
 
 }  // namespace vhdlams

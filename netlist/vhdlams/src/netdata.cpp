@@ -35,7 +35,7 @@ netdata::netdata(std::string_view name) : text(name) {
       if (!legal.range.empty()) rangeText = RangeText(left, direction, right);
     }
   } else {
-    vhdlName = "\\" + std::string(name) + "\\";
+    vhdlName = ExtendedIdentifier(name);
     key = name;
   }
 }

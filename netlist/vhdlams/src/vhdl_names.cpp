@@ -34,14 +34,34 @@ bool IsLetter(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Extended(std::string_view text) {
+}  // namespace
+
+// An extended identifier holds graphic characters only, a backslash written
+// twice: a control byte (class 4) is written as '#' and its two hex digits.
+std::string ExtendedIdentifier(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size() + 2);
   out += '\\';
-  out.append(text);
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (u < 32 || (u >= 127 && u < 160)) {
+      out += '#';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
   out += '\\';
   return out;
 }
+
+namespace {
+
+std::string Extended(std::string_view text) { return ExtendedIdentifier(text); }
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

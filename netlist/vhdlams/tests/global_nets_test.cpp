@@ -63,7 +63,9 @@ TEST_F(FirstWalk, ATerminalBeatsTheGlobalNetOfItsName) {
   EXPECT_EQ(gnd->type, "electrical");
 }
 
-TEST_F(FirstWalk, NetUidMapSortedByteWiseWithLabelsSharingAKey) {
+// Labels that differ only in case are written apart, the later one as an
+// extended identifier: their keys are the names the VHDL gives them, lower-cased.
+TEST_F(FirstWalk, NetUidMapSortedByteWiseWithCaseTwinsApart) {
   Walk("");
   const auto folder = testkit::FreshTestFolder("netuid");
   std::filesystem::create_directories(folder / "genhdl" / "b");
@@ -72,7 +74,8 @@ TEST_F(FirstWalk, NetUidMapSortedByteWiseWithLabelsSharingAKey) {
             "B/u1 $42I3\n"
             "B/x1 $42I2\n"
             "a/r1 $2I1\n"
-            "B/clk $42N9\n"
+            "B/\\clk\\ $42N9\n"
+            "B/clk $42N7\n"
             "B/gnd $42N1\n"
             "B/lonely $42N5\n"
             "B/vref $42N2\n"

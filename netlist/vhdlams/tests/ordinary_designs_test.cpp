@@ -257,5 +257,59 @@ TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// Names from the design that VHDL cannot take as they are: two chains
+// A -> U1 -> first -> U2 -> Y1 and B -> U3 -> second -> U4 -> Y2 whose middle
+// nets bear the names of the row; GHDL analyses the block and simulates both
+// chains apart.
+struct HostileNames {
+  const char* name;
+  std::string first;
+  std::string second;
+};
+
+class HostileNetNames : public OrdinaryDesigns, public ::testing::WithParamInterface<HostileNames> {};
+
+TEST_P(HostileNetNames, AnalyseAndKeepTheCircuit) {
+  const HostileNames& row = GetParam();
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  for (const std::string& net : {std::string("A"), std::string("B"), std::string("Y1"), std::string("Y2"), row.first,
+                                 row.second})
+    top.Net(net);
+  top.Port("A", PT_INPUT, "A").Port("B", PT_INPUT, "B").Port("Y1", PT_OUTPUT, "Y1").Port("Y2", PT_OUTPUT, "Y2");
+  const std::string chains[][3] = {{"A", row.first, "Y1"}, {"B", row.second, "Y2"}};
+  int label = 0;
+  for (const auto& chain : chains) {
+    for (int gate = 0; gate < 2; ++gate) {
+      auto buffer = top.AddComp("U" + std::to_string(++label), "buf.1");
+      Leaf(buffer).Pin("A", chain[gate], PT_INPUT).Pin("Y", chain[gate + 1], PT_OUTPUT);
+    }
+  }
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Netlist("top"), "");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal a, b, y1, y2 : std_logic;\n",
+                          "dut : entity work.top port map ( A => a, B => b, Y1 => y1, Y2 => y2 );",
+                          "      a <= '1'; b <= '0'; wait for 1 ns;\n"
+                          "      assert y1 = '1' and y2 = '0' severity error;\n"
+                          "      a <= '0'; b <= '1'; wait for 1 ns;\n"
+                          "      assert y1 = '0' and y2 = '1' severity error;\n"));
+  ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
+const HostileNames kHostileNames[] = {
+    {"Backslashes", "a\\b", "\\"},
+    {"BackslashAtTheEnds", "\\a", "a\\"},
+    {"ControlBytes", "a\tb", std::string("a\x01") + "b\x7f"},
+    {"CaseTwins", "clk", "CLK"},
+    {"ExtendedCaseTwins", "a b", "A B"},
+    {"LikeTheComponent", "buf", "BUF"},
+    {"LikeTypes", "std_logic", "Std_Logic_Vector"},
+    {"LikeLibraries", "work", "IEEE"},
+    {"ReservedWords", "in", "Signal"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, HostileNetNames, ::testing::ValuesIn(kHostileNames),
+                         [](const ::testing::TestParamInfo<HostileNames>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace vhdlams

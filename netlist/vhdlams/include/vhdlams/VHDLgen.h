@@ -298,6 +298,17 @@ class VHDLgen {
   bool WriteArchitecture(const Block& block);
   // The block's buses and nets that have no record yet enter blockNets.
   void CollectBlockNets(const Block& block);
+  // VHDL compares basic identifiers without regard to case, in one scope for
+  // the ports and nets of a block, which may not hide a type, library or
+  // component either: a net whose identifier is taken so (clk beside CLK, a
+  // net called std_logic or like a component) becomes an extended identifier.
+  void MakeNetNamesUnique();
+  // The identifier a net of the block is written with: `legal` (its
+  // LegalizeVhdlName), or what MakeNetNamesUnique made of it.
+  const std::string& NetIdentifier(const std::string& legal) const {
+    const auto found = renamedNets_.find(legal);
+    return found == renamedNets_.end() ? legal : found->second;
+  }
   // The nets of INOUT, terminal and quantity ports of another label become aliases of their ports.
   void AliasBidirectionalPortNets();
   // Every alias of blockNets gets the name of the record its chain ends at.
@@ -479,6 +490,7 @@ class VHDLgen {
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
   std::unordered_set<std::uint64_t> keptShunts_;
+  std::unordered_map<std::string, std::string> renamedNets_;  // identifier to the one written, per block
   // The SPICE library files of the run, each read once: the first holding a subcircuit.
   std::string SpiceLibraryHolding(const std::string& subcircuit);
   std::map<std::string, std::unique_ptr<CEatSpice>, std::less<>> spiceLibraryFiles_;  // components whose short could not be made: not excluded

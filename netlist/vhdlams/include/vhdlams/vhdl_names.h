@@ -28,6 +28,10 @@ struct VhdlName {
 };
 VhdlName LegalizeVhdlName(std::string_view name);
 
+// The text as an extended identifier: between backslashes, a backslash
+// doubled, a control byte written as '#' and two hex digits.
+std::string ExtendedIdentifier(std::string_view text);
+
 // Results of ConvertIndexedName.
 enum ConvertStatus : int { kConverted = 0, kMalformedIndex = 1 };
 
