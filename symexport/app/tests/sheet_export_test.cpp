@@ -3,6 +3,11 @@
 // written again over itself; what a hand-edited sheet keeps over the next
 // export; the PCB data file rewritten first; the failures that stop it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <map>
 
 #include <filesystem>
 
@@ -32,6 +37,12 @@ class SheetExport : public testkit::InWorkFolder {
     return testkit::RunProgram(args, folder_ / "proj");
   }
 
+
+ public:
+  // The export of the example design, for the rows of failed runs.
+  testkit::ProgramRun RunExport() { return Export(); }
+
+ protected:
   std::string Written(const std::string& file) { return testkit::ReadWholeFile(folder_ / "proj" / file); }
   void Rewrite(const std::string& file, const std::string& from, const std::string& to) {
     std::string text = Written(file);
@@ -179,5 +190,68 @@ const FailureRow kFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SheetExportFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
+
+// Every file of the project, backups included, by path.
+std::map<std::string, std::string> Snapshot(const fs::path& project) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(project))
+    if (entry.is_regular_file())
+      files.emplace(entry.path().lexically_relative(project).string(), testkit::ReadWholeFile(entry.path()));
+  return files;
+}
+
+// A way for an export over a project (with its sheets, symbols and backups
+// written twice already) to fail; each also fails for root.
+struct BrokenRun {
+  const char* name;
+  std::function<void(const fs::path& project)> breakIt;
+  std::function<testkit::ProgramRun(SheetExport&)> run;
+  const char* message;
+};
+
+class FailedExport : public SheetExport, public ::testing::WithParamInterface<BrokenRun> {};
+
+TEST_P(FailedExport, LeavesEveryFileAndBackupAsItWas) {
+  ASSERT_EQ(Export().exitCode, 0);
+  Rewrite("sch/top.1", "A 30 16 10 0 1 0 VALUE=74HC08\r\n", "A 30 16 10 0 1 0 VALUE=74HC08\r\nA 1 1 10 0 1 0 X=1\r\n");
+  Rewrite("sym/AND2.1", "U 0 0 10 0 1 0 FORWARD_PCB=1\r\n", "U 0 0 10 0 1 0 FORWARD_PCB=1\r\nU 0 0 10 0 1 0 Y=2\r\n");
+  ASSERT_EQ(Export().exitCode, 0);
+  Rewrite("sch/top.2", "TITLE=", "TITLE=EDITED ");
+  GetParam().breakIt(folder_ / "proj");
+  const auto before = Snapshot(folder_ / "proj");
+  const auto run = GetParam().run(*this);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_EQ(Snapshot(folder_ / "proj"), before);
+}
+
+testkit::ProgramRun UnderFileSizeLimit(SheetExport& test, rlim_t bytes) {
+  // The limit applies to the export alone; it finds the write failing
+  // (EFBIG) instead of being ended by the signal.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit limited = old;
+  limited.rlim_cur = bytes;
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  auto run = test.RunExport();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  return run;
+}
+
+const BrokenRun kBrokenRuns[] = {
+    {"FolderInASymbolFilesPlace",
+     [](const fs::path& project) {
+       fs::remove(project / "sym/INV.1");
+       fs::create_directories(project / "sym/INV.1/x");
+     },
+     [](SheetExport& test) { return test.RunExport(); }, "it is a folder"},
+    {"FileSizeLimit", [](const fs::path&) {}, [](SheetExport& test) { return UnderFileSizeLimit(test, 700); },
+     "cannot write"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailedExport, ::testing::ValuesIn(kBrokenRuns),
+                         [](const ::testing::TestParamInfo<BrokenRun>& info) { return info.param.name; });
 
 }  // namespace

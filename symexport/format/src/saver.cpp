@@ -3,9 +3,12 @@
 #include "sk/saver.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include "app/paths.h"
 #include "cpp/files.h"
@@ -221,48 +224,26 @@ class CFolderFiles {
   std::map<std::string, std::string> byLowerName_;
 };
 
-// Copies the file into the folder's "bac" folder, replacing an older backup.
-void CopyToBackup(const std::string& folder, const std::string& fileName) {
+// The backup of a file goes to the folder's "bac" folder. It is first made
+// beside its place under a temporary name, as a link to the file (the file is
+// replaced by a rename, never rewritten, so the link keeps its old content)
+// or, where no link can be made, as a copy; the backup itself is replaced by a
+// rename once the run has committed, so a failed run leaves the old backup.
+std::string StageBackup(const std::string& folder, const std::string& fileName) {
   const std::string backup = GetBackupPath(folder, fileName);
   const std::string backupFolder = GetPathDirectory(backup);
   if (!cpp::DirectoryExists(backupFolder)) cpp::EnsureDirectory(backupFolder);
-  cpp::ClearReadOnly(backup);
-  fs::copy_file(Join(folder, fileName), backup, fs::copy_options::overwrite_existing);
-}
-
-// The backup of a file that is about to be replaced by a rename (never
-// written in place): the backup shares the old file, so nothing is copied,
-// and the rename that replaces the file frees nothing. Where no link can be
-// made, the file is copied.
-void LinkToBackup(const std::string& folder, const std::string& fileName) {
-  const std::string backup = GetBackupPath(folder, fileName);
-  const std::string backupFolder = GetPathDirectory(backup);
-  if (!cpp::DirectoryExists(backupFolder)) cpp::EnsureDirectory(backupFolder);
+  const std::string staged = Join(backupFolder, "." + fileName + "." + std::to_string(::getpid()) + ".bak");
   std::error_code error;
-  fs::remove(backup, error);
-  fs::create_hard_link(Join(folder, fileName), backup, error);
-  if (error) CopyToBackup(folder, fileName);
-}
-
-void BackupAll(const CFolderFiles& files, const std::string& name) {
-  for (const std::string& file : files.Numbered(name)) CopyToBackup(files.Folder(), file);
-}
-
-void RemoveAll(CFolderFiles& files, const std::string& name) {
-  for (const std::string& file : files.Numbered(name)) {
-    fs::remove(Join(files.Folder(), file));
-    files.Forget(file);
+  fs::remove(staged, error);
+  fs::create_hard_link(Join(folder, fileName), staged, error);
+  if (error) {
+    error.clear();
+    fs::copy_file(Join(folder, fileName), staged, fs::copy_options::overwrite_existing, error);
   }
-}
-
-// Writes a numbered file through the folder's index: an existing file of the
-// name in another letter case is replaced by the new one, not left beside it.
-template <class Write>
-void ReplaceNumberedFile(CFolderFiles& files, const std::string& fileName, Write write) {
-  WriteRecordFile(Join(files.Folder(), fileName), write);
-  const std::string old = files.Find(fileName);
-  if (!old.empty() && old != fileName) fs::remove(Join(files.Folder(), old));
-  files.Remember(fileName);
+  if (error) throw std::runtime_error("cannot back up " + cpp::ToNativePath(Join(folder, fileName)) + ": " +
+                                      error.message() + "\n");
+  return staged;
 }
 
 const char kGenerated[] = "PFD_GENERATED";
@@ -301,19 +282,22 @@ std::string GetBackupPath(const std::string& folder, const std::string& fileName
 }
 
 void BackupNumberedFiles(const std::string& folder, const std::string& name) {
-  if (cpp::DirectoryExists(folder)) BackupAll(CFolderFiles(folder), name);
+  if (!cpp::DirectoryExists(folder)) return;
+  const CFolderFiles files(folder);
+  for (const std::string& file : files.Numbered(name))
+    fs::rename(StageBackup(folder, file), GetBackupPath(folder, file));
 }
 
 void RemoveNumberedFiles(const std::string& folder, const std::string& name) {
   if (!cpp::DirectoryExists(folder)) return;
-  CFolderFiles files(folder);
-  RemoveAll(files, name);
+  const CFolderFiles files(folder);
+  for (const std::string& file : files.Numbered(name)) fs::remove(Join(folder, file));
 }
 
 void BackupNumberedFile(const std::string& folder, const std::string& name, int number) {
   if (!cpp::DirectoryExists(folder)) return;
   const std::string file = CFolderFiles(folder).Find(NumberedName(cpp::NormalizePath(name).string(), number));
-  if (!file.empty()) CopyToBackup(folder, file);
+  if (!file.empty()) fs::rename(StageBackup(folder, file), GetBackupPath(folder, file));
 }
 
 void RemoveNumberedFile(const std::string& folder, const std::string& name, int number) {
@@ -462,18 +446,54 @@ struct CProjectWriter::Folders {
   CFolderFiles sym;
 };
 
+// What a run changes besides the new files: old files that go to "bac"
+// (replaced or removed), files removed, and steps taken once it committed.
+struct CProjectWriter::Changes {
+  struct Backup {
+    std::string folder;
+    std::string fileName;
+    std::string staged;  // the temporary backup, once made
+  };
+  std::vector<std::string> targets;  // of the file set, in its order
+  std::vector<Backup> backups;
+  std::vector<std::string> removals;
+  std::vector<std::function<void()>> afterCommit;
+};
+
 CProjectWriter::CProjectWriter(const std::string& projectFolder, CDoc& doc, bool skipStyles, bool noTimestamps,
                                const PreservedSheets& preserved, const std::string& oatFile, bool updateOat)
     : projectFolder_(projectFolder), doc_(doc), skipStyles_(skipStyles), noTimestamps_(noTimestamps),
       preserved_(preserved), oatFile_(oatFile), updateOat_(updateOat),
-      folders_(std::make_unique<Folders>(projectFolder)) {}
+      folders_(std::make_unique<Folders>(projectFolder)), files_(std::make_unique<port::AtomicFileSet>()),
+      changes_(std::make_unique<Changes>()) {}
 
-CProjectWriter::~CProjectWriter() = default;
+CProjectWriter::~CProjectWriter() {
+  // A run that did not commit leaves no temporary backup behind (the file
+  // set removes its own temporary files).
+  std::error_code ignored;
+  for (const Changes::Backup& backup : changes_->backups)
+    if (!backup.staged.empty()) fs::remove(backup.staged, ignored);
+}
+
+template <class Write>
+void CProjectWriter::AddFile(const std::string& folder, const std::string& fileName, Write write) {
+  const std::string native = cpp::ToNativePath(Join(folder, fileName));
+  port::AtomicFile& file = files_->Add(native);
+  if (!file.IsOpen()) CannotWrite(native);
+  write(file.Out());
+  changes_->targets.push_back(native);
+}
+
+void CProjectWriter::KeepBackup(const std::string& folder, const std::string& fileName) {
+  changes_->backups.push_back({folder, fileName, std::string()});
+}
 
 void CProjectWriter::WriteDiagrams(bool reservedSheets) {
   for (const auto& diagram : doc_.GetDiagrams()) WriteDiagram(*diagram, reservedSheets);
-  if (!warning_.empty()) std::cerr << warning_;
-  edif::warningAboutReservedSheets(movedSymbols_);
+  changes_->afterCommit.emplace_back([this] {
+    if (!warning_.empty()) std::cerr << warning_;
+    edif::warningAboutReservedSheets(movedSymbols_);
+  });
 }
 
 void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
@@ -486,12 +506,24 @@ void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
   const auto& kept = keptEntry == preserved_.end() ? kNone : keptEntry->second;
 
   CFolderFiles& sch = folders_->sch;
-  if (cpp::DirectoryExists(sch.Folder())) BackupAll(sch, name);
-  if (cpp::DirectoryExists(folders_->wir.Folder())) {
-    BackupAll(folders_->wir, name);
-    RemoveAll(folders_->wir, name);
-  }
+  if (cpp::DirectoryExists(sch.Folder()))
+    for (const std::string& file : sch.Numbered(name)) KeepBackup(sch.Folder(), file);
+  if (cpp::DirectoryExists(folders_->wir.Folder()))
+    for (const std::string& file : folders_->wir.Numbered(name)) {
+      KeepBackup(folders_->wir.Folder(), file);
+      changes_->removals.push_back(Join(folders_->wir.Folder(), file));
+      folders_->wir.Forget(file);
+    }
 
+  // A numbered sheet through the folder's index: an existing file of the name
+  // in another letter case goes once the new one stands.
+  auto writeSheet = [&](const std::string& fileName, const CPage& page) {
+    AddFile(sch.Folder(), fileName,
+            [&](std::ostream& out) { CRecordWriter(out, skipStyles_, noTimestamps_).WriteSheet(page); });
+    const std::string old = sch.Find(fileName);
+    if (!old.empty() && old != fileName) changes_->removals.push_back(Join(sch.Folder(), old));
+    sch.Remember(fileName);
+  };
   DesignatorMap oldDesignators;
   DesignatorMap newDesignators;
   const PageList& pages = diagram.GetPages();
@@ -500,56 +532,87 @@ void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
     for (auto keep = kept.find(s); keep != kept.end(); keep = kept.find(++s)) {
       ExtractGeneratedInstances(*keep->second, oldDesignators, s);
       AppendSymbolNames(movedSymbols_, oldDesignators);
-      ReplaceNumberedFile(sch, NumberedName(lower, s), [&](std::ostream& out) {
-        CRecordWriter(out, skipStyles_, noTimestamps_).WriteSheet(*keep->second);
-      });
+      writeSheet(NumberedName(lower, s), *keep->second);
     }
     if (k < pages.size()) {
       CPage& page = *pages[k];
       if (reservedSheets) page.AddFigure(Banner());
-      ReplaceNumberedFile(sch, NumberedName(lower, s), [&](std::ostream& out) {
-        CRecordWriter(out, skipStyles_, noTimestamps_).WriteSheet(page);
-      });
+      writeSheet(NumberedName(lower, s), page);
       CollectSheetDesignators(page, s, newDesignators);
     } else {
       const std::string stale = sch.Find(NumberedName(lower, s));
       if (stale.empty()) break;
-      fs::remove(Join(sch.Folder(), stale));
+      changes_->removals.push_back(Join(sch.Folder(), stale));
       sch.Forget(stale);
     }
   }
-  if (updateOat_) UpdateOatFile(oatFile_, oldDesignators, newDesignators, warning_);
+  if (updateOat_)
+    changes_->afterCommit.emplace_back([this, oldDesignators, newDesignators] {
+      UpdateOatFile(oatFile_, oldDesignators, newDesignators, warning_);
+    });
 }
 
 void CProjectWriter::WriteDesignLibrary() {
   CLibrary* library = doc_.FindLibrary(doc_.GetPrimaryLibraryName());
   if (!library) throw std::runtime_error("cannot find design library\n");
-  // One sync for all files: a library of thousands of symbols would
-  // otherwise wait for the disk once per file.
-  port::AtomicFileSet files;
-  std::vector<std::string> replaced;
-  for (const auto& cell : library->GetCells()) WriteCell(*cell, files, replaced);
-  if (!files.Commit())
-    throw std::runtime_error("cannot write " + files.FailedTarget() + ": " + files.Error() + "\n");
-  for (const std::string& old : replaced) fs::remove(old);
+  for (const auto& cell : library->GetCells()) WriteCell(*cell);
 }
 
-void CProjectWriter::WriteCell(const CCell& cell, port::AtomicFileSet& files, std::vector<std::string>& replaced) {
+void CProjectWriter::WriteCell(const CCell& cell) {
   const std::string base = port::SafeFileName(GetBusBaseName(cell.GetName()));
   CFolderFiles& sym = folders_->sym;
   for (const auto& [number, symbol] : cell.GetSymbols()) {
     const std::string fileName = NumberedName(base, static_cast<int>(number));
     // The old file goes into "bac" and is replaced once the new one is complete.
     const std::string old = sym.Find(fileName);
-    if (!old.empty()) LinkToBackup(sym.Folder(), old);
-    const std::string native = cpp::ToNativePath(Join(sym.Folder(), fileName));
-    port::AtomicFile& file = files.Add(native);
-    if (!file.IsOpen()) CannotWrite(native);
-    CRecordWriter(file.Out(), skipStyles_, noTimestamps_).WriteSymbol(*symbol);
+    if (!old.empty()) KeepBackup(sym.Folder(), old);
+    AddFile(sym.Folder(), fileName,
+            [&](std::ostream& out) { CRecordWriter(out, skipStyles_, noTimestamps_).WriteSymbol(*symbol); });
     // A file of the name in another letter case goes once the new one stands.
-    if (!old.empty() && old != fileName) replaced.push_back(Join(sym.Folder(), old));
+    if (!old.empty() && old != fileName) changes_->removals.push_back(Join(sym.Folder(), old));
     sym.Remember(fileName);
   }
+}
+
+void CProjectWriter::Commit() {
+  Changes& changes = *changes_;
+  // Every target is checked before anything is replaced: a folder in a
+  // file's place would fail its rename half way through the set.
+  for (const std::string& target : changes.targets) {
+    std::error_code error;
+    if (fs::is_directory(target, error)) throw std::runtime_error("cannot write " + target + ": it is a folder\n");
+  }
+  std::map<std::string, const std::string*> stagedOf;  // target -> its old content, staged as a backup
+  for (Changes::Backup& backup : changes.backups) {
+    backup.staged = StageBackup(backup.folder, backup.fileName);
+    stagedOf.emplace(cpp::ToNativePath(Join(backup.folder, backup.fileName)), &backup.staged);
+  }
+  // The new files, made durable together and renamed as one set.
+  if (!files_->Commit()) {
+    // Targets renamed before the failure get their old content back, new ones go.
+    for (const std::string& target : changes.targets) {
+      if (target == files_->FailedTarget()) break;
+      std::error_code ignored;
+      auto old = stagedOf.find(target);
+      if (old != stagedOf.end())
+        fs::copy_file(*old->second, target, fs::copy_options::overwrite_existing, ignored);
+      else
+        fs::remove(target, ignored);
+    }
+    throw std::runtime_error("cannot write " + files_->FailedTarget() + ": " + files_->Error() + "\n");
+  }
+  for (Changes::Backup& backup : changes.backups) {
+    std::error_code error;
+    fs::rename(backup.staged, GetBackupPath(backup.folder, backup.fileName), error);
+    if (error) std::cerr << "Warning: cannot keep the backup of " << Join(backup.folder, backup.fileName) << ": "
+                         << error.message() << "\n";
+    else backup.staged.clear();
+  }
+  for (const std::string& path : changes.removals) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+  for (const auto& step : changes.afterCommit) step();
 }
 
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool /*skipColors*/,
@@ -562,6 +625,7 @@ bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string&
     CProjectWriter writer(exportFolder, doc, false, noTimestamp, preserved, oatFile, converted);
     writer.WriteDiagrams(reservedSheets);
     writer.WriteDesignLibrary();
+    writer.Commit();
     return true;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
@@ -573,7 +637,9 @@ bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool /*skipColors*
   try {
     const PreservedSheets none;
     const std::string noOat;
-    CProjectWriter(projectFolder, doc, false, noTimestamp, none, noOat, false).WriteDesignLibrary();
+    CProjectWriter writer(projectFolder, doc, false, noTimestamp, none, noOat, false);
+    writer.WriteDesignLibrary();
+    writer.Commit();
     return true;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';

@@ -80,7 +80,12 @@ using PreservedSheets = std::map<std::string, std::map<int, std::shared_ptr<CPag
 // Symbol name of an instance -> its designator ($<sheet>I<id>); the first entry of a name wins.
 using DesignatorMap = std::map<std::string, std::string>;
 
-// The state of one project or symbols save.
+// The state of one project or symbols save. The files are written into one
+// set of temporary files and nothing in the project changes before Commit():
+// it checks every target, stages the backups of the files it replaces or
+// removes, renames the new files as one set (a failure puts back what was
+// renamed and leaves the old backups), and only then replaces the backups,
+// removes what is gone and updates the OAT file.
 class CProjectWriter {
  public:
   CProjectWriter(const std::string& projectFolder, CDoc& doc, bool skipStyles, bool noTimestamps,
@@ -88,12 +93,18 @@ class CProjectWriter {
   ~CProjectWriter();
   void WriteDiagrams(bool reservedSheets);
   void WriteDiagram(CDiagram& diagram, bool reservedSheets);
-  // Every symbol file of the primary library, made durable together.
+  // Every symbol file of the primary library.
   void WriteDesignLibrary();
+  // Throws std::runtime_error when the run cannot be committed; the project is then as it was.
+  void Commit();
 
  private:
-  void WriteCell(const CCell& cell, port::AtomicFileSet& files, std::vector<std::string>& replaced);
+  template <class Write>
+  void AddFile(const std::string& folder, const std::string& fileName, Write write);
+  void KeepBackup(const std::string& folder, const std::string& fileName);
+  void WriteCell(const CCell& cell);
   struct Folders;
+  struct Changes;
   const std::string& projectFolder_;
   CDoc& doc_;
   bool skipStyles_;
@@ -104,6 +115,8 @@ class CProjectWriter {
   std::string warning_;
   bool updateOat_;
   std::unique_ptr<Folders> folders_;
+  std::unique_ptr<port::AtomicFileSet> files_;
+  std::unique_ptr<Changes> changes_;
 };
 
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool skipColors,
