@@ -35,11 +35,16 @@ SStartUpData::SStartUpData(CSeInstance* owner, const CommandLineOptions& options
 
 namespace {
 
-// The first entry of the folder whose extension is "smb" in any case.
+// The first regular file of the folder whose extension is "smb" in any case
+// (a FIFO or a device of that name is passed over: it would never end).
 std::optional<fs::path> BackupIn(const fs::path& folder) {
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (cpp::EqualNoCase(cpp::GetPathExtension(cpp::NormalizePath(it->path().string())), "smb")) return it->path();
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code type;
+    if (it->is_regular_file(type) &&
+        cpp::EqualNoCase(cpp::GetPathExtension(cpp::NormalizePath(it->path().string())), "smb"))
+      return it->path();
+  }
   return std::nullopt;
 }
 

@@ -5,9 +5,11 @@
 //
 //   dockdemo [--size WxH] [--layout FILE] [--screenshot FILE]
 //
-// --layout restores the lines of FILE (when it has any) and writes the lines
-// back at exit; --screenshot saves a PNG grab of the window and quits.
-// Exit codes: 0 done, 1 a file could not be written, 2 bad arguments.
+// --layout restores the lines of FILE over the default arrangement (a window
+// no line of FILE places keeps its default place) and writes the lines back at
+// exit; --screenshot saves a PNG grab of the window and quits.
+// Exit codes: 0 done, 1 a file could not be written, 2 bad arguments, 3 the
+// layout file could not be read or is not text (it is left as it was).
 #include <QApplication>
 #include <QBuffer>
 #include <QMainWindow>
@@ -15,10 +17,13 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "port/named_file.h"
 #include "port/textfile.h"
 #include "widgets/dock_area.h"
 
@@ -27,6 +32,7 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitWrite = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitRead = 3;
 
 struct DemoSettings {
   int width = 800;
@@ -76,6 +82,22 @@ QWidget* pane(const QString& text) {
   return edit;
 }
 
+// The lines of the layout file; none when it does not exist yet. False, with
+// a message, when it cannot be read or is no text (a NUL byte, or larger than
+// port::kMaxNamedFileBytes): it is then neither used nor overwritten.
+bool readLayoutFile(const std::string& path, std::vector<std::string>& lines) {
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) return true;
+  const port::NamedFileText file = port::ReadNamedFile(path);
+  if (!file.Ok()) {
+    std::cerr << "dockdemo: " << path << ": " << file.reason << '\n';
+    return false;
+  }
+  std::istringstream text(file.text);
+  for (std::string line; port::ReadLine(text, line);) lines.push_back(line);
+  return true;
+}
+
 bool writeFile(const std::string& path, std::string_view content) {
   if (port::WriteFileAtomically(path, content)) return true;
   std::cerr << "dockdemo: cannot write " << path << '\n';
@@ -103,11 +125,11 @@ int main(int argc, char** argv) {
   window.resize(settings.width, settings.height);
   window.show();
 
-  area->restoreLayout(defaultLines(window.width(), window.height()));
-  if (!settings.layoutPath.empty()) {
-    std::vector<std::string> lines;
-    if (port::ReadLines(settings.layoutPath, lines) && !lines.empty()) area->restoreLayout(lines);
-  }
+  // The file's lines over the default arrangement: without one line that
+  // reads it is the default, and a window no line places keeps its default place.
+  std::vector<std::string> lines;
+  if (!settings.layoutPath.empty() && !readLayoutFile(settings.layoutPath, lines)) return kExitRead;
+  area->restoreLayout(lines, defaultLines(window.width(), window.height()));
 
   int status = kExitDone;
   if (!settings.screenshotPath.empty()) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "edif/sheet.h"
+#include "port/named_file.h"
 #include "port/textfile.h"
 
 namespace edif {
@@ -503,6 +504,7 @@ class Reader {
     char piece[64 * 1024];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) text_.append(piece, static_cast<std::size_t>(in.gcount()));
   }
+  explicit Reader(std::string text) : text_(std::move(text)) {}
   int LineNumber() const { return line_; }
 
   void Document(CEdifDocument& doc) {
@@ -981,12 +983,18 @@ class Reader {
 bool readTempFile(CEdifDocument& document, const std::string& path, std::string& text, bool flag) {
   (void)flag;
   document.Clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    text = path + ":0: cannot open the file";
+  // A named file is read up to its first NUL byte or the size cap, never whole
+  // when it is an endless stream.
+  port::NamedFileText file = port::ReadNamedFile(path);
+  if (file.stop == port::NamedFileText::kNulByte) {  // the line holding it is no text line
+    text = path + ":" + std::to_string(std::count(file.text.begin(), file.text.end(), '\n') + 1) + ": not a text line";
     return false;
   }
-  Reader reader(in);
+  if (!file.Ok()) {
+    text = path + ":0: " + (file.stop == port::NamedFileText::kCannotOpen ? "cannot open the file" : file.reason);
+    return false;
+  }
+  Reader reader(std::move(file.text));
   try {
     reader.Document(document);
   } catch (const ReadError& error) {

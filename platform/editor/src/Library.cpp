@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "editor/SymbolFile.h"
 #include "port/path.h"
 #include "port/process.h"
+#include "port/unique_fd.h"
 #include "port/textfile.h"
 
 namespace fs = std::filesystem;
@@ -54,13 +56,32 @@ struct LockInfo {
 
 std::string LockPath(const std::string& symbolFile) { return symbolFile + ".lock"; }
 
+// What reading a lock file found.
+enum class LockRead { kNone, kRead, kUnreadable };
+
 // A lock file is four short lines; anything past the first 4 KB is not read.
-bool ReadLock(const std::string& symbolFile, LockInfo& info) {
-  std::ifstream in(LockPath(symbolFile), std::ios::binary);
-  if (!in) return false;
+// It is opened without blocking and read only when it is a regular file: a
+// FIFO, a device or a folder of that name, or a lock that cannot be read,
+// is unreadable, and counts as held by somebody else.
+LockRead ReadLock(const std::string& symbolFile, LockInfo& info) {
+  const std::string path = LockPath(symbolFile);
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LockRead::kNone : LockRead::kUnreadable;
+  const port::UniqueFd file(fd);
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return LockRead::kUnreadable;
   std::string text(4096, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t size = 0;
+  while (size < text.size()) {
+    const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return LockRead::kUnreadable;
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  text.resize(size);
   std::istringstream lines(text);
   std::string pid;
   std::getline(lines, info.id);
@@ -68,7 +89,7 @@ bool ReadLock(const std::string& symbolFile, LockInfo& info) {
   std::getline(lines, info.user);
   std::getline(lines, info.host);
   info.pid = std::strtol(pid.c_str(), nullptr, 10);
-  return true;
+  return LockRead::kRead;
 }
 
 // A lock whose process is gone on this host does not count.
@@ -225,12 +246,13 @@ std::string prepare_symbol_file(const std::string& library, const std::string& p
 
 bool is_symbol_locked(const std::string& symbolFile) {
   LockInfo info;
-  return ReadLock(symbolFile, info) && IsLive(info);
+  const LockRead read = ReadLock(symbolFile, info);
+  return read == LockRead::kUnreadable || (read == LockRead::kRead && IsLive(info));
 }
 
 bool is_symbol_locked_by_current_editor(const std::string& symbolFile) {
   LockInfo info;
-  return ReadLock(symbolFile, info) && IsLive(info) && info.id == CurrentId();
+  return ReadLock(symbolFile, info) == LockRead::kRead && IsLive(info) && info.id == CurrentId();
 }
 
 bool lock_symbol(const std::string& symbolFile) {
@@ -240,7 +262,9 @@ bool lock_symbol(const std::string& symbolFile) {
   int fd = ::open(LockPath(symbolFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EEXIST) {
     LockInfo info;
-    if (ReadLock(symbolFile, info) && IsLive(info)) return info.id == CurrentId();
+    const LockRead read = ReadLock(symbolFile, info);
+    if (read == LockRead::kUnreadable) return false;  // held, and not ours to remove
+    if (read == LockRead::kRead && IsLive(info)) return info.id == CurrentId();
     std::error_code ignored;
     fs::remove(LockPath(symbolFile), ignored);
     fd = ::open(LockPath(symbolFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -257,7 +281,8 @@ bool lock_symbol(const std::string& symbolFile) {
 
 bool unlock_symbol(const std::string& symbolFile) {
   LockInfo info;
-  if (!ReadLock(symbolFile, info)) return true;
+  const LockRead read = ReadLock(symbolFile, info);
+  if (read != LockRead::kRead) return true;                 // none, or not ours to remove
   if (IsLive(info) && info.id != CurrentId()) return true;  // not ours to remove
   std::error_code error;
   fs::remove(LockPath(symbolFile), error);

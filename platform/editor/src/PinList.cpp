@@ -15,6 +15,7 @@
 #include "editor/Interpreter.h"
 #include "editor/SymbolFile.h"
 #include "editor/SymbolItems.h"
+#include "port/named_file.h"
 
 namespace symedit {
 
@@ -173,16 +174,18 @@ std::shared_ptr<edif::CSymbol> GenerateSymbol(const std::string& name, const std
 }
 
 bool exec_symedit_newsymbol_generate(const std::string& file, const std::string& name) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in.is_open()) text << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
+  const port::NamedFileText text = port::ReadNamedFile(file);
+  if (text.stop == port::NamedFileText::kCannotOpen || text.stop == port::NamedFileText::kCannotRead) {
     raise_error("cannot read pin list " + file);
+    return false;
+  }
+  if (!text.Ok()) {
+    raise_error(file + ": " + text.reason);
     return false;
   }
   std::vector<SPinListPin> pins;
   std::string error;
-  if (!ReadPinList(text.str(), pins, error)) {
+  if (!ReadPinList(text.text, pins, error)) {
     raise_error(file + ": " + error);
     return false;
   }

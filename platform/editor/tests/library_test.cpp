@@ -4,6 +4,7 @@
 #include "editor/Library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -133,6 +134,38 @@ TEST_F(Library, LocksOfOtherEditorsLiveOrStale) {
   EXPECT_TRUE(symedit::unlock_symbol(a));
   EXPECT_FALSE(fs::exists(a + ".lock"));
 }
+
+// A lock that is no regular file (a FIFO would block a reader for ever) or
+// cannot be read counts as held by somebody else, and is never removed.
+struct UnreadableLock {
+  const char* name;
+  void (*make)(const std::string& lock);
+};
+
+class LibraryUnreadableLock : public Library, public ::testing::WithParamInterface<UnreadableLock> {};
+
+TEST_P(LibraryUnreadableLock, CountsAsHeld) {
+  const std::string a = symedit::prepare_symbol_file(lib, "p", "A");
+  GetParam().make(a + ".lock");
+  EXPECT_TRUE(symedit::is_symbol_locked(a));
+  EXPECT_FALSE(symedit::is_symbol_locked_by_current_editor(a));
+  EXPECT_FALSE(symedit::lock_symbol(a));
+  EXPECT_TRUE(symedit::unlock_symbol(a));  // not ours: left alone
+  EXPECT_TRUE(fs::exists(fs::symlink_status(a + ".lock")));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(symedit::exec_symedit_opensymbol_lmc("p", "A", false));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Symbol A is edited(locked) by another user\n");
+  EXPECT_EQ(instance.documentsGet().count(), 0u);
+}
+
+const UnreadableLock kUnreadableLocks[] = {
+    {"Fifo", [](const std::string& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+    {"Folder", [](const std::string& lock) { fs::create_directory(lock); }},
+    {"Device", [](const std::string& lock) { fs::create_symlink("/dev/zero", lock); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LibraryUnreadableLock, ::testing::ValuesIn(kUnreadableLocks),
+                         [](const ::testing::TestParamInfo<UnreadableLock>& info) { return std::string(info.param.name); });
 
 TEST_F(Library, NamesThatLookAlikeAsFileNamesKeepBackupsOfTheirOwn) {
   const struct {

@@ -100,6 +100,17 @@ TEST_F(SymbolFiles, ASymbolBuiltAndSavedOpensInTheNextRunWithItsPinRectangleAndA
   EXPECT_EQ(run.Tcl("symbol attribute get VALUE"), "22k");
 }
 
+// The reader stops at the first NUL byte: /dev/zero ends at once.
+TEST_F(SymbolFiles, AStreamOfNulBytesEndsAtOnce) {
+  testkit::WriteWholeFile(Path("nul.sym"), std::string("skedra-symbol-document 1\n") + '\0' + "rest\n");
+  EditorRun run(folder_.string());
+  EXPECT_EQ(run.Tcl("symbol open /dev/zero"),
+            "error: cannot open symbol file: /dev/zero (line 1: not a text line)");
+  EXPECT_EQ(run.Tcl("symbol open $dir/nul.sym"),
+            "error: cannot open symbol file: " + Path("nul.sym") + " (line 2: not a text line)");
+  EXPECT_EQ(run.Tcl("symbol list"), "");
+}
+
 TEST_F(SymbolFiles, AFileThatDoesNotOpenIsAnErrorThatChangesNothing) {
   testkit::WriteWholeFile(Path("broken.sym"), "skedra-symbol-document 1\nnonsense\n");
   testkit::WriteWholeFile(Path("empty-doc.sym"), "skedra-symbol-document 1\ndocument \"d\" \"\" \"F\" 10 \"\" \"\"\nend\n");

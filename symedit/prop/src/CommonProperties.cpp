@@ -6,9 +6,11 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "cpp/numbers.h"
 #include "cpp/strings.h"
+#include "port/named_file.h"
 #include "port/textfile.h"
 
 namespace prop {
@@ -118,8 +120,11 @@ bool CCommonPropertiersRepository::parseLine(const std::string& line, SPropertyD
 }
 
 void CCommonPropertiersRepository::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) load(in);
+  // A file that is not text, or is beyond the cap, defines nothing.
+  const port::NamedFileText file = port::ReadNamedFile(path);
+  if (!file.Ok()) return;
+  std::istringstream in(file.text);
+  load(in);
 }
 
 void CCommonPropertiersRepository::load(std::istream& in) {
