@@ -2,6 +2,8 @@
 #include "verinet/instances.h"
 
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +19,7 @@
 #include "verinet/log.h"
 #include "verinet/name_clashes.h"
 #include "verinet/options.h"
+#include "verinet/run_context.h"
 #include "verinet/text_utils.h"
 
 using kelmar2hdl::CHDLModule;
@@ -47,6 +50,47 @@ int ExclusionKind(const std::string& value) {
 }
 
 bool HasTypeBit(const Kelmar::BitContainerT<Kelmar::ECompType>& type, unsigned bit) { return type.Test(bit); }
+
+// The port names of each block that instances name, gathered once a run.
+struct BlockPortNames {
+  std::unordered_map<std::uint64_t, std::unordered_set<std::string>> byBlock;
+
+  const std::unordered_set<std::string>& Of(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+    Kelmar::Index index;
+    block->GetIndex(index);
+    const auto [entry, made] = byBlock.try_emplace(index.GetValue64());
+    if (made) {
+      Kelmar::IteratorT<Kelmar::IPort> ports;
+      if (block->GetIterPorts(ports))
+        for (; ports.IsValid(); ++ports) {
+          Kelmar::String name;
+          ports->GetName(name);
+          entry->second.insert(name.str());
+        }
+    }
+    return entry->second;
+  }
+};
+
+// A pin of a block instance that names no port of the block would be a
+// connection to nothing the module has: it is reported and left out.
+void LeaveOutStrayPins(CHDLModule& instance, const Kelmar::ContainerT<Kelmar::IBlock>& block) {
+  const std::unordered_set<std::string>& names = verinet::CurrentRunContext().Get<BlockPortNames>().Of(block);
+  std::vector<kelmar2hdl::CHDLPortPtr>& pins = instance.GetPorts();
+  std::erase_if(pins, [&](const kelmar2hdl::CHDLPortPtr& pin) {
+    if (!pin) return false;
+    const SSignalName& signal = pin->GetSignalName();
+    const std::string& name = signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
+    if (names.count(name)) return false;
+    Kelmar::String blockName;
+    block->GetName(blockName);
+    const kelmar2hdl::HDLNamePtr& label = instance.GetInstanceName();
+    CNetlistLog::Instance().Print("WARNING: Instance " + (label ? label->GetName() : std::string()) + " of block " +
+                                  blockName.str() + ": pin " + name + " names no port of the block; it is left out." +
+                                  "\n");
+    return true;
+  });
+}
 
 }  // namespace
 
@@ -115,21 +159,27 @@ CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, 
   std::string model;
   const bool named = project ? FirstAttribute(component, {"Part Name"}, model)
                              : FirstAttribute(component, {"HDL Model", "MODEL", "Block Name"}, model);
+  std::string blockName;
+  Kelmar::ContainerT<Kelmar::IBlock> child;
   if (!named) {
-    Kelmar::ContainerT<Kelmar::IBlock> child;
     Kelmar::String childName;
     if (component->GetChildBlock(child) && child->GetName(childName) && !childName.str().empty()) {
       model = childName.str();
+      blockName = model;
     } else {
       Kelmar::String own;
       component->GetName(own);
       model = own.str();
     }
   }
+  // A model name from an attribute may carry a file extension (and2.v); a
+  // block's own name is the module's name as it stands (alu.v2).
   if (factory->IsCaseSensitive()) ReadHDLFileAttributes(component, *instance, model);
-  instance->SetName(factory->CreateName(StripExtension(model)));
+  const bool isBlock = !blockName.empty() && model == blockName;
+  instance->SetName(factory->CreateName(isBlock ? model : StripExtension(model)));
 
   instance->GetPorts() = BuildComponentPinPorts(component, noBus);
+  if (child.IsValid() || component->GetChildBlock(child)) LeaveOutStrayPins(*instance, child);
 
   const bool generics = CGenericsSettings::Instance().IsEnabled();
   if (generics || project) {

@@ -272,7 +272,8 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
     }
   }
 
-  if (HDLNamePtr fresh = MakeUniqueName(set, module.GetNameObject())) module.SetName(fresh);
+  // The module's own name (for an instance: the module it instantiates) is
+  // not one of the module's names: Verilog keeps module names apart.
   for (const CHDLGenericPtr& generic : module.GetGenerics())
     if (HDLNamePtr fresh = MakeUniqueName(set, generic->GetNameObject())) generic->SetName(fresh);
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {

@@ -1,6 +1,9 @@
 // Project values, output path and folders, log file, pin-type table.
 #include "verinet/project.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <port/path.h>
 #include <plotwise/CPinTypeComponentUtilities.h>
 
@@ -49,7 +52,18 @@ bool ReadProjectValues(int argc, const KELMARToolsUtils::CCmdLineParser& parser,
   bool result = true;
 
   if (given(kOptProject)) {
-    project = std::make_unique<pfwrp::CDossette>(options.Value(kOptProject));
+    // A project file that cannot be read ends the run before anything is
+    // made: no output folder, no log file.
+    const std::string& path = options.Value(kOptProject);
+    std::error_code error;
+    std::ifstream probe;
+    if (std::filesystem::is_regular_file(path, error)) probe.open(path, std::ios::binary);
+    if (!probe.is_open()) {
+      log.Print("\nERROR: Cannot read the project file " + path + "\n");
+      return false;
+    }
+    probe.close();
+    project = std::make_unique<pfwrp::CDossette>(path);
     std::string value = options.Value(kOptKelmarPath);
     project->GetProjectValue("Kelmar", "KelmarDir", value);
     options.SetValue(kOptKelmarPath, value);

@@ -155,6 +155,10 @@ int NetlisterRun::Execute() {
   Echo(&CNetlistLog::AppendCallback);
   if (!projectRead) return StopEarly(false);
   PrintBanner(log_, parser_, options_);
+  if (const std::string wrong = CheckOptionValues(parser_, options_); !wrong.empty()) {
+    log_.Print(MakeErrorMessage(wrong));
+    return kExitFailed;
+  }
   CGenaratedFilesContainer::Instance().SetLanguage("Verilog");
   if (Given(kOptBoardLibrary)) CGenaratedFilesContainer::Instance().SetLibrary(Value(kOptBoardLibrary));
 

@@ -257,3 +257,142 @@ TEST_F(PortReports, AnErrorIsNotFollowedByNoErrorsFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Designs whose names a reader of the netlist must accept as written.
+struct NamedDesign {
+  const char* name;
+  const char* design;
+  const char* top;
+  std::vector<std::string> args;
+  std::vector<std::string> printed;  // texts the run prints
+  std::vector<std::string> written;  // texts the netlist holds
+};
+
+const NamedDesign kNamedDesigns[] = {
+    {"SystemVerilogKeywords",
+     R"({"blocks":[{"name":"top","nets":["logic","int","bit"],
+        "ports":[{"name":"logic","type":"input"},{"name":"int","type":"output"}],
+        "components":[{"label":"always_ff","name":"inv","pins":[{"name":"A","type":"input","net":"logic"},
+                                                                 {"name":"Y","type":"output","net":"bit"}]},
+                      {"label":"interface","name":"inv","pins":[{"name":"A","type":"input","net":"bit"},
+                                                                 {"name":"Y","type":"output","net":"int"}]}]}]})",
+     "top",
+     {},
+     {},
+     {"input  \\logic ;", "inv \\always_ff (", ".Y(\\bit )"}},
+    {"DottedBlockNames",
+     R"({"blocks":[
+        {"name":"alu.v2","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"..","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","m","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"X1","block":"alu.v2","pins":[{"name":"a","net":"a"},{"name":"y","net":"m"}]},
+                       {"label":"X2","block":"..","pins":[{"name":"a","net":"m"},{"name":"y","net":"y"}]}]}]})",
+     "top",
+     {"-mf"},
+     {},
+     {"\\alu.v2  X1(", "\\..  X2("}},
+    {"StrayPin",
+     R"({"blocks":[
+        {"name":"child","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y","n2"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"a","net":"a"},{"name":"y","net":"y"},{"name":"Z","net":"n2"}]}]}]})",
+     "top",
+     {"-nobus"},
+     {"WARNING: Instance X1 of block child: pin Z names no port of the block; it is left out."},
+     {}},
+    {"ModuleNamedLikeANet",
+     R"({"blocks":[{"name":"t","nets":["t","y"],"ports":[{"name":"y","type":"output"}],
+        "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"t"},{"name":"Y","type":"output","net":"t"}]},
+                      {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"t"},{"name":"Y","type":"output","net":"y"}]}]}]})",
+     "t",
+     {},
+     {},
+     {"module t(y);", "wire t;"}},
+};
+
+void PrintTo(const NamedDesign& row, std::ostream* out) { *out << row.name; }
+
+class AcceptedNames : public FreshRunInFolder, public ::testing::WithParamInterface<NamedDesign> {};
+
+TEST_P(AcceptedNames, IcarusAndVerilatorAcceptTheNetlist) {
+  const NamedDesign& row = GetParam();
+  testkit::WriteWholeFile("database/design.json", row.design);
+  std::vector<std::string> args{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"};
+  args.insert(args.end(), row.args.begin(), row.args.end());
+  const testkit::ProgramRun run = testkit::RunProgram(args, ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  for (const std::string& text : row.printed) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  std::vector<std::string> files = NetlistFiles("genhdl/database.v");
+  std::string netlist;
+  for (const std::string& file : files) netlist += testkit::ReadWholeFile(file);
+  for (const std::string& text : row.written) EXPECT_NE(netlist.find(text), std::string::npos) << text << "\n" << netlist;
+  testkit::WriteWholeFile("cells.v", kCells);
+  files.push_back("cells.v");
+  EXPECT_EQ(CompileWithIcarus(files, ".", row.top), "");
+  EXPECT_EQ(ToolVerdict(testkit::RunProgram([&] {
+              std::vector<std::string> argv{"iverilog", "-o", "/dev/null", "-s", row.top};
+              argv.insert(argv.end(), files.begin(), files.end());
+              return argv;
+            }(), ".")),
+            "");
+  const std::string lint = LintWithVerilator(files, ".", row.top);
+  EXPECT_EQ(lint.find("%Error"), std::string::npos) << lint;
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, AcceptedNames, ::testing::ValuesIn(kNamedDesigns),
+                         [](const ::testing::TestParamInfo<NamedDesign>& info) { return info.param.name; });
+
+// Option values written into the netlist as they stand are checked first.
+struct OptionValue {
+  const char* name;
+  std::string option;
+  bool accepted;
+};
+
+const OptionValue kOptionValues[] = {
+    {"PrefixStartingWithADigit", "-p=1", false},
+    {"EmptyPrefix", "-p=", true},
+    {"PlainPrefix", "-p=X_", true},
+    {"EmptyGlobalsUnit", "-global_signals_unit=", false},
+    {"KeywordGlobalsUnit", "-global_signals_unit=module", false},
+    {"PathAsGlobalsUnit", "-global_signals_unit=../glob", false},
+    {"PlainGlobalsUnit", "-global_signals_unit=GLOBALS", true},
+    {"UnknownPortType", "-porttype_input=bogus", false},
+    {"ShortPortType", "-porttype_analog=out", true},
+};
+
+class CheckedOptions : public FreshRunInFolder, public ::testing::WithParamInterface<OptionValue> {};
+
+TEST_P(CheckedOptions, EndTheRunWhenWrong) {
+  const OptionValue& row = GetParam();
+  testkit::WriteWholeFile("database/design.json", kCircuits[0].design);
+  const testkit::ProgramRun run = testkit::RunProgram(
+      {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD", row.option}, ".");
+  if (row.accepted) {
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+  } else {
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("verinet: ERROR: " + row.option + ": "), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists("genhdl/database.v"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CheckedOptions, ::testing::ValuesIn(kOptionValues),
+                         [](const ::testing::TestParamInfo<OptionValue>& info) { return info.param.name; });
+
+// A project file that cannot be read ends the run before any folder or
+// log file is made.
+TEST_F(PortReports, UnreadableProjectLeavesNoLog) {
+  fs::create_directory("folder.prj");
+  const testkit::ProgramRun run = testkit::RunProgram({testkit::ProgramPath("verinet"), "-project=folder.prj"}, ".");
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.out.find("ERROR: Cannot read the project file"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists("genhdl"));
+}
+
+}  // namespace

@@ -334,12 +334,14 @@ TEST_F(Verinet, WritesTheNetlistFileWithItsHeader) {
 
 TEST_F(Verinet, OneFilePerModuleInTheFolderItMakes) {
   testkit::WriteWholeFile("map.cfg", "timescale : 10ns/1ns\n");
-  const auto run = Run(kDesign + std::vector<std::string>{"-mf", "-out=netlists", "-global_signals_unit=../glob",
+  // (A unit name that is a path, ../glob, is refused: it is written into
+  // the netlist as a name.)
+  const auto run = Run(kDesign + std::vector<std::string>{"-mf", "-out=netlists", "-global_signals_unit=glob",
                                                           "-ts=1ps/1ps", "-cfg=map.cfg"});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_TRUE(fs::is_directory("genhdl/netlists"));
-  EXPECT_EQ(testkit::ReadWholeFile("genhdl/netlists/.._glob.v").substr(0, 28), "// File : genhdl/netlists\n//");
-  EXPECT_NE(testkit::ReadWholeFile("genhdl/netlists/.._glob.v").find("`timescale 10ns/1ns\n\n"), std::string::npos);
+  EXPECT_EQ(testkit::ReadWholeFile("genhdl/netlists/glob.v").substr(0, 28), "// File : genhdl/netlists\n//");
+  EXPECT_NE(testkit::ReadWholeFile("genhdl/netlists/glob.v").find("`timescale 10ns/1ns\n\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("genhdl/glob.v"));
 }
 

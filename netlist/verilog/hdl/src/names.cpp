@@ -58,7 +58,7 @@ class KeywordTable {
   bool Contains(std::string_view word) const { return m_slots[Probe(word)] == word; }
 
  private:
-  static constexpr std::size_t kSlots = 512;  // a power of two, four times the keywords
+  static constexpr std::size_t kSlots = 1024;  // a power of two, about four times the keywords
   std::size_t Probe(std::string_view word) const {
     std::uint32_t hash = 2166136261u;
     for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -174,7 +174,22 @@ const std::set<std::string>& BuildVerilogReservedWords() {
       // added by Verilog-2001 and Verilog-2005
       "automatic", "cell", "config", "design", "endconfig", "endgenerate", "generate", "genvar", "ifnone", "incdir",
       "include", "instance", "liblist", "library", "localparam", "noshowcancelled", "pulsestyle_ondetect",
-      "pulsestyle_onevent", "real", "realtime", "showcancelled", "signed", "unsigned", "use", "uwire"};
+      "pulsestyle_onevent", "real", "realtime", "showcancelled", "signed", "unsigned", "use", "uwire",
+      // added by SystemVerilog (IEEE 1800-2017): tools that read Verilog as
+      // SystemVerilog reject these as names
+      "accept_on", "alias", "always_comb", "always_ff", "always_latch", "assert", "assume", "before", "bind", "bins",
+      "binsof", "bit", "break", "byte", "chandle", "checker", "class", "clocking", "const", "constraint", "context",
+      "continue", "cover", "covergroup", "coverpoint", "cross", "dist", "do", "endchecker", "endclass", "endclocking",
+      "endgroup", "endinterface", "endpackage", "endprogram", "endproperty", "endsequence", "enum", "eventually",
+      "expect", "export", "extends", "extern", "final", "first_match", "foreach", "forkjoin", "global", "iff",
+      "ignore_bins", "illegal_bins", "implements", "implies", "import", "inside", "int", "interconnect", "interface",
+      "intersect", "join_any", "join_none", "let", "local", "logic", "longint", "matches", "modport", "nettype", "new",
+      "nexttime", "null", "package", "packed", "priority", "program", "property", "protected", "pure", "rand", "randc",
+      "randcase", "randsequence", "ref", "reject_on", "restrict", "return", "s_always", "s_eventually", "s_nexttime",
+      "s_until", "s_until_with", "sequence", "shortint", "shortreal", "soft", "solve", "static", "string", "strong",
+      "struct", "super", "sync_accept_on", "sync_reject_on", "tagged", "this", "throughout", "timeprecision",
+      "timeunit", "type", "typedef", "union", "unique", "unique0", "until", "until_with", "untyped", "var", "virtual",
+      "void", "wait_order", "weak", "wildcard", "with", "within"};
   return words;
 }
 

@@ -2,10 +2,14 @@
 // generics settings.
 #include "verinet/options.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "hdl/names.h"
 #include "verinet/run_context.h"
 #include "verinet/signal_name.h"
 #include "verinet/text_utils.h"
@@ -209,6 +213,35 @@ void BuildPortTypeMap(PortTypeMap& map, const SNetlistOptions& options) {
     if (direction == "out") direction = "output";
     map[type] = std::move(direction);
   }
+}
+
+namespace {
+
+bool IsPlainName(const std::string& text) {
+  const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '$') return false;
+  return std::all_of(text.begin(), text.end(), word);
+}
+
+}  // namespace
+
+std::string CheckOptionValues(const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options) {
+  const std::string& prefix = options.Value(kOptP);
+  if (options.IsGiven(parser, kOptP) && !prefix.empty() && !IsPlainName(prefix))
+    return "-p=" + prefix + ": an instance name prefix is a letter or underscore followed by letters, digits, "
+           "underscores and dollars";
+  const std::string& unit = options.Value(kOptGlobalSignalsUnit);
+  if (options.IsGiven(parser, kOptGlobalSignalsUnit) && (!IsPlainName(unit) || verinet::IsVerilogKeyword(unit)))
+    return "-global_signals_unit=" + unit + ": the module name of the global signals is a Verilog name "
+           "(a letter or underscore followed by letters, digits, underscores and dollars) that is no keyword";
+  for (int slot = kOptPortTypeInput; slot <= kOptPortTypeLast; ++slot) {
+    const auto at = static_cast<OptionSlot>(slot);
+    const std::string& value = options.Value(at);
+    if (!options.IsGiven(parser, at) || value.empty()) continue;
+    if (value != "in" && value != "out" && value != "inout" && value != "input" && value != "output")
+      return options[at]->name + "=" + value + ": a port type is in, out, inout, input or output";
+  }
+  return "";
 }
 
 // --- Generics settings ----------------------------------------------------------

@@ -85,12 +85,11 @@ TEST(Legalize, TheCharacterTestDecidesAsThePatterns) {
     EXPECT_EQ(verinet::ClassifyName(name), ClassifyByPatterns(name)) << "'" << name << "'";
 }
 
-TEST(ReservedWords, NinetyNinePlusTheLaterKeywords) {
+TEST(ReservedWords, NinetyNinePlusTheLaterAndTheSystemVerilogKeywords) {
   const auto& words = verinet::BuildVerilogReservedWords();
-  EXPECT_EQ(words.size(), 99u + 25u);
-  EXPECT_EQ(words.count("ifnone"), 1u);
-  EXPECT_EQ(words.count("uwire"), 1u);
-  EXPECT_EQ(words.count("logic"), 0u);
+  EXPECT_EQ(words.size(), 99u + 25u + 124u);
+  for (const char* word : {"ifnone", "uwire", "logic", "bit", "int", "always_ff", "interface", "global", "within"})
+    EXPECT_EQ(words.count(word), 1u) << word;
 }
 
 TEST(ObjectFactory, PortDirections) {

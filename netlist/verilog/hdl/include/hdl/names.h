@@ -88,7 +88,7 @@ enum class NameForm {
   kEscaped,   // escaped
 };
 NameForm ClassifyName(std::string_view raw);
-// Whether the word is a keyword of Verilog-2005 (BuildVerilogReservedWords).
+// Whether the word is a keyword of Verilog-2005 or SystemVerilog (BuildVerilogReservedWords).
 bool IsVerilogKeyword(std::string_view word);
 
 class CVerilogObjectFactory : public kelmar2hdl::CHDLObjectFactory {

@@ -128,6 +128,13 @@ KELMARToolsUtils::CCmdLineParser::ParseResult BuildOptionTable(int argc, const c
 using PortTypeMap = std::map<int, std::string>;
 void BuildPortTypeMap(PortTypeMap& map, const SNetlistOptions& options);
 
+// The values that verinet writes into the netlist as they stand, checked:
+// -p a prefix of names (empty, or a letter or underscore followed by
+// letters, digits, underscores and dollars), -global_signals_unit a plain
+// name that is no keyword, a -porttype_ value in, out, inout, input or
+// output (or empty). "" when all are sound, else the message.
+std::string CheckOptionValues(const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options);
+
 // The distinct tokens of `text`: separated by characters of `separators`, or
 // enclosed in a pair of one of the `quotes` characters (separators and other
 // quotes kept inside; an empty quoted token counts).
