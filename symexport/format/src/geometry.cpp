@@ -4,14 +4,18 @@
 #include <boost/regex.hpp>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <limits>
 
 #include "cpp/path.h"
 #include "cpp/strings.h"
+#include "sk/errors.h"
 #include "sk/model.h"
 #include "sk/visitor.h"
 
@@ -45,9 +49,16 @@ int FloorToGrid(int value, int grid) {
 
 cpp::CBox SnapBoxToGrid(const cpp::CBox& box, int grid) {
   if (grid < 1) return box;
+  // A box may span more than the int range (from -2e9 to 2e9): its sides are
+  // measured and snapped in 64 bits, the far corner kept within the range.
   const cpp::CPoint min = box.GetMin();
-  return cpp::CBox(min.x, min.y, min.x + FloorToGrid(box.GetWidth(), grid),
-                   min.y + FloorToGrid(box.GetHeight(), grid));
+  const cpp::CPoint max = box.GetMax();
+  auto snapped = [grid](int from, int to) {
+    const long long side = static_cast<long long>(to) - from;
+    const long long floored = side - ((side % grid) + grid) % grid;
+    return static_cast<int>(std::min<long long>(static_cast<long long>(from) + floored, INT_MAX));
+  };
+  return cpp::CBox(min.x, min.y, snapped(min.x, max.x), snapped(min.y, max.y));
 }
 
 namespace {
@@ -123,12 +134,20 @@ void ParseSymbolTableEntry(const std::string& record, std::vector<SymbolTableEnt
   const std::string offsetText = m[3];
   int offset = 0;
   auto [end, error] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
-  if (error != std::errc() || end != offsetText.data() + offsetText.size()) return;  // beyond an int
+  if (error != std::errc() || end != offsetText.data() + offsetText.size()) {
+    std::cerr << "Warning: megafile index entry " << EchoedLine(trimmed)
+              << " is skipped: its offset lies beyond the largest file offset it may give\n";
+    return;
+  }
   entries.push_back(SymbolTableEntry{std::string(m[1]) + "." + std::string(m[2]), offset});
 }
 
 bool ReadSymbolTable(const std::string& path, std::vector<SymbolTableEntry>& entries) {
-  std::FILE* file = std::fopen(cpp::ToNativePath(cpp::NormalizePath(path)).c_str(), "rb");
+  const std::string native = cpp::ToNativePath(cpp::NormalizePath(path));
+  // A regular file only: a FIFO would block, a device never end.
+  std::error_code status;
+  if (!std::filesystem::is_regular_file(native, status)) return false;
+  std::FILE* file = std::fopen(native.c_str(), "rb");
   if (!file) return false;
   std::string record;
   char buffer[65536];

@@ -79,7 +79,7 @@ int ClassifyLine(const std::string& line) {
   if (IsIndentedContinuation(line)) return kIndentedContinuation;
   static const boost::regex versionForm(".+\\s+\\d+\\s+V\\s+\\d+\\s*", boost::regex::perl);
   if (boost::regex_match(line, versionForm)) return kVersion;
-  throw CError("unknown line " + line);
+  throw CError("unknown line " + EchoedLine(line));
 }
 
 void StripRecordTag(int kind, std::string& line) {

@@ -9,7 +9,7 @@ namespace sk {
 CLoadError::CLoadError(const CLineParser& parser, const std::string& message) {
   const CParseBuffer& buffer = parser.GetBuffer();
   message_ = "logic error in file " + buffer.GetFileName() + "\n" + message + " at line " +
-             cpp::ToString(buffer.GetLookaheadLineNumber()) + "\n" + buffer.GetLookahead();
+             cpp::ToString(buffer.GetLookaheadLineNumber()) + "\n" + EchoedLine(buffer.GetLookahead());
   std::cout << message_;
 }
 

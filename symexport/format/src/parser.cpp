@@ -16,11 +16,17 @@ namespace sk {
 
 // --- Errors
 
+std::string EchoedLine(const std::string& line) {
+  constexpr std::size_t kShown = 200;
+  if (line.size() <= kShown) return line;
+  return line.substr(0, kShown) + "... (cut; the line has " + std::to_string(line.size()) + " characters)";
+}
+
 CError::CError(std::string message) : message_(std::move(message)) { std::cerr << message_ << '\n'; }
 
 CParseError::CParseError(const CParseBuffer& buffer, const std::string& message)
     : message_("syntax error in file " + buffer.GetFileName() + "\n" + message + " at line " +
-               cpp::ToString(buffer.GetLineNumber()) + "\nwhile parsing " + buffer.GetLine()) {
+               cpp::ToString(buffer.GetLineNumber()) + "\nwhile parsing " + EchoedLine(buffer.GetLine())) {
   std::cout << message_;
 }
 

@@ -2,6 +2,7 @@
 #include "sk/geometry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -114,6 +115,9 @@ TEST(Grid, FloorsAndSnaps) {
   EXPECT_EQ(SnapBoxToGrid(CBox(0, 0, 25, 19), 10), CBox(0, 0, 20, 10));
   EXPECT_EQ(SnapBoxToGrid(CBox(5, 5, 30, 24), 10), CBox(5, 5, 25, 15));
   EXPECT_EQ(SnapBoxToGrid(CBox(0, 0, 25, 19), 0), CBox(0, 0, 25, 19));
+  // A box wider than the int range is snapped without overflowing.
+  EXPECT_EQ(SnapBoxToGrid(CBox(-2000000000, -2000000000, 2000000000, 2000000000), 254),
+            CBox(-2000000000, -2000000000, 1999999874, 1999999874));
 }
 
 std::shared_ptr<CFigure> Figure(std::shared_ptr<IGraph> graph) { return std::make_shared<CFigure>(std::move(graph)); }
@@ -155,8 +159,12 @@ TEST(SymbolTable, Records) {
   std::vector<SymbolTableEntry> entries;
   ParseSymbolTableEntry("  and2.2 40 ", entries);
   ParseSymbolTableEntry("a.b.10 7", entries);
-  ParseSymbolTableEntry("and2 40", entries);           // no number: skipped
-  ParseSymbolTableEntry("or2.1 99999999999", entries);  // beyond an int: skipped
+  ParseSymbolTableEntry("and2 40", entries);  // no number: skipped
+  testing::internal::CaptureStderr();
+  ParseSymbolTableEntry("or2.1 99999999999", entries);  // beyond an int: skipped with a warning
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: megafile index entry or2.1 99999999999 is skipped: its offset lies beyond the largest file "
+            "offset it may give\n");
   EXPECT_EQ(entries, (std::vector<SymbolTableEntry>{{"and2.2", 40}, {"a.b.10", 7}}));
 }
 
@@ -174,6 +182,9 @@ TEST(SymbolTable, FileOfNulSeparatedRecords) {
   entries.clear();
   EXPECT_FALSE(ReadSymbolTable((folder / "dir.tbl").string(), entries));
   EXPECT_FALSE(ReadSymbolTable((folder / "missing.tbl").string(), entries));
+  // A FIFO would block the open: it is refused at once.
+  ASSERT_EQ(::mkfifo((folder / "fifo.tbl").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadSymbolTable((folder / "fifo.tbl").string(), entries));
   EXPECT_TRUE(entries.empty());
   std::filesystem::remove_all(folder);
 }

@@ -70,6 +70,14 @@ TEST_F(Saver, RoundTripIsByteForByte) {
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
+// A source that does not exist is an error, and nothing is made.
+TEST_F(Saver, CopyOfAMissingProjectFails) {
+  const auto run = testkit::RunProgram({testkit::ProgramPath("skcopy"), Here("nosuch"), Here("out")}, fs::current_path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "skcopy: " + Here("nosuch") + " is no project folder\n");
+  EXPECT_FALSE(fs::exists(Here("out")));
+}
+
 TEST_F(Saver, SymbolFileRoundTrip) {
   CSymbol symbol;
   std::string error;

@@ -12,6 +12,10 @@ namespace sk {
 class CParseBuffer;
 class CLineParser;
 
+// A line of a file as an error message shows it: at most 200 characters,
+// a longer one cut there and marked with its length.
+std::string EchoedLine(const std::string& line);
+
 class CError {
  public:
   explicit CError(std::string message);

@@ -3,6 +3,8 @@
 // entry points that report its failures.
 #include "translate/exporter.h"
 
+#include <algorithm>
+#include <climits>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -43,7 +45,13 @@ std::shared_ptr<CHeader> MakeHeader(const std::string& name, const cpp::CBox& bo
   const cpp::CBox translated = trans.TranslateBox(box);
   header->SetBoundingBox(std::make_shared<D_line>(translated.GetMinX(), translated.GetMaxY(), translated.GetMaxX(),
                                                    translated.GetMinY()));
-  const int size = sheetSize == 10 ? edif::get_sheet_size_type(box.GetWidth(), box.GetHeight()) : sheetSize;
+  // Sides measured in 64 bits: a box may span more than the int range.
+  auto side = [](int from, int to) {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(to) - from, INT_MAX));
+  };
+  const int size = sheetSize == 10 ? edif::get_sheet_size_type(side(box.GetMinX(), box.GetMaxX()),
+                                                               side(box.GetMinY(), box.GetMaxY()))
+                                   : sheetSize;
   header->SetSheetSize(std::make_shared<Z_line>(size));
   header->SetBlockType(std::make_shared<Y_line>(ToSkSheetSize(blockType)));
   header->SetDatastamp(std::make_shared<K_line>(static_cast<long>(now), name));
