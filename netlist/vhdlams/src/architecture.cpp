@@ -150,6 +150,7 @@ void VHDLgen::AliasBidirectionalPortNets() {
 
 void VHDLgen::MakeNetNamesUnique() {
   renamedNets_.clear();
+  renamedBuses_.clear();
   static const char* const kVisible[] = {
       "std_logic", "std_ulogic", "std_logic_vector", "std_ulogic_vector", "bit", "bit_vector", "boolean",
       "integer", "natural", "positive", "real", "time", "string", "character", "severity_level", "work",
@@ -169,7 +170,7 @@ void VHDLgen::MakeNetNamesUnique() {
     }
     if (!visible.count(name) && taken.insert(name).second) continue;
     std::string extended = ExtendedIdentifier(name);
-    renamedNets_.emplace(name, extended);
+    (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(name, extended);
     record.vhdlName = std::move(extended);
   }
 }

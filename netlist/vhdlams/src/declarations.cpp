@@ -37,7 +37,9 @@ void VHDLgen::WriteObjectDeclaration(netdata& record) {
       if (const auto buffer = portBuffers.find(aliased); buffer != portBuffers.end() && !buffer->second.empty())
         value = buffer->second;
       const netdata* element = blockNets.FindKey(StripIndexContents(value));
-      stream << " is " << (element && element->isArrayElement ? value : NetIdentifier(LegalizeVhdlName(value).identifier));
+      const VhdlName legal = LegalizeVhdlName(value);
+      stream << " is "
+             << (element && element->isArrayElement ? value : NetIdentifier(legal.identifier, !legal.range.empty()));
     } else if (value.ends_with("'left") || IsQuoted(value)) {  // a spare signal's T'left, or quoted
       stream << " := " << value;
     } else {

@@ -296,7 +296,7 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
         if (record && record->kind == kAlias && record->isArrayElement && record->vhdlName == element) {
           text += record->value;
         } else {
-          text += NetIdentifier(legal) + "(" + std::to_string(actualIndex) + ")";
+          text += NetIdentifier(legal, true) + "(" + std::to_string(actualIndex) + ")";
         }
       } else if (a) {
         const auto buffer = portBuffers.find(a->name);

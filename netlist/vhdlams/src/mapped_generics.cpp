@@ -96,8 +96,8 @@ void VHDLgen::WriteConcurrentAssignments() {
   for (const auto& [portName, bufferName] : portBuffers) {
     VhdlName port = LegalizeVhdlName(portName);
     VhdlName buffer = LegalizeVhdlName(bufferName);
-    port.identifier = NetIdentifier(port.identifier);
-    buffer.identifier = NetIdentifier(buffer.identifier);
+    port.identifier = NetIdentifier(port.identifier, !port.range.empty());
+    buffer.identifier = NetIdentifier(buffer.identifier, !buffer.range.empty());
     if (port.identifier.empty() || buffer.identifier.empty()) continue;
     std::string key = port.identifier + port.range;
     for (const std::string_view direction : {" downto ", " to "}) {
@@ -136,7 +136,8 @@ void VHDLgen::WriteNetValue(const netdata& record) {
   // A literal value (a global net's '0') is written as it stands.
   const netdata* found = blockNets.Find(value);
   const bool literal = value.front() == '\'' || value.front() == '"';
-  Out() << (literal || (found && found->isArrayElement) ? value : NetIdentifier(LegalizeVhdlName(value).identifier));
+  const VhdlName legal = LegalizeVhdlName(value);
+  Out() << (literal || (found && found->isArrayElement) ? value : NetIdentifier(legal.identifier, !legal.range.empty()));
 }
 
 }  // namespace vhdlams

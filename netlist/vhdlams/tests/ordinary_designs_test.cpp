@@ -257,6 +257,36 @@ TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// A net D beside a bus D[1:0] (members d1, d0): three signals apart.
+TEST_F(OrdinaryDesigns, ANetBesideABusOfItsName) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  for (const char* net : {"A", "B", "C", "Y1", "Y2", "Y3", "d1", "d0", "D"}) top.Net(net);
+  top.Bus("D[1:0]", {"d1", "d0"});
+  top.Port("A", PT_INPUT, "A").Port("B", PT_INPUT, "B").Port("C", PT_INPUT, "C");
+  top.Port("Y1", PT_OUTPUT, "Y1").Port("Y2", PT_OUTPUT, "Y2").Port("Y3", PT_OUTPUT, "Y3");
+  const char* chains[][3] = {{"A", "d1", "Y1"}, {"B", "d0", "Y2"}, {"C", "D", "Y3"}};
+  int label = 0;
+  for (const auto& chain : chains) {
+    for (int gate = 0; gate < 2; ++gate) {
+      auto buffer = top.AddComp("U" + std::to_string(++label), "buf.1");
+      Leaf(buffer).Pin("A", chain[gate], PT_INPUT).Pin("Y", chain[gate + 1], PT_OUTPUT);
+    }
+  }
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Netlist("top"), "");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal a, b, c, y1, y2, y3 : std_logic;\n",
+                          "dut : entity work.top port map ( A => a, B => b, C => c, Y1 => y1, Y2 => y2, Y3 => y3 );",
+                          "      a <= '1'; b <= '0'; c <= '0'; wait for 1 ns;\n"
+                          "      assert y1 = '1' and y2 = '0' and y3 = '0' severity error;\n"
+                          "      a <= '0'; b <= '1'; c <= '0'; wait for 1 ns;\n"
+                          "      assert y1 = '0' and y2 = '1' and y3 = '0' severity error;\n"
+                          "      a <= '0'; b <= '0'; c <= '1'; wait for 1 ns;\n"
+                          "      assert y1 = '0' and y2 = '0' and y3 = '1' severity error;\n"));
+  ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
 // Names from the design that VHDL cannot take as they are: two chains
 // A -> U1 -> first -> U2 -> Y1 and B -> U3 -> second -> U4 -> Y2 whose middle
 // nets bear the names of the row; GHDL analyses the block and simulates both

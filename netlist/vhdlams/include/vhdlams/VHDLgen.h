@@ -303,11 +303,13 @@ class VHDLgen {
   // component either: a net whose identifier is taken so (clk beside CLK, a
   // net called std_logic or like a component) becomes an extended identifier.
   void MakeNetNamesUnique();
-  // The identifier a net of the block is written with: `legal` (its
-  // LegalizeVhdlName), or what MakeNetNamesUnique made of it.
-  const std::string& NetIdentifier(const std::string& legal) const {
-    const auto found = renamedNets_.find(legal);
-    return found == renamedNets_.end() ? legal : found->second;
+  // The identifier a net (`array`: a bus) of the block is written with:
+  // `legal` (its LegalizeVhdlName), or what MakeNetNamesUnique made of it.
+  // A net D and a bus D[1:0] are apart: one of them is renamed.
+  const std::string& NetIdentifier(const std::string& legal, bool array = false) const {
+    const auto& renamed = array ? renamedBuses_ : renamedNets_;
+    const auto found = renamed.find(legal);
+    return found == renamed.end() ? legal : found->second;
   }
   // The nets of INOUT, terminal and quantity ports of another label become aliases of their ports.
   void AliasBidirectionalPortNets();
@@ -490,7 +492,8 @@ class VHDLgen {
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
   std::unordered_set<std::uint64_t> keptShunts_;
-  std::unordered_map<std::string, std::string> renamedNets_;  // identifier to the one written, per block
+  std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
+  std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
   // The SPICE library files of the run, each read once: the first holding a subcircuit.
   std::string SpiceLibraryHolding(const std::string& subcircuit);
   std::map<std::string, std::unique_ptr<CEatSpice>, std::less<>> spiceLibraryFiles_;  // components whose short could not be made: not excluded
