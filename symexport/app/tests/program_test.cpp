@@ -88,7 +88,13 @@ TEST_P(ProgramStops, WithExitOneAndNoOutputFile) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   if (GetParam().usageOnError) {
-    EXPECT_EQ(run.err, "\r\n" + Usage());
+    // The reader's reason, naming the file, then a blank line and the usage.
+    const std::string& file = GetParam().args.back();
+    EXPECT_EQ(run.err.compare(0, file.size() + 1, file + ":"), 0) << run.err;
+    const std::string tail = "\n\r\n" + Usage();
+    ASSERT_GT(run.err.size(), tail.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - tail.size()), tail);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - tail.size()) << run.err;
   } else {
     EXPECT_NE(run.err, "");
   }

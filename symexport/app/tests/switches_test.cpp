@@ -51,6 +51,15 @@ const ParseRow kParseRows[] = {
      },
      {"", "", "", "", "0"}},
     {"ValueSwitchWithoutValueFails", {"-file"}, false, [](auto& o) { return Values{o.GetFile()}; }, {""}},
+    // Each argument arrives whole, whatever quotes and blanks it holds.
+    {"QuoteInsideAValue", {"-save_symedit_symbol", "o/a\"b c.1", "-file", "t.tmp"}, true,
+     [](auto& o) { return Values{o.GetSavePath(), o.GetFile()}; }, {"o/a\"b c.1", "t.tmp"}},
+    {"QuotesDoNotJoinArguments", {"-file", "\"a", "-refdes", "b\""}, true,
+     [](auto& o) { return Values{o.GetFile(), o.GetRefDes()}; }, {"a", "b"}},
+    {"SwitchInsideAValueStaysAValue", {"-file", "x -export p", "-refdes", "\" -hires\""}, true,
+     [](auto& o) { return Values{o.GetFile(), o.IsExport() ? "export" : "", o.IsHiRes() ? "hires" : "", o.GetRefDes()}; },
+     {"x -export p", "", "", " -hires"}},
+    {"LoneQuote", {"-load", "\"", "a\"b"}, true, [](auto& o) { return o.GetLoad(); }, {"", "a\"b"}},
     {"TextValuesKeepTheirForm", {"-partition", "Lib\\A", "-refdes", "U1"}, true,
      [](auto& o) { return Values{o.GetPartition(), o.GetRefDes()}; }, {"Lib\\A", "U1"}},
 };

@@ -25,12 +25,16 @@ class CSwitchParser {
 
   // A name registered before (in any case) keeps its first record.
   void AddSwitch(const std::string& name, const std::string& description, unsigned takesValue, unsigned maxValues);
-  // The arguments (argv[0] included) joined through QuoteArgument, then ParseLine.
+  // The arguments (argv[0] included), each taken whole as one token.
   bool Parse(int argc, const char* const* argv, std::string& message);
-  // False on an unknown switch or a switch short of values. The message holds
-  // the unknown-switch lines, "\r\n" and the usage, on success too. A quoting
-  // error of the line throws std::runtime_error.
+  // A command line split at blanks outside double quotes, then as Parse. A
+  // quoting error of the line throws std::runtime_error.
   bool ParseLine(const std::string& line, std::string& message);
+  // False on an unknown switch or a switch short of values. The message holds
+  // the unknown-switch lines, "\r\n" and the usage, on success too. A token
+  // beginning with "-" is a switch; the others are values of the switch
+  // before them (blanks around them and enclosing quotes dropped).
+  bool ParseArguments(const std::vector<std::string>& arguments, std::string& message);
   bool IsSet(const std::string& name) const;
   // The first value; "" for a switch without values.
   std::string GetValue(const std::string& name) const;

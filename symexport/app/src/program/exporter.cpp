@@ -50,12 +50,13 @@ class CRunDocument {
 };
 
 // The editor's temporary file into the document. A failed read stops the
-// export: a partly read document must not be written over a project.
+// export: a partly read document must not be written over a project. The
+// reader's reason (file and line) comes before the usage.
 bool ReadDocument(edif::CEdifDocument& document, const CCommandLineOptions& options, bool flag,
                   const std::string& parseMessage) {
   std::string text;
   if (edif::readTempFile(document, options.GetFile(), text, flag)) return true;
-  std::cerr << parseMessage;
+  std::cerr << text << '\n' << parseMessage;
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <boost/tokenizer.hpp>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "cpp/path.h"
 #include "cpp/strings.h"
@@ -30,21 +31,25 @@ void CSwitchParser::AddSwitch(const std::string& name, const std::string& descri
 }
 
 bool CSwitchParser::Parse(int argc, const char* const* argv, std::string& message) {
-  std::string line;
-  for (int i = 0; i < argc; ++i) {
-    line += QuoteArgument(argv[i] ? argv[i] : "");
-    line += ' ';
-  }
-  return ParseLine(line, message);
+  // Every argument arrives whole: a blank or a double quote inside one never
+  // splits it or joins it to the next.
+  std::vector<std::string> arguments;
+  arguments.reserve(argc > 0 ? static_cast<std::size_t>(argc) : 0);
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] ? argv[i] : "");
+  return ParseArguments(arguments, message);
 }
 
 bool CSwitchParser::ParseLine(const std::string& line, std::string& message) {
+  const boost::escaped_list_separator<char> separator('\0', ' ', '"');
+  const boost::tokenizer<boost::escaped_list_separator<char>> tokens(line, separator);
+  return ParseArguments(std::vector<std::string>(tokens.begin(), tokens.end()), message);
+}
+
+bool CSwitchParser::ParseArguments(const std::vector<std::string>& arguments, std::string& message) {
   std::ostringstream out;
   bool ok = true;
   Switch* current = nullptr;
-  const boost::escaped_list_separator<char> separator('\0', ' ', '"');
-  const boost::tokenizer<boost::escaped_list_separator<char>> tokens(line, separator);
-  for (const std::string& token : tokens) {
+  for (const std::string& token : arguments) {
     if (token.empty()) continue;
     if (token[0] == '-') {
       auto found = impl_->table.find(token.substr(1));
