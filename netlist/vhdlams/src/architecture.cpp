@@ -236,7 +236,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   CollectInstancesAndShunts(block);
 
   const std::string architecture = LegalizeVhdlName("arch_" + blockName).identifier;
-  Out() << indent << "architecture " << architecture << " of " << LegalizeVhdlName(blockName).identifier << " is\n";
+  Out() << indent << "architecture " << architecture << " of " << EntityIdentifier(blockName) << " is\n";
   Kelmar::ListAttribute attributes;
   block->GetAttributes(attributes);
   WriteCommentLines(attributes);

@@ -88,8 +88,9 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   // component that took it.
   std::vector<std::pair<std::string, Comp>> declarations;
   std::vector<std::vector<Comp>> sharing;  // per declaration, its further components
-  std::unordered_map<std::string, std::size_t> declarationByName;
-  std::unordered_map<std::string, int> nextSuffix;  // base name to the next number to try
+  // Component names compare without regard to case, as VHDL compares them.
+  std::unordered_map<std::string, std::size_t, port::IHash, port::IEqual> declarationByName;
+  std::unordered_map<std::string, int, port::IHash, port::IEqual> nextSuffix;  // base name to the next number to try
 
   sharedDeclarationPorts.clear();
   UseFactsOf(block, false);
@@ -110,7 +111,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
         std::string name;
         do {
           name = base + "_" + std::to_string(next++);
-        } while (suffixedDeclNames.count(name));
+        } while (suffixedDeclNames.count(name) || declarationByName.count(name));
         suffixedDeclNames[name] = name;
         declarationByName.emplace(name, declarations.size());
         declarations.emplace_back(name, comp);
@@ -186,7 +187,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
         Block child;
         const std::string entity =
             comp->GetChildBlock(child) && child.IsValid() ? NameOf(*child) : declaration;
-        binding = "entity WORK." + LegalizeVhdlName(entity).identifier + "(" +
+        binding = "entity WORK." + (child.IsValid() ? EntityIdentifier(entity) : LegalizeVhdlName(entity).identifier) + "(" +
                   LegalizeVhdlName("arch_" + entity).identifier + ");\n";
         break;
       }

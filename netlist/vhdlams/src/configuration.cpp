@@ -28,8 +28,7 @@ bool VHDLgen::WriteBlockConfiguration(const Block& block) {
   std::ostream& stream = *cfgOut;
   const std::string blockName = NameOf(*block);
   const std::string configuration = LegalizeVhdlName(blockName + "_cfg").identifier;
-  stream << indent << "configuration " << configuration << " of " << LegalizeVhdlName(blockName).identifier
-         << " is\n";
+  stream << indent << "configuration " << configuration << " of " << EntityIdentifier(blockName) << " is\n";
   ++indent;
   stream << indent << "for " << LegalizeVhdlName("arch_" + blockName).identifier << " \n";
   const auto decls = blockComponentDecls.find(blockName);

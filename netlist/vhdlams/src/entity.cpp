@@ -9,10 +9,10 @@ namespace {
 
 constexpr int kGenericClauseWidth = 9;  // "generic( "
 
-std::string LegalBlockName(const VHDLgen::Block& block) {
+std::string NameOf(const Kelmar::IObject& object) {
   Kelmar::String name;
-  block->GetName(name);
-  return LegalizeVhdlName(name.str()).identifier;
+  object.GetName(name);
+  return name.str();
 }
 
 Kelmar::ListAttribute AttributesOf(const VHDLgen::Block& block) {
@@ -32,7 +32,7 @@ bool Matches(const Kelmar::Attribute& attribute, const char* pattern) {
 }  // namespace
 
 bool VHDLgen::WriteEntity(const Block& block) {
-  const std::string name = LegalBlockName(block);
+  const std::string name = EntityIdentifier(NameOf(*block));
   WriteCommentLines(AttributesOf(block));
   Out() << indent << "entity " << name << " is\n";
   ++indent;
@@ -59,7 +59,7 @@ bool VHDLgen::WriteEmptyArchitecture(const Block& block) {
     while (!model.empty() && model.back() == ')') model.pop_back();
     architecture = model;
   }
-  Out() << indent << "architecture " << architecture << " of " << LegalBlockName(block) << " is\nbegin\n\nend architecture "
+  Out() << indent << "architecture " << architecture << " of " << EntityIdentifier(NameOf(*block)) << " is\nbegin\n\nend architecture "
         << architecture << ";\n";
   return true;
 }

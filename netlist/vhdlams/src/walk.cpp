@@ -132,6 +132,15 @@ bool VHDLgen::WriteBlock(const Block& block) {
   return written && opened;
 }
 
+const std::string& VHDLgen::EntityIdentifier(const std::string& blockName) {
+  const auto [entry, added] = entityNames_.try_emplace(blockName);
+  if (!added) return entry->second;
+  std::string legal = LegalizeVhdlName(blockName).identifier;
+  if (!legal.empty() && legal[0] != '\\' && !entitiesTaken_.insert(legal).second) legal = ExtendedIdentifier(blockName);
+  entry->second = std::move(legal);
+  return entry->second;
+}
+
 void VHDLgen::EmptyBlockState() {
   instanceNames.clear();
   portBuffers.clear();

@@ -257,6 +257,32 @@ TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// Blocks sub (a buffer) and SUB (an inverter of NAND gates) share a library
+// that compares names without regard to case: both entities stay.
+TEST_F(OrdinaryDesigns, BlocksWhoseNamesDifferInCaseOnly) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  for (const char* net : {"A", "Y1", "Y2"}) top.Net(net);
+  top.Port("A", PT_INPUT, "A").Port("Y1", PT_OUTPUT, "Y1").Port("Y2", PT_OUTPUT, "Y2");
+  top.AddInstance("X1", "sub").Pin("A", "A", PT_INPUT).Pin("Y", "Y1", PT_OUTPUT);
+  top.AddInstance("X2", "SUB").Pin("A", "A", PT_INPUT).Pin("Y", "Y2", PT_OUTPUT);
+  auto buffer = design.AddBlock("sub");
+  buffer.Net("A").Net("Y").Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+  auto u1 = buffer.AddComp("U1", "buf.1");
+  Leaf(u1).Pin("A", "A", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
+  auto inverter = design.AddBlock("SUB");
+  inverter.Net("A").Net("Y").Port("A", PT_INPUT, "A").Port("Y", PT_OUTPUT, "Y");
+  auto u2 = inverter.AddComp("U1", "nand2.1");
+  Leaf(u2).Pin("A", "A", PT_INPUT).Pin("B", "A", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
+  WriteDesign(design.ToJson());
+  ASSERT_EQ(Netlist("top"), "");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench("top", Bench("   signal a, y1, y2 : std_logic;\n", "dut : entity work.top port map ( A => a, Y1 => y1, Y2 => y2 );",
+                          "      a <= '1'; wait for 1 ns;\n      assert y1 = '1' and y2 = '0' severity error;\n"
+                          "      a <= '0'; wait for 1 ns;\n      assert y1 = '0' and y2 = '1' severity error;\n"));
+  ExpectGhdlAccepts("top", {"sub.vhd", "SUB.vhd", "top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
+}
+
 // A net D beside a bus D[1:0] (members d1, d0): three signals apart.
 TEST_F(OrdinaryDesigns, ANetBesideABusOfItsName) {
   Kelmar::DesignBuilder design;

@@ -311,6 +311,10 @@ class VHDLgen {
     const auto found = renamed.find(legal);
     return found == renamed.end() ? legal : found->second;
   }
+  // The identifier of a block's entity: its legal name, or an extended
+  // identifier when another block of the run took that name without regard
+  // to case (sub beside SUB): entities share the one library.
+  const std::string& EntityIdentifier(const std::string& blockName);
   // The nets of INOUT, terminal and quantity ports of another label become aliases of their ports.
   void AliasBidirectionalPortNets();
   // Every alias of blockNets gets the name of the record its chain ends at.
@@ -494,6 +498,8 @@ class VHDLgen {
   std::unordered_set<std::uint64_t> keptShunts_;
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
   std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
+  std::unordered_map<std::string, std::string> entityNames_;   // block name to its entity's identifier
+  std::unordered_set<std::string, port::IHash, port::IEqual> entitiesTaken_;
   // The SPICE library files of the run, each read once: the first holding a subcircuit.
   std::string SpiceLibraryHolding(const std::string& subcircuit);
   std::map<std::string, std::unique_ptr<CEatSpice>, std::less<>> spiceLibraryFiles_;  // components whose short could not be made: not excluded
