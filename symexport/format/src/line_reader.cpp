@@ -1,6 +1,8 @@
 #include "sk/line_reader.h"
 
 #include <boost/regex.hpp>
+#include <istream>
+#include <string>
 
 #include "cpp/strings.h"
 #include "sk/errors.h"
@@ -113,7 +115,7 @@ bool CUReader::ReadRawLine(std::string& line) {
     return true;
   }
   if (ended_) return false;
-  while (std::getline(in_, raw_)) {
+  while (ReadPhysicalLine(raw_)) {
     ++lineCount_;
     if (!raw_.empty() && raw_[0] == '\x1a') {  // Ctrl-Z ends the input for good
       ended_ = true;
@@ -129,6 +131,32 @@ bool CUReader::ReadRawLine(std::string& line) {
     return true;
   }
   return false;
+}
+
+bool CUReader::ReadPhysicalLine(std::string& line) {
+  constexpr std::size_t kMaxLineLength = std::size_t{64} << 20;
+  line.clear();
+  if (nul_) return false;
+  std::streambuf* buffer = in_.rdbuf();
+  if (!buffer) return false;
+  bool read = false;
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in_.setstate(std::ios::eofbit);
+      return read;
+    }
+    read = true;
+    if (c == '\n') return true;
+    if (c == '\0') {
+      nul_ = true;
+      return true;
+    }
+    if (line.size() >= kMaxLineLength)
+      throw CError("line " + std::to_string(lineCount_ + 1) + " of " + filePath_ + " is longer than " +
+                   std::to_string(kMaxLineLength) + " characters");
+    line.push_back(static_cast<char>(c));
+  }
 }
 
 void CUReader::PushBack() {

@@ -27,6 +27,11 @@ struct BadRow {
   std::string message;
 };
 
+// What follows a NUL byte is never read.
+TEST(LineInput, NulEndsTheInputAfterTheEndRecord) {
+  EXPECT_EQ(Check("V 1\r\nE \r\n" + std::string(1, '\0') + "garbage\r\n"), "OK");
+}
+
 class BadInput : public ::testing::TestWithParam<BadRow> {};
 
 TEST_P(BadInput, FailsWithTheSystemsText) { EXPECT_EQ(Check(GetParam().file), GetParam().message); }
@@ -38,6 +43,8 @@ const BadRow kBad[] = {
     {"OnlyEmptyLines", "\r\n\r\n\n", kMissingE},
     {"NoEAtTheEnd", "V 1\r\nK 1 x\r\n", kMissingE},
     {"CtrlZEndsTheInput", "V 1\r\n\x1a\r\nE \r\n", kMissingE},
+    {"NulEndsTheInput", "V 1\r\n" + std::string(1, '\0') + "E \r\n", kMissingE},
+    {"NulOnlyAsFromADevice", std::string(4096, '\0'), kMissingE},
     {"UnknownLineOneBlank", "V 1\r\n \r\nE \r\n", "unknown line  "},
     {"UnknownLineTwoBlanks", "V 1\r\n  \r\nE \r\n", "unknown line   "},
     {"UnknownLineNoTag", "V 1\r\nhello\r\nE \r\n", "unknown line hello"},

@@ -1,5 +1,6 @@
 // skcheck: tells whether ASCII symbol and sheet files parse. For each file it
 // prints "OK", or the parser's own error text; exit code 1 when a file fails.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -9,6 +10,13 @@
 int main(int argc, char** argv) {
   int exitCode = 0;
   for (int i = 1; i < argc; ++i) {
+    // A regular file only: a FIFO would block the open.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(argv[i], status)) {
+      std::cerr << "cannot open " << argv[i] << ": not a regular file\n";
+      exitCode = 1;
+      continue;
+    }
     std::ifstream in(argv[i], std::ios::binary);
     if (!in) {
       std::cerr << "cannot open " << argv[i] << '\n';

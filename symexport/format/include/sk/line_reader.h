@@ -49,7 +49,14 @@ class CUReader {
   std::istream& in_;
   int lineCount_ = 0;
   bool hasPushedBack_ = false;
+  // One physical line, its '\n' dropped; false at the end of the input. A
+  // NUL byte ends the input after the line it stands in (a device such as
+  // /dev/zero gives nothing else); a line longer than any record may be
+  // throws CError.
+  bool ReadPhysicalLine(std::string& line);
+
   bool ended_ = false;  // a Ctrl-Z line was read
+  bool nul_ = false;    // a NUL byte was read
   std::string pushedBack_;
   std::string lastLine_;
   std::string filePath_;
