@@ -1,3 +1,104 @@
+# Precompiled headers (SKEDRA_PCH). GoogleTest, and Qt where a program uses
+# it, cost seconds in every test source that includes them; they are compiled
+# once per kind of test (plain, Qt Gui, Qt Widgets: the kinds differ in their
+# compile options) and every test program reuses the one of its kind.
+set(SKEDRA_PCH_STD <algorithm> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
+    <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
+set(SKEDRA_PCH_QT_GUI <QByteArray> <QColor> <QFont> <QHash> <QImage> <QList> <QMap> <QObject>
+    <QPainter> <QPixmap> <QPoint> <QRect> <QSize> <QString> <QStringList> <QTimer> <QVariant>)
+set(SKEDRA_PCH_QT_WIDGETS ${SKEDRA_PCH_QT_GUI} <QAction> <QApplication> <QCheckBox> <QComboBox>
+    <QDialog> <QDialogButtonBox> <QHBoxLayout> <QLabel> <QLineEdit> <QListWidget> <QMainWindow>
+    <QMenu> <QPushButton> <QStatusBar> <QTabWidget> <QTableWidget> <QVBoxLayout> <QWidget>)
+
+# Clang takes a precompiled header only with the very macros it was made
+# with, which differ between the test folders: the tests share them with GCC only.
+if(SKEDRA_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(skedra_pch_source ${CMAKE_BINARY_DIR}/skedra_pch.cpp)
+  if(NOT EXISTS ${skedra_pch_source})
+    file(WRITE ${skedra_pch_source} "// The precompiled headers' own translation unit.\n")
+  endif()
+  find_package(Qt6 QUIET COMPONENTS Core Gui Widgets)
+  foreach(kind IN ITEMS plain qtgui qtwidgets)
+    set(pch skedra_test_pch_${kind})
+    if(kind STREQUAL "qtgui")
+      if(NOT TARGET Qt6::Gui)
+        continue()
+      endif()
+      set(headers ${SKEDRA_PCH_QT_GUI})
+      set(qt Qt6::Gui)
+    elseif(kind STREQUAL "qtwidgets")
+      if(NOT TARGET Qt6::Widgets)
+        continue()
+      endif()
+      set(headers ${SKEDRA_PCH_QT_WIDGETS})
+      set(qt Qt6::Widgets)
+    else()
+      set(headers "")
+      set(qt "")
+    endif()
+    add_library(${pch} OBJECT ${skedra_pch_source})
+    target_link_libraries(${pch} PRIVATE GTest::gtest GTest::gmock ${qt})
+    target_precompile_headers(${pch} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${SKEDRA_PCH_STD} ${headers})
+  endforeach()
+endif()
+
+# skedra_qt_kind(<out> <libs...>): "qtwidgets", "qtgui", "qtcore" or "plain",
+# after the highest Qt module the libraries bring to a compile (through the
+# libraries they pass on to their users).
+function(skedra_qt_kind out)
+  set(todo ${ARGN})
+  set(seen "")
+  set(kind plain)
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(lib MATCHES "^\\$<" OR lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib STREQUAL "Qt6::Widgets")
+      set(kind qtwidgets)
+      break()
+    elseif(lib STREQUAL "Qt6::Gui")
+      set(kind qtgui)
+    elseif(lib MATCHES "^Qt6::" AND kind STREQUAL "plain")
+      set(kind qtcore)
+    endif()
+    get_target_property(imported ${lib} IMPORTED)
+    if(NOT imported)
+      get_target_property(next ${lib} INTERFACE_LINK_LIBRARIES)
+      if(next)
+        list(APPEND todo ${next})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
+# skedra_test_pch(<target> <libs...>): the test program reuses the
+# precompiled headers of its kind (none for a program that reaches Qt Core only).
+function(skedra_test_pch target)
+  if(NOT SKEDRA_PCH)
+    return()
+  endif()
+  skedra_qt_kind(kind ${ARGN})
+  if(TARGET skedra_test_pch_${kind})
+    target_precompile_headers(${target} REUSE_FROM skedra_test_pch_${kind})
+  endif()
+endfunction()
+
+# skedra_qt_library_pch(<targets...>): each library precompiles the Qt Widgets
+# headers for its own sources.
+function(skedra_qt_library_pch)
+  if(NOT SKEDRA_PCH)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      target_precompile_headers(${target} PRIVATE ${SKEDRA_PCH_STD} ${SKEDRA_PCH_QT_WIDGETS})
+    endif()
+  endforeach()
+endfunction()
+
 # skedra_tests(<prefix> LIBS <libs...> [ENV <NAME=value>...])
 # Every tests/*_test.cpp in the calling folder becomes its own test program
 # <prefix>_<name>, linked with GoogleTest and the given libraries, so that one
@@ -17,6 +118,7 @@ function(skedra_tests prefix)
       SKEDRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       SKEDRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    skedra_test_pch(${target} ${ARG_LIBS})
     # One CTest entry per test program: it runs all its cases in one process
     # (a process per case costs more than the cases themselves under the
     # sanitizers); a failure's output names the case.
