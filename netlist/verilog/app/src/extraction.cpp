@@ -233,8 +233,12 @@ void FillPendingMembers(bool noBus) {
   while (!tables.pendingMembers.empty()) {
     auto [wire, net] = std::move(tables.pendingMembers.front());
     tables.pendingMembers.pop_front();
-    wire->SetMembersPending(false);
+    // The wire counts as waiting while its members are added: a pin port
+    // made here that reaches the wire again (every pin of a net does)
+    // does not put it back in the list, which would add every member
+    // twice, each time moving it along the whole list.
     AddPinMembers(wire, net, noBus);
+    wire->SetMembersPending(false);
   }
   --tables.depth;
 }

@@ -97,17 +97,19 @@ CBlockHierarchyNode::~CBlockHierarchyNode() {
   if (m_isRoot) delete m_tree;
 }
 
-CBlockHierarchyNode* CBlockHierarchyNode::Root() {
-  CBlockHierarchyNode* node = this;
-  while (!node->m_isRoot) node = node->m_parent;
-  return node;
+// A parent has children, so it has its block part, which knows the start
+// node: no walk up the tree (a chain of blocks is as deep as it is long).
+const CBlockHierarchyNode* CBlockHierarchyNode::Root() const {
+  if (m_isRoot) return this;
+  if (m_parent->m_isRoot) return m_parent;
+  return m_parent->m_block->root;
 }
 
-CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeOf() const {
-  const CBlockHierarchyNode* node = this;
-  while (!node->m_isRoot) node = node->m_parent;
-  return *node->m_tree;
+CBlockHierarchyNode* CBlockHierarchyNode::Root() {
+  return const_cast<CBlockHierarchyNode*>(std::as_const(*this).Root());
 }
+
+CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeOf() const { return *Root()->m_tree; }
 
 std::uint32_t CBlockHierarchyNode::Intern(std::string_view text) { return TreeOf().texts.Number(text); }
 const std::string& CBlockHierarchyNode::Text(std::uint32_t number) const { return TreeOf().texts.Text(number); }
@@ -203,7 +205,10 @@ const std::vector<CBlockHierarchyNode*>& CBlockHierarchyNode::GetChildren() cons
 }
 
 CBlockHierarchyNode::Block& CBlockHierarchyNode::BlockPart() {
-  if (!m_block) m_block = std::make_unique<Block>();
+  if (!m_block) {
+    m_block = std::make_unique<Block>();
+    m_block->root = Root();
+  }
   return *m_block;
 }
 

@@ -97,6 +97,9 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   // What a node that stands for a block holds beyond a leaf: the block's
   // Index and name, the children and their index by label.
   struct Block {
+    // The start node of the tree: a node finds it through its parent, in
+    // one step however deep it lies.
+    CBlockHierarchyNode* root = nullptr;
     Kelmar::Index blockIndex;
     std::uint32_t rawName = 0;
     std::vector<CBlockHierarchyNode*> children;
@@ -113,6 +116,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
 
  private:
   CBlockHierarchyNode* Root();
+  const CBlockHierarchyNode* Root() const;
   Tree& TreeOf() const;
   // The number of a text in the tree (component and block names and the
   // labels of a block's components repeat at every occurrence: each is held
