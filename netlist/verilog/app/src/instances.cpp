@@ -12,6 +12,7 @@
 #include <hdl/model_lookup.h>
 #include <hdl/names.h>
 #include <hdl/settings_file.h>
+#include <port/text.h>
 
 #include "verinet/attributes.h"
 #include "verinet/extraction.h"
@@ -44,8 +45,8 @@ bool FirstAttribute(const Kelmar::ContainerT<Kelmar::IComp>& component, std::ini
 
 // 1 excluded ("Yes"), 2 shunted ("Shunt"), 0 any other text.
 int ExclusionKind(const std::string& value) {
-  if (IEquals(value, "Yes")) return 1;
-  if (IEquals(value, "Shunt")) return 2;
+  if (port::IEquals(value, "Yes")) return 1;
+  if (port::IEquals(value, "Shunt")) return 2;
   return 0;
 }
 
@@ -96,14 +97,6 @@ void LeaveOutStrayPins(CHDLModule& instance, const Kelmar::ContainerT<Kelmar::IB
 
 std::string GetCompLabel(const Kelmar::ContainerT<Kelmar::IComp>& component) {
   return std::string(component->LabelView());
-}
-
-bool IEquals(const std::string& text, const char* other, const std::locale& locale) {
-  const std::string_view b(other);
-  if (text.size() != b.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (std::toupper(text[i], locale) != std::toupper(b[i], locale)) return false;
-  return true;
 }
 
 std::vector<CHDLModulePtr> BuildInstances(const Kelmar::ContainerT<Kelmar::IBlock>& block,

@@ -3,6 +3,8 @@
 // and the pin-mode warning.
 #include <gtest/gtest.h>
 
+#include <port/text.h>
+
 #include <string>
 #include <vector>
 
@@ -128,9 +130,9 @@ TEST_F(Instances, PinModesAgainstTheModel) {
 }
 
 TEST(InstanceHelpers, IEqualsIgnoresCaseOnly) {
-  EXPECT_TRUE(IEquals("sHuNt", "Shunt"));
-  EXPECT_FALSE(IEquals("Shunts", "Shunt"));
-  EXPECT_FALSE(IEquals("", "Yes"));
+  EXPECT_TRUE(port::IEquals("sHuNt", "Shunt"));
+  EXPECT_FALSE(port::IEquals("Shunts", "Shunt"));
+  EXPECT_FALSE(port::IEquals("", "Yes"));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // exclusion kind, pin ports, generics and simulation pin map; the gates of
 // a heterogeneous part merged into one instance; global-signal components
 // turned into global signals; pin modes checked against the model.
-#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,4 +23,3 @@ bool ExtractGlobalSignals(const Kelmar::ContainerT<Kelmar::IComp>& component, bo
 // A "WARNING: " line for each pin whose direction differs from its model port's mode.
 void CheckPinModes(kelmar2hdl::CHDLModule& instance);
 std::string GetCompLabel(const Kelmar::ContainerT<Kelmar::IComp>& component);
-bool IEquals(const std::string& text, const char* other, const std::locale& locale = std::locale::classic());
