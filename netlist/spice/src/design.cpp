@@ -407,16 +407,22 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
   };
   // Block name -> what the walk needs of the block, read once a block.
   std::unordered_map<std::string, FlatBlock> flatBlocks;
+  // The instances at a stop level (their keys), and the paths below them,
+  // whose components the call of the instance stands for.
+  std::unordered_set<std::string> stoppedInstances;
+  std::unordered_set<std::uint64_t> stoppedPaths;
   for (; paths.IsValid(); paths++) {
     const ContainerT<IPath> path = paths;
     Index pathIndex;
     path->GetIndex(pathIndex);
     FlatNetNames netNames;
     std::string ownKey;  // the key of the instance that makes this path
+    bool skipped = false;
     ContainerT<IPath> parentPath;
     if (path->GetParentPath(parentPath)) {
       Index parentPathIndex;
       parentPath->GetIndex(parentPathIndex);
+      skipped = stoppedPaths.count(parentPathIndex.GetValue64()) != 0;
       while (!open.empty() && open.back().index != parentPathIndex.GetValue64()) open.pop_back();
       String label;
       path->GetName(label);
@@ -435,6 +441,10 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
       Index parentIndex;
       parent->GetInstanceIndex(parentIndex);
       ownKey = instanceKey(parentIndex, parentPathIndex);
+      if (skipped || stoppedInstances.count(ownKey) != 0) {
+        skipped = true;
+        stoppedPaths.insert(pathIndex.GetValue64());
+      }
       // A pointer to an element stays valid while the map grows.
       auto pins = pinLists.find(ownKey);
       if (pins != pinLists.end()) netNames.parentPins = &pins->second;
@@ -447,7 +457,6 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
     // The testbench's shunts were read with its record.
     if (added) entry->second = ReadFlatBlock(pathBlock, blockName, netNames.pathName.empty() ? &topBlock.shuntMerges : nullptr);
     netNames.block = &entry->second;
-    const bool skipped = skipBlocks.count(blockName) != 0;
     if (!skipped && netNames.parentPins) {
       // Two ports on one net join the parent's nets on their pins, and a
       // port on a global net joins the net on its pin to the global net.
@@ -465,16 +474,19 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
     IteratorT<IComp> comps;
     path->GetIterComps(comps);
     for (; comps.IsValid(); comps++) {
-      if (skipBlocks.count(blockName) != 0) continue;
+      if (skipped) break;
       const ContainerT<IComp> comp = comps;
       BitContainerT<ECompType> type;
       comp->GetType(type);
       if (type.Contains(CT_BLOCK)) {
         if (IsStopLevel(comp)) {
-          // The block is not walked: the instance is a call of it.
+          // The block is not walked, here or below: the instance is a call of it.
           ContainerT<IBlock> child;
           comp->GetChildBlock(child);
           skipBlocks.insert(BlockName(child));
+          Index index;
+          comp->GetInstanceIndex(index);
+          stoppedInstances.insert(instanceKey(index, pathIndex));
           CSpiceComp record;
           record.uidManager = &uidManager;
           record.FillFromPathComp(comps, walkSettings, names, netNames);

@@ -383,3 +383,31 @@ TEST_F(CounterExample, TheFlipFlopsMeetTheTestbenchsNets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flat, a stopped instance stands for everything below it, and only for
+// that: another instance of its block is walked.
+class FlatStopLevel : public DesignRun {};
+
+TEST_F(FlatStopLevel, LeavesOutOnlyWhatIsBelowTheStoppedInstance) {
+  DesignBuilder design;
+  DesignBuilder::Block leaf = design.AddBlock("leaf");
+  leaf.Net("A").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A");
+  Resistor(leaf, "R7", "1k", "A", "GND");
+  DesignBuilder::Block half = design.AddBlock("half");
+  half.Net("A").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A");
+  Resistor(half, "R5", "1k", "A", "GND");
+  half.AddInstance("XL", "leaf").Pin("A", "A");
+  DesignBuilder::Block tb = Bench(design, {"IN", "IN2"});
+  tb.AddInstance("X1", "half").Attr("PREFIX", "X").Attr("LEVEL", "LEAF").Pin("A", "IN");
+  tb.AddInstance("X2", "half").Pin("A", "IN2");
+  WriteDesign(design);
+  const std::string netlist = Netlist({"-s", "-f", "-n", "-lLEAF"}, "tb");
+  EXPECT_NE(netlist.find("\nX1 IN half"), std::string::npos) << netlist;
+  EXPECT_TRUE(std::regex_search(netlist, std::regex("\nR\\S*X2\\S*5 IN2 0 "))) << netlist;
+  EXPECT_TRUE(std::regex_search(netlist, std::regex("\nR\\S*X2\\S*XL\\S*7 IN2 0 "))) << netlist;
+  EXPECT_FALSE(std::regex_search(netlist, std::regex("\nR\\S*X1"))) << netlist;
+}
+
+}  // namespace

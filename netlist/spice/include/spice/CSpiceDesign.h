@@ -74,6 +74,8 @@ class CSpiceDesign {
   std::unordered_set<std::string> visitedBlocks;
   const SpiceSettings* settings = nullptr;
   std::string hierPath;
+  // Blocks met at a stop level in the flat walk; the walk leaves out the
+  // paths below each stopped instance (not every instance of the block).
   std::unordered_set<std::string> skipBlocks;
   Kelmar::IUIDManager uidManager;
   std::vector<CSpiceBlock> blocks;
