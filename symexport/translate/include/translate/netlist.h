@@ -99,6 +99,9 @@ class CSkOffPageConn {
   explicit CSkOffPageConn(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
   // The net the connector's origin lies on; null when it touches no wire.
   const CSkNet::Impl* GetNet() const;
+  // The joint number of the origin in that net (0 without a net, or where
+  // the origin ends no segment).
+  int GetJointId() const;
   const edif::COffPageConnector& GetConnector() const;
   const Impl* GetImpl() const { return impl_.get(); }
 

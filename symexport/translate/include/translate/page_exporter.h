@@ -143,7 +143,6 @@ class CPageExporter {
   const CSheetTranslator trans_;
   LabelMap labels_;
   std::unordered_map<const edif::CSymbol*, std::map<std::string, edif::HITEM>> pinsBySymbol_;
-  std::unordered_map<const CSkNet::Impl*, const CSkNet*> nets_;
   std::unordered_set<std::string> connectedScratch_;  // reused for every element
   std::unordered_set<const edif::CNet*> scattered_;  // nets of the model written as several
 };

@@ -116,13 +116,15 @@ const std::vector<SPinConnection>& CSkElem::GetConnections() const { return impl
 
 class CSkOffPageConn::Impl {
  public:
-  Impl(const CSkNet::Impl* netValue, const edif::COffPageConnector& connectorValue)
-      : net(netValue), connector(connectorValue) {}
+  Impl(const CSkNet::Impl* netValue, int jointValue, const edif::COffPageConnector& connectorValue)
+      : net(netValue), joint(jointValue), connector(connectorValue) {}
   const CSkNet::Impl* net;
+  int joint;
   const edif::COffPageConnector& connector;
 };
 
 const CSkNet::Impl* CSkOffPageConn::GetNet() const { return impl_->net; }
+int CSkOffPageConn::GetJointId() const { return impl_->joint; }
 const edif::COffPageConnector& CSkOffPageConn::GetConnector() const { return impl_->connector; }
 
 // --- The netlist of a page
@@ -252,7 +254,8 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     if (!connector) continue;
     PointInfo* use = at(connector->GetOrigin());
     if (use) use->pin = true;
-    netlist.connectors.emplace_back(std::make_shared<CSkOffPageConn::Impl>(use ? use->net : nullptr, *connector));
+    netlist.connectors.emplace_back(
+        std::make_shared<CSkOffPageConn::Impl>(use ? use->net : nullptr, use ? use->joint : 0, *connector));
   }
 }
 

@@ -219,7 +219,6 @@ CPageExporter::CPageExporter(const CReferenceIndex& references, const edif::CLib
       trans_(SheetTranslator(page, pinSpacing)) {
   CDiagramLabelVisitor visitor(&labels_);
   page_.accept(visitor);
-  for (const CSkNet& net : netlist_.GetNets()) nets_.emplace(net.GetImpl(), &net);
 }
 
 void CPageExporter::Export(bool highResolution) {
@@ -454,7 +453,7 @@ void CPageExporter::ExportConnector(const CSkOffPageConn& connector) {
   AttributeList* pinAttributes = nullptr;
   if (const CSkNet::Impl* net = connector.GetNet()) {
     auto pin = std::make_shared<CConnectedPin>(std::make_shared<C_line>(
-        ids_.GetId(page_, net), nets_.at(net)->GetJointId(item.GetOrigin()), kPin, kNoPinNumber));
+        ids_.GetId(page_, net), connector.GetJointId(), kPin, kNoPinNumber));
     pinAttributes = &pin->GetAttributes();
     instance->AddConnectedPin(std::move(pin));
   } else {
