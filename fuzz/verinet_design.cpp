@@ -62,11 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ModuleList modules;
       BuildModules(modules, blocks, snapshot, blockNames, parser, options, CNetlistLog::Instance(), roots, noConfig);
       verinet::CVerilogOutputWriter writer("fuzz.v", false, "database", nullptr, CNetlistLog::Instance(), "1ns/1ns");
-      WriteModules(writer, blocks, modules, snapshot, blockNames, parser, options, "", roots);
+      const GlobalSignalsUnit globals = ChooseGlobalSignalsUnit(parser, options, modules);
+      WriteModules(writer, blocks, modules, snapshot, blockNames, parser, options, "", roots, globals);
       kelmar2hdl::StubMultimap stubs;
       kelmar2hdl::WriteAnnotateModules(writer, stubs, roots, parser, options);
-      WriteMergedModules(writer, stubs, parser, options, modules);
-      WriteGlobalSignalsModule("GLOBALS", false);
+      WriteMergedModules(writer, stubs, parser, options, modules, globals);
+      WriteGlobalSignalsModule(globals.name.empty() ? GlobalSignalsUnit{"GLOBALS", true} : globals, false);
     } catch (const Kelmar::Result&) {
       // a block name the database cannot give ends the run, as in verinet
     }
