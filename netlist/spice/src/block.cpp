@@ -190,8 +190,11 @@ void CSpiceBlock::CollectShuntMerges(const ContainerT<IBlock>& dbBlock, StringMa
   for (; compIter.IsValid(); compIter++) {
     const ContainerT<IComp> comp = compIter;
     if (!HasLeafOrBlockType(comp)) continue;
+    // The component record reads EXCLUDE under either name: a shunt it
+    // leaves out must have its nets merged.
     String exclude;
     comp->GetAttribute("$$NotCommonProperty_EXCLUDE", exclude, AT_INSTANCE);
+    if (exclude.IsEmpty()) comp->GetAttribute("EXCLUDE", exclude, AT_INSTANCE);
     if (!IEquals(exclude.str(), "shunt")) continue;
 
     if (const char* problem = ShuntMergeProblem(comp)) {

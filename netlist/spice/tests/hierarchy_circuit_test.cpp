@@ -78,13 +78,15 @@ void Source(DesignBuilder::Block& block, const std::string& label, const std::st
   AddTwoPin(block, label, "V", "DC " + volts, plus, "GND", "+", "-");
 }
 
-// A resistor whose two nets the netlister joins (EXCLUDE=SHUNT).
-void Shunt(DesignBuilder::Block& block, const std::string& label, const std::string& first, const std::string& second) {
+// A resistor whose two nets the netlister joins (EXCLUDE=SHUNT, under the
+// attribute's full name or its short one).
+void Shunt(DesignBuilder::Block& block, const std::string& label, const std::string& first, const std::string& second,
+           const std::string& attribute = "$$NotCommonProperty_EXCLUDE") {
   block.AddComp(label, "part")
       .Attr("PREFIX", "R")
       .Attr("ORDER", "VALUE$")
       .Attr("VALUE", "5k")
-      .Attr("$$NotCommonProperty_EXCLUDE", "shunt")
+      .Attr(attribute, "shunt")
       .Pin("1", first)
       .Pin("2", second);
 }
@@ -176,6 +178,17 @@ std::vector<Case> Cases() {
                      Probes(tb, {"IN", "L"});
                    },
                    {{"IN", 6}, {"L", 0}}});
+  cases.push_back({"ShuntNamedExcludeInABlock",
+                   [](DesignBuilder& design) {
+                     DesignBuilder::Block sink = design.AddBlock("sink");
+                     sink.Net("A").Net("L").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A");
+                     Resistor(sink, "R1", "2k", "A", "L");
+                     Shunt(sink, "R9", "L", "GND", "EXCLUDE");
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.AddInstance("X1", "sink").Pin("A", "IN");
+                     Probes(tb, {"IN"});
+                   },
+                   {{"IN", 6}}});
   cases.push_back({"ShuntToGroundInABlock",
                    [](DesignBuilder& design) {
                      DesignBuilder::Block sink = design.AddBlock("sink");
