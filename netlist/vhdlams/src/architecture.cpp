@@ -160,7 +160,8 @@ void VHDLgen::MakeNetNamesUnique() {
   visible.insert(defaultTypes.array);
   for (const auto& [cell, unused] : suffixedDeclNames) visible.insert(LegalizeVhdlName(cell).identifier);
   for (const netdata& record : blockNets) visible.insert(record.type);
-  std::unordered_set<std::string, port::IHash, port::IEqual> taken;
+  std::unordered_set<std::string, port::IHash, port::IEqual>& taken = netIdentifiers_;
+  taken.clear();
   for (netdata& record : blockNets) {
     const std::string& name = record.vhdlName;
     if (name.empty() || name[0] == '\\' || record.isArrayElement) continue;

@@ -143,6 +143,7 @@ const std::string& VHDLgen::EntityIdentifier(const std::string& blockName) {
 
 void VHDLgen::EmptyBlockState() {
   instanceNames.clear();
+  netIdentifiers_.clear();
   portBuffers.clear();
   portNets.clear();
   netPinModes.clear();
@@ -228,8 +229,10 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
   const auto takenIn = [](const NetTable& table, const std::string& candidate) {
     return table.Contains(candidate) || (table.HasBusKeys() && table.Contains(candidate + "[]"));
   };
+  // A label that is a net's or port's identifier without regard to case is taken as well.
   const auto taken = [&](const std::string& candidate) {
-    return takenIn(globalNets, candidate) || takenIn(blockNets, candidate);
+    return takenIn(globalNets, candidate) || takenIn(blockNets, candidate) ||
+           (!netIdentifiers_.empty() && netIdentifiers_.count(candidate));
   };
   if (taken(name)) {
     const std::string first = name;

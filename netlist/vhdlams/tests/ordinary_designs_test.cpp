@@ -363,6 +363,7 @@ const HostileNames kHostileNames[] = {
     {"LikeTypes", "std_logic", "Std_Logic_Vector"},
     {"LikeLibraries", "work", "IEEE"},
     {"ReservedWords", "in", "Signal"},
+    {"LikeInstanceLabels", "u1", "U4"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, HostileNetNames, ::testing::ValuesIn(kHostileNames),
                          [](const ::testing::TestParamInfo<HostileNames>& info) { return info.param.name; });

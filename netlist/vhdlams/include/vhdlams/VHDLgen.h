@@ -498,6 +498,9 @@ class VHDLgen {
   std::unordered_set<std::uint64_t> keptShunts_;
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
   std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
+  // The basic identifiers of the block's ports and nets, compared as VHDL
+  // does: an instance label must not be one of them.
+  std::unordered_set<std::string, port::IHash, port::IEqual> netIdentifiers_;
   std::unordered_map<std::string, std::string> entityNames_;   // block name to its entity's identifier
   std::unordered_set<std::string, port::IHash, port::IEqual> entitiesTaken_;
   // The SPICE library files of the run, each read once: the first holding a subcircuit.
