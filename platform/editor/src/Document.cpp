@@ -98,6 +98,13 @@ void Exchange(CSymbolStep& step, std::shared_ptr<edif::CSymbol>& symbol) {
 
 namespace {
 
+// Adds the upper-cased names of the symbol's pins from item `from` on.
+void AddPinNames(std::unordered_set<std::string>& names, const edif::CSymbol& symbol, std::size_t from) {
+  const auto& items = symbol.GetItems();
+  for (std::size_t i = from; i < items.size(); ++i)
+    if (const auto* port = dynamic_cast<const edif::CPort*>(items[i].get())) names.insert(port::Upper(port->GetName()));
+}
+
 // Tells the document's receivers that an edit runs, for its lifetime.
 class ExecutingNotice {
  public:
@@ -151,6 +158,7 @@ std::string CSeDocument::NameGet() const {
 
 edif::CSymbol& CSeDocument::addSymbol(std::shared_ptr<edif::CSymbol> symbol) {
   MarkLocalSymbol(*symbol);
+  pinsOf_ = nullptr;
   symbols_.push_back(std::move(symbol));
   Reindex();
   return *symbols_.back();
@@ -164,6 +172,7 @@ edif::CSymbol* CSeDocument::symbolGet(const std::string& name) const {
 
 void CSeDocument::replaceSymbol(const std::string& name, std::shared_ptr<edif::CSymbol> symbol) {
   MarkLocalSymbol(*symbol);
+  pinsOf_ = nullptr;
   const auto slot = std::find_if(symbols_.begin(), symbols_.end(), [&](const auto& s) { return s->NameGet() == name; });
   if (slot != symbols_.end())
     *slot = std::move(symbol);
@@ -216,6 +225,7 @@ bool CSeDocument::edit(const std::string& description, const std::function<bool(
   const std::size_t bytes = step.Bytes();
   history_.record(std::move(step), description, bytes);
   *slot = std::move(changed);
+  pinsOf_ = nullptr;
   AfterChange(wasModified, name, (*slot)->NameGet());
   return true;
 }
@@ -247,11 +257,27 @@ bool CSeDocument::editAppending(const std::string& description, const std::funct
   std::vector<edif::HITEM> appended;
   for (std::size_t i = count; i < symbol.ItemCount(); ++i) appended.push_back(symbol.GetItems()[i]->GetId());
   const bool wasModified = history_.modified();
+  if (pinsOf_ == &symbol && pinsCount_ == count) {  // the index learns the appended pins
+    AddPinNames(pins_, symbol, count);
+    pinsCount_ = symbol.ItemCount();
+  }
   CSymbolStep step(std::move(before), std::move(appended));
   const std::size_t bytes = step.Bytes();
   history_.record(std::move(step), description, bytes);
   AfterChange(wasModified, name, symbol.NameGet());
   return true;
+}
+
+bool CSeDocument::hasPin(const std::string& name) const {
+  const edif::CSymbol* symbol = activeSymbolPtr();
+  if (symbol == nullptr) return false;
+  if (symbol != pinsOf_ || symbol->ItemCount() != pinsCount_) {
+    pins_.clear();
+    AddPinNames(pins_, *symbol, 0);
+    pinsOf_ = symbol;
+    pinsCount_ = symbol->ItemCount();
+  }
+  return pins_.count(port::Upper(name)) != 0;
 }
 
 bool CSeDocument::undo(std::size_t count) { return Step(false, count); }
@@ -263,6 +289,7 @@ bool CSeDocument::Step(bool forward, std::size_t count) {
   if (slot == symbols_.end()) return false;
   const bool wasModified = history_.modified();
   if (!(forward ? history_.redo(*slot, count) : history_.undo(*slot, count))) return false;
+  pinsOf_ = nullptr;
   AfterChange(wasModified, name, (*slot)->NameGet());
   return true;
 }

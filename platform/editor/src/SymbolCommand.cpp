@@ -54,15 +54,6 @@ void Edit(CSeInstance& instance, const std::string& description, const std::func
   });
 }
 
-// The pin of that name (ignoring case), or null.
-const edif::CPort* FindPin(const edif::CSymbol& symbol, const std::string& name) {
-  for (const auto& item : symbol.GetItems())
-    if (const auto* port = dynamic_cast<const edif::CPort*>(item.get());
-        port != nullptr && cpp::EqualNoCase(port->GetName(), name))
-      return port;
-  return nullptr;
-}
-
 // The owner a command names, else the owner of the current flow's attributes.
 int OwnerWord(const Words& w, std::size_t at) {
   return w.size() > at ? Number(w[at]) : edif::format2owner(se::getFlow());
@@ -102,7 +93,7 @@ void AddPin(CSeInstance& instance, const Words& w) {
   Require(length >= 0, "a pin's length must not be negative");
   CSeDocument& document = Active(instance);
   Require(!document.InterfaceFrozenGet(), "the interface of symbol " + document.NameGet() + " is frozen");
-  Require(FindPin(*document.activeSymbolPtr(), name) == nullptr, "pin \"" + name + "\" exists already");
+  Require(!document.hasPin(name), "pin \"" + name + "\" exists already");
   Edit(instance, "Add pin " + name, [&](edif::CSymbol& s) {
     cpp::CPoint body;
     AddItem(s, MakePin(name, at, angle, length, body));

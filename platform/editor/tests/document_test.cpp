@@ -235,6 +235,22 @@ TEST_F(Documents, AnAppendingStepCostsWhatItChanged) {
   EXPECT_EQ(historyBytesAfter("SymA", 2000), historyBytesAfter("SymB", 100));
 }
 
+// The pin-name index follows every edit, undo and redo.
+TEST_F(Documents, APinNameIsTakenOnlyWhileThePinIsThere) {
+  Tcl("symbol new R1");
+  EXPECT_EQ(Tcl("symbol pin add A 0 0 180"), "A");
+  EXPECT_EQ(Tcl("symbol pin add a 0 20 180"), "error: pin \"a\" exists already");
+  EXPECT_EQ(Tcl("symbol undo"), "");
+  EXPECT_EQ(Tcl("symbol pin add a 0 20 180"), "a");
+  EXPECT_EQ(Tcl("symbol undo; symbol redo"), "");
+  EXPECT_EQ(Tcl("symbol pin add A 0 40 180"), "error: pin \"A\" exists already");
+  ASSERT_TRUE(Active().edit("Whole", [](edif::CSymbol&) { return true; }));
+  EXPECT_EQ(Tcl("symbol pin add B 0 60 180"), "B");
+  EXPECT_EQ(Tcl("symbol pin add b 0 80 180"), "error: pin \"b\" exists already");
+  Tcl("symbol new R2");
+  EXPECT_EQ(Tcl("symbol pin add B 0 0 180"), "B");  // another symbol's pins
+}
+
 TEST_F(Documents, FilesModesAndNoHost) {
   const std::string path = (folder_ / "r1.sym").string();
   EXPECT_TRUE(symedit::exec_symedit_newsymbol_file(path, "R1"));

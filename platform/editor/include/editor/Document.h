@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "edif/document.h"
@@ -164,6 +165,10 @@ class CSeDocument : public se::CBaseDocument {
   // changed, not what the symbol holds. A change that throws or answers false
   // is taken back.
   bool editAppending(const std::string& description, const std::function<bool(edif::CSymbol&)>& change);
+  // Whether the active symbol has a pin (port) of that name, ignoring case.
+  // An index of the pin names, kept up to date by the appending edits,
+  // answers it, so a loop of pin additions costs what it adds.
+  bool hasPin(const std::string& name) const;
   // Undoes or redoes up to `count` steps; false when there was none.
   bool undo(std::size_t count);
   bool redo(std::size_t count);
@@ -191,6 +196,11 @@ class CSeDocument : public se::CBaseDocument {
   std::string lockFile_;
   bool frozen_ = false;
   History history_{History::kDefaultLimit, kHistoryBytes};
+  // The upper-cased pin names of `pinsOf_` while it held `pinsCount_` items;
+  // rebuilt when the active symbol is another one, or changed otherwise.
+  mutable std::unordered_set<std::string> pins_;
+  mutable const edif::CSymbol* pinsOf_ = nullptr;
+  mutable std::size_t pinsCount_ = 0;
   notify::NotifyList<IDocumentNotify> receivers_;
 };
 

@@ -10,7 +10,7 @@
 namespace port {
 
 // 512 MiB: far above any text file the programs read (the largest the
-// benches make, a 100,000-pin symbol, is about 15 MB).
+// benches make, a 100,000-pin symbol, is about 17 MB).
 inline constexpr std::size_t kMaxNamedFileBytes = std::size_t{512} << 20;
 
 struct NamedFileText {
