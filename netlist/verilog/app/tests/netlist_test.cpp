@@ -44,14 +44,6 @@ const NetlistRow kRows[] = {
     {"verilog_mix_generics", "verilog_mix", {"-generics"}, "genhdl", false, false},
 };
 
-// The files of an output: the file itself, or the files of the folder in name order.
-std::vector<std::string> OutputFiles(const fs::path& output) {
-  if (!fs::is_directory(output)) return {output.string()};
-  std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(output)) files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 class ExampleNetlist : public FreshRunInFolder, public ::testing::WithParamInterface<NetlistRow> {};
 
@@ -62,7 +54,7 @@ TEST_P(ExampleNetlist, MatchesGoldenAndCompiles) {
   argv.insert(argv.end(), row.args.begin(), row.args.end());
   const testkit::ProgramRun run = testkit::RunProgram(argv, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  const std::vector<std::string> files = OutputFiles(row.output);
+  const std::vector<std::string> files = NetlistFiles(row.output);
   std::string text;
   for (const std::string& file : files) text += testkit::ReadWholeFile(file);
   testkit::ExpectMatchesGolden(text, kGolden / (std::string(row.name) + ".v"));

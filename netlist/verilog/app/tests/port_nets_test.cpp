@@ -173,13 +173,6 @@ std::string Expected(const Circuit& circuit) {
   return lines;
 }
 
-std::vector<std::string> NetlistFiles(const fs::path& output) {
-  if (!fs::is_directory(output)) return {output.string()};
-  std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(output)) files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 class PortNets : public FreshRunInFolder, public ::testing::WithParamInterface<std::tuple<Circuit, Mode>> {};
 

@@ -4,9 +4,12 @@
 // folder; the Verilog object factory; a design opened from a builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <hdl/names.h>
 #include <kelmar/Kelmar.h>
@@ -81,3 +84,13 @@ class TestDesign {
   Kelmar::CDBPI db_;
   Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
 };
+
+// The files of a netlist output: the file itself, or the files of the
+// folder (one per module) in name order.
+inline std::vector<std::string> NetlistFiles(const std::filesystem::path& output) {
+  if (!std::filesystem::is_directory(output)) return {output.string()};
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(output)) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
