@@ -222,6 +222,8 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
     PrintMessage(kMsgWidthMismatch, {formal, formalWidth, *actual, actualWidth, LabelOf(*comp)});
     return false;
   }
+  // A connected pin whose net name gives no bits is left unconnected, and says so.
+  if (actual && actualWidth == 0) PrintMessage(kMsgActualWithoutBits, {*actual, pinName, LabelOf(*comp)});
 
   const std::vector<NameElement>& formals = *parsedFormal;  // it parsed: its width is not 0
   std::vector<NameElement> actuals;

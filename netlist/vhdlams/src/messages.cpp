@@ -70,6 +70,8 @@ constexpr StoredMessage kMessages[] = {
      "Error: Could not determine the output port being buffered.  Output ports\nof mode OUT must be buffered to "
      "allow their value to be read.\n"},
     {kMsgPinNamesNoPort, "Warning: pin %s of instance %s\\%s names no port of block %s; it is left out.\n"},
+    {kMsgActualWithoutBits,
+     "Warning: the net %s on pin %s of component %s names no bits; the pin is left unconnected.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

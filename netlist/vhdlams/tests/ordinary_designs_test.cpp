@@ -240,6 +240,16 @@ TEST_F(OrdinaryDesigns, PortsOfEveryTypeAndNetsWithoutPins) {
   ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd"}, "top_cfg");
 }
 
+// A net whose name gives no bits leaves the pin unconnected, with a warning.
+TEST_F(OrdinaryDesigns, APinOnANetWithoutBitsIsReported) {
+  WriteDesign(R"json({"blocks": [{"name": "top", "nets": ["A[x]"],
+    "components": [{"label": "U1", "name": "buf.1", "pins": [{"name": "A", "type": "input", "net": "A[x]"}]}]}]})json");
+  Netlist("top");
+  EXPECT_NE(run.err.find("Warning: the net A[x] on pin A of component U1 names no bits; the pin is left unconnected.\n"),
+            std::string::npos)
+      << run.err;
+}
+
 // A width error in a block: the run fails and the block's file is not written.
 TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
   WriteDesign(R"json({"blocks": [

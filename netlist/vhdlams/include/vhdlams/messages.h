@@ -90,6 +90,7 @@ enum MessageNumber : int {
   // Messages of this system beyond the inherited table.
   kMsgPinNamesNoPort = 50,
   kMsgNotGeneratedFile = 51,
+  kMsgActualWithoutBits = 52,
 };
 
 }  // namespace vhdlams
