@@ -71,8 +71,15 @@ std::string CSpiceNet::ResolveNetName(const ContainerT<INet>& net, const StringM
   net->GetLabel(netLabel);
   const std::string resolved = netLabel.str();
   if (shunts) {
-    auto shunt = shunts->find(resolved);
-    if (shunt != shunts->end() && !shunt->second.empty()) return shunt->second;
+    // A net merged into a net that a later shunt merged on takes the last
+    // net of the chain: every net of the chain is one node.
+    const std::string* name = &resolved;
+    for (std::size_t steps = 0; steps < shunts->size(); ++steps) {
+      auto shunt = shunts->find(*name);
+      if (shunt == shunts->end() || shunt->second.empty() || shunt->second == *name) break;
+      name = &shunt->second;
+    }
+    if (name != &resolved) return *name;
   }
   const std::string_view alias = net->FindAttributeValue("NET_ALIAS", AT_INSTANCE);
   if (!alias.empty()) return std::string(alias);

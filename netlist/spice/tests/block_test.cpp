@@ -52,19 +52,21 @@ TEST_F(BlockCollect, ShuntChainsMergeIntoTheFirstNet) {
   top.AddComp("A", "res").Attr("$$NotCommonProperty_EXCLUDE", "shunt").Pin("1", "P").Pin("2", "Q");
   top.AddComp("B", "res").Attr("$$NotCommonProperty_EXCLUDE", "SHUNT").Pin("1", "Q").Pin("2", "R");
   top.AddComp("C", "res").Attr("$$NotCommonProperty_EXCLUDE", "Shunt").Pin("1", "S").Pin("2", "Q");
-  top.AddComp("D", "res").Attr("EXCLUDE", "shunt").Pin("1", "S").Pin("2", "T");  // not the shunt attribute
+  top.AddComp("D", "res").Attr("EXCLUDE", "shunt").Pin("1", "S").Pin("2", "T");  // the short name
   top.AddComp("R1", "res").Attr("PREFIX", "R").Pin("1", "R").Pin("2", "T");
   ASSERT_TRUE(design.Load(b));
   EXPECT_EQ(Collect("(lib)_top", Hierarchical()), "");
 
-  // Q and R go to P; C then moves the net that Q was merged into (P) to S.
-  EXPECT_EQ(record.shuntMerges, (std::map<std::string, std::string>{{"Q", "P"}, {"R", "P"}, {"P", "S"}}));
+  // Q and R go to P; C then moves the net that Q was merged into (P) to S;
+  // D merges T into S.
+  EXPECT_EQ(record.shuntMerges, (std::map<std::string, std::string>{{"Q", "P"}, {"R", "P"}, {"P", "S"}, {"T", "S"}}));
   EXPECT_EQ(record.GetName(), "top");
-  // The shunted net R takes P's name whatever its NET_ALIAS: R1's first pin is on P.
+  // The shunted net R takes the name of the end of its chain (P, merged
+  // into S) whatever its NET_ALIAS; T is merged into S too.
   ASSERT_EQ(record.GetComponents().size(), 5u);
   const CSpiceComp& r1 = record.GetComponents()[4];
-  EXPECT_EQ(r1.FindPin("1")->GetName(), "P");
-  EXPECT_EQ(r1.FindPin("2")->GetName(), "T");
+  EXPECT_EQ(r1.FindPin("1")->GetName(), "S");
+  EXPECT_EQ(r1.FindPin("2")->GetName(), "S");
   // The shunt components themselves are excluded from the netlist.
   EXPECT_TRUE(record.GetComponents()[0].excluded);
   EXPECT_TRUE(record.GetComponents()[3].excluded);
