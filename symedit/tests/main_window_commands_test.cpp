@@ -8,7 +8,7 @@
 #include <array>
 #include <filesystem>
 
-#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "../../editor/gui/tests/gui_test_support.h"
 #include "editor/FileMode.h"
 #include "editor/Library.h"
 #include "editor/Settings.h"
@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
-const char* const kAnd2 = SKEDRA_SOURCE_DIR "/platform/editor_gui/tests/data/and2.sym";
+const char* const kAnd2 = SKEDRA_SOURCE_DIR "/editor/gui/tests/data/and2.sym";
 
 // Records what the interpreter writes to its outputs.
 struct RecordingConsole : tcl::IConsole {

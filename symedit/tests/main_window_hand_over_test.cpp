@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "../../editor/gui/tests/gui_test_support.h"
 #include "editor/FileMode.h"
 #include "editor/Library.h"
 #include "symedit/DockView.h"
@@ -22,7 +22,7 @@ class HandOver : public guitest::EditorFixture {
     state = std::make_unique<testkit::ScopedEnv>("XDG_STATE_HOME", (folder_ / "state").c_str());
     window = std::make_unique<symedit::CMainWindow>();
     window->restoreDockLayout();
-    fs::copy_file(SKEDRA_SOURCE_DIR "/platform/editor_gui/tests/data/and2.sym", folder_ / "and2.sym");
+    fs::copy_file(SKEDRA_SOURCE_DIR "/editor/gui/tests/data/and2.sym", folder_ / "and2.sym");
   }
   void TearDown() override {
     window.reset();

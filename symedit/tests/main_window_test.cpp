@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "../../editor/gui/tests/gui_test_support.h"
 #include "editor/FileMode.h"
 #include "editor/Settings.h"
 #include "editor/Streams.h"

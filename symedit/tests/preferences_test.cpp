@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QTimer>
 
-#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "../../editor/gui/tests/gui_test_support.h"
 #include "editor/Settings.h"
 #include "prop/CommonProperties.h"
 

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
-#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "../../editor/gui/tests/gui_test_support.h"
 #include "editor_gui/GuiResources.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "../../editor/gui/tests/gui_test_support.h"
 #include "edif/items.h"
 #include "editor/FileMode.h"
 #include "editor/Settings.h"

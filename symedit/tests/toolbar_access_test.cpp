@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 
-#include "../../platform/editor_gui/tests/gui_test_support.h"
+#include "../../editor/gui/tests/gui_test_support.h"
 #include "editor_gui/CommandUi.h"
 #include "editor_gui/GuiResources.h"
 
