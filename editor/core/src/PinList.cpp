@@ -26,12 +26,6 @@ constexpr int kPinLength = 100;
 enum EColumn { kName = 0, kNumber = 1, kType = 2, kSide = 3 };
 constexpr std::array<const char*, 4> kColumnWords = {"name", "number", "type", "side"};
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 // The fields of one line; a field in double quotes may hold the separator,
 // and "" in it stands for one double quote.
 std::vector<std::string> Fields(const std::string& line, char separator) {
@@ -48,18 +42,18 @@ std::vector<std::string> Fields(const std::string& line, char separator) {
         quoted = false;
       else
         field += c;
-    } else if (c == '"' && Trim(field).empty()) {
+    } else if (c == '"' && cpp::Trim(field).empty()) {
       quoted = wasQuoted = true;
       field.clear();
     } else if (c == separator) {
-      fields.push_back(wasQuoted ? field : Trim(field));
+      fields.push_back(wasQuoted ? field : cpp::Trim(field));
       field.clear();
       wasQuoted = false;
     } else if (!(wasQuoted && (c == ' ' || c == '\t'))) {
       field += c;
     }
   }
-  fields.push_back(wasQuoted ? field : Trim(field));
+  fields.push_back(wasQuoted ? field : cpp::Trim(field));
   return fields;
 }
 
@@ -103,7 +97,7 @@ bool ReadPinList(const std::string& text, std::vector<SPinListPin>& pins, std::s
   std::unordered_set<std::string> names;  // upper-cased
   while (std::getline(in, line)) {
     ++number;
-    if (Trim(line).empty()) continue;
+    if (cpp::Trim(line).empty()) continue;
     if (first) separator = line.find('\t') != std::string::npos ? '\t' : ',';
     const std::vector<std::string> fields = Fields(line, separator);
     const bool header = first && HeaderOrder(fields, order);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cpp/files.h"
 #include "editor/Document.h"
 #include "editor/Instance.h"
 #include "editor/Settings.h"
@@ -16,17 +17,12 @@ constexpr std::size_t kRecentCount = 5;
 constexpr int kLastDirectory = 14;
 constexpr int kDefaultDirectory = 16;
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_directory(path, error);
-}
-
 }  // namespace
 
 std::string GetStartDirectory(const res::CProfile& profile) {
   for (const int entry : {kLastDirectory, kDefaultDirectory}) {
     const std::string folder = profile.StringGet(symeditGeneralConfig::kSection, "text." + std::to_string(entry));
-    if (IsFolder(folder)) return folder;
+    if (cpp::DirectoryExists(folder)) return folder;
   }
   std::error_code error;
   return std::filesystem::current_path(error).string();
