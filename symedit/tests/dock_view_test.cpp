@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <QMainWindow>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "editor/Settings.h"
 #include "editor_gui/CommandUi.h"
 #include "editor_gui/GuiResources.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <filesystem>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "editor/FileMode.h"
 #include "editor/Library.h"
 #include "editor/Settings.h"
@@ -73,9 +73,11 @@ std::string FakeProgram(const fs::path& path, const fs::path& record) {
 }
 
 // The editor's window over a fresh instance of the program's version.
-class MainWindowCommands : public testkit::InWorkFolder {
+class MainWindowCommands : public editortest::InstanceFixture {
  protected:
   void SetUp() override {
+    InstanceFixture::version = &version;
+    interpreterName = "symedit";
     InWorkFolder::SetUp();
     Start(guitest::InstallDir());
   }
@@ -83,24 +85,15 @@ class MainWindowCommands : public testkit::InWorkFolder {
     Stop();
     InWorkFolder::TearDown();
   }
-  // The instance, installed in `installDir`, and its window.
-  void Start(const std::string& installDir) {
-    interp = tcl::CreateInterpreter({"", "", "symedit"});
-    instance = std::make_unique<symedit::CSeInstance>();
-    instance->initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", &version, *interp, commands, installDir, "symedit",
-                           "", "", "", "");
-    symedit::RegisterInstanceCommands(*instance);
+  // The instance, installed in `folder`, and its window.
+  void Start(const std::string& folder) {
+    installDir = folder;
+    StartInstance();
     window = std::make_unique<symedit::CMainWindow>();
   }
   void Stop() {
     window.reset();
-    instance.reset();
-    interp.reset();
-  }
-  std::string Tcl(const std::string& script) {
-    tcl::CObject result;
-    const bool ok = interp->Evaluate(script, &result, tcl::kEvalQuiet);
-    return (ok ? "" : "error: ") + result.StringGet();
+    StopInstance();
   }
 
   bsc::CCommandState Update(const std::string& command) {
@@ -129,9 +122,6 @@ class MainWindowCommands : public testkit::InWorkFolder {
   }
 
   symedit::KSymeditVersion version{guitest::InstallDir()};
-  bsc::CCommandManager commands;
-  std::unique_ptr<tcl::IInterpreter> interp;
-  std::unique_ptr<symedit::CSeInstance> instance;
   std::unique_ptr<symedit::CMainWindow> window;
 };
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "editor/FileMode.h"
 #include "editor/Library.h"
 #include "symedit/DockView.h"

@@ -20,7 +20,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "editor/FileMode.h"
 #include "editor/Library.h"
 #include "editor/Settings.h"

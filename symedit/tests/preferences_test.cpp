@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QTimer>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "editor/Settings.h"
 #include "prop/CommonProperties.h"
 

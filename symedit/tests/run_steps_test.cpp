@@ -16,6 +16,7 @@
 #include "editor/Interpreter.h"
 #include "editor/Library.h"
 #include "editor/TclCommands.h"
+#include "editor_test/host.h"
 #include "port/process.h"
 #include "symedit/BatchHost.h"
 #include "symedit/CommandLine.h"
@@ -145,10 +146,7 @@ class Session : public testkit::InWorkFolder {
     state_.reset();
     InWorkFolder::TearDown();
   }
-  std::string Tcl(const std::string& script) {
-    tcl::CObject result;
-    return (interp->Evaluate(script, &result, tcl::kEvalQuiet) ? "" : "error: ") + result.StringGet();
-  }
+  std::string Tcl(const std::string& script) { return editortest::EvalTcl(*interp, script); }
   // Writes a backup of a new symbol `name` kept in <name>.sym, renamed to
   // `leaf` in its folder; the document is closed again.
   fs::path Backup(const std::string& name, const std::string& leaf) {

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "editor_gui/GuiResources.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "edif/items.h"
 #include "editor/FileMode.h"
 #include "editor/Settings.h"
@@ -20,23 +20,13 @@ using Texts = std::vector<std::string>;
 
 // The window's part of the framework, as far as the tabs editor needs it:
 // documents are views of the editor.
-class EditorHost : public symedit::IHost {
+class EditorHost : public editortest::StubHost {
  public:
   explicit EditorHost(symedit::CSESymbolsEditor& editor) : editor_(editor) {}
 
-  pfd::IStatusBar* createStatusBar() override { return nullptr; }
-  void* hostSlot2(void*) override { return nullptr; }
-  QPixmap hostIcon() override { return QPixmap(); }
-  bool hostSlot4(void*) override { return false; }
-  void setHostCaption(const std::string&) override {}
-  void* hostSlot6() override { return nullptr; }
-  void* hostSlot7() override { return nullptr; }
   bool addSymbol(void*, const std::string& name) override {
     const int index = editor_.addView(nullptr, nullptr);
-    symedit::CSeDocument& document = *editor_.viewAt(index)->GetSymeditDocument();
-    const std::string symbolName = name.empty() ? document.NameGet() : name;
-    document.addSymbol(std::make_shared<edif::CSymbol>(symbolName));
-    document.activeSymbolGet().SetActiveSymbol(symbolName);
+    editortest::PutNewSymbol(*editor_.viewAt(index)->GetSymeditDocument(), name);
     editor_.activateView(index, 0);
     editor_.refresh();
     return true;
@@ -53,9 +43,6 @@ class EditorHost : public symedit::IHost {
     editor_.removeView(index);
     return true;
   }
-  bool hostSlot11(void*) override { return false; }
-  symedit::IPortList* portListAccess() override { return nullptr; }
-  symedit::IToolbarAccess* toolbarAccess() override { return nullptr; }
 
   Texts calls;
 

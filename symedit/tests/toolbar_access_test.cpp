@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 
-#include "../../editor/gui/tests/gui_test_support.h"
+#include "editor_test/gui.h"
 #include "editor_gui/CommandUi.h"
 #include "editor_gui/GuiResources.h"
 

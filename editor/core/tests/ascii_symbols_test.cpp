@@ -11,7 +11,7 @@
 
 #include "cpp/tcl.h"
 #include "editor/SymbolScale.h"
-#include "test_host.h"
+#include "editor_test/host.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,7 @@ TEST_F(AsciiSymbols, RoundTripKeepsPinsOutlineAndAttributes) {
   // 10 becomes a grid of 10 there.
   ASSERT_TRUE(se::exec_symbol_scale(254));
   const std::string pins = Tcl("symbol pin list");
-  const cpp::CBox outline = instance.getActiveDocument()->activeSymbolPtr()->OutlineGet();
+  const cpp::CBox outline = instance->getActiveDocument()->activeSymbolPtr()->OutlineGet();
 
   const std::string file = (project / "sym" / "and2.1").string();
   ASSERT_EQ(Tcl("symbol export " + cpp::TclQuote(project.string())), file);
@@ -51,11 +51,11 @@ TEST_F(AsciiSymbols, RoundTripKeepsPinsOutlineAndAttributes) {
   ASSERT_EQ(Tcl("symbol import " + cpp::TclQuote(file)), "and2.1");
   EXPECT_EQ(Tcl("symbol active"), "and2.1");
   EXPECT_EQ(Tcl("symbol pin list"), pins);
-  EXPECT_EQ(instance.getActiveDocument()->activeSymbolPtr()->OutlineGet(), outline);
+  EXPECT_EQ(instance->getActiveDocument()->activeSymbolPtr()->OutlineGet(), outline);
   EXPECT_EQ(Tcl("symbol attribute get VALUE"), "AND2");
   EXPECT_EQ(Tcl("symbol attribute get REFDES"), "U?");
-  EXPECT_FALSE(instance.getActiveDocument()->AddedFlagGet());
-  EXPECT_TRUE(instance.getActiveDocument()->FileNameGet().empty());
+  EXPECT_FALSE(instance->getActiveDocument()->AddedFlagGet());
+  EXPECT_TRUE(instance->getActiveDocument()->FileNameGet().empty());
 
   // A second import of the same file gets a name of its own.
   EXPECT_EQ(Tcl("symbol import " + cpp::TclQuote(file)), "and2.1_1");
@@ -92,7 +92,7 @@ TEST_F(AsciiSymbols, ExportFailuresNameTheSymbol) {
 TEST_F(AsciiSymbols, EverySymbolOfTheEditorIsMarkedLocal) {
   Tcl("symbol new N");
   Tcl("symbol open " + cpp::TclQuote(Example()));
-  for (const auto& document : host.documents)
+  for (const auto& document : host->documents)
     EXPECT_TRUE(document->activeSymbolPtr()->GetAttributes().existAttribute(symedit::kLocalSymbolAttribute,
                                                                           edif::CAttribute::kOwnerInternal));
 }

@@ -13,7 +13,7 @@
 #include "editor/SymbolFile.h"
 #include "editor/SymbolItems.h"
 #include "editor/TclCommands.h"
-#include "test_host.h"
+#include "editor_test/host.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -31,35 +31,19 @@ struct DocumentReceiver : symedit::IDocumentNotify {
 };
 
 // A fresh instance with its interpreter, commands and host.
-class Documents : public testkit::InWorkFolder {
+class Documents : public editortest::InstanceFixture {
  protected:
   void SetUp() override {
-    InWorkFolder::SetUp();
-    interp = tcl::CreateInterpreter({"", "", "pfd"});
-    instance = std::make_unique<symedit::CSeInstance>();
-    instance->initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", nullptr, *interp, commands, "", "symedit", "", "",
-                           "", "");
+    InstanceFixture::SetUp();
     host = std::make_unique<editortest::TestHost>(*instance);
     instance->hostSet(host.get());
-    symedit::RegisterInstanceCommands(*instance);
   }
   void TearDown() override {
     host.reset();
-    instance.reset();
-    interp.reset();
-    InWorkFolder::TearDown();
-  }
-  // Evaluates the script; the result text, or "error: " and the message.
-  std::string Tcl(const std::string& script) {
-    tcl::CObject result;
-    const bool ok = interp->Evaluate(script, &result, tcl::kEvalQuiet);
-    return (ok ? "" : "error: ") + result.StringGet();
+    InstanceFixture::TearDown();
   }
   symedit::CSeDocument& Active() { return *instance->getActiveDocument(); }
 
-  bsc::CCommandManager commands;
-  std::unique_ptr<tcl::IInterpreter> interp;
-  std::unique_ptr<symedit::CSeInstance> instance;
   std::unique_ptr<editortest::TestHost> host;
 };
 

@@ -15,7 +15,7 @@
 #include "editor/Interpreter.h"
 #include "editor/SymbolFile.h"
 #include "editor/TclCommands.h"
-#include "test_host.h"
+#include "editor_test/host.h"
 #include "port/process.h"
 #include "testkit/test_files.h"
 
@@ -45,10 +45,7 @@ class Library : public testkit::InWorkFolder {
     state_.reset();
     InWorkFolder::TearDown();
   }
-  std::string Tcl(const std::string& script) {
-    tcl::CObject result;
-    return (interp->Evaluate(script, &result, tcl::kEvalQuiet) ? "" : "error: ") + result.StringGet();
-  }
+  std::string Tcl(const std::string& script) { return editortest::EvalTcl(*interp, script); }
   void LockAs(const std::string& file, const std::string& id, long pid) {
     testkit::WriteWholeFile(file + ".lock", id + "\n" + std::to_string(pid) + "\nu\n" + port::HostName() + "\n");
   }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "edif/document.h"
-#include "test_host.h"
+#include "editor_test/host.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -81,23 +81,23 @@ using GenerateFromFile = editortest::HostFixture;
 TEST_F(GenerateFromFile, MakesANewDocumentThatIsNotYetAdded) {
   testkit::WriteWholeFile("pins.v2.csv", "name,number,type,side\nA,1,IN,L\nB,2,IN,L\nY,3,OUT,R\nEN,4,IN,B\n");
   ASSERT_TRUE(symedit::exec_symedit_newsymbol_generate("pins.v2.csv", "pins.v2"));
-  const symedit::CSeDocument& document = *instance.getActiveDocument();
+  const symedit::CSeDocument& document = *instance->getActiveDocument();
   EXPECT_EQ(document.NameGet(), "pins.v2");
   EXPECT_FALSE(document.AddedFlagGet());
   EXPECT_EQ(Pins(*document.activeSymbolPtr()), "A -100,200 180; B -100,100 180; Y 300,200 0; EN 100,-100 270; ");
-  EXPECT_TRUE(instance.tclGet()->TakeErrors().empty());
+  EXPECT_TRUE(instance->tclGet()->TakeErrors().empty());
 }
 
 TEST_F(GenerateFromFile, AFileThatDoesNotReadRaisesAnErrorAndOpensNothing) {
   testkit::WriteWholeFile("bad.tsv", "A\t1\tIN\tQ\n");
-  instance.tclGet()->BeginGathering();
+  instance->tclGet()->BeginGathering();
   EXPECT_FALSE(symedit::exec_symedit_newsymbol_generate("bad.tsv", "bad"));
   EXPECT_FALSE(symedit::exec_symedit_newsymbol_generate("missing.csv", "missing"));
-  instance.tclGet()->EndGathering();
-  EXPECT_EQ(instance.tclGet()->TakeErrors(),
+  instance->tclGet()->EndGathering();
+  EXPECT_EQ(instance->tclGet()->TakeErrors(),
             (std::vector<std::string>{"bad.tsv: line 1: unknown side \"Q\": must be L, R, T or B",
                                       "cannot read pin list missing.csv"}));
-  EXPECT_TRUE(host.documents.empty());
+  EXPECT_TRUE(host->documents.empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "editor/FileMode.h"
 #include "editor/Library.h"
 #include "editor/Settings.h"
-#include "test_host.h"
+#include "editor_test/host.h"
 #include "testkit/test_files.h"
 
 namespace fs = std::filesystem;
@@ -70,8 +70,8 @@ TEST_F(RecentDocuments, SavedAndOpenedFilesGoFirst) {
   ASSERT_EQ(Tcl("symbol open one/a.sym"), "A");
   const std::string a = (folder_ / "one" / "a.sym").string();
   const std::string b = (folder_ / "two" / "b.sym").string();
-  EXPECT_EQ(instance.profileGet().RecentFilesListGet(), (Texts{a, b}));
-  EXPECT_EQ(instance.profileGet().RecentDirsListGet(), (Texts{(folder_ / "one").string(), (folder_ / "two").string()}));
+  EXPECT_EQ(instance->profileGet().RecentFilesListGet(), (Texts{a, b}));
+  EXPECT_EQ(instance->profileGet().RecentDirsListGet(), (Texts{(folder_ / "one").string(), (folder_ / "two").string()}));
 }
 
 TEST_F(RecentDocuments, SymbolsOfALibraryPartitionAreNotRecorded) {
@@ -81,7 +81,7 @@ TEST_F(RecentDocuments, SymbolsOfALibraryPartitionAreNotRecorded) {
   ASSERT_EQ(Tcl("symbol save"), symedit::prepare_symbol_file((folder_ / "LIB").string(), "p", "N"));
   ASSERT_EQ(Tcl("symbol close"), "");
   ASSERT_TRUE(symedit::exec_symedit_opensymbol_lmc("p", "N", false));
-  EXPECT_TRUE(instance.profileGet().RecentFilesListGet().empty());
+  EXPECT_TRUE(instance->profileGet().RecentFilesListGet().empty());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "editor/FileMode.h"
 #include "editor/Interpreter.h"
 #include "editor/TclCommands.h"
-#include "test_host.h"
+#include "editor_test/host.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -32,11 +32,7 @@ struct EditorRun {
   ~EditorRun() { instance.hostSet(nullptr); }
 
   // The result text, or "error: " and the message.
-  std::string Tcl(const std::string& script) {
-    tcl::CObject result;
-    const bool ok = interp->Evaluate(script, &result, tcl::kEvalQuiet);
-    return (ok ? "" : "error: ") + result.StringGet();
-  }
+  std::string Tcl(const std::string& script) { return editortest::EvalTcl(*interp, script); }
   symedit::CSeDocument& Active() { return *instance.getActiveDocument(); }
 
   bsc::CCommandManager commands;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "edif/document.h"
-#include "test_host.h"
+#include "editor_test/host.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class Scale : public editortest::HostFixture {
   }
   // Every coordinate of the active symbol, in item order.
   std::string Geometry() const {
-    const edif::CSymbol& symbol = *instance.getActiveDocument()->activeSymbolPtr();
+    const edif::CSymbol& symbol = *instance->getActiveDocument()->activeSymbolPtr();
     std::string text;
     const auto point = [&](const cpp::CPoint& p) { text += std::to_string(p.x) + "," + std::to_string(p.y) + " "; };
     for (const auto& item : symbol.GetItems()) {
@@ -51,7 +51,7 @@ TEST_F(Scale, MultipliesEveryCoordinateAsOneStep) {
   ASSERT_TRUE(se::exec_symbol_scale(3));
   EXPECT_EQ(Geometry(),
             "rect 0,0 15,21 line -15,3 9,9 pin -15,3 15 0,3 -15,3 text 3,-3 outline -15,0 15,21 ");
-  EXPECT_EQ(instance.getActiveDocument()->historyGet().undoDescriptions(1), std::vector<std::string>{"Scale by 3"});
+  EXPECT_EQ(instance->getActiveDocument()->historyGet().undoDescriptions(1), std::vector<std::string>{"Scale by 3"});
   ASSERT_EQ(Tcl("symbol undo"), "");
   EXPECT_EQ(Geometry(), before);
 }
@@ -65,13 +65,13 @@ TEST_F(Scale, RoundsHalvesDown) {
 
 TEST_F(Scale, RefusesAFactorThatIsNotPositive) {
   const std::string before = Geometry();
-  instance.tclGet()->BeginGathering();
+  instance->tclGet()->BeginGathering();
   EXPECT_FALSE(se::exec_symbol_scale(0));
   EXPECT_FALSE(se::exec_symbol_scale(-2));
-  instance.tclGet()->EndGathering();
-  EXPECT_EQ(instance.tclGet()->TakeErrors().size(), 2u);
+  instance->tclGet()->EndGathering();
+  EXPECT_EQ(instance->tclGet()->TakeErrors().size(), 2u);
   EXPECT_EQ(Geometry(), before);
-  EXPECT_EQ(instance.getActiveDocument()->historyGet().undoDescriptions(1), std::vector<std::string>{"Add text"});
+  EXPECT_EQ(instance->getActiveDocument()->historyGet().undoDescriptions(1), std::vector<std::string>{"Add text"});
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "editor_gui/Preferences.h"
 #include "editor_gui/ScaleSymbol.h"
 #include "editor_gui/UnRedoDropDown.h"
-#include "gui_test_support.h"
+#include "editor_test/gui.h"
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
 

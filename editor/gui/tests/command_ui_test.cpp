@@ -12,7 +12,7 @@
 #include "editor/Settings.h"
 #include "editor_gui/CommandFile.h"
 #include "editor_gui/GuiResources.h"
-#include "gui_test_support.h"
+#include "editor_test/gui.h"
 
 namespace {
 

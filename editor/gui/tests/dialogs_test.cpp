@@ -5,7 +5,7 @@
 #include "edif/items.h"
 #include "editor/FileMode.h"
 #include "editor/SymbolFile.h"
-#include "gui_test_support.h"
+#include "editor_test/gui.h"
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
 

@@ -11,7 +11,7 @@
 #include "editor/Library.h"
 #include "port/process.h"
 #include "testkit/test_files.h"
-#include "gui_test_support.h"
+#include "editor_test/gui.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "editor_gui/GuiResources.h"
-#include "gui_test_support.h"
+#include "editor_test/gui.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "editor/FileMode.h"
-#include "gui_test_support.h"
+#include "editor_test/gui.h"
 #include "prop/CommonProperties.h"
 #include "widgets/message_box.h"
 

@@ -13,16 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "edif/document.h"
-#include "editor/Commands.h"
-#include "editor/Document.h"
-#include "editor/Host.h"
-#include "editor/Instance.h"
-#include "editor/Interpreter.h"
 #include "editor/SymbolFile.h"
-#include "editor/TclCommands.h"
 #include "editor_gui/DocumentView.h"
-#include "testkit/test_files.h"
+#include "editor_test/host.h"
 
 #define EDITOR_GUI_TEST_MAIN()                      \
   int main(int argc, char** argv) {                 \
@@ -45,69 +38,39 @@ inline std::shared_ptr<edif::CSymbol> ReadSymbol(const std::string& path) {
   return symbol;
 }
 
-// A fresh instance with its interpreter and the editor's Tcl commands.
-class EditorFixture : public testkit::InWorkFolder {
+// A fresh instance, installed in the build folder, with its interpreter and
+// the editor's Tcl commands; a derived fixture may set `version` before SetUp.
+class EditorFixture : public editortest::InstanceFixture {
  protected:
   void SetUp() override {
-    InWorkFolder::SetUp();
-    interp = tcl::CreateInterpreter({"", "", "symedit"});
-    instance = std::make_unique<symedit::CSeInstance>();
-    instance->initInstance("", "SYMBOLEDITOR_INI_DIR", "symedit", version, *interp, commands, InstallDir(), "symedit",
-                           "", "", "", "");
-    symedit::RegisterInstanceCommands(*instance);
+    interpreterName = "symedit";
+    installDir = InstallDir();
+    InstanceFixture::SetUp();
   }
-  void TearDown() override {
-    instance.reset();
-    interp.reset();
-    InWorkFolder::TearDown();
-  }
-  // The result text, or "error: " and the message.
-  std::string Tcl(const std::string& script) {
-    tcl::CObject result;
-    const bool ok = interp->Evaluate(script, &result, tcl::kEvalQuiet);
-    return (ok ? "" : "error: ") + result.StringGet();
-  }
-
-  bsc::CCommandManager commands;
-  std::unique_ptr<tcl::IInterpreter> interp;
-  std::unique_ptr<symedit::CSeInstance> instance;
-  // The version the instance is given; a derived fixture sets it before SetUp.
-  res::IVersion* version = nullptr;
 };
 
 // A host that gives every new symbol a view of its own in `area` and shows
 // the newest one.
-class ViewHost : public symedit::IHost {
+class ViewHost : public editortest::StubHost {
  public:
   explicit ViewHost(symedit::CSeInstance& instance, QWidget& area) : instance_(instance), area_(area) {}
 
-  pfd::IStatusBar* createStatusBar() override { return nullptr; }
-  void* hostSlot2(void*) override { return nullptr; }
-  QPixmap hostIcon() override { return QPixmap(); }
-  bool hostSlot4(void*) override { return false; }
-  void setHostCaption(const std::string&) override {}
-  void* hostSlot6() override { return nullptr; }
-  void* hostSlot7() override { return nullptr; }
   bool addSymbol(void*, const std::string& name) override {
     auto view = std::make_unique<symedit::KDocumentView>(&area_, nullptr, nullptr, nullptr, nullptr, nullptr);
     symedit::CSeDocument& document = *view->GetSymeditDocument();
-    const std::string symbolName = name.empty() ? document.NameGet() : name;
-    document.addSymbol(std::make_shared<edif::CSymbol>(symbolName));
-    document.activeSymbolGet().SetActiveSymbol(symbolName);
+    editortest::PutNewSymbol(document, name);
     instance_.setActiveDocument(document.NameGet(), 0);
     views.push_back(std::move(view));
     return true;
   }
   bool activateSymbol(const std::string& name, int variant) override { return instance_.setActiveDocument(name, variant); }
   bool closeSymbol(const std::string& name, void*) override {
-    const auto it = std::find_if(views.begin(), views.end(), [&](const auto& v) { return v->name() == name; });
-    if (it == views.end()) return false;
-    views.erase(it);
+    const std::size_t index =
+        editortest::IndexByName(views, name, [](auto& v) { return v.name(); });
+    if (index == views.size()) return false;
+    views.erase(views.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
   }
-  bool hostSlot11(void*) override { return false; }
-  symedit::IPortList* portListAccess() override { return nullptr; }
-  symedit::IToolbarAccess* toolbarAccess() override { return nullptr; }
 
   std::vector<std::unique_ptr<symedit::KDocumentView>> views;
 
