@@ -2,7 +2,17 @@
 #include <port/heap.h>
 #include <spice/CSpiceGen.h>
 
+#include <cstdio>
+#include <new>
+
 int main(int argc, char** argv) {
   port::PreferLargePagesForHeap();  // the tables of a flat netlist hold millions of small records
-  return RunSpiceNetlister(argc, argv);
+  try {
+    return RunSpiceNetlister(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out after the design was loaded: no netlist is written (its
+    // temporary file is removed on the way out), and the run says why.
+    std::fputs("Not enough memory to write the netlist\n", stdout);
+    return 2;  // no netlist written
+  }
 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "model.h"
+#include "port/heap.h"
 #include "port/path.h"
 
 namespace Kelmar {
@@ -1342,6 +1343,11 @@ CDBPI::~CDBPI() { CloseCDB(); }
 
 namespace {
 
+// What a program that reads a design holds on its heap, against the size of
+// the design file: the netlisters' models of a million components take from
+// four to eight times the file.
+constexpr std::uint64_t kHeapPerFileByte = 8;
+
 // The design file a database path names: the file itself, or "design.json"
 // in the folder it names.
 std::string DesignFileOf(const std::string& databasePath) {
@@ -1386,6 +1392,9 @@ Result CDBPI::OpenCDB(const ProjectData& project) {
     ::close(fd);
     return Result::Failure(E_KELMAR_LOAD, file + " is not a regular file");
   }
+  // The program that asked for a large-page heap gets it in proportion to
+  // the design (port/heap.h).
+  port::ExpectHeapUse(static_cast<std::uint64_t>(st.st_size) * kHeapPerFileByte);
   std::FILE* in = ::fdopen(fd, "rb");
   if (!in) {
     ::close(fd);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loader.h"
+#include "port/heap.h"
 
 namespace Kelmar::detail {
 
@@ -32,22 +33,37 @@ void Loader::StartSnapshot(const std::string& name) {
 // arrays then never move or copy while they fill. The estimates are generous
 // (a design file spends about 150 bytes on a component with two pins); room
 // not written takes only address space, and a record beyond it still fits.
+// Under an address-space limit the room shrinks so that it takes at most a
+// quarter of what the limit leaves: the records themselves need the rest.
 void Loader::ReserveForFile() {
   const std::uint64_t size = m_source.Size();
   if (size < (std::uint64_t(16) << 20)) return;
-  auto room = [&](std::uint64_t bytesPerRecord) {
-    return static_cast<std::size_t>(std::min<std::uint64_t>(size / bytesPerRecord, kMaxObjects));
-  };
   Snap& s = *m_snap;
-  s.comps.TryReserve(room(64));
-  s.nets.TryReserve(room(64));
-  s.skdNets.TryReserve(room(64));
-  s.pins.TryReserve(room(32));
-  s.attrs.TryReserve(room(32));
-  s.netRefs.TryReserve(room(32));
-  s.pinRefs.TryReserve(room(32));
-  s.strings.Reserve(room(64));
-  m_raw.TryReserve(room(32));
+  struct Plan {
+    std::uint64_t bytesPerRecord;
+    std::uint64_t recordBytes;
+  };
+  const Plan comps{64, sizeof(CompRec)}, nets{64, sizeof(NetRec)}, skdNets{64, sizeof(SkdNetRec)},
+      pins{32, sizeof(PinRec)}, attrs{32, sizeof(AttrRec)}, refs{32, sizeof(Id)}, texts{64, StringPool::kBytesPerText},
+      raw{32, sizeof(RawRef)};
+  const Plan* const all[] = {&comps, &nets, &skdNets, &pins, &attrs, &refs, &refs, &texts, &raw};
+  std::uint64_t total = 0;
+  for (const Plan* plan : all) total += size / plan->bytesPerRecord * plan->recordBytes;
+  const std::uint64_t allowed = port::AddressSpaceLeft() / 4;
+  auto room = [&](const Plan& plan) {
+    std::uint64_t records = size / plan.bytesPerRecord;
+    if (total > allowed) records = static_cast<std::uint64_t>(static_cast<double>(records) * allowed / total);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(records, kMaxObjects));
+  };
+  s.comps.TryReserve(room(comps));
+  s.nets.TryReserve(room(nets));
+  s.skdNets.TryReserve(room(skdNets));
+  s.pins.TryReserve(room(pins));
+  s.attrs.TryReserve(room(attrs));
+  s.netRefs.TryReserve(room(refs));
+  s.pinRefs.TryReserve(room(refs));
+  s.strings.Reserve(room(texts));
+  m_raw.TryReserve(room(raw));
 }
 
 void Loader::StartBlock(const Where& w) {

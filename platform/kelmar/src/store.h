@@ -175,8 +175,9 @@ class StringPool {
     return {e.size <= sizeof e.text ? e.text : e.Outside(), e.size};
   }
   std::size_t Size() const { return m_entries.size(); }
-  // Room for about `n` texts.
+  // Room for about `n` texts, of kBytesPerText each.
   void Reserve(std::size_t n) noexcept { m_entries.TryReserve(n); }
+  static constexpr std::size_t kBytesPerText = 12;
 
  private:
   static constexpr std::size_t kInside = 8;
@@ -195,6 +196,7 @@ class StringPool {
     void SetOutside(const char* p) { std::memcpy(text, &p, sizeof p); }
   };
   static_assert(sizeof(const char*) <= kInside);
+  static_assert(sizeof(Entry) == kBytesPerText);
   // A place of the hash table. It repeats the hash and a short text, so that
   // a look-up reads the entry only to compare a long text: with a table far
   // larger than the processor's caches, every read of it is a miss.

@@ -1,11 +1,13 @@
 // Huge pages for the memory of large designs: advice for the heap (the
-// allocator is told to grow the heap by a large step, and the address range
-// of that step is advised as a whole; only address space is set aside, pages
-// are backed when first written), and mapped blocks for large tables.
+// allocator is told to grow the heap by one large step, sized to what the
+// program will hold, and the address range of that step is advised as a
+// whole; only address space is set aside, pages are backed when first
+// written), and mapped blocks for large tables.
 #include "port/heap.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,22 @@
 #include <new>
 
 namespace port {
+
+namespace {
+
+constexpr std::uint64_t kLargePage = std::uint64_t{2} << 20;
+// Below this a step saves too few faults to be worth advising.
+constexpr std::uint64_t kSmallestStep = 16 * kLargePage;
+// The allocator's largest step (its pad is an int).
+constexpr std::uint64_t kLargestStep = 0x7FE00000;
+// The pad the allocator adds to each growth once the step is taken: a small
+// one, so that near a limit no growth asks for more than it needs.
+constexpr int kOrdinaryTopPad = 128 * 1024;
+
+bool g_largePagesWanted = false;
+bool g_stepTaken = false;
+
+}  // namespace
 
 void PreferLargePagesForHeap() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -27,31 +45,69 @@ void PreferLargePagesForHeap() {
     std::fclose(mode);
     if (c == '2') return;
   }
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  g_largePagesWanted = true;
+#endif
+}
+
+std::uint64_t AddressSpaceLeft() {
+  struct rlimit as = {RLIM_INFINITY, RLIM_INFINITY};
+  struct rlimit data = {RLIM_INFINITY, RLIM_INFINITY};
+  ::getrlimit(RLIMIT_AS, &as);
+  ::getrlimit(RLIMIT_DATA, &data);
+  if (as.rlim_cur == RLIM_INFINITY && data.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  // What the process has mapped (its size, and its data and stack, in pages).
+  unsigned long long size = 0, resident = 0, shared = 0, text = 0, library = 0, writable = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%llu %llu %llu %llu %llu %llu", &size, &resident, &shared, &text, &library,
+                    &writable) != 6)
+      size = writable = 0;
+    std::fclose(statm);
+  }
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  const std::uint64_t page = pageSize > 0 ? static_cast<std::uint64_t>(pageSize) : 4096;
+  std::uint64_t left = UINT64_MAX;
+  auto room = [&](const struct rlimit& limit, std::uint64_t used) {
+    if (limit.rlim_cur == RLIM_INFINITY) return;
+    const auto allowed = static_cast<std::uint64_t>(limit.rlim_cur);
+    left = std::min(left, allowed > used ? allowed - used : 0);
+  };
+  room(as, size * page);
+  room(data, writable * page);
+  return left;
+}
+
+void ExpectHeapUse(std::uint64_t bytes) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  if (!g_largePagesWanted || g_stepTaken) return;
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return;
-  // Half the memory of the machine, at most the allocator's largest step
-  // (2 GB): the heap grows by it at once (address space only), and the
-  // allocator keeps that much free at the top when it gives memory back.
   const std::uint64_t memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-  const std::uint64_t step = std::min<std::uint64_t>(memory / 2, 0x7FE00000);
-  if (step < 64 * kLargePage) return;
+  std::uint64_t step = std::min({bytes, memory / 2, kLargestStep, AddressSpaceLeft() / 4});
+  step &= ~(kLargePage - 1);
+  if (step < kSmallestStep) return;
+  g_stepTaken = true;
   if (::mallopt(M_TOP_PAD, static_cast<int>(step)) == 0) return;
   // Requests beyond the free top of the heap make the allocator grow it
   // (by the step); each stays below the size that would be mapped apart.
   auto* const before = static_cast<char*>(::sbrk(0));
-  void* probes[8] = {};
+  void* probes[16] = {};
   for (void*& probe : probes) {
     probe = std::malloc(100 * 1024);
     if (probe == nullptr || ::sbrk(0) != before) break;
   }
   auto* const after = static_cast<char*>(::sbrk(0));
   for (void* probe : probes) std::free(probe);
+  // From now on the heap grows by what is asked for, and gives memory back
+  // only when a whole step of it is free at the top.
+  ::mallopt(M_TOP_PAD, kOrdinaryTopPad);
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(step));
   const auto from = (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
   const auto to = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
   if (before == reinterpret_cast<char*>(-1) || to <= from) return;
   ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)bytes;
 #endif
 }
 

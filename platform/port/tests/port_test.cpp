@@ -14,6 +14,7 @@
 #include "port/textfile.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -351,4 +352,29 @@ TEST(LargeTables, BlocksOfEverySizeAreZeroedAndGivenBack) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 128, 0u);
   resource->deallocate(aligned, 256, 128);
   resource->deallocate(large, std::size_t(3) << 20, 64);
+}
+
+TEST(AddressSpace, LeftIsWhatTheLimitLeaves) {
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+  if (saved.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "the test runs under an address-space limit already";
+  struct rlimit data;
+  ASSERT_EQ(::getrlimit(RLIMIT_DATA, &data), 0);
+  if (data.rlim_cur == RLIM_INFINITY) EXPECT_EQ(port::AddressSpaceLeft(), UINT64_MAX);
+  // A limit far above what the process maps (the sanitizers' shadow memory
+  // included): what is left shrinks by what is mapped under it.
+  struct rlimit limit = saved;
+  limit.rlim_cur = rlim_t{1} << 46;
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit.rlim_cur) GTEST_SKIP() << "the hard limit is lower";
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+  const std::uint64_t before = port::AddressSpaceLeft();
+  constexpr std::size_t kMapped = std::size_t{64} << 20;
+  void* block = ::mmap(nullptr, kMapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  const std::uint64_t after = port::AddressSpaceLeft();
+  if (block != MAP_FAILED) ::munmap(block, kMapped);
+  ::setrlimit(RLIMIT_AS, &saved);
+  ASSERT_NE(block, MAP_FAILED);
+  EXPECT_LT(before, std::uint64_t{1} << 46);
+  EXPECT_GE(before - after, kMapped);
+  EXPECT_LT(before - after, 2 * kMapped);
 }

@@ -5,10 +5,15 @@
 // processor finds them without a miss in its address cache, and the system
 // takes one fault per 2 MB instead of one per 4 KB.
 //
-// Call it once, first thing in main, before the program allocates much: the
-// heap then grows by one large step (half the machine's memory, at most
-// 2 GB of address space; pages are backed when first written), and that
-// step is advised for huge pages. Growth beyond it gets ordinary pages. It
+// A program asks for it once, first thing in main (PreferLargePagesForHeap);
+// the reader that learns the size of the program's input then says how much
+// the program will hold (ExpectHeapUse), and the heap grows by one step of
+// that size (address space only; pages are backed when first written), which
+// is advised for huge pages. Growth beyond it gets ordinary pages, each time
+// by no more than is asked for. The step is at most half the machine's
+// memory, at most 2 GB, and at most a quarter of the address space the
+// process's limits (ulimit -v, ulimit -d) leave, so that a small design
+// never reserves gigabytes and a limit is met only by a real shortage. It
 // only advises: without transparent huge pages, under strict overcommit
 // accounting, or under a sanitizer's allocator, nothing changes.
 //
@@ -18,11 +23,22 @@
 // huge pages, so that a random look-up costs a cache miss, not also an
 // address-translation miss. Smaller blocks come from the heap.
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 
 namespace port {
 
 void PreferLargePagesForHeap();
+
+// The program will hold about `bytes` on its heap. After
+// PreferLargePagesForHeap, the first call that asks for a step worth taking
+// (32 MB or more once bounded) grows the heap by it; otherwise nothing.
+void ExpectHeapUse(std::uint64_t bytes);
+
+// The address space the process may still map under its limits
+// (RLIMIT_AS against the whole address space, RLIMIT_DATA against its
+// private writable part); UINT64_MAX when neither is set.
+std::uint64_t AddressSpaceLeft();
 
 // Zeroed memory of `bytes`; throws std::bad_alloc when there is none.
 void* AllocateLargeTable(std::size_t bytes);
