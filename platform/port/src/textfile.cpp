@@ -94,6 +94,21 @@ class AtomicFile::Buffer : public std::streambuf {
 };
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+  // What stands at the target decides before anything is created or opened.
+  // A device, a FIFO or a folder is no result file: the rename would put a
+  // plain file in its place (and opening a FIFO for writing waits for a
+  // reader). A file whose owner may not write it carries the read-only flag
+  // (docs/porting.md) and is not replaced. Either stays as it is.
+  struct stat existing;
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    error_ = kNotARegularFile;
+    return;
+  }
+  if (exists && (existing.st_mode & S_IWUSR) == 0) {
+    error_ = kReadOnly;
+    return;
+  }
   std::string folder;
   auto slash = target_.rfind('/');
   if (slash != std::string::npos) folder = target_.substr(0, slash + 1);
@@ -109,9 +124,8 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   }
   tempPath_ = name.data();
   // Keep the permissions an existing target has; new files get the usual 0666 & ~umask.
-  struct stat st;
-  if (::stat(target_.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
+  if (exists) {
+    ::fchmod(fd, existing.st_mode & 07777);
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,10 +245,10 @@ TEST_F(AtomicFileSets, ReplaceEveryTargetOnCommitOnly) {
 }
 
 TEST_F(AtomicFileSets, ARenameThatFailsStopsTheRestAndSaysWhere) {
-  Touch(root_ / "b.1/keep", "a folder in the way");
   Touch(root_ / "c.1", "old c");
   port::AtomicFileSet files;
   for (const char* name : {"a.1", "b.1", "c.1"}) files.Add((root_ / name).string()).Write("new");
+  Touch(root_ / "b.1/keep", "a folder in the way, made after the file was added");
   EXPECT_FALSE(files.Commit());
   EXPECT_EQ(files.FailedTarget(), (root_ / "b.1").string());
   EXPECT_FALSE(files.Error().empty());
@@ -282,6 +283,96 @@ TEST_F(AtomicFileSets, AFailedWriteKeepsEveryOldFile) {
   EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "old a");
   EXPECT_EQ(testkit::ReadWholeFile(root_ / "b.1"), "old b");
   EXPECT_EQ(Entries(), 2u);
+}
+
+// What stands at a result path decides before anything is created: a FIFO
+// or a folder is no result file, and a file whose owner may not write it is
+// read-only. Each is refused with its reason, stays as it was, and nothing
+// is left beside it; in a set, the commit fails and replaces nothing.
+struct ExistingTargetRow {
+  const char* name;
+  void (*make)(const fs::path& target);
+  const char* error;
+};
+
+class ExistingTargets : public TempDir, public ::testing::WithParamInterface<ExistingTargetRow> {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("port_test_" + std::to_string(::getpid()) + "_target_" + GetParam().name);
+    fs::create_directories(root_);
+  }
+  // What the target is: its type, permissions and content.
+  std::string Describe(const fs::path& target) const {
+    struct stat st{};
+    if (::lstat(target.c_str(), &st) != 0) return "missing";
+    std::string text = std::to_string(st.st_mode);
+    if (S_ISREG(st.st_mode)) text += ":" + testkit::ReadWholeFile(target);
+    return text;
+  }
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), fs::directory_iterator()));
+  }
+};
+
+TEST_P(ExistingTargets, AreRefusedBeforeAnythingIsOpened) {
+  const fs::path target = root_ / "result.v";
+  GetParam().make(target);
+  const std::string before = Describe(target);
+  const std::size_t entries = Entries();
+  {
+    port::AtomicFile file(target.string());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Error(), GetParam().error);
+    EXPECT_TRUE(file.TemporaryPath().empty());
+    file.Write("lost");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Error(), GetParam().error);
+  }
+  EXPECT_FALSE(port::WriteFileAtomically(target.string(), "lost"));
+  {
+    port::AtomicFileSet files;
+    files.Add((root_ / "other.v").string()).Write("new");
+    EXPECT_FALSE(files.Add(target.string()).IsOpen());
+    EXPECT_FALSE(files.Commit());
+    EXPECT_EQ(files.FailedTarget(), target.string());
+    EXPECT_EQ(files.Error(), GetParam().error);
+  }
+  EXPECT_EQ(Describe(target), before);
+  EXPECT_FALSE(fs::exists(root_ / "other.v"));
+  EXPECT_EQ(Entries(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ExistingTargets,
+    ::testing::Values(
+        ExistingTargetRow{"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                          port::AtomicFile::kNotARegularFile},
+        ExistingTargetRow{"Folder", [](const fs::path& p) { fs::create_directories(p / "inside"); },
+                          port::AtomicFile::kNotARegularFile},
+        ExistingTargetRow{"ReadOnly",
+                          [](const fs::path& p) {
+                            std::ofstream(p) << "kept";
+                            fs::permissions(p, fs::perms::owner_read | fs::perms::group_write |
+                                                   fs::perms::others_write);
+                          },
+                          port::AtomicFile::kReadOnly},
+        ExistingTargetRow{"LinkToFifo",
+                          [](const fs::path& p) {
+                            ASSERT_EQ(::mkfifo((p.string() + ".fifo").c_str(), 0644), 0);
+                            fs::create_symlink(p.filename().string() + ".fifo", p);
+                          },
+                          port::AtomicFile::kNotARegularFile}),
+    [](const ::testing::TestParamInfo<ExistingTargetRow>& info) { return std::string(info.param.name); });
+
+// Write permission for the group or others, or none for anyone but the
+// owner, does not matter: only the owner's bit is the read-only flag.
+TEST_F(TextFiles, OnlyTheOwnersWriteBitMakesAFileReadOnly) {
+  const fs::path p = root_ / "netlist.cir";
+  std::ofstream(p) << "old";
+  fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(port::WriteFileAtomically(p.string(), "new"));
+  EXPECT_EQ(testkit::ReadWholeFile(p), "new");
+  EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 struct SafeNameRow {

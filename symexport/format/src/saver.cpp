@@ -168,10 +168,20 @@ namespace {
   throw std::runtime_error("cannot open " + native + " for writing\n");
 }
 
-// Writes a file beside its target and renames it over the target.
+// A read-only file about to be replaced has its flag cleared first (the
+// atomic file leaves read-only files alone); anything but a regular file is
+// left to the atomic file, which refuses it untouched.
+void ClearReadOnlyFile(const std::string& native) {
+  std::error_code error;
+  if (fs::is_regular_file(native, error)) cpp::ClearReadOnly(native);
+}
+
+// Writes a file beside its target and renames it over the target; a
+// read-only target is replaced.
 template <class Write>
 void WriteRecordFile(const std::string& path, Write write) {
   const std::string native = cpp::ToNativePath(path);
+  ClearReadOnlyFile(native);
   port::AtomicFile file(native);
   if (!file.IsOpen()) CannotWrite(native);
   write(file.Out());
@@ -478,6 +488,7 @@ CProjectWriter::~CProjectWriter() {
 template <class Write>
 void CProjectWriter::AddFile(const std::string& folder, const std::string& fileName, Write write) {
   const std::string native = cpp::ToNativePath(Join(folder, fileName));
+  ClearReadOnlyFile(native);  // a read-only sheet or symbol file is replaced as well
   port::AtomicFile& file = files_->Add(native);
   if (!file.IsOpen()) CannotWrite(native);
   write(file.Out());

@@ -295,7 +295,7 @@ TEST_F(Saver, FileThatCannotBeWritten) {
   fs::remove("proj/sym/and2.1");
   fs::create_directories("proj/sym/and2.1");  // a folder where the file has to go (holds for root too)
   EXPECT_FALSE(Save("proj", doc));
-  EXPECT_EQ(errors.rfind("cannot write " + Here("proj/sym/and2.1") + ": ", 0), 0u) << errors;
+  EXPECT_EQ(errors.rfind("cannot open " + Here("proj/sym/and2.1") + " for writing\n", 0), 0u) << errors;
   EXPECT_TRUE(fs::is_directory("proj/sym/and2.1"));
   EXPECT_EQ(ReadWholeFile("proj/sch/top.1"), ReadWholeFile(kData / "roundtrip/sch/top.1"));  // written before
 

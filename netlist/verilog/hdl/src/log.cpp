@@ -2,6 +2,7 @@
 #include "verinet/log.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <port/textfile.h>
 
@@ -12,6 +13,7 @@ struct CNetlistLog::Shared {
   bool quiet = false;
   int errors = 0;
   std::unique_ptr<port::AtomicFile> file;
+  std::string refused;  // the log file that could not be opened, and why
 };
 
 CNetlistLog& CNetlistLog::Instance() { return verinet::CurrentRunContext().Get<CNetlistLog>(); }
@@ -27,7 +29,11 @@ void CNetlistLog::SetLogFile(const std::string& path) {
   m_shared->path.clear();
   if (path.empty()) return;
   auto file = std::make_unique<port::AtomicFile>(path);
-  if (!file->IsOpen()) return;
+  if (!file->IsOpen()) {
+    // No log file: the messages go to the console, and Close reports it.
+    m_shared->refused = path + ": " + file->Error();
+    return;
+  }
   m_shared->file = std::move(file);
   m_shared->path = path;
 }
@@ -63,6 +69,10 @@ void CNetlistLog::Info(const std::string& text) {
 
 bool CNetlistLog::Close(std::string& error) {
   std::fflush(stdout);
+  if (!m_shared->refused.empty()) {
+    error = std::exchange(m_shared->refused, std::string());
+    return false;
+  }
   if (!m_shared->file) return true;
   std::unique_ptr<port::AtomicFile> file = std::move(m_shared->file);
   if (file->Commit()) return true;

@@ -21,12 +21,19 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 // A replacement for `target`, written to a uniquely named temporary file
 // beside it (".<name>.XXXXXX.tmp", created exclusively, never read as a
-// result). Commit() checks every write, flushes the data to the disk, closes
+// result). A target that exists and is not a regular file (a device, a FIFO,
+// a folder) or is read-only (its owner may not write it) is refused before
+// anything is opened: IsOpen() is false, Error() says which, and the target
+// stays as it is. Commit() checks every write, flushes the data to the disk, closes
 // and renames it over the target, so that a reader (or a run killed at any
 // moment) sees either the old file or the whole new one. Destroying it
 // uncommitted removes the temporary file and leaves the target as it was.
 class AtomicFile {
  public:
+  // Error() of a refused target.
+  static constexpr const char* kNotARegularFile = "not a regular file";
+  static constexpr const char* kReadOnly = "read-only file";
+
   explicit AtomicFile(std::string target);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;

@@ -25,8 +25,9 @@ class CNetlistLog {
   CNetlistLog& operator=(const CNetlistLog&);
 
   // Starts the log file at `path` (empty now; an existing file is replaced
-  // when the log is closed). When it cannot be created the log has no file.
-  // A file set before is closed first.
+  // when the log is closed). When it cannot be created (a device, FIFO or
+  // folder, or a read-only file, at the path) the log has no file, and Close
+  // reports it. A file set before is closed first.
   void SetLogFile(const std::string& path);
   const std::string& GetLogFile() const;
   void SetQuiet(bool quiet);
@@ -41,8 +42,8 @@ class CNetlistLog {
   int GetErrorCount() const;
 
   // Writes the log file out. False when a write failed (the previous file is
-  // kept); `error` then holds the path and the system's reason. True when
-  // there is no log file.
+  // kept) or the file could not be created; `error` then holds the path and
+  // the reason. True when no log file was asked for.
   bool Close(std::string& error);
 
  private:
