@@ -71,7 +71,9 @@ TEST_F(Log, ALogFileThatCannotBeCreatedLeavesTheLogWithoutFile) {
   log.SetLogFile("no/such/folder/run.log");
   EXPECT_EQ(log.GetLogFile(), "");
   EXPECT_EQ(Stdout([&] { log.Info("to the console\n"); }), "to the console\n");
-  CloseLog(log);
+  std::string error;
+  EXPECT_FALSE(log.Close(error));  // the run ends reporting the log file it could not create
+  EXPECT_EQ(error, "no/such/folder/run.log: No such file or directory");
 }
 
 TEST_F(Log, ACopySharesTheFile) {

@@ -203,10 +203,12 @@ TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
   writer.AddModuleFile("later", "module later;\nendmodule\n");
   fs::create_directories("out/bad.v/inside");  // a folder in the way of bad.v
   fs::create_directories("out/stuck.v/inside");
-  Stream(writer, "stuck");  // written beside its target; the renaming fails
+  Stream(writer, "stuck");  // refused before anything is written: kept as text, then reported
   const std::string console = Write(writer, false);
-  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/bad.v: Is a directory")), std::string::npos) << console;
-  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/stuck.v: Is a directory")), std::string::npos) << console;
+  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/bad.v: not a regular file")), std::string::npos)
+      << console;
+  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/stuck.v: not a regular file")), std::string::npos)
+      << console;
   EXPECT_TRUE(fs::is_regular_file("out/good.v"));
   EXPECT_TRUE(fs::is_regular_file("out/later.v"));
 }
