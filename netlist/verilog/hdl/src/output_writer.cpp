@@ -124,7 +124,6 @@ bool CHDLOutputWriter::WriteFile(const std::string& path, const std::vector<std:
   port::AtomicFile file(path);
   if (!file.IsOpen()) {
     m_log.Info("Cannot open " + path + "\n");
-    Report("cannot write " + path + ": " + file.Error());
     return false;
   }
   for (const std::string_view part : parts) file.Write(part);

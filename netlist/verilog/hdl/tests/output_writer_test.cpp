@@ -203,12 +203,10 @@ TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
   writer.AddModuleFile("later", "module later;\nendmodule\n");
   fs::create_directories("out/bad.v/inside");  // a folder in the way of bad.v
   fs::create_directories("out/stuck.v/inside");
-  Stream(writer, "stuck");  // refused before anything is written: kept as text, then reported
+  Stream(writer, "stuck");  // refused before anything is written (not a regular file): kept as text
   const std::string console = Write(writer, false);
-  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/bad.v: not a regular file")), std::string::npos)
-      << console;
-  EXPECT_NE(console.find(MakeErrorMessage("cannot write out/stuck.v: not a regular file")), std::string::npos)
-      << console;
+  EXPECT_NE(console.find("Cannot open out/bad.v\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("Cannot open out/stuck.v\n"), std::string::npos) << console;
   EXPECT_TRUE(fs::is_regular_file("out/good.v"));
   EXPECT_TRUE(fs::is_regular_file("out/later.v"));
 }
