@@ -99,7 +99,7 @@ CIniFileParser::CIniFileParser(const std::string& path, cpp::IEnvironmentVars* v
     : CIniFileParser(path, variables, target, nullptr) {}
 
 CIniFileParser::CIniFileParser(const std::string& path, cpp::IEnvironmentVars* variables, CInifile& target,
-                               std::set<std::string>* reading)
+                               SReading* reading)
     : path_(path), variables_(variables), target_(target), reading_(reading ? reading : &ownReading_) {
   handlers_ = {
       {"read", &CIniFileParser::ReadInclude},
@@ -121,7 +121,8 @@ void CIniFileParser::Read() {
   std::ifstream in(port::ResolvePath(native));
   if (!in) throw std::runtime_error("cannot open file " + native);
   const std::string key = ReadingKey(port::ResolvePath(native));
-  reading_->insert(key);
+  reading_->chain.insert(key);
+  ++reading_->filesRead;
   try {
     std::string line;
     while (cpp::ReadLine(in, line)) {
@@ -131,10 +132,10 @@ void CIniFileParser::Read() {
       ProcessLine(line);
     }
   } catch (...) {
-    reading_->erase(key);
+    reading_->chain.erase(key);
     throw;
   }
-  reading_->erase(key);
+  reading_->chain.erase(key);
 }
 
 void CIniFileParser::ProcessLine(const std::string& line) {
@@ -175,16 +176,24 @@ std::string CIniFileParser::ResolveFileName(const std::string& name, const std::
 
 void CIniFileParser::IncludeFile(const std::string& path) {
   const std::string native = cpp::ToNativePath(path);
-  if (reading_->count(ReadingKey(port::ResolvePath(native)))) {
+  if (reading_->chain.count(ReadingKey(port::ResolvePath(native)))) {
     std::cerr << "settings file " << native << " includes itself\n";
     return;
   }
   // Each include is read inside the one that names it: the chain is held
   // to a depth no real set of settings comes near.
   constexpr std::size_t kMaxIncludeDepth = 64;
-  if (reading_->size() >= kMaxIncludeDepth) {
+  if (reading_->chain.size() >= kMaxIncludeDepth) {
     std::cerr << "settings file " << cpp::ToNativePath(path_) << " includes " << native << " more than "
               << kMaxIncludeDepth << " files deep; it is not read\n";
+    return;
+  }
+  // A file may be read again by a later include (its values then count
+  // again), but no real set of settings reads thousands of files.
+  constexpr std::size_t kMaxFilesRead = 4096;
+  if (reading_->filesRead >= kMaxFilesRead) {
+    std::cerr << "settings file " << cpp::ToNativePath(path_) << " includes " << native << " after "
+              << kMaxFilesRead << " files were read; it is not read\n";
     return;
   }
   try {

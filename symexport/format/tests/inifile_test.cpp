@@ -110,6 +110,23 @@ TEST_F(Settings, DeepIncludeChainIsCut) {
   EXPECT_NE(errors.find("i64.ini more than 64 files deep; it is not read\n"), std::string::npos) << errors;
 }
 
+// Thirty levels that each read the next file twice would be 2^30 readings:
+// the reading stops after a fixed number of files with a message, and a file
+// read twice by design still counts twice.
+TEST_F(Settings, IncludeFanOutIsBounded) {
+  WriteWholeFile("p/draw.ini", "read twice.ini\nread twice.ini\nread i0.ini\n");
+  WriteWholeFile("p/twice.ini", "T 1\n");
+  for (int i = 0; i < 30; ++i) {
+    const std::string next = "i" + std::to_string(i + 1) + ".ini";
+    WriteWholeFile("p/i" + std::to_string(i) + ".ini", "read " + next + "\nread " + next + "\n");
+  }
+  WriteWholeFile("p/i30.ini", "K 1\n");
+  ASSERT_TRUE(Read("p"));
+  EXPECT_EQ(Of("T").size(), 2u);
+  EXPECT_LE(Of("K").size(), 4096u);
+  EXPECT_NE(errors.find("after 4096 files were read; it is not read\n"), std::string::npos);
+}
+
 TEST_F(Settings, UserPrefsAndAliases) {
   testkit::ScopedEnv user("USERNAME", "u1");
   testkit::ScopedEnv libs("LIBS", Here("shared").c_str());

@@ -46,7 +46,9 @@ class CInifile {
 
 // Reads one settings file into the target; include lines read others with a
 // parser of their own. The set of files being read (shared by the parsers of
-// one reading) stops include cycles.
+// one reading) stops include cycles, and the count of files read so far
+// bounds a reading whose includes fan out (a file read twice by each of its
+// includers, level after level).
 class CIniFileParser {
  public:
   CIniFileParser(const std::string& path, cpp::IEnvironmentVars* variables, CInifile& target);
@@ -63,8 +65,13 @@ class CIniFileParser {
 
  private:
   using Handler = void (CIniFileParser::*)(const std::vector<std::string>& fields);
+  // What the parsers of one reading share.
+  struct SReading {
+    std::set<std::string> chain;  // the files being read, outermost first
+    std::size_t filesRead = 0;
+  };
   CIniFileParser(const std::string& path, cpp::IEnvironmentVars* variables, CInifile& target,
-                 std::set<std::string>* reading);
+                 SReading* reading);
 
   void ReadInclude(const std::vector<std::string>& fields);
   void ReadIncludeRw(const std::vector<std::string>& fields);
@@ -75,8 +82,8 @@ class CIniFileParser {
   cpp::IEnvironmentVars* variables_;
   CInifile& target_;
   std::map<std::string, Handler, cpp::NoCasePred> handlers_;
-  std::set<std::string> ownReading_;
-  std::set<std::string>* reading_;
+  SReading ownReading_;
+  SReading* reading_;
 };
 
 // The settings file of a directory into `settings`; false when there is none
