@@ -246,7 +246,7 @@ const BrokenRun kBrokenRuns[] = {
        fs::remove(project / "sym/INV.1");
        fs::create_directories(project / "sym/INV.1/x");
      },
-     [](SheetExport& test) { return test.RunExport(); }, "it is a folder"},
+     [](SheetExport& test) { return test.RunExport(); }, "cannot open ./sym/INV.1 for writing"},
     {"FileSizeLimit", [](const fs::path&) {}, [](SheetExport& test) { return UnderFileSizeLimit(test, 700); },
      "cannot write"},
 };
