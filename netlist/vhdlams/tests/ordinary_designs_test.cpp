@@ -4,6 +4,7 @@
 // checked, analysed and elaborated otherwise.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,6 +100,19 @@ class OrdinaryDesigns : public testing::ProjectRun {
 
 Kelmar::DesignBuilder::Comp& Leaf(Kelmar::DesignBuilder::Comp& comp) {
   return comp.Attr("Simulation Model", "VHDL");
+}
+
+// Each chain {in, middle, out} becomes two buffers in -> middle -> out,
+// labelled U1, U2, ... in order.
+using BufferChain = std::array<std::string, 3>;
+void AddBufferChains(Kelmar::DesignBuilder::Block& block, const std::vector<BufferChain>& chains) {
+  int label = 0;
+  for (const BufferChain& chain : chains) {
+    for (int gate = 0; gate < 2; ++gate) {
+      auto buffer = block.AddComp("U" + std::to_string(++label), "buf.1");
+      Leaf(buffer).Pin("A", chain[gate], PT_INPUT).Pin("Y", chain[gate + 1], PT_OUTPUT);
+    }
+  }
 }
 
 // XIO is INOUT on the net x: what the bench drives onto XIO reaches the
@@ -301,14 +315,7 @@ TEST_F(OrdinaryDesigns, ANetBesideABusOfItsName) {
   top.Bus("D[1:0]", {"d1", "d0"});
   top.Port("A", PT_INPUT, "A").Port("B", PT_INPUT, "B").Port("C", PT_INPUT, "C");
   top.Port("Y1", PT_OUTPUT, "Y1").Port("Y2", PT_OUTPUT, "Y2").Port("Y3", PT_OUTPUT, "Y3");
-  const char* chains[][3] = {{"A", "d1", "Y1"}, {"B", "d0", "Y2"}, {"C", "D", "Y3"}};
-  int label = 0;
-  for (const auto& chain : chains) {
-    for (int gate = 0; gate < 2; ++gate) {
-      auto buffer = top.AddComp("U" + std::to_string(++label), "buf.1");
-      Leaf(buffer).Pin("A", chain[gate], PT_INPUT).Pin("Y", chain[gate + 1], PT_OUTPUT);
-    }
-  }
+  AddBufferChains(top, {{"A", "d1", "Y1"}, {"B", "d0", "Y2"}, {"C", "D", "Y3"}});
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
   if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
@@ -343,14 +350,7 @@ TEST_P(HostileNetNames, AnalyseAndKeepTheCircuit) {
                                  row.second})
     top.Net(net);
   top.Port("A", PT_INPUT, "A").Port("B", PT_INPUT, "B").Port("Y1", PT_OUTPUT, "Y1").Port("Y2", PT_OUTPUT, "Y2");
-  const std::string chains[][3] = {{"A", row.first, "Y1"}, {"B", row.second, "Y2"}};
-  int label = 0;
-  for (const auto& chain : chains) {
-    for (int gate = 0; gate < 2; ++gate) {
-      auto buffer = top.AddComp("U" + std::to_string(++label), "buf.1");
-      Leaf(buffer).Pin("A", chain[gate], PT_INPUT).Pin("Y", chain[gate + 1], PT_OUTPUT);
-    }
-  }
+  AddBufferChains(top, {{"A", row.first, "Y1"}, {"B", row.second, "Y2"}});
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
   if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
