@@ -99,10 +99,11 @@ TEST_F(RoundTrip, HandMadeSheetKeepsWhatTheUserMade) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   run = Export("u.tmp");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // U1's pin 2 is stated on net 17, whose wire does not reach it.
+  // U1's pin 2 is stated on net 17, whose wire does not reach it: the
+  // connection is kept, and the warning names the pin and instance the user sees.
   EXPECT_EQ(run.err,
-            "Warning: pin $1P2 of $1I11 on sheet 1 of hand does not lie on the wire its net connects it to; "
-            "the connection is not written\n");
+            "Warning: pin 2 of U1 on sheet 1 of hand does not lie on a wire of its net; "
+            "the connection is written as the sheet states it\n");
   const std::string sheet = testkit::ReadWholeFile(folder_ / "p/sch/hand.1");
   // Visible instance and connector labels stay visible; the hidden connector name stays.
   EXPECT_TRUE(Has(sheet, "I 11 AND2 1 30 16 0 1 '\r\nL 30 12 10 0 1 0 1 0 U1\r\n")) << sheet;
@@ -118,6 +119,9 @@ TEST_F(RoundTrip, HandMadeSheetKeepsWhatTheUserMade) {
   // The piece of EN that reaches U3 apart from the labelled one is still EN.
   EXPECT_TRUE(Has(sheet, "J 20 50 2\r\nJ 10 50 1\r\nS 2 1\r\nL 20 50 5 0 1 0 0 0 EN\r\n")) << sheet;
   EXPECT_TRUE(Has(sheet, "C 16 1 1 0\r\n")) << sheet;  // U1's pin 1 on EN
+  // U1's pin 2 stays on the wire from (5, 21) to (12, 21), at its end nearer the pin.
+  EXPECT_TRUE(Has(sheet, "C 2 1 2 0\r\n")) << sheet;
+  EXPECT_TRUE(Has(sheet, "N 2\r\nJ 12 21 2\r\nJ 5 21 1\r\n")) << sheet;
 }
 
 TEST_F(RoundTrip, ConnectorNamesSurviveThreeExports) {

@@ -86,10 +86,10 @@ TEST_F(SheetExport, ExampleDesignMatchesItsGoldensLoadsBackAndIsStable) {
   auto run = Export();
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The example states that pin A of the mirrored BUF is on RST, where the
-  // drawing puts its pin Y.
+  // drawing puts its pin Y: both are written on RST.
   EXPECT_EQ(run.err,
-            "Warning: pin A of U3 on sheet 2 of top does not lie on the wire its net connects it to; "
-            "the connection is not written\n");
+            "Warning: pin A of U3 on sheet 2 of top does not lie on a wire of its net RST; "
+            "the connection is written as the sheet states it\n");
   for (const char* file : kWrittenFiles)
     testkit::ExpectMatchesGolden(Written(file), kGoldens / fs::path(file).filename());
 

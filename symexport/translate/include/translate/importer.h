@@ -78,7 +78,7 @@ class CImporter {
  public:
   using NameSet = std::unordered_set<std::string>;
   using SymbolIndex = std::unordered_map<std::string, std::unordered_map<int, const CSymbol*>>;
-  using PinIndex = std::unordered_map<std::pair<int, int>, PinConnection, PairHash>;
+  using PinIndex = std::unordered_map<std::pair<int, int>, std::vector<PinConnection>, PairHash>;
 
   // The update walk: it reads the source and leaves it as it is.
   CImporter(edif::CEdifDocument& target, const CDoc& source, std::string designName,

@@ -4,7 +4,8 @@
 // with joints numbered from 1 in the order of first appearance, segments as
 // pairs of joint numbers, and the element pins and off-page connectors whose
 // connection point lies on a wire point (a pin where its element's turned or
-// mirrored symbol puts it, translate/placement.h). All coordinates are the
+// mirrored symbol puts it, translate/placement.h), and those the nets state
+// that no wire reaches (SStatedConnection). All coordinates are the
 // symbol model's. Everything is built by the generator's constructor and only read
 // afterwards; the classes are handles that share their data when copied, and
 // live as long as the generator or a copied handle.
@@ -109,6 +110,18 @@ class CSkOffPageConn {
   std::shared_ptr<Impl> impl_;
 };
 
+// A connection the page's nets state (a reference of a subnet) that the
+// drawing does not make: the pin's point lies on no wire. It is kept at the
+// subnet's wire end nearest to the pin (one that no other pin takes where
+// there is one), so the sheet states it as the page did. port is null for
+// an off-page connector's pin.
+struct SStatedConnection {
+  const edif::CElem* elem = nullptr;
+  const edif::IPort* port = nullptr;
+  const edif::COffPageConnector* connector = nullptr;
+  const edif::CNet* net = nullptr;
+};
+
 // The nets, elements and off-page connectors of one page, in build order.
 class CNetlist {
  public:
@@ -119,6 +132,8 @@ class CNetlist {
   const std::vector<CSkNet>& GetNets() const;
   const std::vector<CSkElem>& GetElems() const;
   const std::vector<CSkOffPageConn>& GetOffPageConns() const;
+  // The stated connections kept where no wire reaches the pin, in page order.
+  const std::vector<SStatedConnection>& GetStatedConnections() const;
   // The net that owns a wire point; null for a point on no wire.
   const CSkNet::Impl* FindNet(const cpp::CPoint& point) const;
 

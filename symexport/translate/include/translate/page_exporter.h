@@ -120,8 +120,9 @@ class CPageExporter {
   void ExportConnector(const CSkOffPageConn& connector);
   void ExportNets();
   // A warning on standard error for each connection the page's nets state
-  // (the pins an import found on their joints) that the wires do not make.
-  void WarnUnplacedConnections() const;
+  // (the pins an import found on their joints) that the wires do not make:
+  // it is written as stated, and named as the user sees it.
+  void WarnStatedConnections() const;
   void ExportNet(const CSkNet& net);
   void ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet& target);
   void MergeReferenceNet(const CNet& target, CSegment& last, const std::string& name, bool& global) const;

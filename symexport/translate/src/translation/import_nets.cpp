@@ -226,12 +226,13 @@ edif::CSubNet& CImporter::ImportSubnet(edif::CPage& target, edif::CNet& net, con
       if (joint == jointAtPoint.end()) continue;
       auto pin = pinIndex_.find({netId, joint->second});
       if (pin == pinIndex_.end()) continue;
-      const PinConnection& r = pin->second;
-      if (IsBuiltinPortType(JoinLibraryName(r.libraryName, r.symbolName)))
-        subnet->insertReference(std::make_shared<edif::CTerminalRef>(1, r.designator));
-      else
-        subnet->insertReference(std::make_shared<edif::CInstancePortRef>(
-            ConvertBusBrackets(r.pinName, "<>"), r.designator, r.symbolName, r.symbolName, r.libraryName));
+      for (const PinConnection& r : pin->second) {
+        if (IsBuiltinPortType(JoinLibraryName(r.libraryName, r.symbolName)))
+          subnet->insertReference(std::make_shared<edif::CTerminalRef>(1, r.designator));
+        else
+          subnet->insertReference(std::make_shared<edif::CInstancePortRef>(
+              ConvertBusBrackets(r.pinName, "<>"), r.designator, r.symbolName, r.symbolName, r.libraryName));
+      }
     }
   return *subnet;
 }

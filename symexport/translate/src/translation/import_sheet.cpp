@@ -39,9 +39,10 @@ void CImporter::IndexPagePins(const CPage& page, int pageNumber) {
       const C_line& c = *pin->GetLine();
       const CPort* port = symbol->FindPort(c.pinId);
       if (!port) continue;
-      pinIndex_[{c.netId, c.jointId}] = PinConnection{GetInstanceRefdes(r, pageNumber), r.symbol,
-                                                      r.library.empty() ? primary : r.library,
-                                                      GetPortName(*port, r.symbolNumber, false)};
+      // Several pins may meet at one joint: each keeps its connection.
+      pinIndex_[{c.netId, c.jointId}].push_back(PinConnection{GetInstanceRefdes(r, pageNumber), r.symbol,
+                                                              r.library.empty() ? primary : r.library,
+                                                              GetPortName(*port, r.symbolNumber, false)});
     }
   }
 }

@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "cpp/strings.h"
 #include "translate/chains.h"
 #include "translate/placement.h"
 
@@ -134,6 +136,7 @@ class CNetlist::Impl {
   std::vector<CSkNet> nets;
   std::vector<CSkElem> elems;
   std::vector<CSkOffPageConn> connectors;
+  std::vector<SStatedConnection> stated;
   std::shared_ptr<PointTable> points = std::make_shared<PointTable>();
 };
 
@@ -230,6 +233,7 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     auto found = table.find(point);
     return found == table.end() ? nullptr : &found->second;
   };
+  std::vector<std::shared_ptr<CSkElem::Impl>> elems;
   for (const auto& item : page.GetItems()) {
     const auto* elem = dynamic_cast<const edif::CElem*>(item.get());
     if (!elem) continue;
@@ -245,23 +249,94 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
         entry->connections.emplace_back(use->net, port, use->joint);
       }
     }
+    elems.push_back(entry);
     netlist.elems.emplace_back(std::move(entry));
   }
 
   // Step 4: off-page connectors, on the net at their origin or on none.
+  std::vector<std::shared_ptr<CSkOffPageConn::Impl>> connectors;
   for (const auto& item : page.GetItems()) {
     const auto* connector = dynamic_cast<const edif::COffPageConnector*>(item.get());
     if (!connector) continue;
     PointInfo* use = at(connector->GetOrigin());
     if (use) use->pin = true;
-    netlist.connectors.emplace_back(
+    connectors.push_back(
         std::make_shared<CSkOffPageConn::Impl>(use ? use->net : nullptr, use ? use->joint : 0, *connector));
+    netlist.connectors.emplace_back(connectors.back());
+  }
+
+  // Step 5: the connections the nets state where no wire reaches the pin.
+  // They are kept after every drawn pin is known, so the wire end chosen
+  // does not depend on the order of the page's items.
+  auto statedKey = [](const std::string& designator, const std::string& pin) {
+    return cpp::ToLower(designator) + '\n' + cpp::ToLower(pin);
+  };
+  std::unordered_map<std::string, std::pair<const edif::CNet*, const edif::CSubNet*>> stated;
+  for (const auto& item : page.GetItems()) {
+    const auto* net = dynamic_cast<const edif::CNet*>(item.get());
+    if (!net) continue;
+    for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet)
+      for (const auto& reference : (*subnet)->GetReferences()) {
+        if (const auto* pin = dynamic_cast<const edif::CInstancePortRef*>(reference.get()))
+          stated.try_emplace(statedKey(pin->GetDesignator(), pin->GetPin()), net, subnet->get());
+        else if (const auto* terminal = dynamic_cast<const edif::CTerminalRef*>(reference.get()))
+          stated.try_emplace(statedKey(terminal->GetDesignator(), std::string()), net, subnet->get());
+      }
+  }
+  if (stated.empty()) return;
+  // The subnet's point for a pin at the given point: a wire end no pin
+  // takes, else any wire end, else any point; of those the nearest, the
+  // first of equals.
+  auto keep = [&](const edif::CSubNet& subnet, const cpp::CPoint& pin) -> PointInfo* {
+    PointInfo* best = nullptr;
+    int bestRank = 0;
+    double bestDistance = 0;
+    for (auto branch = subnet.beginBranches(); branch != subnet.endBranches(); ++branch)
+      for (const cpp::CPoint& point : *branch) {
+        PointInfo* use = at(point);
+        if (!use || !use->net) continue;
+        const int rank = use->uses == 1 ? (use->pin ? 1 : 0) : 2;
+        const double dx = static_cast<double>(point.x) - pin.x;
+        const double dy = static_cast<double>(point.y) - pin.y;
+        const double distance = dx * dx + dy * dy;
+        if (!best || rank < bestRank || (rank == bestRank && distance < bestDistance))
+          best = use, bestRank = rank, bestDistance = distance;
+      }
+    if (best) best->pin = true;
+    return best;
+  };
+  std::unordered_set<const edif::IPort*> drawn;
+  for (const auto& entry : elems) {
+    if (!entry->symbol || entry->elem.GetDesignator().empty()) continue;
+    drawn.clear();
+    for (const SPinConnection& connection : entry->connections) drawn.insert(connection.port);
+    const CElementPlacement placement(*entry->symbol, entry->elem);
+    for (const edif::CPort* port : portCache.Ports(*entry->symbol)) {
+      if (drawn.count(port) != 0) continue;
+      auto found = stated.find(statedKey(entry->elem.GetDesignator(), port->GetName()));
+      if (found == stated.end()) continue;
+      PointInfo* use = keep(*found->second.second, placement.GetPagePoint(port->GetConnection()));
+      if (!use) continue;
+      entry->connections.emplace_back(use->net, port, use->joint);
+      netlist.stated.push_back({&entry->elem, port, nullptr, found->second.first});
+    }
+  }
+  for (const auto& entry : connectors) {
+    if (entry->net || entry->connector.GetReference().empty()) continue;
+    auto found = stated.find(statedKey(entry->connector.GetReference(), std::string()));
+    if (found == stated.end()) continue;
+    PointInfo* use = keep(*found->second.second, entry->connector.GetOrigin());
+    if (!use) continue;
+    entry->net = use->net;
+    entry->joint = use->joint;
+    netlist.stated.push_back({nullptr, nullptr, &entry->connector, found->second.first});
   }
 }
 
 const std::vector<CSkNet>& CNetlist::GetNets() const { return impl_->nets; }
 const std::vector<CSkElem>& CNetlist::GetElems() const { return impl_->elems; }
 const std::vector<CSkOffPageConn>& CNetlist::GetOffPageConns() const { return impl_->connectors; }
+const std::vector<SStatedConnection>& CNetlist::GetStatedConnections() const { return impl_->stated; }
 
 const CSkNet::Impl* CNetlist::FindNet(const cpp::CPoint& point) const {
   auto found = impl_->points->find(point);

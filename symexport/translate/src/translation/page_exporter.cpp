@@ -230,51 +230,45 @@ void CPageExporter::Export(bool highResolution) {
   MergeReferenceInstances();
   for (const CSkOffPageConn& connector : netlist_.GetOffPageConns()) ExportConnector(connector);
   ExportNets();
-  WarnUnplacedConnections();
+  WarnStatedConnections();
 }
 
-void CPageExporter::WarnUnplacedConnections() const {
-  // The connections the page's nets state (an import keeps those of the
-  // sheet it read), by designator and pin ("" for a connector's one pin).
-  std::vector<std::pair<std::string, std::string>> stated;
-  for (const auto& item : page_.GetItems()) {
-    const auto* net = dynamic_cast<const edif::CNet*>(item.get());
-    if (!net) continue;
-    for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet)
-      for (const auto& reference : (*subnet)->GetReferences()) {
-        if (const auto* pin = dynamic_cast<const edif::CInstancePortRef*>(reference.get()))
-          stated.emplace_back(pin->GetDesignator(), pin->GetPin());
-        else if (const auto* terminal = dynamic_cast<const edif::CTerminalRef*>(reference.get()))
-          stated.emplace_back(terminal->GetDesignator(), std::string());
-      }
-  }
-  if (stated.empty()) return;
-  // What the wires connect: a pin is written connected only where it lies on its wire.
-  std::unordered_set<std::string> placed;
-  std::unordered_set<std::string> known;
-  auto key = [](const std::string& designator, const std::string& pin) {
-    return cpp::ToLower(designator) + '\n' + cpp::ToLower(pin);
-  };
-  for (const CSkElem& element : netlist_.GetElems()) {
-    const std::string& designator = element.GetElem().GetDesignator();
-    known.insert(cpp::ToLower(designator));
-    for (const SPinConnection& connection : element.GetConnections())
-      placed.insert(key(designator, connection.port->GetName()));
-  }
-  for (const CSkOffPageConn& connector : netlist_.GetOffPageConns()) {
-    const std::string& designator = connector.GetConnector().GetReference();
-    known.insert(cpp::ToLower(designator));
-    if (connector.GetNet()) placed.insert(key(designator, std::string()));
-  }
-  std::unordered_set<std::string> warned;
-  for (const auto& [designator, pin] : stated) {
-    const std::string wanted = key(designator, pin);
-    if (designator.empty() || known.count(cpp::ToLower(designator)) == 0 || placed.count(wanted) != 0 ||
-        !warned.insert(wanted).second)
-      continue;
-    std::cerr << "Warning: " << (pin.empty() ? "connector " + designator : "pin " + pin + " of " + designator)
-              << " on sheet " << target_.GetSheetNumber() << " of " << diagramName_
-              << " does not lie on the wire its net connects it to; the connection is not written\n";
+namespace {
+
+// An element as the user knows it: its "REFDES", else its label, else its designator.
+std::string ShownInstanceName(const edif::CElem& elem) {
+  std::string name = edif::get_attribute(elem.GetAttributes(), "REFDES", edif::CAttribute::kOwnerFormat);
+  if (name.empty() && !edif::is_sk_internal_name(elem.GetInstanceName())) name = elem.GetInstanceName();
+  return name.empty() ? elem.GetDesignator() : name;
+}
+
+// A pin as the user knows it: its name, or its number where the name is an internal one.
+std::string ShownPinName(const edif::CElem& elem, const edif::IPort& port) {
+  const std::string& name = port.GetName();
+  if (!edif::is_sk_internal_name(name)) return name;
+  std::string number;
+  if (const edif::CInstancePort* pin = elem.findPortInstance(name))
+    number = edif::get_attribute(pin->GetAttributes(), "#", edif::CAttribute::kOwnerFormat);
+  if (number.empty())
+    if (const auto* symbolPort = dynamic_cast<const edif::CPort*>(&port))
+      number = edif::get_attribute(symbolPort->GetAttributes(), "#", edif::CAttribute::kOwnerFormat);
+  return number.empty() ? name : number;
+}
+
+}  // namespace
+
+void CPageExporter::WarnStatedConnections() const {
+  for (const SStatedConnection& stated : netlist_.GetStatedConnections()) {
+    std::string what;
+    if (stated.connector)
+      what = "connector " + (stated.connector->GetPortName().empty() ? stated.connector->GetReference()
+                                                                     : stated.connector->GetPortName());
+    else
+      what = "pin " + ShownPinName(*stated.elem, *stated.port) + " of " + ShownInstanceName(*stated.elem);
+    const std::string& net = stated.net->GetName();
+    std::cerr << "Warning: " << what << " on sheet " << target_.GetSheetNumber() << " of " << diagramName_
+              << " does not lie on a wire of its net" << (edif::is_sk_internal_name(net) ? "" : " " + net)
+              << "; the connection is written as the sheet states it\n";
   }
 }
 
