@@ -41,7 +41,7 @@ const ModeRow kModeRows[] = {
     {"LoadSymbolBeforeImport", {"-import", "x", "-load_symedit_symbol", "l"}, ExporterMode::kLoadSymeditSymbol},
     {"ImportOfUpperCaseLibCfg", {"-import", "x/LIB.CFG"}, ExporterMode::kImportLibrary},
     {"ImportOfSymLib", {"-import", "x/sym.lib", "-update", "u"}, ExporterMode::kImportLibrary},
-    {"ImportOfQuotedLibraryWithBlank", {"-import", "\"a b/Sym.Lib\""}, ExporterMode::kImportLibrary},
+    {"ImportOfLibraryWithBlank", {"-import", "a b/Sym.Lib"}, ExporterMode::kImportLibrary},
     {"ImportOfOtherLib", {"-import", "x.lib"}, ExporterMode::kImportSchematic},
     {"ImportBelowAFolderNamedLibCfg", {"-import", "lib.cfg/x"}, ExporterMode::kImportSchematic},
     {"UpdateAlone", {"-update", "u"}, ExporterMode::kUpdate},

@@ -33,7 +33,7 @@ class CSwitchParser {
   // False on an unknown switch or a switch short of values. The message holds
   // the unknown-switch lines, "\r\n" and the usage, on success too. A token
   // beginning with "-" is a switch; the others are values of the switch
-  // before them (blanks around them and enclosing quotes dropped).
+  // before them, each as it stands (blanks and quotes kept).
   bool ParseArguments(const std::vector<std::string>& arguments, std::string& message);
   bool IsSet(const std::string& name) const;
   // The first value; "" for a switch without values.

@@ -812,7 +812,7 @@ bool WritePartsFile(const edif::CEdifDocument& document, const std::string& proj
     cpp::RemoveFile(path);
   } else if (!pdbList.empty()) {
     for (const std::string& pdb : pdbList)
-      result = RunPartsTool(projectPath, path, toolPath, cpp::NormalizePath(pdb)) && result;
+      result = RunPartsTool(projectPath, path, toolPath, cpp::Path(pdb)) && result;
     cpp::RemoveFile(path);
   }
   return result;

@@ -61,7 +61,7 @@ bool CSwitchParser::ParseArguments(const std::vector<std::string>& arguments, st
       found->second.present = true;
       current = found->second.takesValue != 0 ? &found->second : nullptr;
     } else if (current != nullptr) {
-      current->values.push_back(cpp::TrimUnquote(token));
+      current->values.push_back(token);
       if (current->maxValues != 0 && current->values.size() >= current->maxValues) current = nullptr;
     }
   }
@@ -134,8 +134,9 @@ bool CCommandLineOptions::Parse(int argc, const char* const* argv, std::string& 
   return parser_->Parse(argc, argv, message);
 }
 
+// A path as the argument gives it: quotes and blanks are part of the name.
 std::string CCommandLineOptions::PathValue(const char* name) const {
-  return parser_->IsSet(name) ? cpp::NormalizePath(parser_->GetValue(name)).string() : std::string();
+  return parser_->IsSet(name) ? cpp::Path(parser_->GetValue(name)).string() : std::string();
 }
 
 std::string CCommandLineOptions::TextValue(const char* name) const { return parser_->GetValue(name); }
@@ -156,7 +157,7 @@ std::string CCommandLineOptions::GetImportPath() const { return PathValue("impor
 
 bool CCommandLineOptions::IsImportLibrary() const {
   if (!IsImport()) return false;
-  const std::string leaf = cpp::GetFileName(cpp::NormalizePath(GetImportPath()));
+  const std::string leaf = cpp::GetFileName(cpp::Path(GetImportPath()));
   return cpp::EqualNoCase(leaf, "lib.cfg") || cpp::EqualNoCase(leaf, "sym.lib");
 }
 
