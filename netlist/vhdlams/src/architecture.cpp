@@ -132,20 +132,115 @@ void VHDLgen::ResolveAliasChains() {
 // A net joined to an INOUT port (or a terminal or quantity port) of another
 // label is that port under the net's name: declared as its alias, not as a
 // signal that an assignment would join to the port in one direction only.
-void VHDLgen::AliasBidirectionalPortNets() {
+// A net that is a bus member is that port in the bus's place, bit by bit
+// (elementAliases). A second such port on the net cannot be joined to the
+// first: it is reported and left apart rather than assigned one way.
+void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
+  std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
   for (netdata& port : blockNets) {
     if (!port.isPort || port.IsArray()) continue;
     if (port.kind == kSignal && !port::IEquals(port::TrimView(port.mode), "inout")) continue;
     const auto inner = portNets.find(port.text);
-    if (inner == portNets.end() || port::IEquals(inner->second, port.text) || HasBracket(inner->second)) continue;
+    if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
+    const auto leaveApart = [&](const std::string& joined) {
+      PrintMessage(kMsgPortNotJoined, {blockName, port.text, inner->second, "port " + joined, port.text});
+      portBuffers.erase(port.text);
+      portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+    };
+    if (HasBracket(inner->second)) {
+      const VhdlName bit = LegalizeVhdlName(inner->second);
+      if (bit.range.empty() || bit.range.find(' ') != std::string::npos) continue;
+      const std::string element = bit.identifier + bit.range;
+      if (const auto taken = elementAliases.find(element); taken != elementAliases.end()) {
+        leaveApart(taken->second);
+        continue;
+      }
+      elementAliases.emplace(element, port.vhdlName);
+      portBuffers.erase(port.text);
+      portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+      continue;
+    }
     netdata* net = blockNets.FindKey(inner->second);
-    if (!net || net->isPort || net->kind == kAlias || net->IsArray()) continue;
+    if (!net || net->isPort || net->IsArray()) continue;
+    if (net->kind == kAlias) {
+      if (const auto first = aliasedBy.find(net); first != aliasedBy.end()) leaveApart(first->second->text);
+      continue;
+    }
     net->kind = kAlias;
     net->value = port.text;
     net->type = port.type;
+    aliasedBy.emplace(net, &port);
     portBuffers.erase(port.text);
     portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
   }
+}
+
+void VHDLgen::JoinSharedBusBits(const Block& block, const std::string& blockName) {
+  sharedBitAssignments.clear();
+  if (portBusModes.empty()) return;
+  const auto modeOf = [&](const Kelmar::IBus& bus) -> std::string_view {
+    const auto found = portBusModes.find(IndexOf(bus));
+    return found == portBusModes.end() ? std::string_view() : port::TrimView(found->second);
+  };
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  block->GetIterBuses(buses);
+  for (; buses.IsValid(); ++buses) {
+    const std::string_view mode = modeOf(**buses);
+    if (mode.empty()) continue;  // no port's bus
+    const BusMembers& members = MembersOf(*buses);
+    if (members.list) continue;
+    Kelmar::IteratorT<Kelmar::INet> nets;
+    buses->GetIterNetsConnected(nets);
+    for (std::int64_t position = 0; nets.IsValid(); ++nets, ++position) {
+      Kelmar::String labelText;
+      nets->GetLabel(labelText);
+      const std::string& label = labelText.str();
+      const std::string named = BusMemberName(*nets, label);  // the name the block knows the net by
+      const std::string bit = MemberBitName(members, position);
+      if (named.empty() || named == bit) continue;
+      Kelmar::IteratorT<Kelmar::IBus> first;
+      nets->GetIterBusesConnected(first);
+      const std::string_view namedMode = modeOf(**first);
+      const auto leaveApart = [&] {
+        PrintMessage(kMsgPortNotJoined, {blockName, bit, label, "port " + named, bit});
+      };
+      if (port::IEquals(mode, "out") || port::IEquals(mode, "buffer")) {
+        sharedBitAssignments.emplace_back(bit, named);
+        // An output port read here is read through its buffer.
+        if (port::IEquals(namedMode, "out")) netPinModes[named] = "IN ";
+      } else if (port::IEquals(mode, "in")) {
+        if (port::IEquals(namedMode, "in") || port::IEquals(namedMode, "inout")) {
+          leaveApart();
+        } else {
+          sharedBitAssignments.emplace_back(named, bit);
+        }
+      } else if (namedMode.empty()) {
+        // An INOUT bit stands in the place of an inner bus's bit.
+        const VhdlName from = LegalizeVhdlName(named);
+        const VhdlName to = LegalizeVhdlName(bit);
+        if (!elementAliases.emplace(from.identifier + from.range, to.identifier + to.range).second) leaveApart();
+      } else {
+        leaveApart();
+      }
+    }
+  }
+}
+
+std::string VHDLgen::ElementReference(std::string legal, const std::string& index) const {
+  if (const auto buffer = portBuffersLegal.find(legal); buffer != portBuffersLegal.end()) legal = buffer->second;
+  const std::string element = legal + "(" + index + ")";
+  if (const auto alias = elementAliases.find(element); alias != elementAliases.end()) return alias->second;
+  const netdata* record = blockNets.Find(element);
+  if (record && record->kind == kAlias && record->isArrayElement && record->vhdlName == element) return record->value;
+  return NetIdentifier(legal, true) + "(" + index + ")";
+}
+
+std::string VHDLgen::BitReference(std::string_view bitName) const {
+  const std::size_t open = bitName.find_first_of("[(");
+  const std::size_t close = bitName.find_last_of("])");
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::string(bitName);
+  return ElementReference(LegalizeVhdlName(bitName.substr(0, open)).identifier,
+                          std::string(bitName.substr(open + 1, close - open - 1)));
 }
 
 void VHDLgen::MakeNetNamesUnique() {
@@ -243,7 +338,8 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   WriteCommentLines(attributes);
   WriteConstantDeclarations(attributes);
 
-  AliasBidirectionalPortNets();
+  AliasBidirectionalPortNets(blockName);
+  JoinSharedBusBits(block, blockName);
   MakeNetNamesUnique();
   ResolveAliasChains();
   ++indent;

@@ -191,6 +191,7 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   bool mapped = false;
   bool elementFormal = false;
   std::string formal = pinName;
+  if (const auto named = pinFormals.find(IndexOf(*pin)); named != pinFormals.end()) formal = named->second;
   if (pinMap && pinPorts.count(port::Lower(pinName))) {
     formal = MappedPinRange(pinName, comp);
     mapped = true;
@@ -291,15 +292,7 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
     if (associate) {
       text += " => ";
       if (a && a->step != 0) {
-        std::string legal = LegalizeVhdlName(a->name).identifier;
-        if (const auto buffer = portBuffersLegal.find(legal); buffer != portBuffersLegal.end()) legal = buffer->second;
-        const std::string element = legal + "(" + std::to_string(actualIndex) + ")";
-        const netdata* record = blockNets.Find(element);
-        if (record && record->kind == kAlias && record->isArrayElement && record->vhdlName == element) {
-          text += record->value;
-        } else {
-          text += NetIdentifier(legal, true) + "(" + std::to_string(actualIndex) + ")";
-        }
+        text += ElementReference(LegalizeVhdlName(a->name).identifier, std::to_string(actualIndex));
       } else if (a) {
         const auto buffer = portBuffers.find(a->name);
         text += NetIdentifier(LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier);
@@ -341,6 +334,7 @@ void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {
 
 std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
   std::unordered_set<std::uint64_t> strays;
+  pinFormals.clear();
   Kelmar::BitContainerT<Kelmar::ECompType> types;
   comp->GetType(types);
   if (!types.Contains(Kelmar::Query::kBlockInstance)) return strays;
@@ -348,6 +342,14 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
   Kelmar::IteratorT<Kelmar::IPin> unmatched;
   Block child;
   if (!comp->GetPortPins(ports, unmatched) || !comp->GetChildBlock(child) || !child.IsValid()) return strays;
+  for (const Kelmar::PortPin& port : ports) {
+    if (!port.pin.IsValid()) continue;
+    Kelmar::String pinName;
+    port.pin->GetName(pinName);
+    if (pinName.str().find_first_of("[(") != std::string::npos) continue;
+    std::string formal = BlockPortName(*port.port);
+    if (formal.find_first_of("[(") != std::string::npos) pinFormals.emplace(IndexOf(*port.pin), std::move(formal));
+  }
   for (; unmatched.IsValid(); ++unmatched) {
     strays.insert(IndexOf(**unmatched));
     Kelmar::String pin;

@@ -126,6 +126,10 @@ void VHDLgen::WriteConcurrentAssignments() {
     }
     written = true;
   }
+  for (const auto& [target, source] : sharedBitAssignments) {
+    Out() << "\n" << indent << BitReference(target) << " <= " << BitReference(source) << ";";
+    written = true;
+  }
   if (written) Out() << "\n\n";
 }
 

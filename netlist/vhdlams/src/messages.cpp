@@ -72,6 +72,8 @@ constexpr StoredMessage kMessages[] = {
     {kMsgPinNamesNoPort, "Warning: pin %s of instance %s\\%s names no port of block %s; it is left out.\n"},
     {kMsgActualWithoutBits,
      "Warning: the net %s on pin %s of component %s names no bits; the pin is left unconnected.\n"},
+    {kMsgPortNotJoined,
+     "Warning: block %s: port %s is on net %s, which %s names; %s is not connected to it.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

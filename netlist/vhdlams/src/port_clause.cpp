@@ -27,6 +27,7 @@ constexpr const char* kUnknownPortMode = "INOUT ";
 struct VHDLgen::PortSource {
   VHDLgen::Comp portComp;
   VHDLgen::Pin pin;
+  std::string formal;  // a pin's name as its block's port gives it (with a range); empty: the pin's name
 
   template <typename Visit>
   auto With(Visit visit) const {
@@ -36,6 +37,8 @@ struct VHDLgen::PortSource {
     Kelmar::String name;
     if (portComp.IsValid()) {
       portComp->GetLabel(name);
+    } else if (!formal.empty()) {
+      return formal;
     } else {
       pin->GetName(name);
     }
@@ -70,6 +73,20 @@ void VHDLgen::WritePortDeclaration(const netdata& record, const std::string& mod
   if (!record.value.empty()) stream << " := " << QuotedValue(record);
 }
 
+std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
+  Kelmar::String label;
+  port.GetName(label);
+  std::string name = label.str();
+  if (name.find_first_of("[(") != std::string::npos) return name;
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  port.GetIterBusesConnected(buses);
+  if (!buses.IsValid()) return name;
+  const BusMembers& members = MembersOf(*buses);
+  if (members.list) return name;
+  return name + members.open + std::to_string(members.range.left) + ":" + std::to_string(members.range.right) +
+         members.close;
+}
+
 void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets) {
   pinPorts.clear();
   std::vector<PortSource> sources;
@@ -99,7 +116,7 @@ void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
         port.port->GetName(name);
         sharing[other]->GetPin(name, pin);
       }
-      if (pin.IsValid()) sources.push_back({{}, pin});
+      if (pin.IsValid()) sources.push_back({{}, pin, BlockPortName(*port.port)});
     }
   } else {
     std::unordered_set<std::string> declared;
@@ -131,13 +148,15 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
   if (pinPorts.empty()) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const PortSource& source = sources[i];
-      const std::string portName = source.Name();
+      std::string portName = source.Name();
       Kelmar::ContainerT<Kelmar::IPort> dbPort;
+      std::optional<std::uint64_t> portBus;
       if (isBlock) {
         source.portComp->GetAssociatedPort(dbPort);
-        Kelmar::String portLabel;
-        dbPort->GetName(portLabel);
-        const std::string p = portLabel.str();
+        const std::string p = BlockPortName(*dbPort);
+        // A port named without a range on a bus is the bus: its name takes the bus's range.
+        if (portName.find_first_of("[(") == std::string::npos && p.find_first_of("[(") != std::string::npos)
+          portName += p.substr(p.find_first_of("[("));
         Kelmar::IteratorT<Kelmar::INet> nets;
         Kelmar::IteratorT<Kelmar::IBus> buses;
         dbPort->GetIterNetsConnected(nets);
@@ -146,6 +165,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         // A port with an index on a bus is the bus, one bit wide or more.
         if ((VectorValueCount(p) > 1 || p.find_first_of("[(") != std::string::npos) && buses.IsValid()) {
           connected = DeclaredBusLabel(*buses);
+          portBus = IndexOf(**buses);
         } else if (nets.IsValid()) {
           Kelmar::String netLabel;
           nets->GetLabel(netLabel);
@@ -186,6 +206,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       }
       if (mode.empty()) mode = kUnknownPortMode;  // a port clause needs a mode
       record.mode = mode;
+      if (portBus) portBusModes[*portBus] = mode;
 
       const Kelmar::ListAttribute attributes = source.Attributes();
       if (!isBlock || !attributes.IsEmpty())

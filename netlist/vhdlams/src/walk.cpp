@@ -147,6 +147,9 @@ void VHDLgen::EmptyBlockState() {
   portBuffers.clear();
   portNets.clear();
   netPinModes.clear();
+  portBusModes.clear();
+  sharedBitAssignments.clear();
+  elementAliases.clear();
 }
 
 void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {

@@ -47,6 +47,25 @@ architecture rtl of and3 is
 begin
    Y <= A and B and C;
 end architecture rtl;
+library ieee;
+use ieee.std_logic_1164.all;
+entity inv is
+   port( signal A : IN std_logic; signal Y : OUT std_logic );
+end entity inv;
+architecture rtl of inv is
+begin
+   Y <= not A;
+end architecture rtl;
+library ieee;
+use ieee.std_logic_1164.all;
+entity drv2 is
+   port( signal IO : INOUT std_logic_vector(1 downto 0) );
+end entity drv2;
+architecture rtl of drv2 is
+begin
+   IO(1) <= 'Z';
+   IO(0) <= not IO(1);
+end architecture rtl;
 )";
 
 // A bench around the design's entity: `declarations` and `checks` (a
@@ -377,6 +396,125 @@ const HostileNames kHostileNames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, HostileNetNames, ::testing::ValuesIn(kHostileNames),
                          [](const ::testing::TestParamInfo<HostileNames>& info) { return info.param.name; });
+
+// Designs whose ports share nets with other ports or bus bits, each
+// netlisted (with the warning it must give, if any), analysed, elaborated
+// and simulated by a bench around its top block.
+struct SharedNetDesign {
+  const char* name;
+  const char* design;
+  const char* top;
+  std::vector<std::string> files;  // the block files, in the order GHDL analyses them
+  const char* signals;
+  const char* instance;
+  const char* checks;
+  const char* warning;  // "" when the run must print none
+};
+
+class SharedNets : public OrdinaryDesigns, public ::testing::WithParamInterface<SharedNetDesign> {};
+
+TEST_P(SharedNets, EveryPortIsJoinedOrReported) {
+  const SharedNetDesign& row = GetParam();
+  WriteDesign(row.design);
+  run = Netlister({row.top});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, std::string(row.warning) + "VHDL-AMS netlisting succeeded.\n");
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  WriteBench(row.top, Bench(row.signals, row.instance, row.checks));
+  std::vector<std::string> files = row.files;
+  files.insert(files.end(), {std::string(row.top) + "_cfg.vhd", "bench.vhd"});
+  ExpectGhdlAccepts(row.top, files, "bench");
+}
+
+// Block thru: input bus A[1:0] on nets W1, W0 and output bus B[0:1] on W0, W1 (crossed).
+constexpr const char* kCrossedFeedThrough = R"({"blocks":[
+ {"name":"dtop","nets":["I1","I0","O1","O0"],
+  "buses":[{"label":"IB[1:0]","nets":["I1","I0"]},{"label":"OB[1:0]","nets":["O1","O0"]}],
+  "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+  "components":[{"label":"X1","block":"thru","pins":[{"name":"A[1:0]","type":"input","bus":"IB[1:0]"},
+                                                    {"name":"B[0:1]","type":"output","bus":"OB[1:0]"}]}]},
+ {"name":"thru","nets":["W1","W0"],
+  "buses":[{"label":"A[1:0]","nets":["W1","W0"]},{"label":"B[0:1]","nets":["W0","W1"]}],
+  "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"B[0:1]","type":"output","bus":"B[0:1]"}]}]})";
+
+// The same with the ports and pins named without their ranges.
+constexpr const char* kFeedThroughWithoutRanges = R"({"blocks":[
+ {"name":"dtop","nets":["I1","I0","O1","O0"],
+  "buses":[{"label":"IB[1:0]","nets":["I1","I0"]},{"label":"OB[1:0]","nets":["O1","O0"]}],
+  "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+  "components":[{"label":"X1","block":"thru","pins":[{"name":"A","type":"input","bus":"IB[1:0]"},
+                                                    {"name":"B","type":"output","bus":"OB[1:0]"}]}]},
+ {"name":"thru","nets":["W1","W0"],
+  "buses":[{"label":"A[1:0]","nets":["W1","W0"]},{"label":"B[0:1]","nets":["W0","W1"]}],
+  "ports":[{"name":"A","type":"input","bus":"A[1:0]"},{"name":"B","type":"output","bus":"B[0:1]"}]}]})";
+
+// Block sub: output Y[2:0] on q, a1, q (q repeated, a1 an input's member), an inverter a0 -> q.
+constexpr const char* kRepeatedMember = R"({"blocks":[
+ {"name":"top","nets":["I1","I0","O2","O1","O0"],
+  "buses":[{"label":"K[1:0]","nets":["I1","I0"]},{"label":"Z[2:0]","nets":["O2","O1","O0"]}],
+  "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O2","type":"output"},
+           {"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+  "components":[{"label":"X1","block":"sub","pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},
+                                                   {"name":"Y[2:0]","type":"output","bus":"Z[2:0]"}]}]},
+ {"name":"sub","nets":["a1","a0","q"],
+  "buses":[{"label":"A[1:0]","nets":["a1","a0"]},{"label":"Y[2:0]","nets":["q","a1","q"]}],
+  "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"Y[2:0]","type":"output","bus":"Y[2:0]"}],
+  "components":[{"label":"U1","name":"inv","attributes":{"Simulation Model":"VHDL"},
+                 "pins":[{"name":"A","type":"input","net":"a0"},{"name":"Y","type":"output","net":"q"}]}]}]})";
+
+// Block bi: INOUT ports XIO and YIO on nets x and y, the members of bus D[1:0] that drv2 drives and reads.
+constexpr const char* kInoutPortsOnBusMembers = R"({"blocks":[
+ {"name":"top","nets":["P","Q"],
+  "ports":[{"name":"P","type":"bidirectional"},{"name":"Q","type":"bidirectional"}],
+  "components":[{"label":"X1","block":"bi","pins":[{"name":"XIO","type":"bidirectional","net":"P"},
+                                                  {"name":"YIO","type":"bidirectional","net":"Q"}]}]},
+ {"name":"bi","nets":["x","y"],"buses":[{"label":"D[1:0]","nets":["x","y"]}],
+  "ports":[{"name":"XIO","type":"bidirectional","net":"x"},{"name":"YIO","type":"bidirectional","net":"y"}],
+  "components":[{"label":"U1","name":"drv2","attributes":{"Simulation Model":"VHDL"},
+                 "pins":[{"name":"IO[1:0]","type":"bidirectional","bus":"D[1:0]"}]}]}]})";
+
+// Block blk: INOUT ports P and Q both on net w, which an inverter reads.
+constexpr const char* kTwoInoutPortsOnOneNet = R"({"blocks":[
+ {"name":"top","nets":["a","b","x"],
+  "ports":[{"name":"a","type":"bidirectional"},{"name":"b","type":"bidirectional"},{"name":"x","type":"output"}],
+  "components":[{"label":"X1","block":"blk","pins":[{"name":"P","type":"bidirectional","net":"a"},
+     {"name":"Q","type":"bidirectional","net":"b"},{"name":"O","type":"output","net":"x"}]}]},
+ {"name":"blk","nets":["w","O"],
+  "ports":[{"name":"P","type":"bidirectional","net":"w"},{"name":"Q","type":"bidirectional","net":"w"},
+           {"name":"O","type":"output"}],
+  "components":[{"label":"U1","name":"inv","attributes":{"Simulation Model":"VHDL"},
+                 "pins":[{"name":"A","type":"input","net":"w"},{"name":"Y","type":"output","net":"O"}]}]}]})";
+
+constexpr const char* kFeedThroughChecks =
+    "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
+    "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
+
+const SharedNetDesign kSharedNetDesigns[] = {
+    {"CrossedBusFeedThrough", kCrossedFeedThrough, "dtop", {"thru.vhd", "dtop.vhd"},
+     "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
+     kFeedThroughChecks, ""},
+    {"BusPortsNamedWithoutRanges", kFeedThroughWithoutRanges, "dtop", {"thru.vhd", "dtop.vhd"},
+     "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
+     kFeedThroughChecks, ""},
+    {"OutputBusRepeatsAMember", kRepeatedMember, "top", {"sub.vhd", "top.vhd"},
+     "   signal i1, i0, o2, o1, o0 : std_logic;\n",
+     "dut : entity work.top port map ( I1 => i1, I0 => i0, O2 => o2, O1 => o1, O0 => o0 );",
+     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o2 = '1' and o1 = '1' and o0 = '1' severity error;\n"
+     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o2 = '0' and o1 = '0' and o0 = '0' severity error;\n",
+     ""},
+    {"InoutPortsOnBusMembers", kInoutPortsOnBusMembers, "top", {"bi.vhd", "top.vhd"},
+     "   signal p, q : std_logic;\n", "dut : entity work.top port map ( P => p, Q => q );",
+     "      q <= 'Z'; p <= '1'; wait for 1 ns;\n      assert q = '0' severity error;\n"
+     "      p <= '0'; wait for 1 ns;\n      assert q = '1' severity error;\n",
+     ""},
+    {"SecondInoutPortOnANet", kTwoInoutPortsOnOneNet, "top", {"blk.vhd", "top.vhd"},
+     "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
+     "      b <= 'Z'; a <= '1'; wait for 1 ns;\n      assert x = '0' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert x = '1' severity error;\n",
+     "Warning: block blk: port Q is on net w, which port P names; Q is not connected to it.\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, SharedNets, ::testing::ValuesIn(kSharedNetDesigns),
+                         [](const ::testing::TestParamInfo<SharedNetDesign>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vhdlams

@@ -272,6 +272,9 @@ class VHDLgen {
   // The port clause of a block's entity (its port components) or of a
   // component declaration (its pins, or the ports of its model).
   void WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets);
+  // The name of a block's port as its entity declares it: a port named
+  // without a range on a bus takes the bus's range (A on A[1:0] is A[1:0]).
+  std::string BlockPortName(const Kelmar::IPort& port);
   // `sharing`: further components of the same declaration, whose pins the
   // first lacks are declared as well (for a block instance, only pins that
   // name a port of its block).
@@ -316,9 +319,21 @@ class VHDLgen {
   // to case (sub beside SUB): entities share the one library.
   const std::string& EntityIdentifier(const std::string& blockName);
   // The nets of INOUT, terminal and quantity ports of another label become aliases of their ports.
-  void AliasBidirectionalPortNets();
+  void AliasBidirectionalPortNets(const std::string& blockName);
   // Every alias of blockNets gets the name of the record its chain ends at.
   void ResolveAliasChains();
+  // The bits of port buses whose member nets another bus bit names already
+  // (a feed-through A[1:0] -> B[0:1] on shared nets, a net repeated in an
+  // output bus): an output bit is assigned from that name, an input bit
+  // drives it, an INOUT bit takes the place of an inner bus's bit. Where
+  // two ports meet that VHDL cannot join (two inputs, an INOUT and
+  // another port) the port is reported and left apart.
+  void JoinSharedBusBits(const Block& block, const std::string& blockName);
+  // How a bit of a bus, D[3], is written in the architecture: through the
+  // port's buffer, the INOUT port that stands for it, or the bus's identifier.
+  std::string BitReference(std::string_view bitName) const;
+  // The same for the element `index` of the bus or port of legal identifier `legal`.
+  std::string ElementReference(std::string legal, const std::string& index) const;
   // A buffer signal for every port whose declared mode does not allow the
   // use the block's pins make of its net.
   void MakePortBuffers();
@@ -373,7 +388,11 @@ class VHDLgen {
   void AssociateMissingPorts(const std::vector<DeclaredPort>& ports);
   // The pins of a block instance that name no port of its block (each
   // reported): they are left out of its port map.
+  // Also fills pinFormals.
   std::unordered_set<std::uint64_t> StrayPins(const Comp& comp);
+  // Pins of the block instance being written named without a range whose
+  // port is a bus: the port's name with its range (BlockPortName).
+  std::unordered_map<std::uint64_t, std::string> pinFormals;
   // "<output port> <= <internal signal>;" of a read-output buffer component.
   void WriteReadOutputBuffer(const Comp& comp);
 
@@ -438,6 +457,9 @@ class VHDLgen {
   std::vector<DeclaredPort>* collectingPorts = nullptr;  // where WritePortClause lists the ports it writes
   std::map<std::string, netdata*, std::less<>> spareSignals;  // base text to a record of blockNets
   StringMap portMapLines;       // sort key of a formal to its association text
+  std::unordered_map<std::uint64_t, std::string> portBusModes;  // bus of a bus port (IndexOf) to the port's mode
+  std::vector<std::pair<std::string, std::string>> sharedBitAssignments;  // target and source bits, D[3] form
+  StringMap elementAliases;     // bus element, D(3) (legal identifier), to the INOUT port written in its place
 
  private:
   struct PortSource;

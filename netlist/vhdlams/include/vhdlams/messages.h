@@ -91,6 +91,7 @@ enum MessageNumber : int {
   kMsgPinNamesNoPort = 50,
   kMsgNotGeneratedFile = 51,
   kMsgActualWithoutBits = 52,
+  kMsgPortNotJoined = 53,
 };
 
 }  // namespace vhdlams
