@@ -35,10 +35,16 @@ std::string ParenthesisForm(std::string text) {
 
 }  // namespace
 
-void VHDLgen::CollectBlockNets(const Block& block) {
+bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName) {
   Kelmar::IteratorT<Kelmar::IBus> buses;
   block->GetIterBuses(buses);
   for (; buses.IsValid(); ++buses) {
+    if (const BusMembers& members = MembersOf(*buses); !members.list && members.base.empty()) {
+      Kelmar::String label;
+      buses->GetLabel(label);
+      PrintMessage(kMsgBusWithoutName, {label.str(), blockName});
+      return false;
+    }
     const std::string resolution = FirstAttribute(**buses, {kResolutionAttribute});
     std::string_view rest = DeclaredBusLabel(*buses);
     for (bool more = true; more;) {
@@ -78,6 +84,7 @@ void VHDLgen::CollectBlockNets(const Block& block) {
     if (const std::string resolution = FirstAttribute(**nets, {kResolutionAttribute}); !resolution.empty())
       record->resolution = resolution;
   }
+  return true;
 }
 
 // Every alias ends at a record that is no alias: its value becomes that
@@ -327,7 +334,11 @@ void VHDLgen::MakePortBuffers() {
 
 bool VHDLgen::WriteArchitecture(const Block& block) {
   const std::string blockName = NameOf(*block);
-  CollectBlockNets(block);
+  if (!CollectBlockNets(block, blockName)) {
+    portBuffers.clear();
+    portBuffersLegal.clear();
+    return false;
+  }
   AssignNetKindsFromPins(block);
   CollectInstancesAndShunts(block);
 

@@ -10,17 +10,30 @@
 namespace vhdlams {
 namespace {
 
+// The greatest index a bit name of the netlister carries (nine digits).
+constexpr std::int64_t kGreatestIndex = 999'999'999;
+
 // The range a label writes, [7:0] or (7 downto 0); nothing for a single
-// index or none.
+// index or none, and for a range a std_logic_vector cannot index (a
+// negative bound, or one beyond kGreatestIndex): such a bus counts as
+// having no range, its members as bits n-1 down to 0.
 std::optional<modelmap::BitRange> LabelRange(std::string_view label) {
   const VhdlName legal = LegalizeVhdlName(label);
   if (legal.range.find(' ') == std::string::npos) return std::nullopt;
   const ParsedRange range = ParseRange(legal.range);
   if (range.direction == kNoDirection) return std::nullopt;
+  for (const std::int64_t bound : {range.left, range.right})
+    if (bound < 0 || bound > kGreatestIndex) return std::nullopt;
   return modelmap::BitRange{range.left, range.right};
 }
 
 }  // namespace
+
+bool VHDLgen::HasUnindexableRange(std::string_view name) {
+  const VhdlName legal = LegalizeVhdlName(name);
+  return legal.range.find(' ') != std::string::npos && ParseRange(legal.range).direction != kNoDirection &&
+         !LabelRange(name);
+}
 
 const VHDLgen::BusMembers& VHDLgen::MembersOf(const Kelmar::ContainerT<Kelmar::IBus>& bus) {
   auto [entry, added] = busMembers_.try_emplace(IndexOf(*bus));

@@ -346,9 +346,9 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
     if (!port.pin.IsValid()) continue;
     Kelmar::String pinName;
     port.pin->GetName(pinName);
-    if (pinName.str().find_first_of("[(") != std::string::npos) continue;
+    if (pinName.str().find_first_of("[(") != std::string::npos && !HasUnindexableRange(pinName.str())) continue;
     std::string formal = BlockPortName(*port.port);
-    if (formal.find_first_of("[(") != std::string::npos) pinFormals.emplace(IndexOf(*port.pin), std::move(formal));
+    if (formal != pinName.str()) pinFormals.emplace(IndexOf(*port.pin), std::move(formal));
   }
   for (; unmatched.IsValid(); ++unmatched) {
     strays.insert(IndexOf(**unmatched));

@@ -74,6 +74,7 @@ constexpr StoredMessage kMessages[] = {
      "Warning: the net %s on pin %s of component %s names no bits; the pin is left unconnected.\n"},
     {kMsgPortNotJoined,
      "Warning: block %s: port %s is on net %s, which %s names; %s is not connected to it.\n"},
+    {kMsgBusWithoutName, "Error: the bus %s of block %s has no name before its range; the block is not written.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

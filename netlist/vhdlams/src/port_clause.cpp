@@ -77,13 +77,14 @@ std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
   Kelmar::String label;
   port.GetName(label);
   std::string name = label.str();
-  if (name.find_first_of("[(") != std::string::npos) return name;
+  const std::size_t open = name.find_first_of("[(");
+  if (open != std::string::npos && !HasUnindexableRange(name)) return name;
   Kelmar::IteratorT<Kelmar::IBus> buses;
   port.GetIterBusesConnected(buses);
   if (!buses.IsValid()) return name;
   const BusMembers& members = MembersOf(*buses);
   if (members.list) return name;
-  return name + members.open + std::to_string(members.range.left) + ":" + std::to_string(members.range.right) +
+  return name.substr(0, open) + members.open + std::to_string(members.range.left) + ":" + std::to_string(members.range.right) +
          members.close;
 }
 
@@ -154,9 +155,8 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       if (isBlock) {
         source.portComp->GetAssociatedPort(dbPort);
         const std::string p = BlockPortName(*dbPort);
-        // A port named without a range on a bus is the bus: its name takes the bus's range.
-        if (portName.find_first_of("[(") == std::string::npos && p.find_first_of("[(") != std::string::npos)
-          portName += p.substr(p.find_first_of("[("));
+        // A port named without a range (or one no vector can index) on a bus is the bus, with its range.
+        if (Kelmar::String raw; dbPort->GetName(raw) && raw.str() != p) portName = p;
         Kelmar::IteratorT<Kelmar::INet> nets;
         Kelmar::IteratorT<Kelmar::IBus> buses;
         dbPort->GetIterNetsConnected(nets);

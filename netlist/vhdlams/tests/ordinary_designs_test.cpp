@@ -397,12 +397,13 @@ const HostileNames kHostileNames[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, HostileNetNames, ::testing::ValuesIn(kHostileNames),
                          [](const ::testing::TestParamInfo<HostileNames>& info) { return info.param.name; });
 
-// Designs whose ports share nets with other ports or bus bits, each
-// netlisted (with the warning it must give, if any), analysed, elaborated
-// and simulated by a bench around its top block.
-struct SharedNetDesign {
+// Designs whose ports share nets with other ports or bus bits, or whose
+// buses have ranges no vector can index, each netlisted (with the warning
+// it must give, if any), analysed, elaborated and simulated by a bench
+// around its top block.
+struct JudgedDesign {
   const char* name;
-  const char* design;
+  std::string design;
   const char* top;
   std::vector<std::string> files;  // the block files, in the order GHDL analyses them
   const char* signals;
@@ -411,10 +412,10 @@ struct SharedNetDesign {
   const char* warning;  // "" when the run must print none
 };
 
-class SharedNets : public OrdinaryDesigns, public ::testing::WithParamInterface<SharedNetDesign> {};
+class JudgedDesigns : public OrdinaryDesigns, public ::testing::WithParamInterface<JudgedDesign> {};
 
-TEST_P(SharedNets, EveryPortIsJoinedOrReported) {
-  const SharedNetDesign& row = GetParam();
+TEST_P(JudgedDesigns, SimulateAsDrawn) {
+  const JudgedDesign& row = GetParam();
   WriteDesign(row.design);
   run = Netlister({row.top});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -485,11 +486,31 @@ constexpr const char* kTwoInoutPortsOnOneNet = R"({"blocks":[
   "components":[{"label":"U1","name":"inv","attributes":{"Simulation Model":"VHDL"},
                  "pins":[{"name":"A","type":"input","net":"w"},{"name":"Y","type":"output","net":"O"}]}]}]})";
 
+// Block sub's inverter reads the first member of its input bus `port`,
+// which the parent's bus `bus` (members a, b, c) drives from a.
+std::string IndexedBuses(const std::string& bus, const std::string& port) {
+  return R"({"blocks":[
+ {"name":"top","nets":["a","b","c","o"],"buses":[{"label":")" + bus + R"(","nets":["a","b","c"]}],
+  "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"o","type":"output"}],
+  "components":[{"label":"X1","block":"sub","pins":[{"name":")" + port + R"(","type":"input","bus":")" + bus + R"("},
+                                                   {"name":"O","type":"output","net":"o"}]}]},
+ {"name":"sub","nets":["p2","p1","p0","O"],"buses":[{"label":")" + port + R"(","nets":["p2","p1","p0"]}],
+  "ports":[{"name":")" + port + R"(","type":"input","bus":")" + port + R"("},{"name":"O","type":"output"}],
+  "components":[{"label":"U1","name":"inv","attributes":{"Simulation Model":"VHDL"},
+                 "pins":[{"name":"A","type":"input","net":"p2"},{"name":"Y","type":"output","net":"O"}]}]}]})";
+}
+
+constexpr const char* kIndexedSignals = "   signal a, b, c, o : std_logic;\n";
+constexpr const char* kIndexedInstance = "dut : entity work.top port map ( a => a, b => b, c => c, o => o );";
+constexpr const char* kIndexedChecks =
+    "      a <= '1'; b <= '0'; c <= '0'; wait for 1 ns;\n      assert o = '0' severity error;\n"
+    "      a <= '0'; b <= '1'; c <= '1'; wait for 1 ns;\n      assert o = '1' severity error;\n";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
 
-const SharedNetDesign kSharedNetDesigns[] = {
+const JudgedDesign kJudgedDesigns[] = {
     {"CrossedBusFeedThrough", kCrossedFeedThrough, "dtop", {"thru.vhd", "dtop.vhd"},
      "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
      kFeedThroughChecks, ""},
@@ -512,9 +533,30 @@ const SharedNetDesign kSharedNetDesigns[] = {
      "      b <= 'Z'; a <= '1'; wait for 1 ns;\n      assert x = '0' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert x = '1' severity error;\n",
      "Warning: block blk: port Q is on net w, which port P names; Q is not connected to it.\n"},
+    {"NegativeBusIndices", IndexedBuses("D[-3:-1]", "P[2:0]"), "top", {"sub.vhd", "top.vhd"}, kIndexedSignals,
+     kIndexedInstance, kIndexedChecks, ""},
+    {"IndicesNearTheTopOfInt", IndexedBuses("D[2147483647:2147483645]", "P[2:0]"), "top", {"sub.vhd", "top.vhd"},
+     kIndexedSignals, kIndexedInstance, kIndexedChecks, ""},
+    {"IndicesNearTheBottomOfInt", IndexedBuses("D[-2147483648:-2147483646]", "P[2:0]"), "top",
+     {"sub.vhd", "top.vhd"}, kIndexedSignals, kIndexedInstance, kIndexedChecks, ""},
+    {"IndicesBeyondInt", IndexedBuses("D[99999999999:99999999997]", "P[2:0]"), "top", {"sub.vhd", "top.vhd"},
+     kIndexedSignals, kIndexedInstance, kIndexedChecks, ""},
+    {"NegativePortIndices", IndexedBuses("D[2:0]", "P[-3:-1]"), "top", {"sub.vhd", "top.vhd"}, kIndexedSignals,
+     kIndexedInstance, kIndexedChecks, ""},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, SharedNets, ::testing::ValuesIn(kSharedNetDesigns),
-                         [](const ::testing::TestParamInfo<SharedNetDesign>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, JudgedDesigns, ::testing::ValuesIn(kJudgedDesigns),
+                         [](const ::testing::TestParamInfo<JudgedDesign>& info) { return info.param.name; });
+
+// A bus label with no name before its range cannot be declared: the run fails and names it.
+TEST_F(OrdinaryDesigns, ABusWithoutANameFailsTheRun) {
+  WriteDesign(IndexedBuses("[2:0]", "P[2:0]"));
+  run = Netlister({"top"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "Error: the bus [2:0] of block top has no name before its range; the block is not written.\n"
+            "VHDL-AMS netlisting failed.\n");
+  EXPECT_FALSE(fs::exists(folder / "genhdl/top/top.vhd"));
+}
 
 }  // namespace
 }  // namespace vhdlams

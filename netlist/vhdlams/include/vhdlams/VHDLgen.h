@@ -273,7 +273,8 @@ class VHDLgen {
   // component declaration (its pins, or the ports of its model).
   void WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets);
   // The name of a block's port as its entity declares it: a port named
-  // without a range on a bus takes the bus's range (A on A[1:0] is A[1:0]).
+  // without a range on a bus takes the bus's range (A on A[1:0] is A[1:0]),
+  // as does one whose range no vector can index (P[-3:-1] on it is P[2:0]).
   std::string BlockPortName(const Kelmar::IPort& port);
   // `sharing`: further components of the same declaration, whose pins the
   // first lacks are declared as well (for a block instance, only pins that
@@ -299,8 +300,9 @@ class VHDLgen {
   // The architecture of a block after its entity; false when an instance's
   // widths did not match (the architecture is still closed).
   bool WriteArchitecture(const Block& block);
-  // The block's buses and nets that have no record yet enter blockNets.
-  void CollectBlockNets(const Block& block);
+  // The block's buses and nets that have no record yet enter blockNets;
+  // false for a bus whose label names no bus before its range (reported).
+  bool CollectBlockNets(const Block& block, const std::string& blockName);
   // VHDL compares basic identifiers without regard to case, in one scope for
   // the ports and nets of a block, which may not hide a type, library or
   // component either: a net whose identifier is taken so (clk beside CLK, a
@@ -482,6 +484,9 @@ class VHDLgen {
     std::unordered_map<std::uint64_t, std::int64_t> positions;  // member net to its last position
   };
   const BusMembers& MembersOf(const Kelmar::ContainerT<Kelmar::IBus>& bus);
+  // Whether `name` ends in a range with a negative bound or one beyond the
+  // indices the netlister writes: its bus is declared n-1 down to 0.
+  static bool HasUnindexableRange(std::string_view name);
   // The name of the member at `position`: base, bracket, bit, bracket.
   static std::string MemberBitName(const BusMembers& members, std::int64_t position);
   // Where the net stands among the bus's members; nothing when it is no member.

@@ -92,6 +92,7 @@ enum MessageNumber : int {
   kMsgNotGeneratedFile = 51,
   kMsgActualWithoutBits = 52,
   kMsgPortNotJoined = 53,
+  kMsgBusWithoutName = 54,
 };
 
 }  // namespace vhdlams
