@@ -164,11 +164,21 @@ GlobalSignalsUnit ChooseGlobalSignalsUnit(const KELMARToolsUtils::CCmdLineParser
   bool any = false;
   for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals()) any = any || free.Qualifies(wire->GetSignalName());
   if (!any) return {};
-  std::unordered_set<std::string> taken;
-  for (const CHDLModulePtr& module : modules)
-    if (module->GetNameObject()) taken.insert(UnescapeName(module->GetNameObject()->GetName()));
+  const std::unordered_set<std::string> taken = ModuleNamesInUse(modules);
   while (taken.count(free.name)) free.name = "v" + free.name;
   return free;
+}
+
+std::unordered_set<std::string> ModuleNamesInUse(const ModuleList& modules) {
+  std::unordered_set<std::string> names;
+  const auto add = [&](const kelmar2hdl::HDLNamePtr& name) {
+    if (name) names.insert(UnescapeName(name->GetName()));
+  };
+  for (const CHDLModulePtr& module : modules) {
+    add(module->GetNameObject());
+    for (const CHDLModulePtr& instance : module->GetInstances()) add(instance->GetNameObject());
+  }
+  return names;
 }
 
 std::string WriteGlobalSignalsModule(const GlobalSignalsUnit& globals, bool noBus) {

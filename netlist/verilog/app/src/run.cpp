@@ -306,6 +306,14 @@ int NetlisterRun::BuildAndWrite() {
   const std::string globalsEntry = port::SafeFileName(Value(kOptGlobalSignalsUnit));
   if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(globalsEntry, "");
   BuildModules(modules_, blocks_, snapshot_, blockNames_, parser_, options_, log_, roots_, config_);
+  // The unit given by name would be a second module of a name the design
+  // already uses: refused, since a reader of the netlist would take the two
+  // for one module defined twice.
+  if (Given(kOptGlobalSignalsUnit) && ModuleNamesInUse(modules_).count(Value(kOptGlobalSignalsUnit))) {
+    log_.Print(MakeErrorMessage("-global_signals_unit=" + Value(kOptGlobalSignalsUnit) +
+                                ": a block or cell of the design has that name; choose another"));
+    return kExitFailed;
+  }
   const GlobalSignalsUnit globals = ChooseGlobalSignalsUnit(parser_, options_, modules_);
   WriteModules(*writer_, blocks_, modules_, snapshot_, blockNames_, parser_, options_, blockName_, roots_, globals);
   kelmar2hdl::WriteAnnotateModules(*writer_, stubs_, roots_, parser_, options_);

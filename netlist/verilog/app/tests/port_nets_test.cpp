@@ -378,6 +378,54 @@ TEST_P(CheckedOptions, EndTheRunWhenWrong) {
 INSTANTIATE_TEST_SUITE_P(Values, CheckedOptions, ::testing::ValuesIn(kOptionValues),
                          [](const ::testing::TestParamInfo<OptionValue>& info) { return info.param.name; });
 
+// A global signals unit named like a block or cell of the design would be
+// a second module of that name; a free name gives a netlist Icarus takes.
+struct UnitName {
+  const char* name;
+  std::vector<std::string> args;
+  bool accepted;
+};
+
+const UnitName kUnitNames[] = {
+    {"TopBlock", {"-global_signals_unit=top"}, false},
+    {"ChildBlockInModuleFiles", {"-global_signals_unit=drv", "-mf"}, false},
+    {"Cell", {"-global_signals_unit=inv"}, false},
+    {"FreeName", {"-global_signals_unit=GLOBALS"}, true},
+    {"FreeNameInModuleFiles", {"-global_signals_unit=GLOBALS", "-mf"}, true},
+};
+
+void PrintTo(const UnitName& row, std::ostream* out) { *out << row.name; }
+
+class GlobalsUnitNames : public FreshRunInFolder, public ::testing::WithParamInterface<UnitName> {};
+
+TEST_P(GlobalsUnitNames, ClashWithTheDesignIsRefused) {
+  const UnitName& row = GetParam();
+  const auto circuit = std::find_if(std::begin(kCircuits), std::end(kCircuits), [](const Circuit& c) {
+    return std::string(c.name) == "GlobalNetAcrossModules";
+  });
+  testkit::WriteWholeFile("database/design.json", circuit->design);
+  std::vector<std::string> args{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"};
+  args.insert(args.end(), row.args.begin(), row.args.end());
+  const testkit::ProgramRun run = testkit::RunProgram(args, ".");
+  if (!row.accepted) {
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("verinet: ERROR: " + row.args.front() + ": a block or cell of the design has that name"),
+              std::string::npos)
+        << run.out;
+    for (const auto& entry : fs::recursive_directory_iterator("genhdl"))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    return;
+  }
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  testkit::WriteWholeFile("cells.v", kCells);
+  std::vector<std::string> files = NetlistFiles("genhdl/database.v");
+  files.push_back("cells.v");
+  EXPECT_EQ(CompileWithIcarus(files, ".", ""), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, GlobalsUnitNames, ::testing::ValuesIn(kUnitNames),
+                         [](const ::testing::TestParamInfo<UnitName>& info) { return info.param.name; });
+
 // A project file that cannot be read ends the run before any folder or
 // log file is made.
 TEST_F(PortReports, UnreadableProjectLeavesNoLog) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <hdl/annotate.h>
@@ -51,9 +52,12 @@ void WriteMergedModules(kelmar2hdl::CHDLOutputWriter& writer, kelmar2hdl::StubMu
                         const ModuleList& modules, const GlobalSignalsUnit& globals);
 // The unit of the run's global signals: the one of -global_signals_unit
 // (every global signal), else, when a global signal is not tied to a
-// supply value, one of a name no module has (those signals only: a tied
+// supply value, one of a name no module or cell has (those signals only: a tied
 // one is a constant that each module declares for itself), else none.
 GlobalSignalsUnit ChooseGlobalSignalsUnit(const KELMARToolsUtils::CCmdLineParser& parser,
                                           const SNetlistOptions& options, const ModuleList& modules);
+// The names modules of the run go by, unescaped: the modules' own and those
+// their instances name (blocks, and cells whose modules come from a library).
+std::unordered_set<std::string> ModuleNamesInUse(const ModuleList& modules);
 // The module of the run's global signals that the unit names.
 std::string WriteGlobalSignalsModule(const GlobalSignalsUnit& globals, bool noBus);
