@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <hdl/names.h>
+
 #include "../../hdl/tests/verilog_tools.h"
 #include "testkit/test_files.h"
 #include "verinet_fixture.h"
@@ -339,6 +341,127 @@ TEST_P(AcceptedNames, IcarusAndVerilatorAcceptTheNetlist) {
 
 INSTANTIATE_TEST_SUITE_P(Designs, AcceptedNames, ::testing::ValuesIn(kNamedDesigns),
                          [](const ::testing::TestParamInfo<NamedDesign>& info) { return info.param.name; });
+
+// Every keyword of Verilog and SystemVerilog as each kind of name a design
+// gives: Icarus (Verilog-2005 and its default) and Verilator take the
+// netlist. One design per kind holds the whole keyword table.
+using KeywordDesign = std::function<std::string(const std::vector<std::string>& words)>;
+
+std::string JsonList(const std::vector<std::string>& words, const std::function<std::string(const std::string&)>& item) {
+  std::string list;
+  for (const std::string& word : words) list += (list.empty() ? "" : ",") + item(word);
+  return "[" + list + "]";
+}
+
+std::string Inverter(const std::string& label, const std::string& in, const std::string& out) {
+  return R"({"label":")" + label + R"(","name":"inv","pins":[{"name":"A","type":"input","net":")" + in +
+         R"("},{"name":"Y","type":"output","net":")" + out + R"("}]})";
+}
+
+// A chain of inverters from a through the nets to y.
+std::string InverterChain(const std::vector<std::string>& nets, bool global) {
+  std::vector<std::string> gates;
+  std::string previous = "a";
+  for (std::size_t i = 0; i < nets.size(); ++i) {
+    gates.push_back(Inverter("U" + std::to_string(i), previous, nets[i]));
+    previous = nets[i];
+  }
+  gates.push_back(Inverter("UY", previous, "y"));
+  const std::string netList = JsonList(nets, [&](const std::string& net) {
+    return global ? R"({"label":")" + net + R"(","global":true})" : "\"" + net + "\"";
+  });
+  return netList + R"(,"components":)" + JsonList(gates, [](const std::string& gate) { return gate; });
+}
+
+struct KeywordKind {
+  const char* name;
+  KeywordDesign design;
+};
+
+const KeywordKind kKeywordKinds[] = {
+    {"Nets",
+     [](const std::vector<std::string>& words) {
+       std::string chain = InverterChain(words, false);
+       return R"({"blocks":[{"name":"top","ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],"nets":["a","y",)" +
+              chain.substr(1) + "}]}";
+     }},
+    // Driven in one block, read in another: through the global signals unit.
+    {"GlobalNets",
+     [](const std::vector<std::string>& words) {
+       std::string chain = InverterChain(words, true);
+       return R"({"blocks":[{"name":"g","ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],"nets":["a","y",)" +
+              chain.substr(1) +
+              R"(},{"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+                 "components":[{"label":"X1","block":"g","pins":[{"name":"a","net":"a"},{"name":"y","net":"y"}]}]}]})";
+     }},
+    // Ports of a block, the pins of its instance and the nets they name.
+    {"PortsAndPins",
+     [](const std::vector<std::string>& words) {
+       const std::string ports =
+           JsonList(words, [](const std::string& w) { return R"({"name":")" + w + R"(","type":"input"})"; });
+       std::vector<std::string> gates;
+       std::vector<std::string> nets;
+       for (const std::string& word : words) {
+         gates.push_back(Inverter("U_" + word, word, "o_" + word));
+         nets.push_back(word);
+         nets.push_back("o_" + word);
+       }
+       return R"({"blocks":[{"name":"child","nets":)" + JsonList(nets, [](const std::string& w) { return "\"" + w + "\""; }) +
+              R"(,"ports":)" + ports + R"(,"components":)" + JsonList(gates, [](const std::string& g) { return g; }) +
+              R"(},{"name":"top","nets":["a"],"ports":[{"name":"a","type":"input"}],
+                 "components":[{"label":"X1","block":"child","pins":)" +
+              JsonList(words, [](const std::string& w) { return R"({"name":")" + w + R"(","net":"a"})"; }) + "}]}]}";
+     }},
+    {"InstanceLabels",
+     [](const std::vector<std::string>& words) {
+       std::vector<std::string> gates;
+       for (const std::string& word : words) gates.push_back(Inverter(word, "a", "y"));
+       return R"({"blocks":[{"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],"components":)" +
+              JsonList(gates, [](const std::string& g) { return g; }) + "}]}";
+     }},
+    {"BlockNames",
+     [](const std::vector<std::string>& words) {
+       std::string blocks;
+       for (const std::string& word : words)
+         blocks += R"({"name":")" + word + R"(","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],"components":[)" +
+                   Inverter("U1", "a", "y") + "]},";
+       return R"({"blocks":[)" + blocks + R"({"name":"top","nets":["a"],"ports":[{"name":"a","type":"input"}],"components":)" +
+              JsonList(words,
+                       [](const std::string& w) {
+                         return R"({"label":"X_)" + w + R"(","block":")" + w + R"(","pins":[{"name":"a","net":"a"}]})";
+                       }) +
+              "}]}";
+     }},
+};
+
+void PrintTo(const KeywordKind& row, std::ostream* out) { *out << row.name; }
+
+class KeywordNames : public FreshRunInFolder, public ::testing::WithParamInterface<KeywordKind> {};
+
+TEST_P(KeywordNames, IcarusAndVerilatorAcceptTheNetlist) {
+  const auto& table = verinet::BuildVerilogReservedWords();
+  const std::vector<std::string> words(table.begin(), table.end());
+  testkit::WriteWholeFile("database/design.json", GetParam().design(words));
+  const testkit::ProgramRun run = testkit::RunProgram(
+      {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_NE(run.out.find("No errors found."), std::string::npos) << run.out;
+  testkit::WriteWholeFile("cells.v", kCells);
+  const std::vector<std::string> files{"genhdl/database.v", "cells.v"};
+  // No top is named: the unit of the global signals is a second root.
+  EXPECT_EQ(CompileWithIcarus(files, "."), "");
+  std::vector<std::string> icarus{"iverilog", "-o", "/dev/null"};
+  icarus.insert(icarus.end(), files.begin(), files.end());
+  EXPECT_EQ(ToolVerdict(testkit::RunProgram(icarus, ".")), "");
+  std::vector<std::string> verilator{"verilator", "--lint-only", "--default-language", "1364-2005", "-Wno-fatal",
+                                     "-Wno-MULTITOP"};
+  verilator.insert(verilator.end(), files.begin(), files.end());
+  const std::string lint = ToolVerdict(testkit::RunProgram(verilator, "."));
+  EXPECT_EQ(lint.find("%Error"), std::string::npos) << lint;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeywordNames, ::testing::ValuesIn(kKeywordKinds),
+                         [](const ::testing::TestParamInfo<KeywordKind>& info) { return info.param.name; });
 
 // Option values written into the netlist as they stand are checked first.
 struct OptionValue {

@@ -35,6 +35,12 @@ void AppendVisible(std::string& out, std::string_view text) {
   for (char c : text) out += IsVisible(c) ? c : '_';
 }
 
+// Keywords that Verilator (5.006) still reads as keywords when escaped, as
+// a net, port or pin: a name of these gets a "v" in front, as a module name
+// that is taken does (a clash with a name of the design is then resolved
+// as any other).
+bool IsKeywordEvenEscaped(std::string_view raw) { return raw == "super" || raw == "this"; }
+
 }  // namespace
 
 NameForm ClassifyName(std::string_view raw) {
@@ -100,6 +106,7 @@ std::string VerilogName::Legalize(const std::string& raw) {
     case NameForm::kEscaped:
       break;
   }
+  if (IsKeywordEvenEscaped(raw)) return "v" + raw;
   return EscapeIdentifier(raw);
 }
 
