@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "cpp/path.h"
+#include "cpp/strings.h"
 #include "edif/tempfile.h"
 #include "editor/AsciiSymbols.h"
 #include "editor/Instance.h"
@@ -31,10 +32,134 @@ std::filesystem::file_time_type TimeOf(const std::string& path) {
 
 namespace {
 
-// What keeping an item or an attribute costs, roughly: a pin with its line,
-// name and attributes takes some hundreds of bytes.
-constexpr std::size_t kItemBytes = 1024;
-constexpr std::size_t kAttributeBytes = 128;
+// What an item holds besides its texts, points and attributes: the object
+// with its fixed fields, its place in the item list and in the id map.
+constexpr std::size_t kItemObjectBytes = 160;
+
+std::size_t TextBytes(const std::string& text) { return sizeof text + text.capacity(); }
+
+std::size_t AttributeBytes(const edif::CAttribute& attribute) {
+  std::size_t bytes = sizeof attribute + attribute.GetName().capacity() + attribute.GetValue().capacity();
+  for (std::size_t display = 1; display < attribute.GetDisplayCount(); ++display)
+    bytes += TextBytes(attribute.GetValue(display)) + sizeof(int);
+  return bytes;
+}
+
+std::size_t AttributesBytes(const edif::CAttributes& attributes) {
+  std::size_t bytes = sizeof attributes;
+  for (const edif::CAttribute& attribute : attributes) bytes += AttributeBytes(attribute);
+  return bytes;
+}
+
+// The texts, names and points of the items it is shown, with their attributes.
+class ItemBytes : public edif::CConstItemVisitor {
+ public:
+  std::size_t bytes = 0;
+
+  void Add(const edif::CItem& item) {
+    bytes += kItemObjectBytes + AttributesBytes(item.GetAttributes());
+    item.Accept(*this);
+  }
+  void visitLine(const edif::CItem&, const edif::ILine& face, const edif::CGraphics&) override {
+    Points(face.GetPoints());
+  }
+  void visitBezier(const edif::CItem&, const edif::IBezier& face, const edif::CGraphics&) override {
+    Points(face.GetPoints());
+  }
+  void visitArc(const edif::CItem&, const edif::IArc& face, const edif::CGraphics&) override {
+    Points(face.GetPoints());
+  }
+  void visitText(const edif::CItem&, const edif::IText& face) override { bytes += face.GetText().capacity(); }
+  void visitPin(const edif::CItem&, const edif::IPin& face) override { Named(face); }
+  void visitPort(const edif::CItem&, const edif::IPort& face) override { Named(face); }
+  void visitBitmap(const edif::CItem&, const edif::IBitmap& face) override { Named(face); }
+  void visitState(const edif::CItem&, const edif::IState& face) override { Named(face); }
+  void visitTransition(const edif::CItem&, const edif::ITransition& face) override { Named(face); }
+  void visitIOCell(const edif::CItem&, const edif::IIOCell& face) override { Named(face); }
+  void visitComponent(const edif::CItem&, const edif::IComponent& face) override { Named(face); }
+  void visitOther(const edif::CItem&, int) override {}
+
+ private:
+  void Points(const std::vector<cpp::CPoint>& points) { bytes += points.capacity() * sizeof(cpp::CPoint); }
+  void Named(const edif::INamed& face) { bytes += face.GetName().capacity(); }
+};
+
+std::size_t SymbolBytes(const edif::CSymbol& symbol) {
+  ItemBytes items;
+  for (const auto& item : symbol.GetItems()) items.Add(*item);
+  return sizeof symbol + symbol.NameGet().capacity() + symbol.GetLibraryPath().capacity() +
+         symbol.GetVariants().capacity() * sizeof(int) + AttributesBytes(symbol.GetAttributes()) + items.bytes;
+}
+
+// The bytes of a kept attribute besides its own object.
+std::size_t KeptBytes(const SKeptAttribute& kept) {
+  return kept.key.name.capacity() + (kept.value ? AttributeBytes(*kept.value) - sizeof *kept.value : 0);
+}
+
+// The attribute of the key as `attributes` holds it now.
+SKeptAttribute Keep(const edif::CAttributes& attributes, const SAttributeKey& key) {
+  SKeptAttribute kept{key, std::nullopt, 0};
+  const auto found = attributes.find_attribute(key.name, key.owner);
+  if (found != attributes.endAttributes()) {
+    kept.value = *found;
+    kept.position = static_cast<std::size_t>(found - attributes.begin());
+  }
+  return kept;
+}
+
+// The keys once each, in their order.
+std::vector<SKeptAttribute> KeepAll(const edif::CAttributes& attributes, const std::vector<SAttributeKey>& keys) {
+  std::vector<SKeptAttribute> kept;
+  for (const SAttributeKey& key : keys) {
+    const bool twice = std::any_of(kept.begin(), kept.end(), [&](const SKeptAttribute& k) {
+      return k.key.owner == key.owner && cpp::EqualNoCase(k.key.name, key.name);
+    });
+    if (!twice) kept.push_back(Keep(attributes, key));
+  }
+  return kept;
+}
+
+// Puts the attribute at the position (at the end when the list is shorter).
+void InsertAt(edif::CAttributes& attributes, std::size_t position, edif::CAttribute attribute) {
+  if (position >= attributes.size()) {
+    attributes.insertAttribute(std::move(attribute));
+    return;
+  }
+  edif::CAttributes rebuilt;
+  std::size_t at = 0;
+  for (edif::CAttribute& held : attributes) {
+    if (at++ == position) rebuilt.insertAttribute(std::move(attribute));
+    rebuilt.insertAttribute(std::move(held));
+  }
+  attributes = std::move(rebuilt);
+}
+
+// The kept attributes and those of the list trade places: the list gets each
+// key as it was kept (at its place, or none), `kept` the list's. The other
+// attributes keep their order, so the list is again the one the kept side saw.
+void TradeAttributes(std::vector<SKeptAttribute>& kept, edif::CAttributes& attributes) {
+  std::vector<SKeptAttribute> present;
+  present.reserve(kept.size());
+  bool samePlaces = true;
+  for (const SKeptAttribute& k : kept) {
+    present.push_back(Keep(attributes, k.key));
+    const SKeptAttribute& p = present.back();
+    samePlaces = samePlaces && k.value.has_value() == p.value.has_value() && (!k.value || k.position == p.position);
+  }
+  if (samePlaces) {  // values changed in place
+    for (SKeptAttribute& k : kept)
+      if (k.value) *attributes.getAttribute(k.key.name, k.key.owner) = std::move(*k.value);
+  } else {  // out with the present ones, then in with the kept ones, the first place first
+    for (const SKeptAttribute& p : present)
+      if (p.value) attributes.eraseAttribute(p.key.name, p.key.owner);
+    std::vector<SKeptAttribute*> placed;
+    for (SKeptAttribute& k : kept)
+      if (k.value) placed.push_back(&k);
+    std::sort(placed.begin(), placed.end(), [](const auto* a, const auto* b) { return a->position < b->position; });
+    for (SKeptAttribute* k : placed) InsertAt(attributes, k->position, std::move(*k->value));
+  }
+  kept = std::move(present);
+}
 
 }  // namespace
 
@@ -48,7 +173,6 @@ SSymbolFields SSymbolFields::Of(const edif::CSymbol& symbol) {
   fields.pcb = symbol.IsPCB();
   fields.variants = symbol.GetVariants();
   fields.native = symbol.GetSkInterface();
-  fields.attributes = symbol.GetAttributes();
   return fields;
 }
 
@@ -61,18 +185,23 @@ void SSymbolFields::ApplyTo(edif::CSymbol& symbol) const {
   symbol.SetPCB(pcb);
   symbol.SetVariants(variants);
   symbol.GetSkInterface() = native;
-  symbol.GetAttributes() = attributes;
 }
 
 CSymbolStep::CSymbolStep(std::shared_ptr<edif::CSymbol> whole) : whole_(std::move(whole)) {}
 
-CSymbolStep::CSymbolStep(SSymbolFields fields, std::vector<edif::HITEM> appended)
-    : fields_(std::move(fields)), appended_(std::move(appended)) {}
+CSymbolStep::CSymbolStep(SSymbolFields fields, std::vector<SKeptAttribute> attributes,
+                         std::vector<edif::HITEM> appended)
+    : fields_(std::move(fields)), attributes_(std::move(attributes)), appended_(std::move(appended)) {}
 
 std::size_t CSymbolStep::Bytes() const {
-  if (whole_) return sizeof *this + (whole_->ItemCount() + 1) * kItemBytes + whole_->GetAttributes().size() * kAttributeBytes;
-  return sizeof *this + fields_.name.size() + fields_.attributes.size() * kAttributeBytes +
-         appended_.size() * sizeof(edif::HITEM) + items_.size() * kItemBytes;
+  if (whole_) return sizeof *this + SymbolBytes(*whole_);
+  std::size_t bytes = sizeof *this + fields_.name.capacity() + fields_.libraryPath.capacity() +
+                      fields_.variants.capacity() * sizeof(int) + attributes_.capacity() * sizeof(SKeptAttribute) +
+                      appended_.capacity() * sizeof(edif::HITEM);
+  for (const SKeptAttribute& kept : attributes_) bytes += KeptBytes(kept);
+  ItemBytes items;
+  for (const auto& item : items_) items.Add(*item);
+  return bytes + items.bytes;
 }
 
 void Exchange(CSymbolStep& step, std::shared_ptr<edif::CSymbol>& symbol) {
@@ -83,7 +212,8 @@ void Exchange(CSymbolStep& step, std::shared_ptr<edif::CSymbol>& symbol) {
   SSymbolFields present = SSymbolFields::Of(*symbol);
   step.fields_.ApplyTo(*symbol);
   step.fields_ = std::move(present);
-  if (step.items_.empty()) {  // undo: the appended items leave the symbol, the last first
+  TradeAttributes(step.attributes_, symbol->GetAttributes());
+  if (!step.undone_) {  // undo: the appended items leave the symbol, the last first
     step.items_.reserve(step.appended_.size());
     for (auto id = step.appended_.rbegin(); id != step.appended_.rend(); ++id)
       if (std::unique_ptr<edif::CItem> item = symbol->releaseItem(*id)) step.items_.push_back(std::move(item));
@@ -92,6 +222,7 @@ void Exchange(CSymbolStep& step, std::shared_ptr<edif::CSymbol>& symbol) {
       symbol->takeoverItem(std::move(*item));
     step.items_.clear();
   }
+  step.undone_ = !step.undone_;
 }
 
 // --- CSeDocument
@@ -230,18 +361,21 @@ bool CSeDocument::edit(const std::string& description, const std::function<bool(
   return true;
 }
 
-bool CSeDocument::editAppending(const std::string& description, const std::function<bool(edif::CSymbol&)>& change) {
+bool CSeDocument::editAppending(const std::string& description, const std::function<bool(edif::CSymbol&)>& change,
+                                const std::vector<SAttributeKey>& attributes) {
   const std::string name = activeSymbolGet().GetActiveSymbol();
   const auto slot = ActiveSlot();
   if (slot == symbols_.end()) return false;
   const ExecutingNotice executing(*this);
   edif::CSymbol& symbol = **slot;
   SSymbolFields before = SSymbolFields::Of(symbol);
+  std::vector<SKeptAttribute> kept = KeepAll(symbol.GetAttributes(), attributes);
   const std::size_t count = symbol.ItemCount();
-  // Takes a failed change back: its items go, the fields return.
+  // Takes a failed change back: its items go, the fields and attributes return.
   const auto takeBack = [&] {
     while (symbol.ItemCount() > count) symbol.releaseItem(symbol.GetItems().back()->GetId());
     before.ApplyTo(symbol);
+    TradeAttributes(kept, symbol.GetAttributes());
   };
   bool done = false;
   try {
@@ -261,7 +395,7 @@ bool CSeDocument::editAppending(const std::string& description, const std::funct
     AddPinNames(pins_, symbol, count);
     pinsCount_ = symbol.ItemCount();
   }
-  CSymbolStep step(std::move(before), std::move(appended));
+  CSymbolStep step(std::move(before), std::move(kept), std::move(appended));
   const std::size_t bytes = step.Bytes();
   history_.record(std::move(step), description, bytes);
   AfterChange(wasModified, name, symbol.NameGet());

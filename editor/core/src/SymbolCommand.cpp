@@ -45,13 +45,16 @@ CSeDocument& Active(CSeInstance& instance) {
   return *document;
 }
 
-// Every edit of the command sets the symbol's own fields or appends items, so
-// each step keeps only what it changed.
-void Edit(CSeInstance& instance, const std::string& description, const std::function<void(edif::CSymbol&)>& change) {
-  Active(instance).editAppending(description, [&](edif::CSymbol& symbol) {
+// Every edit of the command sets the symbol's own fields, sets or erases the
+// one attribute it names, or appends items, so each step keeps only what it
+// changed.
+void Edit(CSeInstance& instance, const std::string& description, const std::function<void(edif::CSymbol&)>& change,
+          const std::vector<SAttributeKey>& attributes = {}) {
+  const auto changed = [&](edif::CSymbol& symbol) {
     change(symbol);
     return true;
-  });
+  };
+  Active(instance).editAppending(description, changed, attributes);
 }
 
 // The owner a command names, else the owner of the current flow's attributes.
@@ -238,8 +241,10 @@ const std::map<std::string, Subcommand>& Subcommands() {
                          const int owner = OwnerWord(w, 4);
                          Require(Active(instance).activeSymbolPtr()->GetAttributes().existAttribute(name, owner),
                                  "no attribute \"" + name + "\"");
-                         Edit(instance, "Delete attribute " + name,
-                              [&](edif::CSymbol& s) { s.GetAttributes().eraseAttribute(name, owner); });
+                         Edit(
+                             instance, "Delete attribute " + name,
+                             [&](edif::CSymbol& s) { s.GetAttributes().eraseAttribute(name, owner); },
+                             {{name, owner}});
                          return {};
                        }
                        Require(action == "set", "unknown attribute action \"" + action + "\": must be set, get or delete");
@@ -253,7 +258,7 @@ const std::map<std::string, Subcommand>& Subcommands() {
                          else
                            attributes.insertAttribute(
                                edif::CAttribute(name, w[4], owner, 0, false, edif::CAttribute::kVisibilityNone));
-                       });
+                       }, {{name, owner}});
                        return w[4];
                      }}},
   };

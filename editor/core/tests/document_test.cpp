@@ -191,15 +191,17 @@ TEST_F(Documents, AFailedAppendingChangeIsTakenBack) {
     s.NameSet("Other");
     s.GetAttributes().insertAttribute(edif::CAttribute("X", "1", 2, 0, false, edif::CAttribute::kVisibilityNone));
   };
-  EXPECT_FALSE(Active().editAppending("Refused", [&](edif::CSymbol& s) {
+  const std::vector<symedit::SAttributeKey> touched = {{"X", 2}};
+  const auto refused = [&](edif::CSymbol& s) {
     change(s);
     return false;
-  }));
-  EXPECT_THROW(Active().editAppending("Thrown", [&](edif::CSymbol& s) -> bool {
+  };
+  const auto thrown = [&](edif::CSymbol& s) -> bool {
     change(s);
     throw std::runtime_error("no");
-  }),
-               std::runtime_error);
+  };
+  EXPECT_FALSE(Active().editAppending("Refused", refused, touched));
+  EXPECT_THROW(Active().editAppending("Thrown", thrown, touched), std::runtime_error);
   EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), before);
   EXPECT_EQ(Active().historyGet().undoCount(), steps);
   // The ids the taken-back items had are never handed out twice in a step.
@@ -217,6 +219,53 @@ TEST_F(Documents, AnAppendingStepCostsWhatItChanged) {
     return Active().historyGet().undoBytes();
   };
   EXPECT_EQ(historyBytesAfter("SymA", 2000), historyBytesAfter("SymB", 100));
+}
+
+// Attribute edits keep the one attribute they change: undoing them gives the
+// list back in its order, whether the attribute was replaced, added, erased
+// from the middle, or erased and added again at the end.
+TEST_F(Documents, UndoAndRedoOfAttributeStepsGiveTheListBackInOrder) {
+  Tcl("symbol new R1");
+  Tcl("for {set i 0} {$i < 20} {incr i} { symbol attribute set A$i v$i }");  // a list long enough for its index
+  std::vector<std::string> states = {SymbolText(*Active().activeSymbolPtr(), folder_)};
+  const std::vector<std::string> edits = {"symbol attribute set A3 changed",    "symbol attribute delete A7",
+                                          "symbol attribute set A7 back",       "symbol attribute set NEW 1",
+                                          "symbol attribute set a3 again",      "symbol attribute delete A0",
+                                          "symbol attribute set A3 internal 1", "symbol attribute delete A19"};
+  for (const std::string& edit : edits) {
+    ASSERT_EQ(Tcl(edit).rfind("error", 0), std::string::npos) << edit;
+    states.push_back(SymbolText(*Active().activeSymbolPtr(), folder_));
+  }
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    ASSERT_EQ(Tcl("symbol undo"), "");
+    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "undone to " << i;
+  }
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    ASSERT_EQ(Tcl("symbol redo"), "");
+    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "redone to " << i;
+  }
+}
+
+// A history of a hundred attribute edits (all it keeps) costs the same
+// whatever else the symbol holds, and counts the bytes of the values it keeps.
+TEST_F(Documents, AnAttributeStepCostsTheAttributeItKeeps) {
+  const auto historyBytesAfter = [&](const std::string& name, int attributes) {
+    Tcl("symbol new " + name);
+    Tcl("for {set i 0} {$i < " + std::to_string(attributes) + "} {incr i} { symbol attribute set A$i v$i }");
+    Tcl("for {set i 0} {$i < 100} {incr i} { symbol attribute set VALUE v$i }");
+    return Active().historyGet().undoBytes();
+  };
+  EXPECT_EQ(historyBytesAfter("SymA", 5000), historyBytesAfter("SymB", 10));
+
+  Tcl("symbol new Big");
+  const std::size_t large = 2'000'000;
+  const std::size_t start = Active().historyGet().undoBytes();
+  Tcl("set v [string repeat x " + std::to_string(large) + "]; symbol attribute set BIG $v");
+  const std::size_t added = Active().historyGet().undoBytes();
+  EXPECT_LT(added - start, std::size_t{1000});  // the step of a new attribute keeps no value
+  Tcl("symbol attribute set BIG small");
+  EXPECT_GE(Active().historyGet().undoBytes() - added, large);  // the replaced value is kept and counted
+  EXPECT_EQ(Tcl("symbol undo; string length [symbol attribute get BIG]"), std::to_string(large));
 }
 
 // The pin-name index follows every edit, undo and redo.

@@ -169,12 +169,13 @@ void CPropertiesWnd::Edited(QTableWidgetItem* item) {
     return;
   }
   editing_ = true;
-  const bool changed = document->editAppending("Set attribute " + name, [&](edif::CSymbol& edited) {
+  const auto setValue = [&](edif::CSymbol& edited) {
     edif::CAttribute* attribute = edited.GetAttributes().getAttribute(name, owner);
     if (attribute == nullptr || attribute->GetValue() == value) return false;
     attribute->SetValue(value);
     return true;
-  });
+  };
+  const bool changed = document->editAppending("Set attribute " + name, setValue, {{name, owner}});
   editing_ = false;
   if (!changed) Restore(item, old);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -61,7 +62,7 @@ class CBaseDocument {
 
 namespace symedit {
 
-// The fields of a symbol besides its items.
+// The fields of a symbol besides its items and its attributes.
 struct SSymbolFields {
   std::string name;
   cpp::CBox outline;
@@ -71,23 +72,37 @@ struct SSymbolFields {
   bool pcb = false;
   std::vector<int> variants;
   edif::ISkNative native;
-  edif::CAttributes attributes;
 
   static SSymbolFields Of(const edif::CSymbol& symbol);
   void ApplyTo(edif::CSymbol& symbol) const;
 };
 
+// One of the symbol's attributes, known by its name and owner.
+struct SAttributeKey {
+  std::string name;
+  int owner = 0;
+};
+
+// An attribute as one side of a step holds it: none when the symbol had no
+// attribute of that key, else the attribute and its place in the list.
+struct SKeptAttribute {
+  SAttributeKey key;
+  std::optional<edif::CAttribute> value;
+  std::size_t position = 0;
+};
+
 // One step of a document's history, as the symbol on the other side of it:
 // either a whole symbol (kept by an edit that may change anything), or the
-// symbol's own fields and the ids of the items the edit appended (the items
-// themselves while the step is undone), so that an edit which only appends
-// items and sets the symbol's fields costs what it changed.
+// symbol's own fields, the attributes the edit set or erased and the ids of
+// the items it appended (the items themselves while the step is undone), so
+// that an edit which only appends items and sets fields or attributes costs
+// what it changed.
 class CSymbolStep {
  public:
   explicit CSymbolStep(std::shared_ptr<edif::CSymbol> whole);
-  CSymbolStep(SSymbolFields fields, std::vector<edif::HITEM> appended);
+  CSymbolStep(SSymbolFields fields, std::vector<SKeptAttribute> attributes, std::vector<edif::HITEM> appended);
 
-  // What keeping the step costs, roughly (whole symbols by their items).
+  // The bytes the step holds: the texts, lists and items it keeps.
   std::size_t Bytes() const;
 
   // Undo or redo: the step and the present symbol trade places.
@@ -96,15 +111,17 @@ class CSymbolStep {
  private:
   std::shared_ptr<edif::CSymbol> whole_;
   SSymbolFields fields_;
+  std::vector<SKeptAttribute> attributes_;
   std::vector<edif::HITEM> appended_;
   std::vector<std::unique_ptr<edif::CItem>> items_;  // the appended items while the step is undone
+  bool undone_ = false;
 };
 
 class CSeDocument : public se::CBaseDocument {
  public:
   using History = CEditHistory<CSymbolStep, std::shared_ptr<edif::CSymbol>>;
-  // The history keeps at most this many bytes (as CSymbolStep::Bytes counts
-  // them) besides its limit of steps.
+  // The history keeps at most this many bytes (the bytes its steps hold)
+  // besides its limit of steps.
   static constexpr std::size_t kHistoryBytes = std::size_t{256} << 20;
 
   // Registers with the instance's documents manager. The document's own name
@@ -159,12 +176,14 @@ class CSeDocument : public se::CBaseDocument {
   // receivers hear NotifyStartExecuting before and NotifyFinishExecuting after.
   bool edit(const std::string& description, const std::function<bool(edif::CSymbol&)>& change);
   // The same for a change that only sets the symbol's own fields (name,
-  // outline, attributes, ...) and appends items, leaving the items already
-  // there as they are: it works on the symbol itself, and the step keeps
-  // only the fields and the appended items' ids, so the edit costs what it
-  // changed, not what the symbol holds. A change that throws or answers false
-  // is taken back.
-  bool editAppending(const std::string& description, const std::function<bool(edif::CSymbol&)>& change);
+  // outline, ...), sets or erases the attributes `attributes` names, and
+  // appends items, leaving the other attributes and the items already there
+  // as they are: it works on the symbol itself, and the step keeps only the
+  // fields, those attributes and the appended items' ids, so the edit costs
+  // what it changed, not what the symbol holds. A change that throws or
+  // answers false is taken back.
+  bool editAppending(const std::string& description, const std::function<bool(edif::CSymbol&)>& change,
+                     const std::vector<SAttributeKey>& attributes = {});
   // Whether the active symbol has a pin (port) of that name, ignoring case.
   // An index of the pin names, kept up to date by the appending edits,
   // answers it, so a loop of pin additions costs what it adds.
