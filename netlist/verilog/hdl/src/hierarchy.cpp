@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
+#include <port/named_file.h>
 #include <port/textfile.h>
 #include <verinet/attributes.h>
 #include <verinet/blocks.h>
@@ -295,12 +297,28 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& la
   return children[*found];
 }
 
-std::string CBlockHierarchyNode::WriteHierarchyFile() {
+std::string CBlockHierarchyNode::WriteHierarchyFile(std::string& error) {
+  static const std::string kFile = "hier.txt";
   const std::string listing = DumpHierarchyNode(this, "");
-  std::string content;
-  if (std::vector<std::string> lines; port::ReadLines("hier.txt", lines))
-    for (const std::string& line : lines) content += line + "\n";
-  port::WriteFileAtomically("hier.txt", content + listing);
+  error.clear();
+  // The target is judged (none, or a regular file its owner may write)
+  // before what it holds is read: a FIFO in its place would block the read.
+  port::AtomicFile file(kFile);
+  if (!file.IsOpen()) {
+    error = "cannot write " + kFile + ": " + file.Error();
+    return listing;
+  }
+  if (std::error_code code; std::filesystem::exists(kFile, code)) {
+    const port::NamedFileText kept = port::ReadNamedFile(kFile);
+    if (!kept.Ok()) {
+      file.Discard();
+      error = "cannot write " + kFile + ": " + kept.reason;
+      return listing;
+    }
+    file.Write(kept.text);
+  }
+  file.Write(listing);
+  if (!file.Commit()) error = "cannot write " + kFile + ": " + file.Error();
   return listing;
 }
 

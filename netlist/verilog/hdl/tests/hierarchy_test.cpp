@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -8,6 +12,7 @@
 #include <vector>
 
 #include <verinet/attributes.h>
+#include <port/textfile.h>
 #include <verinet/generics.h>
 
 #include "hdl/hierarchy.h"
@@ -295,11 +300,56 @@ TEST_F(Hierarchy, ListingInHierTxtAppended) {
   const std::string expected = "Bloc " + FormatIndex(top) + " Pare 0-0-0 Chil 0-0-0 Comp 0-0-0 TOP \n  Bloc 0-0-0 Pare " +
                                FormatIndex(top) + " Chil 0-0-0 Comp " + FormatIndex(u1) +
                                " AND2 U1 d_emptyBlock\n  End\nEnd\n";
-  EXPECT_EQ(root->WriteHierarchyFile(), expected);
-  root->WriteHierarchyFile();
-  EXPECT_EQ(testkit::ReadWholeFile("hier.txt"), expected + expected);
+  // What the file holds stays as it is, down to a last line without its end.
+  testkit::WriteWholeFile("hier.txt", "kept\r\nno end");
+  std::string error;
+  EXPECT_EQ(root->WriteHierarchyFile(error), expected);
+  EXPECT_EQ(error, "");
+  root->WriteHierarchyFile(error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(testkit::ReadWholeFile("hier.txt"), "kept\r\nno end" + expected + expected);
   EXPECT_EQ(DumpHierarchyNode(root.get(), "    ").substr(0, 9), "    Bloc ");
 }
+
+// A hier.txt that cannot be written is reported and left as it is; a FIFO
+// in its place is neither read nor opened (either would block).
+struct UnwritableHierFile {
+  const char* name;
+  std::function<void()> make;
+  std::string reason;
+};
+
+void PrintTo(const UnwritableHierFile& row, std::ostream* out) { *out << row.name; }
+
+class HierarchyFileRefused : public Hierarchy, public ::testing::WithParamInterface<UnwritableHierFile> {};
+
+TEST_P(HierarchyFileRefused, IsReportedAndLeftAlone) {
+  Kelmar::DesignBuilder design;
+  design.AddBlock("TOP").AddComp("U1", "AND2");
+  Open(design);
+  const auto root = Build("TOP");
+  GetParam().make();
+  std::string error;
+  EXPECT_NE(root->WriteHierarchyFile(error).find("AND2 U1"), std::string::npos);
+  EXPECT_EQ(error, "cannot write hier.txt: " + GetParam().reason);
+  if (std::filesystem::is_regular_file("hier.txt")) {
+    EXPECT_EQ(testkit::ReadWholeFile("hier.txt"), "old\n");
+  }
+}
+
+const UnwritableHierFile kUnwritableHierFiles[] = {
+    {"Fifo", [] { ASSERT_EQ(mkfifo("hier.txt", 0644), 0); }, port::AtomicFile::kNotARegularFile},
+    {"Folder", [] { std::filesystem::create_directory("hier.txt"); }, port::AtomicFile::kNotARegularFile},
+    {"ReadOnly",
+     [] {
+       testkit::WriteWholeFile("hier.txt", "old\n");
+       std::filesystem::permissions("hier.txt", std::filesystem::perms::owner_read);
+     },
+     port::AtomicFile::kReadOnly},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, HierarchyFileRefused, ::testing::ValuesIn(kUnwritableHierFiles),
+                         [](const ::testing::TestParamInfo<UnwritableHierFile>& info) { return info.param.name; });
 
 TEST_F(Hierarchy, EveryComponentIsRegisteredOnce) {
   Kelmar::DesignBuilder design;

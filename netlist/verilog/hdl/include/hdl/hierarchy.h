@@ -80,8 +80,13 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   CBlockHierarchyNode* GetParent() const { return m_isRoot ? nullptr : m_parent; }
   // The first direct child with exactly that label.
   CBlockHierarchyNode* FindChildByLabel(const std::string& label);
-  // The listing of the subtree; also appended to "hier.txt" in the current folder.
-  std::string WriteHierarchyFile();
+  // The listing of the subtree; also appended to "hier.txt" in the current
+  // folder (what the file holds is kept byte for byte, the whole file
+  // replaced at once). When the file cannot be written, `error` says so
+  // ("cannot write hier.txt: <why>") and the file is left as it was; the
+  // listing is complete all the same. A caller reports the error and fails
+  // as for any result file it cannot write.
+  std::string WriteHierarchyFile(std::string& error);
 
  private:
   friend CBlockHierarchyNode* FindByBlockIndex(CBlockHierarchyNode* node, const Kelmar::Index& index);
