@@ -44,6 +44,14 @@ bool SymbolNumberOf(const std::string& fileName, int& number) {
 
 std::string CannotExport(const std::string& name) { return "cannot export symbol " + name; }
 
+// Whether the export gave a symbol to write.
+bool HoldsSymbol(const sk::CDoc& target) {
+  for (const auto& library : target.GetLibraries())
+    for (const auto& cell : library->GetCells())
+      if (!cell->GetSymbols().empty()) return true;
+  return false;
+}
+
 }  // namespace
 
 const char* const kLocalSymbolAttribute = "PFD_LOCAL_SYMBOL";
@@ -123,8 +131,18 @@ bool ExportSymbolToProject(CSeDocument& document, const std::string& projectFold
   sk::CExportConfig::Instance().Set(false, false, false);
   const std::unique_ptr<edif::CEdifDocument> model = MakeSymbolDocument(symbol);
   sk::CDoc target;
-  if (!sk::ExportSymbols(*model, projectFolder, {name}, false, false, false, target) ||
-      !sk::SaveSymbols(projectFolder, target, false, false)) {
+  // The model holds this one symbol: no filter by name, which would compare
+  // only the last part of a name like "a/b" and leave the symbol out. The
+  // saver names the file by the safe-name rule, straight in <folder>/sym.
+  if (!sk::ExportSymbols(*model, projectFolder, {}, false, false, false, target)) {
+    error = CannotExport(name);
+    return false;
+  }
+  if (!HoldsSymbol(target)) {
+    error = CannotExport(name) + ": the export gave no symbol to write";
+    return false;
+  }
+  if (!sk::SaveSymbols(projectFolder, target, false, false)) {
     error = CannotExport(name);
     return false;
   }

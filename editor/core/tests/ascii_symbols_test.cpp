@@ -97,12 +97,14 @@ TEST_F(AsciiSymbols, EverySymbolOfTheEditorIsMarkedLocal) {
                                                                           edif::CAttribute::kOwnerInternal));
 }
 
-// A symbol file may name its symbol anything; the library export still writes
-// one file straight in <folder>/sym and creates no folder for the name.
+// A symbol file may name its symbol anything; the export still writes one
+// file straight in <folder>/sym and creates no folder for the name, in the
+// library form and in the project form.
 struct OddName {
   const char* name;
-  const char* symbol;  // the name in the symbol file
-  const char* file;    // the file written in <folder>/sym
+  const char* symbol;       // the name in the symbol file
+  const char* file;         // the file written in <folder>/sym by the library form
+  const char* projectFile;  // and by the project form
 };
 
 class AsciiSymbolsOddName : public editortest::HostFixture, public ::testing::WithParamInterface<OddName> {
@@ -111,38 +113,62 @@ class AsciiSymbolsOddName : public editortest::HostFixture, public ::testing::Wi
     HostFixture::SetUp();
     Start("sk", (folder_ / "lib" / "deep").string());
   }
+  // Opens a copy of the example whose symbol has the row's name.
+  void OpenOddSymbol(const OddName& row) {
+    std::string text = testkit::ReadWholeFile(fs::path(SKEDRA_SOURCE_DIR) / "examples/symedit/and2.sym");
+    const std::string original = "symbol \"and2\"";
+    text.replace(text.find(original), original.size(), "symbol \"" + std::string(row.symbol) + "\"");
+    const fs::path symbolFile = folder_ / "odd.sym";
+    testkit::WriteWholeFile(symbolFile, text);
+    ASSERT_EQ(Tcl("symbol open " + cpp::TclQuote(symbolFile.string())), row.symbol);
+  }
 };
+
+// Every entry below the folder, sorted.
+std::vector<std::string> Below(const fs::path& folder) {
+  std::vector<std::string> made;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    made.push_back(fs::relative(entry.path(), folder).string());
+  std::sort(made.begin(), made.end());
+  return made;
+}
 
 TEST_P(AsciiSymbolsOddName, ExportStaysInTheSymbolFolder) {
   const OddName& row = GetParam();
-  std::string text = testkit::ReadWholeFile(fs::path(SKEDRA_SOURCE_DIR) / "examples/symedit/and2.sym");
-  const std::string original = "symbol \"and2\"";
-  text.replace(text.find(original), original.size(), "symbol \"" + std::string(row.symbol) + "\"");
-  const fs::path symbolFile = folder_ / "odd.sym";
-  testkit::WriteWholeFile(symbolFile, text);
-  ASSERT_EQ(Tcl("symbol open " + cpp::TclQuote(symbolFile.string())), row.symbol);
-
+  OpenOddSymbol(row);
   const fs::path target = folder_ / "lib" / "deep";
   fs::create_directories(target);
   const std::string written = Tcl("symbol export " + cpp::TclQuote(target.string()));
   EXPECT_EQ(written, (target / "sym" / row.file).string());
   EXPECT_TRUE(fs::is_regular_file(target / "sym" / row.file));
   // Nothing but that one file anywhere below the test folder's "lib".
-  std::vector<std::string> made;
-  for (const auto& entry : fs::recursive_directory_iterator(folder_ / "lib"))
-    made.push_back(fs::relative(entry.path(), folder_ / "lib").string());
-  std::sort(made.begin(), made.end());
-  EXPECT_EQ(made, (std::vector<std::string>{"deep", "deep/sym", "deep/sym/" + std::string(row.file)}));
+  EXPECT_EQ(Below(folder_ / "lib"), (std::vector<std::string>{"deep", "deep/sym", "deep/sym/" + std::string(row.file)}));
+  EXPECT_FALSE(fs::exists(folder_ / "x.1"));
+  EXPECT_FALSE(fs::exists("/abs/x.1"));
+}
+
+// The project form (no parent) writes the symbol too, under its safe name:
+// never nothing with a success.
+TEST_P(AsciiSymbolsOddName, ProjectExportWritesTheSymbolInItsFolder) {
+  const OddName& row = GetParam();
+  Start("", (folder_ / "lib" / "deep").string());
+  OpenOddSymbol(row);
+  const fs::path target = folder_ / "lib" / "deep";
+  fs::create_directories(target / "sym");
+  EXPECT_EQ(Tcl("symbol export " + cpp::TclQuote(target.string())), target.string());
+  EXPECT_TRUE(fs::is_regular_file(target / "sym" / row.projectFile));
+  EXPECT_EQ(Below(folder_ / "lib"),
+            (std::vector<std::string>{"deep", "deep/sym", "deep/sym/" + std::string(row.projectFile)}));
   EXPECT_FALSE(fs::exists(folder_ / "x.1"));
   EXPECT_FALSE(fs::exists("/abs/x.1"));
 }
 
 const OddName kOddNames[] = {
-    {"Parent", "../../x", ".._.._x.1"},
-    {"Absolute", "/abs/x", "_abs_x.1"},
-    {"Folder", "a/b", "a_b.1"},
-    {"FolderWithNumber", "a/b.2", "a_b.2"},
-    {"Dots", "..", "...1"},
+    {"Parent", "../../x", ".._.._x.1", ".._.._x.1"},
+    {"Absolute", "/abs/x", "_abs_x.1", "_abs_x.1"},
+    {"Folder", "a/b", "a_b.1", "a_b.1"},
+    {"FolderWithNumber", "a/b.2", "a_b.2", "a_b.2.1"},
+    {"Dots", "..", "...1", "_...1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, AsciiSymbolsOddName, ::testing::ValuesIn(kOddNames),
