@@ -1,6 +1,6 @@
 // The symbol modes of symexport end to end: the example library written into
 // a copy of the example project, ids kept over the files a run overwrites,
-// the name filter, the single-symbol mode, the case of names and values, and
+// the name filter, the file names of odd symbol names, the single-symbol mode, the case of names and values, and
 // the failure without a top-level library.
 #include <gtest/gtest.h>
 
@@ -134,6 +134,47 @@ TEST_F(SymbolExport, OneSymbolInTheEditorsCoordinates) {
   EXPECT_EQ(second.interiorX, -10);
   EXPECT_EQ(written.GetPorts()[0]->GetLabel()->GetLine()->text, "D(3)");  // brackets kept
 }
+
+// A symbol's name never chooses the file's folder: each is written into the
+// project's sym folder under its safe name (a leading dot kept, so the file
+// is hidden from a plain listing) and loads back under its own name.
+struct NameRow {
+  const char* name;
+  const char* symbol;
+  const char* file;
+};
+
+class SymbolFileNames : public SymbolExport, public ::testing::WithParamInterface<NameRow> {};
+
+TEST_P(SymbolFileNames, StayInTheSymbolFolderAndLoadBack) {
+  WriteDocument("d.tmp", GetParam().symbol, {"A"});
+  const auto run = Run({"-symbol", "proj", "-file", "d.tmp", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SymbolFiles(), std::vector<std::string>{GetParam().file});
+  std::vector<std::string> top;
+  for (const auto& entry : fs::directory_iterator(folder_)) top.push_back(entry.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"d.tmp", "proj"}));
+
+  sk::CDoc loaded;
+  std::string errors;
+  ASSERT_TRUE(sk::LoadProject((folder_ / "proj").string(), 0, loaded, errors, true)) << errors;
+  const sk::CLibrary* library = loaded.FindLibrary(loaded.GetPrimaryLibraryName());
+  ASSERT_NE(library, nullptr);
+  ASSERT_EQ(library->GetCells().size(), 1u);
+  EXPECT_EQ(library->GetCells().front()->GetName(), fs::path(GetParam().file).stem().string());
+}
+
+const NameRow kNameRows[] = {
+    {"LeadingDot", ".x", ".x.1"},
+    {"ParentFolder", "../x", ".._x.1"},
+    {"TwoParentFolders", "../../evil", ".._.._evil.1"},
+    {"AbsolutePath", "/abs/x", "_abs_x.1"},
+    {"DotDot", "..", "_...1"},
+};
+INSTANTIATE_TEST_SUITE_P(SymbolExport, SymbolFileNames, ::testing::ValuesIn(kNameRows),
+                         [](const ::testing::TestParamInfo<NameRow>& info) { return info.param.name; });
 
 // Names and values are upper-cased unless -casesensitive is given; the
 // single-symbol mode keeps the case of the values of a case-sensitive symbol
