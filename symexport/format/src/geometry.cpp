@@ -130,7 +130,15 @@ void ParseSymbolTableEntry(const std::string& record, std::vector<SymbolTableEnt
   static const boost::regex expression(R"(\s*(.+)\.(\d+)\s+(\d+)\s*)");
   const std::string trimmed = cpp::Trim(record);
   boost::smatch m;
-  if (!boost::regex_match(trimmed, m, expression)) return;
+  if (!boost::regex_match(trimmed, m, expression)) {
+    // An empty record is no entry; any other that does not match (a negative
+    // offset, a missing one, several entries without their NUL bytes) is
+    // skipped with a word, so a library that comes out short says why.
+    if (!trimmed.empty())
+      std::cerr << "Warning: megafile index entry " << EchoedLine(trimmed)
+                << " is skipped: it is not a symbol name with its number and a byte offset\n";
+    return;
+  }
   const std::string offsetText = m[3];
   int offset = 0;
   auto [end, error] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);

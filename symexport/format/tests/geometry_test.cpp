@@ -157,16 +157,47 @@ TEST(SymbolExtent, BorderSymbols) {
 
 TEST(SymbolTable, Records) {
   std::vector<SymbolTableEntry> entries;
+  testing::internal::CaptureStderr();
   ParseSymbolTableEntry("  and2.2 40 ", entries);
   ParseSymbolTableEntry("a.b.10 7", entries);
-  ParseSymbolTableEntry("and2 40", entries);  // no number: skipped
-  testing::internal::CaptureStderr();
-  ParseSymbolTableEntry("or2.1 99999999999", entries);  // beyond an int: skipped with a warning
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Warning: megafile index entry or2.1 99999999999 is skipped: its offset lies beyond the largest file "
-            "offset it may give\n");
+  ParseSymbolTableEntry(" \r\n", entries);  // empty: no entry, no word
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(entries, (std::vector<SymbolTableEntry>{{"and2.2", 40}, {"a.b.10", 7}}));
 }
+
+// Records that give no entry are skipped with a warning that says why; the
+// entries around them stay.
+struct SkippedRecord {
+  const char* name;
+  const char* record;
+  const char* reason;
+};
+
+class SkippedRecords : public ::testing::TestWithParam<SkippedRecord> {};
+
+TEST_P(SkippedRecords, AreWarned) {
+  std::vector<SymbolTableEntry> entries;
+  testing::internal::CaptureStderr();
+  ParseSymbolTableEntry("buf.1 0", entries);
+  ParseSymbolTableEntry(GetParam().record, entries);
+  ParseSymbolTableEntry("inv.1 257", entries);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Warning: megafile index entry ") +
+                                                        GetParam().record + " is skipped: " + GetParam().reason +
+                                                        "\n");
+  EXPECT_EQ(entries, (std::vector<SymbolTableEntry>{{"buf.1", 0}, {"inv.1", 257}}));
+}
+
+constexpr const char* kNoEntry = "it is not a symbol name with its number and a byte offset";
+
+INSTANTIATE_TEST_SUITE_P(
+    SymbolTable, SkippedRecords,
+    ::testing::Values(SkippedRecord{"NegativeOffset", "or2.1 -5", kNoEntry},
+                      SkippedRecord{"NoSymbolNumber", "and2 40", kNoEntry},
+                      SkippedRecord{"NoOffset", "and2.1", kNoEntry},
+                      SkippedRecord{"TwoEntriesWithoutTheirNul", "buf.1 0 inv.1 -5", kNoEntry},
+                      SkippedRecord{"OffsetBeyondAnInt", "or2.1 99999999999",
+                                    "its offset lies beyond the largest file offset it may give"}),
+    [](const ::testing::TestParamInfo<SkippedRecord>& info) { return info.param.name; });
 
 TEST(SymbolTable, FileOfNulSeparatedRecords) {
   const auto folder = testkit::FreshTestFolder("skformat");
@@ -174,7 +205,10 @@ TEST(SymbolTable, FileOfNulSeparatedRecords) {
   const char bytes[] = "and2.1 0\0or2.1 120\0bad\0\r\nxor.3 300";
   testkit::WriteWholeFile(path, std::string(bytes, sizeof bytes - 1));  // the last record ends with the file
   std::vector<SymbolTableEntry> entries;
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(ReadSymbolTable(path.string(), entries));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: megafile index entry bad is skipped: it is not a symbol name with its number and a byte offset\n");
   EXPECT_EQ(entries, (std::vector<SymbolTableEntry>{{"and2.1", 0}, {"or2.1", 120}, {"xor.3", 300}}));
 
   // A folder where the file should be opens but cannot be read (as root too).
