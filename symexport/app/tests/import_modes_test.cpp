@@ -3,6 +3,8 @@
 // its symbol folder, each written as a temporary document file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "edif/tempfile.h"
@@ -50,6 +52,53 @@ TEST_F(ImportModes, SymbolFileWithoutNumber) {
   EXPECT_EQ(run.err, "missing symbol page number\n");
   EXPECT_FALSE(fs::exists(folder_ / "t.tmp"));
 }
+
+// A symbol file the user names is read whatever its type: a FIFO (fed by a
+// writer that gives up after ten seconds) is read to its end; a link to
+// /dev/zero stops at its first NUL byte; every refusal is said once, with
+// its reason.
+struct NamedSymbolFile {
+  const char* name;
+  const char* file;
+  void (*make)(const fs::path& folder);
+  int exitCode;
+  const char* err;
+};
+
+class NamedSymbolFiles : public ImportModes, public ::testing::WithParamInterface<NamedSymbolFile> {};
+
+TEST_P(NamedSymbolFiles, AreReadOrRefusedOnce) {
+  const NamedSymbolFile& row = GetParam();
+  if (row.make) row.make(folder_);
+  const std::string symexport = testkit::ProgramPath("symexport");
+  const auto run = testkit::RunProgram(
+      {"bash", "-c",
+       "[ -p pipe/res.2 ] && timeout 10 sh -c 'cat demo/sym/res.2 > pipe/res.2' & "
+       "\"$0\" -load_symedit_symbol \"$1\" -file t.tmp; status=$?; wait; exit $status",
+       symexport, row.file},
+      folder_);
+  EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+  EXPECT_EQ(run.err, row.err);
+  if (row.exitCode == 0)
+    testkit::ExpectMatchesGolden(testkit::ReadWholeFile(folder_ / "t.tmp"), kGoldens / "res.2.tmp");
+  else
+    EXPECT_FALSE(fs::exists(folder_ / "t.tmp"));
+}
+
+const NamedSymbolFile kNamedSymbolFiles[] = {
+    {"Fifo", "pipe/res.2",
+     [](const fs::path& folder) {
+       fs::create_directory(folder / "pipe");
+       ASSERT_EQ(::mkfifo((folder / "pipe/res.2").c_str(), 0600), 0);
+     },
+     0, ""},
+    {"LinkToDevZero", "zero.2", [](const fs::path& folder) { fs::create_symlink("/dev/zero", folder / "zero.2"); },
+     1, "missing E line at the end of \nzero.2\n"},
+    {"Missing", "none.2", nullptr, 1, "cannot find symbol file none.2\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ImportModes, NamedSymbolFiles, ::testing::ValuesIn(kNamedSymbolFiles),
+                         [](const ::testing::TestParamInfo<NamedSymbolFile>& info) { return info.param.name; });
 
 // A pin id is whatever the file says, up to the largest int: the pin keeps
 // it and the pin without an id still gets a free one.

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "cpp/files.h"
 #include "cpp/numbers.h"
 #include "cpp/path.h"
 #include "loaders.h"
+#include "port/named_file.h"
 #include "port/path.h"
 #include "project_seams.h"
 #include "sk/errors.h"
@@ -455,26 +457,50 @@ bool ImportLibrary(const std::string& path, int options, const std::vector<std::
   return ok;
 }
 
-bool LoadSymbolFile(const std::string& path, int options, CSymbol& symbol, std::string& errorText) {
+bool LoadSymbolFile(const std::string& path, int options, CSymbol& symbol, std::string& errorText, bool* shown) {
   bool ok = false;
+  if (shown) *shown = false;
   const auto replace = [&](const std::string& message) { errorText = message; };
+  const auto replaceShown = [&](const std::string& message) {
+    errorText = message;
+    if (shown) *shown = true;
+  };
   CatchLoadErrors(
       [&] {
         const std::string found = port::ResolvePath(path);
-        if (!cpp::FileExists(found)) throw CError("cannot find symbol file " + Native(path));
+        // Not a CError, which would print itself: the caller says it once.
+        if (!cpp::FileExists(found)) {
+          errorText = "cannot find symbol file " + Native(path);
+          return;
+        }
         ok = true;
         if (IsEmptyFile(found)) return;
         ok = false;
-        std::ifstream in;
-        if (!OpenFile(in, Native(found), false)) throw CError("cannot open symbol file " + Native(found));
+        std::string text;
+        std::string reason;
+        if (!ReadNamedTextFile(Native(found), text, reason)) {
+          errorText = "cannot open symbol file " + Native(found) + ": " + reason;
+          return;
+        }
+        std::istringstream in(std::move(text));
         // Loaded into a fresh symbol first: a failure leaves the caller's as it was.
         CSymbol loaded;
         CSymbolStreamLoader(in, cpp::GetLeafName(found), found, options).Load(loaded);
         symbol.Swap(loaded);
         ok = true;
       },
-      replace, replace);
+      replaceShown, replace);
   return ok;
+}
+
+bool ReadNamedTextFile(const std::string& path, std::string& text, std::string& reason) {
+  port::NamedFileText read = port::ReadNamedFile(path);
+  if (!read.Ok() && read.stop != port::NamedFileText::kNulByte) {
+    reason = std::move(read.reason);
+    return false;
+  }
+  text = std::move(read.text);
+  return true;
 }
 
 }  // namespace sk

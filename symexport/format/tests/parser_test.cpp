@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -233,6 +234,27 @@ TEST(Skcheck, FixturesParseAndABrokenCopyFails) {
   const auto bad = testkit::RunProgram({testkit::ProgramPath("skcheck"), "broken.1"}, folder);
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.out, "syntax error in file broken.1\nwrong line style at line 15\nwhile parsing Q 0 0 99");
+  std::filesystem::remove_all(folder);
+}
+
+// A file named on the command line is read whatever its type: a FIFO to its
+// end, a link to /dev/zero up to its first NUL byte; a folder is refused with
+// the reason, once.
+TEST(Skcheck, NamedFilesOfAnyType) {
+  const std::string data = SKEDRA_TEST_DATA;
+  const auto folder = testkit::FreshTestFolder("skcheck");
+  ASSERT_EQ(::mkfifo((folder / "fifo.1").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.1");
+  std::filesystem::create_directory(folder / "dir.1");
+  const auto run = testkit::RunProgram(
+      {"bash", "-c", "timeout 10 sh -c 'cat \"$1\" > fifo.1' sh \"$1\" & \"$0\" fifo.1; status=$?; wait; exit $status", testkit::ProgramPath("skcheck"),
+       data + "/symbols/and2.1"},
+      folder);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "OK\n");
+  const auto zero = testkit::RunProgram({testkit::ProgramPath("skcheck"), "zero.1", "dir.1"}, folder);
+  EXPECT_EQ(zero.exitCode, 1);
+  EXPECT_EQ(zero.err, "missing E line at the end of \nzero.1\ncannot open dir.1: cannot read the file: Is a directory\n");
   std::filesystem::remove_all(folder);
 }
 

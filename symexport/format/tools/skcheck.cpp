@@ -1,28 +1,25 @@
 // skcheck: tells whether ASCII symbol and sheet files parse. For each file it
 // prints "OK", or the parser's own error text; exit code 1 when a file fails.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "sk/parser.h"
+#include "sk/project.h"
 
 int main(int argc, char** argv) {
   int exitCode = 0;
   for (int i = 1; i < argc; ++i) {
-    // A regular file only: a FIFO would block the open.
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(argv[i], status)) {
-      std::cerr << "cannot open " << argv[i] << ": not a regular file\n";
+    // A file the user names is read whatever its type, up to its first NUL
+    // byte and a sane size.
+    std::string text;
+    std::string reason;
+    if (!sk::ReadNamedTextFile(argv[i], text, reason)) {
+      std::cerr << "cannot open " << argv[i] << ": " << reason << '\n';
       exitCode = 1;
       continue;
     }
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) {
-      std::cerr << "cannot open " << argv[i] << '\n';
-      exitCode = 1;
-      continue;
-    }
+    std::istringstream in(std::move(text));
     std::string message;
     if (sk::CheckLineFile(in, argv[i], message)) {
       std::cout << "OK\n";

@@ -36,7 +36,17 @@ bool LoadLibraryDirectory(const std::string& symbolFile, int options, CDoc& doc,
 bool ImportLibrary(const std::string& path, int options, const std::vector<std::string>& symbolNames, CDoc& doc,
                    std::string& errorText);
 // One symbol file into `symbol`, named with its extension. A failure replaces
-// the error text and leaves the symbol as it was.
-bool LoadSymbolFile(const std::string& path, int options, CSymbol& symbol, std::string& errorText);
+// the error text and leaves the symbol as it was; `shown` (when given) tells
+// whether the text is on standard error already (a CError prints itself), so
+// a caller says it once. The file is one the user names: read whatever its
+// type (a FIFO, a "<(...)"), up to its first NUL byte and at most
+// port::kMaxNamedFileBytes.
+bool LoadSymbolFile(const std::string& path, int options, CSymbol& symbol, std::string& errorText,
+                    bool* shown = nullptr);
+
+// The text of a file the user names, as LoadSymbolFile reads it: the text
+// before a NUL byte is the file's text (as the line reader ends there); false
+// with the reason when the file cannot be opened or read or is too large.
+bool ReadNamedTextFile(const std::string& path, std::string& text, std::string& reason);
 
 }  // namespace sk

@@ -116,8 +116,9 @@ bool ImportSymbolLibrary(edif::CEdifDocument& target, const std::string& library
 bool ImportSymbol(edif::CEdifDocument& target, const std::string& symbolFile) {
   CSymbol source;
   std::string error;
-  if (!LoadSymbolFile(symbolFile, 0, source, error)) {
-    std::cerr << error << std::endl;
+  bool shown = false;
+  if (!LoadSymbolFile(symbolFile, 0, source, error, &shown)) {
+    if (!shown) std::cerr << error << std::endl;
     return false;
   }
   auto symbol = std::make_unique<edif::CSymbol>();
