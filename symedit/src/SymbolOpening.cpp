@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "cpp/path.h"
-#include "cpp/tcl.h"
 #include "editor/Document.h"
 #include "editor/FileMode.h"
 #include "editor/Instance.h"
@@ -129,7 +128,7 @@ bool CSymbolOpening::runScripts(const std::string& command, const std::string& s
   if (!command.empty() && !(ok = interpreter->Evaluate(command, nullptr, tcl::kEvalReport))) return false;
   if (!script.empty()) {
     tcl::CObject result;
-    ok = interpreter->Evaluate("source " + cpp::TclQuote(script), &result, tcl::kEvalCallerReports);
+    ok = interpreter->Source(script, &result, tcl::kEvalCallerReports);
     if (!ok) interpreter->WriteError(result.StringGet() + "\n");
   }
   return ok;

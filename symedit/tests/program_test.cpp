@@ -109,6 +109,15 @@ TEST_F(Program, ScriptsNamesAndCommandLineErrors) {
   EXPECT_EQ(run.err, "Symbol Editor: unknown option '-foo'\n");
 }
 
+// A script the user names is read as every named file: a stream of NUL
+// bytes ends the run at once with the reason.
+TEST_F(Program, AScriptOfNulBytesEndsAtOnce) {
+  const auto run = Symedit({"-noini", "-tcl", "/dev/zero"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("couldn't read file \"/dev/zero\": not a text file (a NUL byte)"), std::string::npos)
+      << run.err;
+}
+
 TEST_F(Program, LibraryModesOpenSortedSkipLockedSymbolsAndGoOnWithoutALibrary) {
   const fs::path lib = folder_ / "LIB";
   for (const char* name : {"A", "B", "C"}) MakeSymbol(lib / "p" / (std::string(name) + ".sym"), name);

@@ -17,6 +17,8 @@
 #include <iostream>
 #include <utility>
 
+#include "port/named_file.h"
+
 namespace tcl {
 
 namespace {
@@ -99,6 +101,55 @@ class CInterpreter final : public IInterpreter {
   }
 
   bool Evaluate(const std::string& script, CObject* result, int flags) override {
+    return Run(script, result, flags, script);
+  }
+
+  // The script file is read as every file the user names is (it stops at a
+  // NUL byte or past the size cap, so /dev/zero ends at once) and its text
+  // evaluated as Tcl's source does: [info script] names the file meanwhile,
+  // the text ends at the first ^Z, and the recorder hears the source command.
+  bool Source(const std::string& path, CObject* result, int flags) override {
+    Tcl_Obj* command = Tcl_NewListObj(0, nullptr);
+    Tcl_IncrRefCount(command);
+    Tcl_ListObjAppendElement(nullptr, command, Tcl_NewStringObj("source", -1));
+    Tcl_ListObjAppendElement(nullptr, command, Tcl_NewStringObj(path.data(), static_cast<int>(path.size())));
+    const std::string recorded = Tcl_GetString(command);
+    Tcl_DecrRefCount(command);
+
+    port::NamedFileText file = port::ReadNamedFile(path);
+    if (!file.Ok()) {
+      const std::string message = "couldn't read file \"" + path + "\": " + file.reason;
+      Tcl_SetObjResult(interp_, Tcl_NewStringObj(message.data(), static_cast<int>(message.size())));
+      if (result != nullptr) result->StringSet(message);
+      if (flags == kEvalReport) RaiseError(message);
+      return false;
+    }
+    if (const std::size_t end = file.text.find('\x1a'); end != std::string::npos) file.text.erase(end);
+    const std::string outer = InfoScript(nullptr);
+    InfoScript(&path);
+    const bool ok = Run(file.text, result, flags, recorded);
+    InfoScript(&outer);
+    return ok;
+  }
+
+  // [info script], set to `path` when one is given; the interpreter's result is kept.
+  std::string InfoScript(const std::string* path) {
+    Tcl_Obj* saved = Tcl_GetObjResult(interp_);
+    Tcl_IncrRefCount(saved);
+    Tcl_Obj* words[3] = {Tcl_NewStringObj("info", -1), Tcl_NewStringObj("script", -1),
+                         path ? Tcl_NewStringObj(path->data(), static_cast<int>(path->size())) : nullptr};
+    const int count = path ? 3 : 2;
+    for (int i = 0; i < count; ++i) Tcl_IncrRefCount(words[i]);
+    std::string script;
+    if (Tcl_EvalObjv(interp_, count, words, TCL_EVAL_GLOBAL) == TCL_OK) script = Tcl_GetStringResult(interp_);
+    for (int i = 0; i < count; ++i) Tcl_DecrRefCount(words[i]);
+    Tcl_SetObjResult(interp_, saved);
+    Tcl_DecrRefCount(saved);
+    return script;
+  }
+
+  // Evaluates the script; the recorder hears `recorded`.
+  bool Run(const std::string& script, CObject* result, int flags, const std::string& recorded) {
     int code;
     const bool outermost = depth_ == 0;
     {
@@ -111,21 +162,11 @@ class CInterpreter final : public IInterpreter {
     const std::string text = Tcl_GetStringResult(interp_);
     if (result != nullptr) result->StringSet(text);
     if (code == TCL_OK || code == TCL_RETURN) {
-      if (outermost && flags != kEvalQuiet && recorder_) recorder_(script);
+      if (outermost && flags != kEvalQuiet && recorder_) recorder_(recorded);
       return true;
     }
     if (flags == kEvalReport) RaiseError(text);
     return false;
-  }
-
-  bool Source(const std::string& path, CObject* result, int flags) override {
-    Tcl_Obj* command = Tcl_NewListObj(0, nullptr);
-    Tcl_IncrRefCount(command);
-    Tcl_ListObjAppendElement(nullptr, command, Tcl_NewStringObj("source", -1));
-    Tcl_ListObjAppendElement(nullptr, command, Tcl_NewStringObj(path.data(), static_cast<int>(path.size())));
-    const std::string script = Tcl_GetString(command);
-    Tcl_DecrRefCount(command);
-    return Evaluate(script, result, flags);
   }
 
   void SetRecorder(std::function<void(const std::string&)> recorder) override { recorder_ = std::move(recorder); }

@@ -145,6 +145,56 @@ TEST_F(Interpreter, SourcesAPathWithBlankBraceAndBracket) {
   EXPECT_EQ(run.out, "sourced\n");
 }
 
+// A script file that holds a NUL byte (no Tcl script does), or a stream of
+// them, fails at once with the reason, and none of it runs.
+struct UnreadableScript {
+  const char* name;
+  const char* path;     // relative to the work folder, or absolute
+  const char* content;  // written there unless null
+  std::size_t size;
+  const char* reason;
+};
+
+class InterpreterSourcing : public Interpreter, public ::testing::WithParamInterface<UnreadableScript> {};
+
+TEST_P(InterpreterSourcing, AFileThatIsNoTextFailsWithItsReason) {
+  const UnreadableScript& row = GetParam();
+  if (row.content != nullptr) testkit::WriteWholeFile(folder_ / row.path, std::string(row.content, row.size));
+  const std::string path = row.path[0] == '/' ? row.path : (folder_ / row.path).string();
+  tcl::CObject result;
+  EXPECT_FALSE(interp->Source(path, &result, tcl::kEvalCallerReports));
+  EXPECT_EQ(result.StringGet(), "couldn't read file \"" + path + "\": " + row.reason);
+  EXPECT_TRUE(interp->Evaluate("info exists ::ran", &result));
+  EXPECT_EQ(result.StringGet(), "0");
+}
+
+constexpr char kHalfScript[] = "set ::ran 1\n\0set ::ran 2\n";
+
+const UnreadableScript kUnreadableScripts[] = {
+    {"StreamOfNulBytes", "/dev/zero", nullptr, 0, "not a text file (a NUL byte)"},
+    {"NulByteAfterAScript", "half.tcl", kHalfScript, sizeof kHalfScript - 1, "not a text file (a NUL byte)"},
+    {"Missing", "missing.tcl", nullptr, 0, "cannot open the file: No such file or directory"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, InterpreterSourcing, ::testing::ValuesIn(kUnreadableScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What Tcl's source does with a script file: the text ends at ^Z, [info
+// script] names the file while it runs and the outer one afterwards, and a
+// return ends the file with its value.
+TEST_F(Interpreter, SourcingKeepsTheWaysOfTclsSource) {
+  testkit::WriteWholeFile(folder_ / "inner.tcl", "set ::inner [info script]\nreturn done\nset ::after 1\n");
+  testkit::WriteWholeFile(folder_ / "outer.tcl",
+                          "set ::value [source " + cpp::TclQuote((folder_ / "inner.tcl").string()) +
+                              "]\nset ::outer [info script]\n\x1aset ::after 1\n");
+  tcl::CObject result;
+  ASSERT_TRUE(interp->Source((folder_ / "outer.tcl").string(), &result, tcl::kEvalCallerReports))
+      << result.StringGet();
+  EXPECT_TRUE(interp->Evaluate("list $::inner $::value $::outer [info exists ::after] [info script]", &result));
+  EXPECT_EQ(result.StringGet(), cpp::TclQuote((folder_ / "inner.tcl").string()) + " done " +
+                                    cpp::TclQuote((folder_ / "outer.tcl").string()) + " 0 {}");
+}
+
 TEST_F(Interpreter, ServiceRunsPendingEvents) {
   tcl::CObject result;
   interp->Evaluate("set ::ticks 0; after 0 {incr ::ticks}; after idle {incr ::ticks; puts tick}");

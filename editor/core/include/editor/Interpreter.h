@@ -59,7 +59,9 @@ class IInterpreter {
   // Evaluates the script at global level; the result text goes to `result`
   // when given. True on success.
   virtual bool Evaluate(const std::string& script, CObject* result = nullptr, int flags = kEvalReport) = 0;
-  // Sources the file (its path is passed as one word).
+  // Sources the file as Tcl's source does, but reads it as every file the
+  // user names: a NUL byte or a file past the size cap is an error
+  // ("couldn't read file "<path>": <why>"), so /dev/zero ends at once.
   virtual bool Source(const std::string& path, CObject* result = nullptr, int flags = kEvalReport) = 0;
 
   // The outputs: every attached console and the process's stream.
