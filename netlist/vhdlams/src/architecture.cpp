@@ -69,13 +69,12 @@ bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName)
     Kelmar::IteratorT<Kelmar::IBus> connected;
     nets->GetIterBusesConnected(connected);
     if (connected.IsValid()) continue;
-    Kelmar::String label;
-    nets->GetLabel(label);
-    const std::string& name = label.str();
+    const std::string name = TableName(**nets);
     netdata* record = nullptr;
     if (!blockNets.Lookup(name, record) && !HasBracket(name)) record = globalNets.Find(name);
     if (!record) {
       netdata made(name);
+      if (name.back() == kShadowMark) made.vhdlName = ExtendedIdentifier(std::string_view(name).substr(0, name.size() - 1));
       if (const auto value = NetDefaultValue(*nets)) made.value = *value;
       made.supply = SupplyOf(*nets);
       record = &blockNets.Add(std::move(made));
@@ -276,6 +275,16 @@ void VHDLgen::MakeNetNamesUnique() {
     (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(name, extended);
     record.vhdlName = std::move(extended);
   }
+  // Ports renamed apart from a case twin are referred to by their extended identifiers.
+  for (const netdata& record : blockNets) {
+    if (!record.isPort || record.vhdlName.empty() || record.vhdlName[0] != '\\') continue;
+    const VhdlName legal = LegalizeVhdlName(record.text);
+    if (legal.identifier != record.vhdlName)
+      (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(legal.identifier, record.vhdlName);
+  }
+  // The nets named like ports on other nets have their identifiers already; references find them here.
+  for (const auto& [net, name] : shadowedNets_)
+    if (const netdata* record = blockNets.FindKey(name); record && !record->isPort) renamedNets_.emplace(LegalizeVhdlName(name).identifier, record->vhdlName);
 }
 
 // The use the block's pins make of a port's net. The pins of a bus port sit
@@ -363,6 +372,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   --indent;
   Out() << "\n";
 
+  declarationConflict = false;
   WriteComponentDeclarations(block);
   openSignal = AddSpareSignal("Leftstd_logic", "std_logic", "std_logic'left");
   for (const auto& [base, record] : spareSignals) WriteObjectDeclaration(*record);
@@ -370,7 +380,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   Out() << indent << "begin\n\n";
   ++indent;
   WriteConcurrentAssignments();
-  const bool written = WriteInstances(block);
+  const bool written = !declarationConflict && WriteInstances(block);
   --indent;
   Out() << indent << "end architecture " << architecture << ";\n\n";
   Out().flush();

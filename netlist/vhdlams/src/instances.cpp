@@ -211,7 +211,7 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   const bool onBus = buses.IsValid();
   std::optional<std::string> actual;
   if (nets.IsValid()) {
-    actual = formalWidth > 1 ? PinSliceName(pin) : LabelOf(**nets);
+    actual = formalWidth > 1 ? PinSliceName(pin) : TableName(**nets);
     if (copy.isArray && onBus) actual = DeclaredBusLabel(*buses);
     if (std::string member = BusMemberName(*nets, *actual); !member.empty()) actual = std::move(member);
   }
@@ -251,7 +251,8 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
     std::string text;
     bool associate = true;
     if (!pinMap) {
-      key = text = LegalizeVhdlName(f.name).identifier;
+      const auto renamed = pinIdentifiers.find(IndexOf(*pin));
+      key = text = renamed != pinIdentifiers.end() ? renamed->second : LegalizeVhdlName(f.name).identifier;
       if (f.step != 0) {
         key += "(" + PadIndex4(std::to_string(formalIndex)) + ")";
         text += "(" + std::to_string(formalIndex) + ")";
@@ -335,6 +336,7 @@ void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {
 std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
   std::unordered_set<std::uint64_t> strays;
   pinFormals.clear();
+  pinIdentifiers.clear();
   Kelmar::BitContainerT<Kelmar::ECompType> types;
   comp->GetType(types);
   if (!types.Contains(Kelmar::Query::kBlockInstance)) return strays;
@@ -344,6 +346,10 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
   if (!comp->GetPortPins(ports, unmatched) || !comp->GetChildBlock(child) || !child.IsValid()) return strays;
   for (const Kelmar::PortPin& port : ports) {
     if (!port.pin.IsValid()) continue;
+    Kelmar::String portName;
+    port.port->GetName(portName);
+    if (const std::string& identifier = PortIdentifier(child, portName.str()); !identifier.empty())
+      pinIdentifiers.emplace(IndexOf(*port.pin), identifier);
     Kelmar::String pinName;
     port.pin->GetName(pinName);
     if (pinName.str().find_first_of("[(") != std::string::npos && !HasUnindexableRange(pinName.str())) continue;
@@ -362,11 +368,11 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
 }
 
 void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {
+  // The formals associated so far, as VHDL compares them (a pin a associates the port A).
+  std::unordered_set<std::string, port::IHash, port::IEqual> associated;
+  for (const auto& [key, text] : portMapLines) associated.insert(key.substr(0, key.find('(')));
   for (const DeclaredPort& port : ports) {
-    const auto at = portMapLines.lower_bound(port.name);
-    if (at != portMapLines.end() && at->first.compare(0, port.name.size(), port.name) == 0 &&
-        (at->first.size() == port.name.size() || at->first[port.name.size()] == '('))
-      continue;
+    if (associated.count(port.name)) continue;
     std::string actual = "OPEN";
     if (port::IEquals(port::TrimView(port.mode), "in") && !port.array) {
       const auto spare = spareSignals.find("Left" + port::Lower(port.type));

@@ -96,10 +96,10 @@ void VHDLgen::WriteConcurrentAssignments() {
   for (const auto& [portName, bufferName] : portBuffers) {
     VhdlName port = LegalizeVhdlName(portName);
     VhdlName buffer = LegalizeVhdlName(bufferName);
+    std::string key = port.identifier + port.range;
     port.identifier = NetIdentifier(port.identifier, !port.range.empty());
     buffer.identifier = NetIdentifier(buffer.identifier, !buffer.range.empty());
     if (port.identifier.empty() || buffer.identifier.empty()) continue;
-    std::string key = port.identifier + port.range;
     for (const std::string_view direction : {" downto ", " to "}) {
       for (std::size_t at = key.find(direction); at != std::string::npos; at = key.find(direction, at + 1))
         key.replace(at, direction.size(), ":");

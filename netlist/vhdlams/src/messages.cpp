@@ -75,6 +75,9 @@ constexpr StoredMessage kMessages[] = {
     {kMsgPortNotJoined,
      "Warning: block %s: port %s is on net %s, which %s names; %s is not connected to it.\n"},
     {kMsgBusWithoutName, "Error: the bus %s of block %s has no name before its range; the block is not written.\n"},
+    {kMsgDeclarationConflict,
+     "Error: pin %s of component %s and pin %s of component %s cannot share one declaration (the same identifier, "
+     "different ranges); the block is not written.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

@@ -130,7 +130,7 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
       std::vector<std::string> names;
       Kelmar::IteratorT<Kelmar::IBus> buses;
       net->GetIterBusesConnected(buses);
-      if (!buses.IsValid()) names.push_back(label);
+      if (!buses.IsValid()) names.push_back(TableName(*net));
       for (; buses.IsValid(); ++buses) {
         const BusMembers& members = MembersOf(*buses);
         const std::optional<std::int64_t> position = MemberPosition(*buses, net);

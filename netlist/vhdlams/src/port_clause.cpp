@@ -2,6 +2,7 @@
 // the block's port records, with the VHDL attributes they carry) and of a
 // component declaration (the component's pins, or the ports of its model).
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <sstream>
 
@@ -28,6 +29,7 @@ struct VHDLgen::PortSource {
   VHDLgen::Comp portComp;
   VHDLgen::Pin pin;
   std::string formal;  // a pin's name as its block's port gives it (with a range); empty: the pin's name
+  std::string identifier;  // the identifier its block's entity gives the port; empty: the legal name
 
   template <typename Visit>
   auto With(Visit visit) const {
@@ -88,8 +90,82 @@ std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
          members.close;
 }
 
+// A scalar port's net whose label is the port's name in another case (port
+// A on net a) is the port, as VHDL compares names. A net whose label is a
+// scalar port's name while that port is on another net (ports P and Q on
+// nets Q and P) is not the port: it is kept apart in the tables under a name
+// no label of the design gives, and written as the extended identifier of
+// its label.
+void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
+  shadowedNets_.clear();
+  std::unordered_map<std::string, std::uint64_t> portNetsByName;  // scalar port to its net (0: none)
+  std::unordered_map<std::uint64_t, std::string> portsByNet;  // the net of a scalar port to the first such port
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  block->GetIterComps(Kelmar::Query::kPortComponents, comps);
+  for (; comps.IsValid(); ++comps) {
+    Kelmar::ContainerT<Kelmar::IPort> dbPort;
+    if (!comps->GetAssociatedPort(dbPort) || !dbPort.IsValid()) continue;
+    Kelmar::String name;
+    dbPort->GetName(name);
+    if (name.str().find_first_of("[(") != std::string::npos) continue;
+    Kelmar::IteratorT<Kelmar::INet> nets;
+    dbPort->GetIterNetsConnected(nets);
+    portNetsByName.emplace(name.str(), nets.IsValid() ? IndexOf(**nets) : 0);
+    if (nets.IsValid()) portsByNet.emplace(IndexOf(**nets), name.str());
+  }
+  if (portNetsByName.empty()) return;
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  block->GetIterNets(nets);
+  for (; nets.IsValid(); ++nets) {
+    if (nets->IsGlobal()) continue;
+    Kelmar::IteratorT<Kelmar::IBus> buses;
+    nets->GetIterBusesConnected(buses);
+    if (buses.IsValid()) continue;
+    Kelmar::String label;
+    nets->GetLabel(label);
+    if (const auto own = portsByNet.find(IndexOf(**nets));
+        own != portsByNet.end() && own->second != label.str() && port::IEquals(own->second, label.str())) {
+      shadowedNets_.emplace(IndexOf(**nets), own->second);
+      continue;
+    }
+    const auto port = portNetsByName.find(label.str());
+    if (port == portNetsByName.end() || port->second == IndexOf(**nets)) continue;
+    shadowedNets_.emplace(IndexOf(**nets), label.str() + kShadowMark);
+  }
+}
+
+const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string& port) {
+  static const std::string kNone;
+  auto [entry, added] = portTwins_.try_emplace(IndexOf(*block));
+  if (added) {
+    std::unordered_set<std::string, port::IHash, port::IEqual> seen;
+    Kelmar::IteratorT<Kelmar::IComp> comps;
+    block->GetIterComps(Kelmar::Query::kPortComponents, comps);
+    for (; comps.IsValid(); ++comps) {
+      Kelmar::ContainerT<Kelmar::IPort> dbPort;
+      if (!comps->GetAssociatedPort(dbPort) || !dbPort.IsValid()) continue;
+      Kelmar::String name;
+      dbPort->GetName(name);
+      const std::string legal = LegalizeVhdlName(name.str()).identifier;
+      if (legal.empty() || legal[0] == '\\' || seen.insert(legal).second) continue;
+      entry->second.emplace(name.str(), ExtendedIdentifier(legal));
+    }
+  }
+  const auto found = entry->second.find(port);
+  return found == entry->second.end() ? kNone : found->second;
+}
+
+std::string VHDLgen::TableName(const Kelmar::INet& net) const {
+  if (!shadowedNets_.empty())
+    if (const auto found = shadowedNets_.find(IndexOf(net)); found != shadowedNets_.end()) return found->second;
+  Kelmar::String label;
+  net.GetLabel(label);
+  return label.str();
+}
+
 void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets) {
   pinPorts.clear();
+  FindNetsNamedLikePorts(block);
   std::vector<PortSource> sources;
   Kelmar::IteratorT<Kelmar::IComp> comps;
   block->GetIterComps(Kelmar::Query::kPortComponents, comps);
@@ -109,7 +185,9 @@ void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
   Kelmar::IteratorT<Kelmar::IPin> pins;
   Kelmar::BitContainerT<Kelmar::ECompType> types;
   comp->GetType(types);
-  if (types.Contains(Kelmar::Query::kBlockInstance) && comp->GetPortPins(ports, pins)) {
+  Block child;
+  if (types.Contains(Kelmar::Query::kBlockInstance) && comp->GetPortPins(ports, pins) && comp->GetChildBlock(child) &&
+      child.IsValid()) {
     for (const Kelmar::PortPin& port : ports) {
       Pin pin = port.pin;
       for (std::size_t other = 0; !pin.IsValid() && other < sharing.size(); ++other) {
@@ -117,17 +195,34 @@ void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
         port.port->GetName(name);
         sharing[other]->GetPin(name, pin);
       }
-      if (pin.IsValid()) sources.push_back({{}, pin, BlockPortName(*port.port)});
+      if (pin.IsValid()) {
+        Kelmar::String name;
+        port.port->GetName(name);
+        sources.push_back({{}, pin, BlockPortName(*port.port), PortIdentifier(child, name.str())});
+      }
     }
   } else {
-    std::unordered_set<std::string> declared;
+    // Pins are one port when their identifiers are (A and a); pins of one
+    // identifier and different ranges (A and A[1:0]) cannot share the declaration.
+    std::unordered_map<std::string, std::pair<std::string, const Comp*>, port::IHash, port::IEqual> declared;
     const auto addPins = [&](const Comp& from) {
       Kelmar::IteratorT<Kelmar::IPin> list;
       from->GetIterPins(list);
       for (; list.IsValid(); ++list) {
         Kelmar::String name;
         list->GetName(name);
-        if (declared.insert(port::Lower(name.str())).second) sources.push_back({{}, *list});
+        const auto [at, added] =
+            declared.try_emplace(LegalizeVhdlName(name.str()).identifier, name.str(), &from);
+        if (added) {
+          sources.push_back({{}, *list});
+        } else if (!port::IEquals(at->second.first, name.str()) && !declarationConflict) {
+          declarationConflict = true;
+          Kelmar::String firstLabel;
+          (*at->second.second)->GetLabel(firstLabel);
+          Kelmar::String label;
+          from->GetLabel(label);
+          PrintMessage(kMsgDeclarationConflict, {name.str(), label.str(), at->second.first, firstLabel.str()});
+        }
       }
     };
     addPins(comp);
@@ -150,13 +245,18 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const PortSource& source = sources[i];
       std::string portName = source.Name();
+      std::string identifier = source.identifier;
       Kelmar::ContainerT<Kelmar::IPort> dbPort;
       std::optional<std::uint64_t> portBus;
       if (isBlock) {
         source.portComp->GetAssociatedPort(dbPort);
         const std::string p = BlockPortName(*dbPort);
+        Kelmar::String raw;
+        dbPort->GetName(raw);
         // A port named without a range (or one no vector can index) on a bus is the bus, with its range.
-        if (Kelmar::String raw; dbPort->GetName(raw) && raw.str() != p) portName = p;
+        if (raw.str() != p) portName = p;
+        Block self;
+        if (source.portComp->GetParentBlock(self)) identifier = PortIdentifier(self, raw.str());
         Kelmar::IteratorT<Kelmar::INet> nets;
         Kelmar::IteratorT<Kelmar::IBus> buses;
         dbPort->GetIterNetsConnected(nets);
@@ -167,9 +267,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           connected = DeclaredBusLabel(*buses);
           portBus = IndexOf(**buses);
         } else if (nets.IsValid()) {
-          Kelmar::String netLabel;
-          nets->GetLabel(netLabel);
-          connected = netLabel.str();
+          connected = TableName(**nets);
           if (std::string member = BusMemberName(*nets, connected); !member.empty()) connected = member;
         }
         portNets[p] = connected;
@@ -180,6 +278,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       }
 
       netdata record(portName);
+      if (!identifier.empty()) record.vhdlName = identifier;
       if (isBlock) {
         SetTypeFromComponent(source.portComp, record);
         SetDefaultFromComponent(source.portComp, record);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "attributes.h"
 #include "port/text.h"
@@ -47,8 +48,23 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   suffixedDeclNames.clear();
   componentDecls.clear();
   instanceNames.reserve(block->GetCompCount());
-  ForEachPartOrInstance(block, [this](const Comp& comp) {
+  // Labels compare without regard to case, as VHDL compares them: a later twin is numbered.
+  labelTwins_.clear();
+  std::unordered_set<std::string, port::IHash, port::IEqual> labelsSeen;
+  ForEachPartOrInstance(block, [&](const Comp& comp) {
     const std::string_view label = comp->LabelView();
+    if (ArrayCopies(comp) == 0) {
+      std::string name = useRefdes ? FirstAttribute(*comp, {"Ref Designator", "REFDES"}) : std::string();
+      if (name.empty()) name = label;
+      if (const std::string legal = LegalizeVhdlName(name).identifier; legal.empty() || legal[0] != '\\') {
+        if (!labelsSeen.insert(legal).second) {
+          std::string numbered;
+          for (int n = 1; numbered.empty() || !labelsSeen.insert(LegalizeVhdlName(numbered).identifier).second; ++n)
+            numbered = name + "_" + std::to_string(n);
+          labelTwins_.emplace(IndexOf(*comp), std::move(numbered));
+        }
+      }
+    }
     const std::string cell = ComponentBaseName(comp);
     if (const auto known = suffixedDeclNames.find(cell); known == suffixedDeclNames.end())
       suffixedDeclNames.emplace(cell, cell);

@@ -150,6 +150,8 @@ void VHDLgen::EmptyBlockState() {
   portBusModes.clear();
   sharedBitAssignments.clear();
   elementAliases.clear();
+  labelTwins_.clear();
+  shadowedNets_.clear();
 }
 
 void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {
@@ -228,6 +230,7 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
   std::string name;
   if (useRefdes) name = FirstAttribute(*comp, {"Ref Designator", "REFDES"});
   if (name.empty()) name = comp->LabelView();
+  if (const auto twin = labelTwins_.find(IndexOf(*comp)); twin != labelTwins_.end()) name = twin->second;
   // The bus form candidate[] is only looked for in a table that has bus keys.
   const auto takenIn = [](const NetTable& table, const std::string& candidate) {
     return table.Contains(candidate) || (table.HasBusKeys() && table.Contains(candidate + "[]"));

@@ -397,10 +397,11 @@ const HostileNames kHostileNames[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, HostileNetNames, ::testing::ValuesIn(kHostileNames),
                          [](const ::testing::TestParamInfo<HostileNames>& info) { return info.param.name; });
 
-// Designs whose ports share nets with other ports or bus bits, or whose
-// buses have ranges no vector can index, each netlisted (with the warning
-// it must give, if any), analysed, elaborated and simulated by a bench
-// around its top block.
+// Designs whose ports share nets with other ports or bus bits, whose
+// buses have ranges no vector can index, or whose names VHDL takes for one
+// (case twins, a net named like another port), each netlisted (with the
+// warning it must give, if any), analysed, elaborated and simulated by a
+// bench around its top block.
 struct JudgedDesign {
   const char* name;
   std::string design;
@@ -506,6 +507,54 @@ constexpr const char* kIndexedChecks =
     "      a <= '1'; b <= '0'; c <= '0'; wait for 1 ns;\n      assert o = '0' severity error;\n"
     "      a <= '0'; b <= '1'; c <= '1'; wait for 1 ns;\n      assert o = '1' severity error;\n";
 
+// Block blk: input port P on net Q and input port Q on net P; an inverter reads Q, a buffer P.
+constexpr const char* kCrossedPortNames = R"({"blocks":[
+ {"name":"top","nets":["a","b","x","y"],
+  "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"x","type":"output"},{"name":"y","type":"output"}],
+  "components":[{"label":"X1","block":"blk","pins":[{"name":"P","type":"input","net":"a"},{"name":"Q","type":"input","net":"b"},
+     {"name":"OP","type":"output","net":"x"},{"name":"OQ","type":"output","net":"y"}]}]},
+ {"name":"blk","nets":["Q","P","r","s"],
+  "ports":[{"name":"P","type":"input","net":"Q"},{"name":"Q","type":"input","net":"P"},
+           {"name":"OP","type":"output","net":"r"},{"name":"OQ","type":"output","net":"s"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"Q"},{"name":"Y","type":"output","net":"r"}]},
+                {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"P"},{"name":"Y","type":"output","net":"s"}]}]}]})";
+
+// Block blk: ports P/p and OP/Op, instance labels U2/u2, nets Q/q and r/R, ports on nets of other names.
+constexpr const char* kCaseTwins = R"({"blocks":[
+ {"name":"top","nets":["a","b","c","x","y","z"],
+  "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},
+           {"name":"x","type":"output"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+  "components":[{"label":"X1","block":"blk","pins":[{"name":"P","type":"input","net":"a"},{"name":"p","type":"input","net":"b"},
+     {"name":"Q","type":"input","net":"c"},{"name":"OP","type":"output","net":"x"},{"name":"Op","type":"output","net":"y"},
+     {"name":"OQ","type":"output","net":"z"}]}]},
+ {"name":"blk","nets":["Q","P","q","r","R","s"],
+  "ports":[{"name":"P","type":"input","net":"Q"},{"name":"p","type":"input","net":"P"},{"name":"Q","type":"input","net":"q"},
+           {"name":"OP","type":"output","net":"r"},{"name":"Op","type":"output","net":"R"},{"name":"OQ","type":"output","net":"s"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"Q"},{"name":"Y","type":"output","net":"r"}]},
+                {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"P"},{"name":"Y","type":"output","net":"R"}]},
+                {"label":"u2","name":"inv","pins":[{"name":"A","type":"input","net":"q"},{"name":"Y","type":"output","net":"s"}]}]}]})";
+
+// Ports A and Y on nets a and y.
+constexpr const char* kPortsOnNetsOfAnotherCase = R"({"blocks":[{"name":"top","nets":["a","y"],
+  "ports":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]}]})";
+
+// Blocks Sub and sub instantiated side by side, beside inverters U2 and U3.
+constexpr const char* kBlockCaseTwins = R"({"blocks":[
+ {"name":"top","nets":["a","m","x"],"ports":[{"name":"a","type":"input"},{"name":"x","type":"output"}],
+  "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m"}]},
+                {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"x"}]},
+                {"label":"X1","block":"Sub","pins":[{"name":"A","type":"input","net":"a"}]},
+                {"label":"X2","block":"sub","pins":[{"name":"A","type":"input","net":"a"}]}]},
+ {"name":"Sub","nets":["A"],"ports":[{"name":"A","type":"input"}]},
+ {"name":"sub","nets":["A"],"ports":[{"name":"A","type":"input"}]}]})";
+
+// Buffers U1 (pins A, Y) and U3 (pins a, Y) share one declaration.
+constexpr const char* kPinCaseTwins = R"({"blocks":[{"name":"top","nets":["a","y1","y2"],
+  "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"}],
+  "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y1"}]},
+                {"label":"U3","name":"buf","pins":[{"name":"a","type":"input","net":"a"},{"name":"Y","type":"output","net":"y2"}]}]}]})";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
@@ -543,9 +592,47 @@ const JudgedDesign kJudgedDesigns[] = {
      kIndexedSignals, kIndexedInstance, kIndexedChecks, ""},
     {"NegativePortIndices", IndexedBuses("D[2:0]", "P[-3:-1]"), "top", {"sub.vhd", "top.vhd"}, kIndexedSignals,
      kIndexedInstance, kIndexedChecks, ""},
+    {"PortsOnEachOthersNets", kCrossedPortNames, "top", {"blk.vhd", "top.vhd"}, "   signal a, b, x, y : std_logic;\n",
+     "dut : entity work.top port map ( a => a, b => b, x => x, y => y );",
+     "      a <= '1'; b <= '0'; wait for 1 ns;\n      assert x = '0' and y = '0' severity error;\n"
+     "      a <= '0'; b <= '1'; wait for 1 ns;\n      assert x = '1' and y = '1' severity error;\n",
+     ""},
+    {"CaseTwinsOfPortsNetsAndLabels", kCaseTwins, "top", {"blk.vhd", "top.vhd"},
+     "   signal a, b, c, x, y, z : std_logic;\n",
+     "dut : entity work.top port map ( a => a, b => b, c => c, x => x, y => y, z => z );",
+     "      a <= '1'; b <= '0'; c <= '0'; wait for 1 ns;\n      assert x = '0' and y = '1' and z = '1' severity error;\n"
+     "      a <= '0'; b <= '1'; c <= '0'; wait for 1 ns;\n      assert x = '1' and y = '0' and z = '1' severity error;\n"
+     "      a <= '0'; b <= '0'; c <= '1'; wait for 1 ns;\n      assert x = '1' and y = '1' and z = '0' severity error;\n",
+     ""},
+    {"PortsOnNetsOfAnotherCase", kPortsOnNetsOfAnotherCase, "top", {"top.vhd"}, "   signal a, y : std_logic;\n",
+     "dut : entity work.top port map ( A => a, Y => y );",
+     "      a <= '1'; wait for 1 ns;\n      assert y = '0' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert y = '1' severity error;\n",
+     ""},
+    {"BlockCaseTwinsInOneParent", kBlockCaseTwins, "top", {"Sub.vhd", "sub.vhd", "top.vhd"},
+     "   signal a, x : std_logic;\n", "dut : entity work.top port map ( a => a, x => x );",
+     "      a <= '1'; wait for 1 ns;\n      assert x = '1' severity error;\n", ""},
+    {"PinCaseTwinsOfOneDeclaration", kPinCaseTwins, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
+     "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",
+     "      a <= '1'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n",
+     ""},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedDesigns, ::testing::ValuesIn(kJudgedDesigns),
                          [](const ::testing::TestParamInfo<JudgedDesign>& info) { return info.param.name; });
+
+// One cell used with a pin A and with a pin A[1:0]: no declaration can serve both.
+TEST_F(OrdinaryDesigns, PinsOfOneIdentifierAndTwoWidthsFailTheRun) {
+  WriteDesign(R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y2"],"buses":[{"label":"D[1:0]","nets":["b","c"]}],
+    "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y1"}]},
+      {"label":"U2","name":"buf","pins":[{"name":"A[1:0]","type":"input","bus":"D[1:0]"},{"name":"Y","type":"output","net":"y2"}]}]}]})");
+  run = Netlister({"top"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "Error: pin A[1:0] of component U2 and pin A of component U1 cannot share one declaration (the same "
+            "identifier, different ranges); the block is not written.\nVHDL-AMS netlisting failed.\n");
+  EXPECT_FALSE(fs::exists(folder / "genhdl/top/top.vhd"));
+}
 
 // A bus label with no name before its range cannot be declared: the run fails and names it.
 TEST_F(OrdinaryDesigns, ABusWithoutANameFailsTheRun) {

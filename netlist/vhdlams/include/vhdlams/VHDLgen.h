@@ -395,6 +395,8 @@ class VHDLgen {
   // Pins of the block instance being written named without a range whose
   // port is a bus: the port's name with its range (BlockPortName).
   std::unordered_map<std::uint64_t, std::string> pinFormals;
+  // Pins of that instance whose ports the block's entity renamed (PortIdentifier).
+  std::unordered_map<std::uint64_t, std::string> pinIdentifiers;
   // "<output port> <= <internal signal>;" of a read-output buffer component.
   void WriteReadOutputBuffer(const Comp& comp);
 
@@ -457,6 +459,7 @@ class VHDLgen {
   std::string openSignal;       // spare signal for unconnected element formals
   std::map<std::string, std::vector<DeclaredPort>> sharedDeclarationPorts;  // declaration name to its ports, per block
   std::vector<DeclaredPort>* collectingPorts = nullptr;  // where WritePortClause lists the ports it writes
+  bool declarationConflict = false;  // two pins of one declaration differ in range (reported): the block fails
   std::map<std::string, netdata*, std::less<>> spareSignals;  // base text to a record of blockNets
   StringMap portMapLines;       // sort key of a formal to its association text
   std::unordered_map<std::uint64_t, std::string> portBusModes;  // bus of a bus port (IndexOf) to the port's mode
@@ -521,6 +524,25 @@ class VHDLgen {
   bool setUpDone_ = false;     // DOMAIN and the reference terminals made
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
+  // Nets of the block named like a port that is on another net, to the name
+  // their records have in the tables: the label and kShadowMark.
+  std::unordered_map<std::uint64_t, std::string> shadowedNets_;
+  static constexpr char kShadowMark = '\x01';
+  // Per block, its ports whose identifiers equal an earlier port's without
+  // regard to case (P beside p), to the extended identifier they are declared with.
+  std::unordered_map<std::uint64_t, std::unordered_map<std::string, std::string>> portTwins_;
+  void FindNetsNamedLikePorts(const Block& block);
+ public:
+  // The name a net has in the block's tables: its label, unless it is named
+  // like a port on another net (FindNetsNamedLikePorts).
+  std::string TableName(const Kelmar::INet& net) const;
+  // The identifier the entity of `block` declares its port `port` with when
+  // that is not its legal name (a case twin of an earlier port); else empty.
+  const std::string& PortIdentifier(const Block& block, const std::string& port);
+ private:
+  // Components of the block whose label equals an earlier one's without
+  // regard to case, to the numbered label they are written with (u2_1).
+  std::unordered_map<std::uint64_t, std::string> labelTwins_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
   std::unordered_set<std::uint64_t> keptShunts_;
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block

@@ -93,6 +93,7 @@ enum MessageNumber : int {
   kMsgActualWithoutBits = 52,
   kMsgPortNotJoined = 53,
   kMsgBusWithoutName = 54,
+  kMsgDeclarationConflict = 55,
 };
 
 }  // namespace vhdlams
