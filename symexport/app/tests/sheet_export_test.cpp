@@ -3,6 +3,7 @@
 // written again over itself; what a hand-edited sheet keeps over the next
 // export; the PCB data file rewritten first; the failures that stop it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -190,6 +191,25 @@ const FailureRow kFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SheetExportFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
+
+// A FIFO or a link to a device among the sheets is skipped by the load and
+// left where it is by the export: neither backed up nor removed as a stale
+// sheet, while a regular stale sheet still goes to bac.
+TEST_F(SheetExport, EntriesTheLoadSkipsStayInPlace) {
+  ASSERT_EQ(Export().exitCode, 0);
+  const fs::path sch = folder_ / "proj/sch";
+  fs::copy_file(sch / "top.2", sch / "top.3");
+  ASSERT_EQ(::mkfifo((sch / "top.4").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", sch / "top.5");
+  const auto run = Export();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sch / "top.3")));
+  EXPECT_TRUE(fs::is_regular_file(sch / "bac/top.3"));
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(sch / "top.4")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(sch / "top.5")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sch / "bac/top.4")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sch / "bac/top.5")));
+}
 
 // Every file of the project, backups included, by path.
 std::map<std::string, std::string> Snapshot(const fs::path& project) {

@@ -203,7 +203,10 @@ class CFolderFiles {
     std::error_code error;
     if (!fs::is_directory(folder_, error)) return;
     for (const auto& entry : fs::directory_iterator(folder_)) {
-      if (entry.is_directory()) continue;
+      // Only regular files (or links to them) are the project's: a FIFO or
+      // device the load skipped is neither backed up nor removed as stale.
+      std::error_code status;
+      if (!entry.is_regular_file(status)) continue;
       const std::string name = entry.path().filename().string();
       byLowerName_.emplace(cpp::ToLower(name), name);
     }
