@@ -20,6 +20,7 @@ namespace edif::sk {
 struct CInifile::Impl {
   virtual ~Impl() = default;
   Table table;
+  bool incomplete = false;
 };
 
 CInifile::CInifile() : impl_(std::make_unique<Impl>()) {}
@@ -38,6 +39,8 @@ bool CInifile::Get(const std::string& keyword, Entry& fields) const {
 CInifile::const_iterator CInifile::Find(const std::string& keyword) const { return impl_->table.find(keyword); }
 CInifile::const_iterator CInifile::End() const { return impl_->table.end(); }
 const CInifile::Table& CInifile::GetTable() const { return impl_->table; }
+void CInifile::MarkIncomplete() { impl_->incomplete = true; }
+bool CInifile::IsIncomplete() const { return impl_->incomplete; }
 
 // --- Line functions
 
@@ -186,6 +189,7 @@ void CIniFileParser::IncludeFile(const std::string& path) {
   if (reading_->chain.size() >= kMaxIncludeDepth) {
     std::cerr << "settings file " << cpp::ToNativePath(path_) << " includes " << native << " more than "
               << kMaxIncludeDepth << " files deep; it is not read\n";
+    target_.MarkIncomplete();
     return;
   }
   // A file may be read again by a later include (its values then count
@@ -194,6 +198,7 @@ void CIniFileParser::IncludeFile(const std::string& path) {
   if (reading_->filesRead >= kMaxFilesRead) {
     std::cerr << "settings file " << cpp::ToNativePath(path_) << " includes " << native << " after "
               << kMaxFilesRead << " files were read; it is not read\n";
+    target_.MarkIncomplete();
     return;
   }
   try {

@@ -40,7 +40,14 @@ bool ReadLibraryConfiguration(const std::string& projectFolder, LibraryConfigura
   const std::string projectName = LastElement(projectFolder);
   edif::sk::CInifile settings;
   const std::size_t before = libraries.size();
-  if (edif::sk::ReadIniFile(projectFolder, settings, !check)) {
+  const bool read = edif::sk::ReadIniFile(projectFolder, settings, !check);
+  if (settings.IsIncomplete()) {
+    // The libraries the cut includes name would be missing without a word.
+    errorText = "Error loading project " + cpp::ToNativePath(projectFolder) +
+                " settings file\nits includes go too deep or read too many files; the settings are incomplete";
+    return false;
+  }
+  if (read) {
     auto dir = settings.Find("DIR");
     if (dir != settings.End()) {
       std::set<std::string, cpp::NoCasePred> seen;

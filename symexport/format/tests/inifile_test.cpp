@@ -90,6 +90,7 @@ TEST_F(Settings, IncludesInPlace) {
   WriteWholeFile("p/other.ini", "K middle\n");
   WriteWholeFile("p/rw.ini", "K rw\n");
   ASSERT_TRUE(Read("p")) << errors;
+  EXPECT_FALSE(settings.IsIncomplete());
   EXPECT_EQ(Of("K"), (Entries{{"first"}, {"middle"}, {"last"}, {"rw"}}));
   CInifile::Entry first = {"kept"};
   EXPECT_TRUE(settings.Get("k", first));
@@ -105,6 +106,7 @@ TEST_F(Settings, DeepIncludeChainIsCut) {
     WriteWholeFile("p/i" + std::to_string(i) + ".ini",
                    "K " + std::to_string(i) + "\nread i" + std::to_string(i + 1) + ".ini\n");
   ASSERT_TRUE(Read("p"));
+  EXPECT_TRUE(settings.IsIncomplete());
   EXPECT_EQ(Of("K").size(), 64u);
   EXPECT_NE(errors.find("i63.ini includes "), std::string::npos) << errors;
   EXPECT_NE(errors.find("i64.ini more than 64 files deep; it is not read\n"), std::string::npos) << errors;
@@ -122,6 +124,7 @@ TEST_F(Settings, IncludeFanOutIsBounded) {
   }
   WriteWholeFile("p/i30.ini", "K 1\n");
   ASSERT_TRUE(Read("p"));
+  EXPECT_TRUE(settings.IsIncomplete());
   EXPECT_EQ(Of("T").size(), 2u);
   EXPECT_LE(Of("K").size(), 4096u);
   EXPECT_NE(errors.find("after 4096 files were read; it is not read\n"), std::string::npos);

@@ -179,6 +179,36 @@ const BrokenCase kBroken[] = {
        return "Error loading project " + p.Path() + " settings file\nCannot find project primary library";
      },
      "diagram top: 1 2 4\n"},
+    // Settings whose includes are cut would leave out the libraries the cut
+    // files name: the load fails instead, checked or not.
+    {"IncludesTooDeep",
+     [] {
+       WriteWholeFile("project/settings/libs.ini", "read d1.ini\n");
+       for (int i = 1; i <= 70; ++i)
+         WriteWholeFile("project/settings/d" + std::to_string(i) + ".ini",
+                        "read d" + std::to_string(i + 1) + ".ini\n");
+     },
+     false,
+     [](const Project& p) {
+       return "Error loading project " + p.Path() +
+              " settings file\nits includes go too deep or read too many files; the settings are incomplete";
+     },
+     "diagram top: 1 2 4\n"},
+    {"IncludesFanningOut",
+     [] {
+       WriteWholeFile("project/settings/libs.ini", "read f0.ini\n");
+       for (int i = 0; i < 20; ++i) {
+         const std::string next = "read f" + std::to_string(i + 1) + ".ini\n";
+         WriteWholeFile("project/settings/f" + std::to_string(i) + ".ini", next + next);
+       }
+       WriteWholeFile("project/settings/f20.ini", "K 1\n");
+     },
+     true,
+     [](const Project& p) {
+       return "Error loading project " + p.Path() +
+              " settings file\nits includes go too deep or read too many files; the settings are incomplete";
+     },
+     "diagram top: 1 2 4\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenProject, ::testing::ValuesIn(kBroken),

@@ -37,6 +37,11 @@ class CInifile {
   const_iterator Find(const std::string& keyword) const;
   const_iterator End() const;
   const Table& GetTable() const;
+  // Set when an include was not read because the reading went too deep or
+  // read too many files: the settings are incomplete, and a project whose
+  // libraries they configure is not loaded from them.
+  void MarkIncomplete();
+  bool IsIncomplete() const;
 
   struct Impl;
 
