@@ -1,13 +1,22 @@
 #pragma once
-// Test seam of the project loading (private to the format library and its
-// tests): a predicate that makes the opening of a named file fail, so that
-// tests reach the "cannot open" paths whatever the user's rights are.
+// Test seams of the project loading and saving (private to the format
+// library and its tests): a predicate that makes the opening of a named file
+// fail, so that tests reach the "cannot open" paths whatever the user's
+// rights are; and a step run after a save has checked its targets and just
+// before it renames them, so that a test can make a rename fail half way
+// through the set (as a folder put in a target's place by another program
+// would), which no file right does for root.
 #include <string>
+#include <vector>
 
 namespace sk::detail {
 
 using OpenFailure = bool (*)(const std::string& path);
 // Null restores normal opening.
 void SetOpenFailureForTests(OpenFailure failure);
+
+using BeforeRename = void (*)(const std::vector<std::string>& targets);
+// Null runs nothing.
+void SetBeforeRenameForTests(BeforeRename step);
 
 }  // namespace sk::detail

@@ -18,6 +18,7 @@
 #include "edif/document.h"
 #include "port/path.h"
 #include "port/textfile.h"
+#include "project_seams.h"
 #include "sk/load_options.h"
 #include "sk/project.h"
 #include "sk/tables.h"
@@ -26,6 +27,11 @@
 namespace fs = std::filesystem;
 
 namespace sk {
+
+namespace detail {
+BeforeRename beforeRename = nullptr;
+void SetBeforeRenameForTests(BeforeRename step) { beforeRename = step; }
+}  // namespace detail
 
 // --- Records
 
@@ -601,6 +607,7 @@ void CProjectWriter::Commit() {
     backup.staged = StageBackup(backup.folder, backup.fileName);
     stagedOf.emplace(cpp::ToNativePath(Join(backup.folder, backup.fileName)), &backup.staged);
   }
+  if (detail::beforeRename) detail::beforeRename(changes.targets);
   // The new files, made durable together and renamed as one set.
   if (!files_->Commit()) {
     // Targets renamed before the failure get their old content back, new ones go.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
+#include "../src/project_seams.h"
 #include "sk/project.h"
 #include "testkit/test_files.h"
 
@@ -68,6 +70,45 @@ TEST_F(Saver, RoundTripIsByteForByte) {
                                   Here("fixed/sch/top.1"), Here("fixed/sym/and2.1")},
                                  fs::current_path());
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+// Every file of a folder, backups included, by path.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files.emplace(entry.path().lexically_relative(folder).string(), ReadWholeFile(entry.path()));
+  return files;
+}
+
+// A rename that fails half way through the set (the last target turned into
+// a folder after the checks, as another program could do) rolls back: the
+// targets renamed before it get their old content back, the backups are
+// the old ones and no temporary file is left.
+TEST_F(Saver, RenameFailingHalfWayRollsBack) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  ASSERT_TRUE(Save("out", doc)) << errors;  // backups in bac
+  WriteWholeFile(Here("out/sch/top.1"), ReadWholeFile(Here("out/sch/top.1")) + "edited by hand\r\n");
+  WriteWholeFile(Here("out/sym/and2.1"), ReadWholeFile(Here("out/sym/and2.1")) + "edited by hand\r\n");
+  const auto before = FilesOf(Here("out"));
+
+  static std::string failed;
+  detail::SetBeforeRenameForTests([](const std::vector<std::string>& targets) {
+    ASSERT_GE(targets.size(), 2u);
+    failed = targets.back();
+    fs::rename(failed, failed + ".moved");
+    fs::create_directory(failed);
+  });
+  const bool saved = Save("out", doc);
+  detail::SetBeforeRenameForTests(nullptr);
+  EXPECT_FALSE(saved);
+  EXPECT_NE(errors.find("cannot write " + failed), std::string::npos) << errors;
+  fs::remove(failed);
+  fs::rename(failed + ".moved", failed);
+  EXPECT_EQ(FilesOf(Here("out")), before);
 }
 
 // A source that does not exist is an error, and nothing is made.

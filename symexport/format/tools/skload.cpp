@@ -26,7 +26,7 @@ int PrintSettings(const std::string& dir) {
       for (const std::string& field : entry) std::cout << " [" << field << "]";
       std::cout << "\n";
     }
-  return ok ? 0 : 1;
+  return ok && !settings.IsIncomplete() ? 0 : 1;
 }
 
 int PrintProject(const std::string& dir, int options) {
