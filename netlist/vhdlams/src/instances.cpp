@@ -298,7 +298,7 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
         const auto buffer = portBuffers.find(a->name);
         text += NetIdentifier(LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier);
       } else {
-        text += elementFormal ? openSignal : "OPEN";
+        text += elementFormal || IsUnconnectedInput(pin, pinMap) ? openSignal : "OPEN";
       }
       if (!key.empty()) portMapLines[key] = text;
     }
@@ -311,6 +311,30 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
     actualIndices[formal] = actualIndex;
   }
   return true;
+}
+
+// An input of the spare signal's type: VHDL leaves no input without a
+// default unassociated, so an unconnected one reads the spare signal.
+bool VHDLgen::IsUnconnectedInput(const Pin& pin, bool mapped) const {
+  std::string pinType;
+  std::string type;
+  if (mapped) {
+    Kelmar::String name;
+    pin->GetName(name);
+    const auto port = pinPortInfos.find(port::Lower(name.str()));
+    if (port == pinPortInfos.end()) return false;
+    pinType = port::Upper(port->second.mode);
+    type = port->second.type;
+  } else {
+    pinType = PinTypeOf(pin);
+    type = FirstAttribute(*pin, kVhdlTypeAttributes);
+  }
+  if (pinType.empty()) return false;
+  NetKind kind = kSignal;
+  std::string mode;
+  PinTypeToMode(pinType, kind, mode);
+  return kind == kSignal && port::IEquals(port::TrimView(mode), "in") &&
+         port::IEquals(type.empty() ? defaultTypes.scalar : type, "std_logic");
 }
 
 void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {

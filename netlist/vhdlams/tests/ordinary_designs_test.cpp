@@ -555,6 +555,12 @@ constexpr const char* kPinCaseTwins = R"({"blocks":[{"name":"top","nets":["a","y
   "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y1"}]},
                 {"label":"U3","name":"buf","pins":[{"name":"a","type":"input","net":"a"},{"name":"Y","type":"output","net":"y2"}]}]}]})";
 
+// U1's input A is connected to nothing; U2 is a buffer from a to y2.
+constexpr const char* kUnconnectedInput = R"({"blocks":[{"name":"top","nets":["a","y1","y2"],
+  "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"}],
+  "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input"},{"name":"Y","type":"output","net":"y1"}]},
+                {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y2"}]}]}]})";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
@@ -617,6 +623,9 @@ const JudgedDesign kJudgedDesigns[] = {
      "      a <= '1'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n",
      ""},
+    {"AnInputConnectedToNothing", kUnconnectedInput, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
+     "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",
+     "      a <= '1'; wait for 1 ns;\n      assert y1 = 'U' and y2 = '1' severity error;\n", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedDesigns, ::testing::ValuesIn(kJudgedDesigns),
                          [](const ::testing::TestParamInfo<JudgedDesign>& info) { return info.param.name; });

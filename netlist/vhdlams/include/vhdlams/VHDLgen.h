@@ -397,6 +397,9 @@ class VHDLgen {
   std::unordered_map<std::uint64_t, std::string> pinFormals;
   // Pins of that instance whose ports the block's entity renamed (PortIdentifier).
   std::unordered_map<std::uint64_t, std::string> pinIdentifiers;
+  // Whether an unconnected pin is a signal input of type std_logic (associated with the spare signal).
+  // `mapped`: the component's model mapping gives its ports.
+  bool IsUnconnectedInput(const Pin& pin, bool mapped) const;
   // "<output port> <= <internal signal>;" of a read-output buffer component.
   void WriteReadOutputBuffer(const Comp& comp);
 

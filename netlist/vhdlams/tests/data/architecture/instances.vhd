@@ -1,7 +1,7 @@
 U1 : g
    port map ( a => s1,
              b => P_buffer,
-             c => OPEN );
+             c => Leftstd_logic );
 
 U2 : w
    port map ( d(0) => D(4),
