@@ -106,7 +106,11 @@ class CDockView::Impl : public qtu::KDockArea, public bsc::CCommandTargetImpl<CD
     gui.BoolSet(kMaximized, mainWindow_->isMaximized());
     std::vector<std::string> lines;
     saveLayout(lines);
-    for (std::size_t key = 0; key < lines.size(); ++key) profile.StringSet(section, std::to_string(key), lines[key]);
+    // The lines replace the whole section: a line of an older, longer save
+    // would otherwise be read again after them at every start.
+    std::vector<std::pair<std::string, std::string>> values;
+    for (std::size_t key = 0; key < lines.size(); ++key) values.emplace_back(std::to_string(key), lines[key]);
+    profile.SectionReplace(section, values);
     for (QToolBar* toolbar : mainWindow_->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
       if (cpp::CompareNoCase(std::string(toolbar->metaObject()->className()), std::string("QToolbar")) == 0)
         if (auto* own = dynamic_cast<bsc::CToolbar*>(toolbar)) own->writeConfiguration(profile);

@@ -143,6 +143,29 @@ TEST_F(DockView, SavesAndRestoresTheArrangementAndTheWindowsGeometry) {
   EXPECT_TRUE(again.area().isWindowVisible("Symbol"));
 }
 
+// A line that an older save left behind the ones of today would be read
+// after them at every start and undo the user's arrangement: the save
+// replaces every line of the section.
+TEST_F(DockView, ASaveReplacesTheLinesOfAnOlderLongerSave) {
+  res::CProfile& profile = instance->profileGet();
+  for (int key = 0; key < 6; ++key)
+    profile.StringSet("SymeditDockableWindows", std::to_string(key), "Properties,1,30 40 200 100,Floating,");
+  dock->resetWindows();
+  Area().setWindowVisible("Properties", false);
+  dock->saveLayout("SymeditDockableWindows");
+  EXPECT_TRUE(profile.Has("SymeditDockableWindows", "3"));
+  EXPECT_FALSE(profile.Has("SymeditDockableWindows", "4"));
+  EXPECT_FALSE(profile.Has("SymeditDockableWindows", "5"));
+
+  QMainWindow second;
+  second.resize(800, 600);
+  symedit::CDockView again(&second, nullptr);
+  again.createWindows();
+  again.restoreLayout("SymeditDockableWindows");
+  EXPECT_FALSE(again.area().isWindowVisible("Properties"));
+  EXPECT_FALSE(again.area().isWindowFloating("Properties"));
+}
+
 TEST_F(DockView, AnEmptySectionLeavesTheBuiltInArrangement) {
   dock->restoreLayout("NoSuchSection");
   for (const char* name : {"Pins", "Properties", "Symbol", "Console"}) EXPECT_TRUE(Area().isWindowVisible(name)) << name;

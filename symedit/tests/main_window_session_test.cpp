@@ -200,13 +200,13 @@ TEST_F(MainWindowSession, ClosingIsRefusedWhileTheSaveDialogOfTheCloseIsOpen) {
   EXPECT_EQ(window->busyCount(), 0);
 }
 
-TEST_F(MainWindowSession, AfterACloseTheNextRestoreIgnoresAKeyLeftByAnOlderSave) {
+TEST_F(MainWindowSession, AfterACloseAKeyLeftByAnOlderSaveIsGoneAndTheNextRestoreKeepsTheSavedPlaces) {
   instance->profileGet().StringSet("SymeditDockableWindows", "4", "Console,1,0 0 10 10,Floating,");
   MakeWindow();
   window->show();
   ASSERT_TRUE(Close());
   EXPECT_EQ(instance->profileGet().StringGet("SymeditDockableWindows", "3").substr(0, 8), "Console,");
-  EXPECT_EQ(instance->profileGet().StringGet("SymeditDockableWindows", "4"), "Console,1,0 0 10 10,Floating,");
+  EXPECT_FALSE(instance->profileGet().Has("SymeditDockableWindows", "4"));
   window->restoreDockLayout();
   EXPECT_FALSE(Area().isWindowFloating("Console"));
   EXPECT_TRUE(Area().isWindowVisible("Console"));

@@ -109,7 +109,7 @@ TEST_F(MainWindow, CloseIsRefusedWhileBusyOrCancelledAndNoClosesEverySymbol) {
   }
   EXPECT_EQ(instance->documentsGet().count(), 2u);
 
-  // A key left by an older save stays; the save writes one line a window.
+  // The save writes one line a window, and a key left by an older save goes.
   instance->profileGet().StringSet("SymeditDockableWindows", "4", "Console,1,0 0 10 10,Floating,");
   qtu::ScriptedMessageBoxes boxes;
   boxes.answer("No");
@@ -117,7 +117,7 @@ TEST_F(MainWindow, CloseIsRefusedWhileBusyOrCancelledAndNoClosesEverySymbol) {
   EXPECT_EQ(instance->documentsGet().count(), 0u);
   for (int key = 0; key < 4; ++key)
     EXPECT_FALSE(instance->profileGet().StringGet("SymeditDockableWindows", std::to_string(key)).empty()) << key;
-  EXPECT_EQ(instance->profileGet().StringGet("SymeditDockableWindows", "4"), "Console,1,0 0 10 10,Floating,");
+  EXPECT_FALSE(instance->profileGet().Has("SymeditDockableWindows", "4"));
 }
 
 TEST_F(MainWindow, CollectedMessagesShowWhatTheSettingsAllowAndKeepTheirPlace) {

@@ -227,6 +227,31 @@ std::string CProfile::SectionText(const std::string& section) const {
   return text;
 }
 
+void CProfile::SectionReplace(const std::string& section,
+                              const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string lines;
+  for (const auto& [key, value] : values) lines += key + "=" + profile::SettingsStore::EncodeValue(value) + "\n";
+  const std::string header = "[" + section + "]";
+  const std::string before = store_->values.ToText();
+  std::istringstream in(before);
+  std::string text, line;
+  bool inside = false, placed = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.front() == '[') {
+      inside = port::IEquals(line, header);
+      text += line + "\n";
+      if (inside) text += lines;
+      placed = placed || inside;
+    } else if (!inside || line.empty()) {  // the section's own lines give way to the new ones
+      text += line + "\n";
+    }
+  }
+  if (!placed && !values.empty()) text += (text.empty() ? "" : "\n") + header + "\n" + lines;
+  if (text == before) return;
+  store_->values = profile::SettingsStore::FromText(text, store_->values.Path());
+  changed_ = true;
+}
+
 std::string IVersion::BuildPlatformGet() const {
 #if defined(__x86_64__)
   return "linux-x86_64";

@@ -111,6 +111,27 @@ TEST_F(Settings, WithoutForceAnUnchangedProfileIsNotWritten) {
   EXPECT_TRUE(fs::exists(path));
 }
 
+// A replaced section holds the new values only, in its place in the file; the
+// same values again change nothing (an unforced save writes nothing).
+TEST_F(Settings, AReplacedSectionDropsTheKeysOfAnOlderLongerOne) {
+  const std::string path = (folder_ / "p.ini").string();
+  testkit::WriteWholeFile(path, "[Before]\nA=1\n\n[Lines]\n0=old\n1=old\n2=stale\n3=stale\n\n[After]\nB=2\n");
+  res::CProfile profile(path);
+  profile.SectionReplace("lines", {{"0", "new"}, {"1", " padded "}});
+  ASSERT_TRUE(profile.Save("", {}, false));
+  EXPECT_EQ(testkit::ReadWholeFile(path), "[Before]\nA=1\n\n[Lines]\n0=new\n1=\" padded \"\n\n[After]\nB=2\n");
+
+  fs::remove(path);
+  profile.SectionReplace("Lines", {{"0", "new"}, {"1", " padded "}});
+  EXPECT_TRUE(profile.Save("", {}, false));
+  EXPECT_FALSE(fs::exists(path));
+
+  profile.SectionReplace("New", {{"0", "x"}});
+  profile.SectionReplace("Before", {});
+  ASSERT_TRUE(profile.Save("", {}, false));
+  EXPECT_EQ(testkit::ReadWholeFile(path), "[Lines]\n0=new\n1=\" padded \"\n\n[After]\nB=2\n\n[New]\n0=x\n");
+}
+
 TEST_F(Settings, ProfileFolder) {
   {
     testkit::ScopedEnv dir("SYMBOLEDITOR_INI_DIR", "/etc/x");

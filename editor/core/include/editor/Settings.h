@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpp/color.h"
@@ -72,6 +73,9 @@ class CProfile {
   // The section as the profile file writes it ("[Section]" and its lines);
   // "" when it holds nothing.
   std::string SectionText(const std::string& section) const;
+  // The section holds these values and no others (keys of an older save
+  // go); it keeps its place in the file. Nothing changes when it held them.
+  void SectionReplace(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
 
   // Most recent first, at most five entries each.
   std::vector<std::string> RecentFilesListGet() const;
