@@ -439,6 +439,17 @@ constexpr const char* kCrossedFeedThrough = R"({"blocks":[
   "buses":[{"label":"A[1:0]","nets":["W1","W0"]},{"label":"B[0:1]","nets":["W0","W1"]}],
   "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"B[0:1]","type":"output","bus":"B[0:1]"}]}]})";
 
+// The same with thru's output bus listed first: its bits name the shared nets.
+constexpr const char* kFeedThroughOutputFirst = R"({"blocks":[
+ {"name":"dtop","nets":["I1","I0","O1","O0"],
+  "buses":[{"label":"IB[1:0]","nets":["I1","I0"]},{"label":"OB[1:0]","nets":["O1","O0"]}],
+  "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+  "components":[{"label":"X1","block":"thru","pins":[{"name":"A[1:0]","type":"input","bus":"IB[1:0]"},
+                                                    {"name":"B[0:1]","type":"output","bus":"OB[1:0]"}]}]},
+ {"name":"thru","nets":["W1","W0"],
+  "buses":[{"label":"B[0:1]","nets":["W0","W1"]},{"label":"A[1:0]","nets":["W1","W0"]}],
+  "ports":[{"name":"B[0:1]","type":"output","bus":"B[0:1]"},{"name":"A[1:0]","type":"input","bus":"A[1:0]"}]}]})";
+
 // The same with the ports and pins named without their ranges.
 constexpr const char* kFeedThroughWithoutRanges = R"({"blocks":[
  {"name":"dtop","nets":["I1","I0","O1","O0"],
@@ -567,6 +578,9 @@ constexpr const char* kFeedThroughChecks =
 
 const JudgedDesign kJudgedDesigns[] = {
     {"CrossedBusFeedThrough", kCrossedFeedThrough, "dtop", {"thru.vhd", "dtop.vhd"},
+     "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
+     kFeedThroughChecks, ""},
+    {"FeedThroughOutputBusFirst", kFeedThroughOutputFirst, "dtop", {"thru.vhd", "dtop.vhd"},
      "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
      kFeedThroughChecks, ""},
     {"BusPortsNamedWithoutRanges", kFeedThroughWithoutRanges, "dtop", {"thru.vhd", "dtop.vhd"},
