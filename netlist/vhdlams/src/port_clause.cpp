@@ -63,6 +63,20 @@ std::string QuotedValue(const netdata& record) {
   return quote + value + quote;
 }
 
+// Calls `visit(port, name)` for each port of the block's port components.
+template <typename Visit>
+void ForEachBlockPort(const VHDLgen::Block& block, Visit visit) {
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  block->GetIterComps(Kelmar::Query::kPortComponents, comps);
+  for (; comps.IsValid(); ++comps) {
+    Kelmar::ContainerT<Kelmar::IPort> dbPort;
+    if (!comps->GetAssociatedPort(dbPort) || !dbPort.IsValid()) continue;
+    Kelmar::String name;
+    dbPort->GetName(name);
+    visit(*dbPort, name.str());
+  }
+}
+
 }  // namespace
 
 void VHDLgen::WritePortDeclaration(const netdata& record, const std::string& mode) {
@@ -100,19 +114,13 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
   shadowedNets_.clear();
   std::unordered_map<std::string, std::uint64_t> portNetsByName;  // scalar port to its net (0: none)
   std::unordered_map<std::uint64_t, std::string> portsByNet;  // the net of a scalar port to the first such port
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  block->GetIterComps(Kelmar::Query::kPortComponents, comps);
-  for (; comps.IsValid(); ++comps) {
-    Kelmar::ContainerT<Kelmar::IPort> dbPort;
-    if (!comps->GetAssociatedPort(dbPort) || !dbPort.IsValid()) continue;
-    Kelmar::String name;
-    dbPort->GetName(name);
-    if (name.str().find_first_of("[(") != std::string::npos) continue;
+  ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& name) {
+    if (name.find_first_of("[(") != std::string::npos) return;
     Kelmar::IteratorT<Kelmar::INet> nets;
-    dbPort->GetIterNetsConnected(nets);
-    portNetsByName.emplace(name.str(), nets.IsValid() ? IndexOf(**nets) : 0);
-    if (nets.IsValid()) portsByNet.emplace(IndexOf(**nets), name.str());
-  }
+    dbPort.GetIterNetsConnected(nets);
+    portNetsByName.emplace(name, nets.IsValid() ? IndexOf(**nets) : 0);
+    if (nets.IsValid()) portsByNet.emplace(IndexOf(**nets), name);
+  });
   if (portNetsByName.empty()) return;
   Kelmar::IteratorT<Kelmar::INet> nets;
   block->GetIterNets(nets);
@@ -139,17 +147,11 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
   auto [entry, added] = portTwins_.try_emplace(IndexOf(*block));
   if (added) {
     std::unordered_set<std::string, port::IHash, port::IEqual> seen;
-    Kelmar::IteratorT<Kelmar::IComp> comps;
-    block->GetIterComps(Kelmar::Query::kPortComponents, comps);
-    for (; comps.IsValid(); ++comps) {
-      Kelmar::ContainerT<Kelmar::IPort> dbPort;
-      if (!comps->GetAssociatedPort(dbPort) || !dbPort.IsValid()) continue;
-      Kelmar::String name;
-      dbPort->GetName(name);
-      const std::string legal = LegalizeVhdlName(name.str()).identifier;
-      if (legal.empty() || legal[0] == '\\' || seen.insert(legal).second) continue;
-      entry->second.emplace(name.str(), ExtendedIdentifier(legal));
-    }
+    ForEachBlockPort(block, [&](const Kelmar::IPort&, const std::string& name) {
+      const std::string legal = LegalizeVhdlName(name).identifier;
+      if (legal.empty() || legal[0] == '\\' || seen.insert(legal).second) return;
+      entry->second.emplace(name, ExtendedIdentifier(legal));
+    });
   }
   const auto found = entry->second.find(port);
   return found == entry->second.end() ? kNone : found->second;

@@ -428,38 +428,27 @@ TEST_P(JudgedDesigns, SimulateAsDrawn) {
   ExpectGhdlAccepts(row.top, files, "bench");
 }
 
-// Block thru: input bus A[1:0] on nets W1, W0 and output bus B[0:1] on W0, W1 (crossed).
-constexpr const char* kCrossedFeedThrough = R"({"blocks":[
+// Block thru: input bus A[1:0] on nets W1, W0 and output bus B[0:1] on W0,
+// W1 (crossed), driven from dtop's buses; `ranges`: the ports and pins are
+// named with their ranges (else A and B); `outputFirst`: thru lists B first,
+// so that B's bits name the shared nets.
+std::string FeedThrough(bool ranges, bool outputFirst) {
+  const std::string a = ranges ? "A[1:0]" : "A";
+  const std::string b = ranges ? "B[0:1]" : "B";
+  const std::string busA = R"({"label":"A[1:0]","nets":["W1","W0"]})";
+  const std::string busB = R"({"label":"B[0:1]","nets":["W0","W1"]})";
+  const std::string portA = R"({"name":")" + a + R"(","type":"input","bus":"A[1:0]"})";
+  const std::string portB = R"({"name":")" + b + R"(","type":"output","bus":"B[0:1]"})";
+  return R"({"blocks":[
  {"name":"dtop","nets":["I1","I0","O1","O0"],
   "buses":[{"label":"IB[1:0]","nets":["I1","I0"]},{"label":"OB[1:0]","nets":["O1","O0"]}],
   "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
-  "components":[{"label":"X1","block":"thru","pins":[{"name":"A[1:0]","type":"input","bus":"IB[1:0]"},
-                                                    {"name":"B[0:1]","type":"output","bus":"OB[1:0]"}]}]},
+  "components":[{"label":"X1","block":"thru","pins":[{"name":")" + a + R"(","type":"input","bus":"IB[1:0]"},
+                                                    {"name":")" + b + R"(","type":"output","bus":"OB[1:0]"}]}]},
  {"name":"thru","nets":["W1","W0"],
-  "buses":[{"label":"A[1:0]","nets":["W1","W0"]},{"label":"B[0:1]","nets":["W0","W1"]}],
-  "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"B[0:1]","type":"output","bus":"B[0:1]"}]}]})";
-
-// The same with thru's output bus listed first: its bits name the shared nets.
-constexpr const char* kFeedThroughOutputFirst = R"({"blocks":[
- {"name":"dtop","nets":["I1","I0","O1","O0"],
-  "buses":[{"label":"IB[1:0]","nets":["I1","I0"]},{"label":"OB[1:0]","nets":["O1","O0"]}],
-  "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
-  "components":[{"label":"X1","block":"thru","pins":[{"name":"A[1:0]","type":"input","bus":"IB[1:0]"},
-                                                    {"name":"B[0:1]","type":"output","bus":"OB[1:0]"}]}]},
- {"name":"thru","nets":["W1","W0"],
-  "buses":[{"label":"B[0:1]","nets":["W0","W1"]},{"label":"A[1:0]","nets":["W1","W0"]}],
-  "ports":[{"name":"B[0:1]","type":"output","bus":"B[0:1]"},{"name":"A[1:0]","type":"input","bus":"A[1:0]"}]}]})";
-
-// The same with the ports and pins named without their ranges.
-constexpr const char* kFeedThroughWithoutRanges = R"({"blocks":[
- {"name":"dtop","nets":["I1","I0","O1","O0"],
-  "buses":[{"label":"IB[1:0]","nets":["I1","I0"]},{"label":"OB[1:0]","nets":["O1","O0"]}],
-  "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
-  "components":[{"label":"X1","block":"thru","pins":[{"name":"A","type":"input","bus":"IB[1:0]"},
-                                                    {"name":"B","type":"output","bus":"OB[1:0]"}]}]},
- {"name":"thru","nets":["W1","W0"],
-  "buses":[{"label":"A[1:0]","nets":["W1","W0"]},{"label":"B[0:1]","nets":["W0","W1"]}],
-  "ports":[{"name":"A","type":"input","bus":"A[1:0]"},{"name":"B","type":"output","bus":"B[0:1]"}]}]})";
+  "buses":[)" + (outputFirst ? busB + "," + busA : busA + "," + busB) + R"(],
+  "ports":[)" + (outputFirst ? portB + "," + portA : portA + "," + portB) + "]}]}";
+}
 
 // Block sub: output Y[2:0] on q, a1, q (q repeated, a1 an input's member), an inverter a0 -> q.
 constexpr const char* kRepeatedMember = R"({"blocks":[
@@ -577,13 +566,13 @@ constexpr const char* kFeedThroughChecks =
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
 
 const JudgedDesign kJudgedDesigns[] = {
-    {"CrossedBusFeedThrough", kCrossedFeedThrough, "dtop", {"thru.vhd", "dtop.vhd"},
+    {"CrossedBusFeedThrough", FeedThrough(true, false), "dtop", {"thru.vhd", "dtop.vhd"},
      "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
      kFeedThroughChecks, ""},
-    {"FeedThroughOutputBusFirst", kFeedThroughOutputFirst, "dtop", {"thru.vhd", "dtop.vhd"},
+    {"FeedThroughOutputBusFirst", FeedThrough(true, true), "dtop", {"thru.vhd", "dtop.vhd"},
      "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
      kFeedThroughChecks, ""},
-    {"BusPortsNamedWithoutRanges", kFeedThroughWithoutRanges, "dtop", {"thru.vhd", "dtop.vhd"},
+    {"BusPortsNamedWithoutRanges", FeedThrough(false, false), "dtop", {"thru.vhd", "dtop.vhd"},
      "   signal i1, i0, o1, o0 : std_logic;\n", "dut : entity work.dtop port map ( I1 => i1, I0 => i0, O1 => o1, O0 => o0 );",
      kFeedThroughChecks, ""},
     {"OutputBusRepeatsAMember", kRepeatedMember, "top", {"sub.vhd", "top.vhd"},
