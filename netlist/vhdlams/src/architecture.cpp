@@ -141,21 +141,36 @@ void VHDLgen::ResolveAliasChains() {
 // A net that is a bus member is that port in the bus's place, bit by bit
 // (elementAliases). A second such port on the net cannot be joined to the
 // first: it is reported and left apart rather than assigned one way.
+// Two input ports on one net would both drive it: the second is reported
+// and left apart as well.
 void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
+  std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
   for (netdata& port : blockNets) {
     if (!port.isPort || port.IsArray()) continue;
-    if (port.kind == kSignal && !port::IEquals(port::TrimView(port.mode), "inout")) continue;
+    const bool input = port.kind == kSignal && port::IEquals(port::TrimView(port.mode), "in");
+    if (port.kind == kSignal && !input && !port::IEquals(port::TrimView(port.mode), "inout")) continue;
     const auto inner = portNets.find(port.text);
     if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
     const auto leaveApart = [&](const std::string& joined) {
-      PrintMessage(kMsgPortNotJoined, {blockName, port.text, inner->second, "port " + joined, port.text});
+      std::string net = inner->second;  // the net's label, or the bus bit that names it
+      if (!net.empty() && net.back() == kShadowMark) net.pop_back();
+      PrintMessage(kMsgPortNotJoined, {blockName, port.text, net, "port " + joined, port.text});
       portBuffers.erase(port.text);
       portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
     };
+    if (input) {
+      if (const auto [first, added] = drivenBy.emplace(inner->second, &port); !added) leaveApart(first->second->text);
+      continue;
+    }
     if (HasBracket(inner->second)) {
       const VhdlName bit = LegalizeVhdlName(inner->second);
       if (bit.range.empty() || bit.range.find(' ') != std::string::npos) continue;
+      // A bit of a port bus is that port's: another port cannot stand in its place.
+      if (const netdata* bus = blockNets.Find(inner->second); bus && bus->isPort) {
+        leaveApart(inner->second);
+        continue;
+      }
       const std::string element = bit.identifier + bit.range;
       if (const auto taken = elementAliases.find(element); taken != elementAliases.end()) {
         leaveApart(taken->second);

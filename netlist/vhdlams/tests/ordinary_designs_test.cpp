@@ -450,6 +450,16 @@ std::string FeedThrough(bool ranges, bool outputFirst) {
   "ports":[)" + (outputFirst ? portB + "," + portA : portA + "," + portB) + "]}]}";
 }
 
+// Block blk: input ports P and Q both on net w, which an inverter reads.
+constexpr const char* kTwoInputPortsOnOneNet = R"({"blocks":[
+ {"name":"top","nets":["a","b","x"],
+  "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"x","type":"output"}],
+  "components":[{"label":"X1","block":"blk","pins":[{"name":"P","type":"input","net":"a"},
+     {"name":"Q","type":"input","net":"b"},{"name":"O","type":"output","net":"x"}]}]},
+ {"name":"blk","nets":["w","O"],
+  "ports":[{"name":"P","type":"input","net":"w"},{"name":"Q","type":"input","net":"w"},{"name":"O","type":"output"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"w"},{"name":"Y","type":"output","net":"O"}]}]}]})";
+
 // Block sub: output Y[2:0] on q, a1, q (q repeated, a1 an input's member), an inverter a0 -> q.
 constexpr const char* kRepeatedMember = R"({"blocks":[
  {"name":"top","nets":["I1","I0","O2","O1","O0"],
@@ -590,6 +600,11 @@ const JudgedDesign kJudgedDesigns[] = {
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
      "      b <= 'Z'; a <= '1'; wait for 1 ns;\n      assert x = '0' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert x = '1' severity error;\n",
+     "Warning: block blk: port Q is on net w, which port P names; Q is not connected to it.\n"},
+    {"SecondInputPortOnANet", kTwoInputPortsOnOneNet, "top", {"blk.vhd", "top.vhd"},
+     "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
+     "      b <= '0'; a <= '1'; wait for 1 ns;\n      assert x = '0' severity error;\n"
+     "      a <= '0'; b <= '1'; wait for 1 ns;\n      assert x = '1' severity error;\n",
      "Warning: block blk: port Q is on net w, which port P names; Q is not connected to it.\n"},
     {"NegativeBusIndices", IndexedBuses("D[-3:-1]", "P[2:0]"), "top", {"sub.vhd", "top.vhd"}, kIndexedSignals,
      kIndexedInstance, kIndexedChecks, ""},
