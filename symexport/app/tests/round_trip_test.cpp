@@ -54,7 +54,7 @@ class RoundTrip : public testkit::InWorkFolder {
 
 class RoundTripRows : public RoundTrip, public ::testing::WithParamInterface<Start> {};
 
-TEST_P(RoundTripRows, SecondAndLaterExportsAreTheSame) {
+TEST_P(RoundTripRows, EveryExportIsTheSame) {
   const Start& start = GetParam();
   if (start.handMade) {
     fs::copy(kHand, folder_ / "p", fs::copy_options::recursive);
@@ -71,6 +71,8 @@ TEST_P(RoundTripRows, SecondAndLaterExportsAreTheSame) {
     const auto run = Export(document);
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
+  // The sheets the first export wrote (the hand-made sheet is not one).
+  const auto first = start.handMade ? std::vector<std::pair<std::string, std::string>>() : Sheets();
   std::vector<std::vector<std::pair<std::string, std::string>>> exports;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -81,6 +83,7 @@ TEST_P(RoundTripRows, SecondAndLaterExportsAreTheSame) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     exports.push_back(Sheets());
   }
+  if (!start.handMade) EXPECT_EQ(exports[0], first);
   EXPECT_EQ(exports[1], exports[0]);
   EXPECT_EQ(exports[2], exports[0]);
 }
@@ -115,7 +118,7 @@ TEST_F(RoundTrip, HandMadeSheetKeepsWhatTheUserMade) {
   EXPECT_TRUE(Has(sheet, "L 111 25 12 0 1 1 1 0 Q[0:1]\r\n")) << sheet;
   // The two N1 labels keep their own scopes: local on net 15, global on net 18.
   EXPECT_TRUE(Has(sheet, "L 80 60 8 0 1 1 1 0 N1\r\n")) << sheet;
-  EXPECT_TRUE(Has(sheet, "L 70 26 5 0 1 0 0 0 N1\r\n")) << sheet;
+  EXPECT_TRUE(Has(sheet, "L 60 26 5 0 1 0 0 0 N1\r\n")) << sheet;  // where the sheet had it
   // The piece of EN that reaches U3 apart from the labelled one is still EN.
   EXPECT_TRUE(Has(sheet, "J 20 50 2\r\nJ 10 50 1\r\nS 2 1\r\nL 20 50 5 0 1 0 0 0 EN\r\n")) << sheet;
   EXPECT_TRUE(Has(sheet, "C 16 1 1 0\r\n")) << sheet;  // U1's pin 1 on EN

@@ -165,6 +165,8 @@ TEST_F(UpdateRoundTrip, ExportedProjectComesBackThroughTheImport) {
     EXPECT_EQ(NetSummaries(text), NetSummaries(written.at(name)));
   }
 
+  // Stable from the first export on: joints, segments and hidden labels stay put.
+  EXPECT_EQ(again, written);
   edif::CEdifDocument second;
   RoundTrip(folder_ / "again", folder_ / "third", second);
   EXPECT_EQ(SheetsOf(folder_ / "third"), again);

@@ -6,6 +6,7 @@
 // that the sheets being overwritten carry are taken over through an index of
 // those sheets built once per export, so that a re-export costs as much as
 // the page and the old sheets, never their product.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ class CReferenceIndex {
   // that FindInstance would search; kNoPosition when it has none.
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
   std::size_t FindNetPosition(const std::string& diagram, int sheetNumber, int netId) const;
+  // The first net of that id on the old page FindInstance would search; null
+  // when it has none.
+  const CNet* FindOldNet(const std::string& diagram, int sheetNumber, int netId) const;
   // A pin of an instance FindInstance gave, by pin id: connected pins first,
   // the first pin of an id winning; null when there is none.
   const AttributeList* FindPinAttributes(const CInstance& instance, int pinId) const;
@@ -67,6 +71,7 @@ class CReferenceIndex {
     std::unordered_map<std::string, Counted> byDesignator;
     std::unordered_map<std::string, Counted> bySymbol;
     std::unordered_map<int, std::size_t> netPositions;  // by net id
+    std::unordered_map<int, std::shared_ptr<const CNet>> nets;  // by net id, the first of an id
   };
   struct Diagram {
     std::map<int, const CPage*> reservedPages;         // by count
@@ -123,6 +128,13 @@ class CPageExporter {
   // (the pins an import found on their joints) that the wires do not make:
   // it is written as stated, and named as the user sees it.
   void WarnStatedConnections() const;
+  // For each net whose joints lie where the joints of the old sheet's net of
+  // its id lie (the same wire, exported before), the old joint numbers, so
+  // that an export over its own output numbers joints, orders segments and
+  // places the hidden label as it did.
+  void MatchOldJoints();
+  // The number a joint of the net is written with.
+  int JointNumber(const CSkNet::Impl* net, int joint) const;
   void ExportNet(const CSkNet& net);
   void ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet& target);
   void MergeReferenceNet(const CNet& target, CSegment& last, const std::string& name, bool& global) const;
@@ -146,6 +158,12 @@ class CPageExporter {
   std::unordered_map<const edif::CSymbol*, std::map<std::string, edif::HITEM>> pinsBySymbol_;
   std::unordered_set<std::string> connectedScratch_;  // reused for every element
   std::unordered_set<const edif::CNet*> scattered_;  // nets of the model written as several
+  struct OldJoints {
+    std::vector<int> numbers;                          // by new joint number - 1
+    std::size_t first = 0;                             // the new joint that is old joint 1, from 0
+    std::unordered_map<std::uint64_t, std::size_t> segments;  // old joint pair -> place in its list
+  };
+  std::unordered_map<const CSkNet::Impl*, OldJoints> oldJoints_;
 };
 
 }  // namespace sk

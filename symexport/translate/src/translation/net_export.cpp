@@ -86,13 +86,68 @@ void CPageExporter::ExportNets() {
   for (const auto& [position, net] : order) ExportNet(*net);
 }
 
+namespace {
+
+std::uint64_t PointKey(const cpp::CPoint& point) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(point.x)) << 32) |
+         static_cast<std::uint32_t>(point.y);
+}
+
+std::uint64_t PairKey(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+}  // namespace
+
+void CPageExporter::MatchOldJoints() {
+  oldJoints_.clear();
+  std::unordered_map<std::uint64_t, int> oldAt;
+  for (const CSkNet& net : netlist_.GetNets()) {
+    const CNet* old = references_.FindOldNet(diagramName_, target_.GetSheetNumber(), ids_.GetId(page_, net));
+    const std::vector<cpp::CPoint>& points = net.GetJointPoints();
+    if (!old || old->GetJoints().size() != points.size()) continue;
+    oldAt.clear();
+    bool same = true;
+    for (std::size_t j = 0; same && j < old->GetJoints().size(); ++j) {
+      const J_line& joint = *old->GetJoints()[j];
+      same = oldAt.emplace(PointKey(cpp::CPoint(joint.x, joint.y)), static_cast<int>(j) + 1).second;
+    }
+    OldJoints match;
+    match.numbers.reserve(points.size());
+    for (std::size_t i = 0; same && i < points.size(); ++i) {
+      auto found = oldAt.find(PointKey(trans_.TranslatePoint(points[i])));
+      same = found != oldAt.end();
+      if (same) match.numbers.push_back(found->second);
+      if (same && found->second == 1) match.first = i;
+    }
+    if (!same) continue;
+    for (const SegmentList* list : {&old->GetBusSegments(), &old->GetNetSegments()})
+      for (std::size_t k = 0; k < list->size(); ++k) {
+        const ISegLine& line = *(*list)[k]->GetLine();
+        match.segments.emplace(PairKey(line.GetHighJointId(), line.GetLowJointId()), k);
+      }
+    oldJoints_.emplace(net.GetImpl(), std::move(match));
+  }
+}
+
+int CPageExporter::JointNumber(const CSkNet::Impl* net, int joint) const {
+  if (joint <= 0) return joint;
+  auto found = oldJoints_.find(net);
+  return found == oldJoints_.end() ? joint : found->second.numbers[joint - 1];
+}
+
 void CPageExporter::ExportNet(const CSkNet& net) {
   auto target = std::make_shared<CNet>(std::make_shared<N_line>(ids_.GetId(page_, net)));
   if (auto colour = NetColour(net)) target->SetGraphAttr(std::move(colour));
-  for (const cpp::CPoint& point : net.GetJointPoints()) {
-    const cpp::CPoint at = trans_.TranslatePoint(point);
+  const std::vector<cpp::CPoint>& points = net.GetJointPoints();
+  std::vector<const cpp::CPoint*> written(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    written[JointNumber(net.GetImpl(), static_cast<int>(i) + 1) - 1] = &points[i];
+  for (const cpp::CPoint* point : written) {
+    const cpp::CPoint at = trans_.TranslatePoint(*point);
     target->AddJoint(std::make_shared<J_line>(
-        at.x, at.y, JointType(net.IsBusPoint(point), net.GetPointUseCount(point), net.IsPinPoint(point))));
+        at.x, at.y, JointType(net.IsBusPoint(*point), net.GetPointUseCount(*point), net.IsPinPoint(*point))));
   }
   for (const auto& piece : net.GetPieces()) ExportPiece(net, *piece, *target);
   target_.AddNet(std::move(target));
@@ -104,6 +159,17 @@ void CPageExporter::ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet&
   const edif::CNet& modelNet = piece.GetNet();
   const edif::CSubNet& subnet = piece.GetSubNet();
   if (pairs.empty()) throw std::runtime_error("net " + modelNet.GetName() + " without any segment\n");
+  cpp::CPoint point = net.GetFirstJointPoint();
+  if (auto old = oldJoints_.find(net.GetImpl()); old != oldJoints_.end()) {
+    // Numbered as the old sheet numbered them, in the old sheet's order.
+    for (auto& [a, b] : pairs) a = old->second.numbers[a - 1], b = old->second.numbers[b - 1];
+    auto place = [&](const std::pair<int, int>& pair) {
+      auto found = old->second.segments.find(PairKey(pair.first, pair.second));
+      return found == old->second.segments.end() ? std::size_t(-1) : found->second;
+    };
+    std::stable_sort(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) { return place(x) < place(y); });
+    point = net.GetJointPoints()[old->second.first];
+  }
 
   const edif::CText* text = nullptr;
   if (!IsInternalSubnet(subnet) && subnet.GetLabel() != edif::kNoItem)
@@ -123,7 +189,6 @@ void CPageExporter::ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet&
 
   // The last segment of every piece carries the net's attributes and label.
   auto last = segment(pairs.back());
-  const cpp::CPoint point = net.GetFirstJointPoint();
   ExportUnplacedAttributes(modelNet.GetAttributes(), caseKept_, point, trans_, last->GetAttributes());
   bool global = modelNet.IsGlobal();
   const std::string scope = edif::get_internal_attribute(subnet.GetAttributes(), kPieceScopeAttribute);

@@ -110,7 +110,11 @@ CReferenceIndex::CReferenceIndex(const CDoc& reference) {
       for (const auto& net : page->GetNets())
         if (const N_line* line = net->GetLine()) {
           numbered.netPositions.emplace(line->netId, numbered.netPositions.size());
-          if (reserved) reserved->netPositions.emplace(line->netId, reserved->netPositions.size());
+          numbered.nets.emplace(line->netId, net);
+          if (reserved) {
+            reserved->netPositions.emplace(line->netId, reserved->netPositions.size());
+            reserved->nets.emplace(line->netId, net);
+          }
         }
       for (const auto& instance : page->GetInstances()) {
         if (!instance->GetLine()) continue;
@@ -144,6 +148,13 @@ std::size_t CReferenceIndex::FindNetPosition(const std::string& diagram, int she
   if (!page) return kNoPosition;
   auto found = page->netPositions.find(netId);
   return found == page->netPositions.end() ? kNoPosition : found->second;
+}
+
+const CNet* CReferenceIndex::FindOldNet(const std::string& diagram, int sheetNumber, int netId) const {
+  const PageInstances* page = FindPageInstances(diagram, sheetNumber);
+  if (!page) return nullptr;
+  auto found = page->nets.find(netId);
+  return found == page->nets.end() ? nullptr : found->second.get();
 }
 
 const CInstance* CReferenceIndex::FindInstance(const std::string& diagram, int sheetNumber,
@@ -226,6 +237,7 @@ void CPageExporter::Export(bool highResolution) {
                                kSheetSizeOfBox, caseSensitive_, highResolution, port::Now()));
   ExportGraphics(page_, SegmentSet(), trans_, target_.GetFigures());
   ExportSheetAttributes();
+  MatchOldJoints();
   for (const CSkElem& element : netlist_.GetElems()) ExportInstance(element);
   MergeReferenceInstances();
   for (const CSkOffPageConn& connector : netlist_.GetOffPageConns()) ExportConnector(connector);
@@ -349,7 +361,8 @@ void CPageExporter::ExportConnectedPins(const CSkElem& element, CInstance& insta
   for (const SPinConnection& connection : element.GetConnections()) {
     const edif::CPort& port = AsPort(*connection.port);
     auto pin = std::make_shared<CConnectedPin>(std::make_shared<C_line>(
-        ids_.GetId(page_, connection.net), connection.joint, ids_.GetId(*element.GetSymbol(), *connection.port),
+        ids_.GetId(page_, connection.net), JointNumber(connection.net, connection.joint),
+        ids_.GetId(*element.GetSymbol(), *connection.port),
         kNoPinNumber));
     ExportPinAttributes(elem, port, port.GetName(), generated, pin->GetAttributes());
     instance.AddConnectedPin(std::move(pin));
@@ -447,7 +460,7 @@ void CPageExporter::ExportConnector(const CSkOffPageConn& connector) {
   AttributeList* pinAttributes = nullptr;
   if (const CSkNet::Impl* net = connector.GetNet()) {
     auto pin = std::make_shared<CConnectedPin>(std::make_shared<C_line>(
-        ids_.GetId(page_, net), connector.GetJointId(), kPin, kNoPinNumber));
+        ids_.GetId(page_, net), JointNumber(net, connector.GetJointId()), kPin, kNoPinNumber));
     pinAttributes = &pin->GetAttributes();
     instance->AddConnectedPin(std::move(pin));
   } else {
