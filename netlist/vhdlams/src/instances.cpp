@@ -157,8 +157,22 @@ std::string VHDLgen::PinSliceName(const Pin& pin) {
     if (!members.list && from && to) {
       const std::int64_t firstBit = members.range.Bit(*from);
       const std::int64_t lastBit = members.range.Bit(*to);
-      const std::int64_t end = firstBit > lastBit ? firstBit - (count - 1) : firstBit + (count - 1);
-      return members.base + "[" + std::to_string(firstBit) + ":" + std::to_string(end) + "]";
+      const int step = firstBit > lastBit ? -1 : 1;
+      const std::int64_t end = firstBit + step * (count - 1);
+      // The slice holds when each net is its bit; else (nets of another
+      // bus, or bits out of order) the bits are listed one by one.
+      std::string listed;
+      bool slice = true;
+      int k = 0;
+      for (pin->GetIterNetsConnected(nets); nets.IsValid(); ++nets, ++k) {
+        const std::string label = LabelOf(**nets);
+        std::string bit = BusMemberName(*nets, label);
+        if (bit.empty()) bit = TableName(**nets);
+        if (bit != members.base + members.open + std::to_string(firstBit + step * k) + members.close) slice = false;
+        listed += (k ? "," : "") + bit;
+      }
+      if (slice) return members.base + "[" + std::to_string(firstBit) + ":" + std::to_string(end) + "]";
+      return listed;
     }
   }
   std::string name, firstIndex, lastName, lastIndex;

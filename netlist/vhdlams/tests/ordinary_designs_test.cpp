@@ -58,6 +58,15 @@ begin
 end architecture rtl;
 library ieee;
 use ieee.std_logic_1164.all;
+entity and2v is
+   port( signal X : IN std_logic_vector(1 downto 0); signal Y : OUT std_logic );
+end entity and2v;
+architecture rtl of and2v is
+begin
+   Y <= X(1) and X(0);
+end architecture rtl;
+library ieee;
+use ieee.std_logic_1164.all;
 entity drv2 is
    port( signal IO : INOUT std_logic_vector(1 downto 0) );
 end entity drv2;
@@ -565,6 +574,14 @@ constexpr const char* kPinCaseTwins = R"({"blocks":[{"name":"top","nets":["a","y
   "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y1"}]},
                 {"label":"U3","name":"buf","pins":[{"name":"a","type":"input","net":"a"},{"name":"Y","type":"output","net":"y2"}]}]}]})";
 
+// Bus L[1:0] takes a3 and a0 of bus A[3:0]; an AND gate reads L.
+constexpr const char* kBusOfAnotherBussMembers = R"({"blocks":[{"name":"top","nets":["a3","a2","a1","a0","y"],
+  "buses":[{"label":"A[3:0]","nets":["a3","a2","a1","a0"]},{"label":"L[1:0]","nets":["a3","a0"]}],
+  "ports":[{"name":"a3","type":"input"},{"name":"a2","type":"input"},{"name":"a1","type":"input"},
+           {"name":"a0","type":"input"},{"name":"y","type":"output"}],
+  "components":[{"label":"U1","name":"and2v","attributes":{"Simulation Model":"VHDL"},
+                 "pins":[{"name":"X[1:0]","type":"input","bus":"L[1:0]"},{"name":"Y","type":"output","net":"y"}]}]}]})";
+
 // U1's input A is connected to nothing; U2 is a buffer from a to y2.
 constexpr const char* kUnconnectedInput = R"({"blocks":[{"name":"top","nets":["a","y1","y2"],
   "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"}],
@@ -640,6 +657,12 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",
      "      a <= '1'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n",
+     ""},
+    {"PinOnABusOfAnotherBussMembers", kBusOfAnotherBussMembers, "top", {"top.vhd"},
+     "   signal a3, a2, a1, a0, y : std_logic;\n",
+     "dut : entity work.top port map ( a3 => a3, a2 => a2, a1 => a1, a0 => a0, y => y );",
+     "      a3 <= '1'; a2 <= '1'; a1 <= '1'; a0 <= '0'; wait for 1 ns;\n      assert y = '0' severity error;\n"
+     "      a3 <= '1'; a2 <= '0'; a1 <= '0'; a0 <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n",
      ""},
     {"AnInputConnectedToNothing", kUnconnectedInput, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
      "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",
