@@ -74,7 +74,7 @@ bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName)
     if (!blockNets.Lookup(name, record) && !HasBracket(name)) record = globalNets.Find(name);
     if (!record) {
       netdata made(name);
-      if (name.back() == kShadowMark) made.vhdlName = ExtendedIdentifier(std::string_view(name).substr(0, name.size() - 1));
+      if (Kelmar::String label; nets->GetLabel(label) && label.str() != name) made.vhdlName = ExtendedIdentifier(label.str());
       if (const auto value = NetDefaultValue(*nets)) made.value = *value;
       made.supply = SupplyOf(*nets);
       record = &blockNets.Add(std::move(made));
@@ -154,7 +154,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
     if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
     const auto leaveApart = [&](const std::string& joined) {
       std::string net = inner->second;  // the net's label, or the bus bit that names it
-      if (!net.empty() && net.back() == kShadowMark) net.pop_back();
+      while (!net.empty() && net.back() == kShadowMark) net.pop_back();
       PrintMessage(kMsgPortNotJoined, {blockName, port.text, net, "port " + joined, port.text});
       portBuffers.erase(port.text);
       portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);

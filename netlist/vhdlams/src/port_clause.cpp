@@ -140,6 +140,18 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     if (port == portNetsByName.end() || port->second == IndexOf(**nets)) continue;
     shadowedNets_.emplace(IndexOf(**nets), label.str() + kShadowMark);
   }
+  // A label of the block may end in the mark itself: the names made are lengthened until no label is one.
+  bool marked = false;
+  for (const auto& [net, name] : shadowedNets_) marked = marked || name.back() == kShadowMark;
+  if (!marked) return;
+  std::unordered_set<std::string> labels;
+  for (block->GetIterNets(nets); nets.IsValid(); ++nets) {
+    Kelmar::String label;
+    nets->GetLabel(label);
+    labels.insert(label.str());
+  }
+  for (auto& [net, name] : shadowedNets_)
+    while (name.back() == kShadowMark && labels.count(name)) name += kShadowMark;
 }
 
 const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string& port) {

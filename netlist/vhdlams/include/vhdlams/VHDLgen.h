@@ -528,7 +528,8 @@ class VHDLgen {
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   // Nets of the block named like a port that is on another net, to the name
-  // their records have in the tables: the label and kShadowMark.
+  // their records have in the tables: the label and kShadowMark (more than
+  // one where a label of the block ends in it already).
   std::unordered_map<std::uint64_t, std::string> shadowedNets_;
   static constexpr char kShadowMark = '\x01';
   // Per block, its ports whose identifiers equal an earlier port's without
