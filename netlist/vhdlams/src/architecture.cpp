@@ -149,9 +149,15 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   for (netdata& port : blockNets) {
     if (!port.isPort || port.IsArray()) continue;
     const bool input = port.kind == kSignal && port::IEquals(port::TrimView(port.mode), "in");
-    if (port.kind == kSignal && !input && !port::IEquals(port::TrimView(port.mode), "inout")) continue;
     const auto inner = portNets.find(port.text);
     if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
+    if (port.kind == kSignal && !input && !port::IEquals(port::TrimView(port.mode), "inout")) {
+      // An output assigned from a bit of an output bus reads that bus: through its buffer.
+      if (const netdata* bus = HasBracket(inner->second) ? blockNets.Find(inner->second) : nullptr;
+          bus && bus->isPort && port::IEquals(port::TrimView(bus->mode), "out"))
+        netPinModes[inner->second] = "IN ";
+      continue;
+    }
     const auto leaveApart = [&](const std::string& joined) {
       std::string net = inner->second;  // the net's label, or the bus bit that names it
       while (!net.empty() && net.back() == kShadowMark) net.pop_back();

@@ -98,7 +98,13 @@ void VHDLgen::WriteConcurrentAssignments() {
     VhdlName buffer = LegalizeVhdlName(bufferName);
     std::string key = port.identifier + port.range;
     port.identifier = NetIdentifier(port.identifier, !port.range.empty());
-    buffer.identifier = NetIdentifier(buffer.identifier, !buffer.range.empty());
+    // A bus bit (a scalar port on a member) is written as the block refers to it: through a buffer or alias.
+    if (buffer.range.size() > 2 && buffer.range.find(' ') == std::string::npos) {
+      buffer.identifier = BitReference(bufferName);
+      buffer.range.clear();
+    } else {
+      buffer.identifier = NetIdentifier(buffer.identifier, !buffer.range.empty());
+    }
     if (port.identifier.empty() || buffer.identifier.empty()) continue;
     for (const std::string_view direction : {" downto ", " to "}) {
       for (std::size_t at = key.find(direction); at != std::string::npos; at = key.find(direction, at + 1))

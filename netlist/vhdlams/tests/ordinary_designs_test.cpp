@@ -469,6 +469,17 @@ constexpr const char* kTwoInputPortsOnOneNet = R"({"blocks":[
   "ports":[{"name":"P","type":"input","net":"w"},{"name":"Q","type":"input","net":"w"},{"name":"O","type":"output"}],
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"w"},{"name":"Y","type":"output","net":"O"}]}]}]})";
 
+// Block sub: input I on net n and output P on net m, the members of output bus O[1:0]; an inverter n -> m.
+constexpr const char* kScalarPortsOnOutputBusMembers = R"({"blocks":[
+ {"name":"top","nets":["i","o1","o0","p"],"buses":[{"label":"Z[1:0]","nets":["o1","o0"]}],
+  "ports":[{"name":"i","type":"input"},{"name":"o1","type":"output"},{"name":"o0","type":"output"},{"name":"p","type":"output"}],
+  "components":[{"label":"X1","block":"sub","pins":[{"name":"I","type":"input","net":"i"},
+     {"name":"O[1:0]","type":"output","bus":"Z[1:0]"},{"name":"P","type":"output","net":"p"}]}]},
+ {"name":"sub","nets":["n","m"],"buses":[{"label":"O[1:0]","nets":["n","m"]}],
+  "ports":[{"name":"I","type":"input","net":"n"},{"name":"O[1:0]","type":"output","bus":"O[1:0]"},
+           {"name":"P","type":"output","net":"m"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"m"}]}]}]})";
+
 // Block sub: output Y[2:0] on q, a1, q (q repeated, a1 an input's member), an inverter a0 -> q.
 constexpr const char* kRepeatedMember = R"({"blocks":[
  {"name":"top","nets":["I1","I0","O2","O1","O0"],
@@ -607,6 +618,11 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( I1 => i1, I0 => i0, O2 => o2, O1 => o1, O0 => o0 );",
      "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o2 = '1' and o1 = '1' and o0 = '1' severity error;\n"
      "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o2 = '0' and o1 = '0' and o0 = '0' severity error;\n",
+     ""},
+    {"ScalarPortsOnOutputBusMembers", kScalarPortsOnOutputBusMembers, "top", {"sub.vhd", "top.vhd"},
+     "   signal i, o1, o0, p : std_logic;\n", "dut : entity work.top port map ( i => i, o1 => o1, o0 => o0, p => p );",
+     "      i <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' and p = '0' severity error;\n"
+     "      i <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' and p = '1' severity error;\n",
      ""},
     {"InoutPortsOnBusMembers", kInoutPortsOnBusMembers, "top", {"bi.vhd", "top.vhd"},
      "   signal p, q : std_logic;\n", "dut : entity work.top port map ( P => p, Q => q );",
