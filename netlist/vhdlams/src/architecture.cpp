@@ -159,14 +159,20 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       continue;
     }
     const auto leaveApart = [&](const std::string& joined) {
-      std::string net = inner->second;  // the net's label, or the bus bit that names it
-      while (!net.empty() && net.back() == kShadowMark) net.pop_back();
+      const auto label = portNetLabels.find(port.text);
+      const std::string& net = label != portNetLabels.end() ? label->second : inner->second;
       PrintMessage(kMsgPortNotJoined, {blockName, port.text, net, "port " + joined, port.text});
       portBuffers.erase(port.text);
       portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
     };
     if (input) {
-      if (const auto [first, added] = drivenBy.emplace(inner->second, &port); !added) leaveApart(first->second->text);
+      // An input cannot drive another input (or INOUT) port's bit.
+      if (const netdata* bus = HasBracket(inner->second) ? blockNets.Find(inner->second) : nullptr;
+          bus && bus->isPort && !port::IEquals(port::TrimView(bus->mode), "out")) {
+        leaveApart(inner->second);
+      } else if (const auto [first, added] = drivenBy.emplace(inner->second, &port); !added) {
+        leaveApart(first->second->text);
+      }
       continue;
     }
     if (HasBracket(inner->second)) {

@@ -281,6 +281,9 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           connected = DeclaredBusLabel(*buses);
           portBus = IndexOf(**buses);
         } else if (nets.IsValid()) {
+          Kelmar::String netLabel;
+          nets->GetLabel(netLabel);
+          portNetLabels[p] = netLabel.str();
           connected = TableName(**nets);
           if (std::string member = BusMemberName(*nets, connected); !member.empty()) connected = member;
         }

@@ -146,6 +146,7 @@ void VHDLgen::EmptyBlockState() {
   netIdentifiers_.clear();
   portBuffers.clear();
   portNets.clear();
+  portNetLabels.clear();
   netPinModes.clear();
   portBusModes.clear();
   sharedBitAssignments.clear();

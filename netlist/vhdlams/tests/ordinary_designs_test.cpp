@@ -469,6 +469,12 @@ constexpr const char* kTwoInputPortsOnOneNet = R"({"blocks":[
   "ports":[{"name":"P","type":"input","net":"w"},{"name":"Q","type":"input","net":"w"},{"name":"O","type":"output"}],
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"w"},{"name":"Y","type":"output","net":"O"}]}]}]})";
 
+// Block sub: input I on net n, the first member of input bus A[1:0]; an inverter reads n.
+constexpr const char* kInputPortOnAnInputBusBit = R"({"blocks":[{"name":"sub","nets":["n","m","y"],
+  "buses":[{"label":"A[1:0]","nets":["n","m"]}],
+  "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"I","type":"input","net":"n"},{"name":"Y","type":"output","net":"y"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y"}]}]}]})";
+
 // Block sub: input I on net n and output P on net m, the members of output bus O[1:0]; an inverter n -> m.
 constexpr const char* kScalarPortsOnOutputBusMembers = R"({"blocks":[
  {"name":"top","nets":["i","o1","o0","p"],"buses":[{"label":"Z[1:0]","nets":["o1","o0"]}],
@@ -639,6 +645,12 @@ const JudgedDesign kJudgedDesigns[] = {
      "      b <= '0'; a <= '1'; wait for 1 ns;\n      assert x = '0' severity error;\n"
      "      a <= '0'; b <= '1'; wait for 1 ns;\n      assert x = '1' severity error;\n",
      "Warning: block blk: port Q is on net w, which port P names; Q is not connected to it.\n"},
+    {"InputPortOnAnInputBusBit", kInputPortOnAnInputBusBit, "sub", {"sub.vhd"},
+     "   signal a : std_logic_vector(1 downto 0);\n   signal i, y : std_logic;\n",
+     "dut : entity work.sub port map ( A => a, I => i, Y => y );",
+     "      i <= '0'; a <= \"10\"; wait for 1 ns;\n      assert y = '0' severity error;\n"
+     "      i <= '1'; a <= \"01\"; wait for 1 ns;\n      assert y = '1' severity error;\n",
+     "Warning: block sub: port I is on net n, which port A[1] names; I is not connected to it.\n"},
     {"NegativeBusIndices", IndexedBuses("D[-3:-1]", "P[2:0]"), "top", {"sub.vhd", "top.vhd"}, kIndexedSignals,
      kIndexedInstance, kIndexedChecks, ""},
     {"IndicesNearTheTopOfInt", IndexedBuses("D[2147483647:2147483645]", "P[2:0]"), "top", {"sub.vhd", "top.vhd"},

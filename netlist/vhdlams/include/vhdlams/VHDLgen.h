@@ -451,6 +451,7 @@ class VHDLgen {
   StringMap portBuffers;        // port name (parenthesis form) to buffer signal name
   StringMap portBuffersLegal;   // legal port name to legal buffer signal name
   StringMap portNets;           // port name to the label of its net inside the block
+  StringMap portNetLabels;      // scalar port name to its net's label as the design gives it (for messages)
   StringMap netPinModes;        // net name to the port mode its component pins imply
   StringMap portModes;          // port name (parenthesis form) to its declared mode
   StringMap suffixedDeclNames;  // component declaration names made with a numeric suffix
