@@ -226,7 +226,12 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   std::optional<std::string> actual;
   if (nets.IsValid()) {
     actual = formalWidth > 1 ? PinSliceName(pin) : TableName(**nets);
-    if (copy.isArray && onBus) actual = DeclaredBusLabel(*buses);
+    if (copy.isArray && onBus) {
+      // The copies step through the bus; a bus whose members another bus names steps through that one's bits.
+      Kelmar::IteratorT<Kelmar::IBus> naming;
+      nets->GetIterBusesConnected(naming);
+      actual = naming.IsValid() && IndexOf(**naming) != IndexOf(**buses) ? PinSliceName(pin) : DeclaredBusLabel(*buses);
+    }
     if (std::string member = BusMemberName(*nets, *actual); !member.empty()) actual = std::move(member);
   }
   std::optional<std::vector<NameElement>> parsedActual;

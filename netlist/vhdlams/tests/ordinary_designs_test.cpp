@@ -599,6 +599,13 @@ constexpr const char* kBusOfAnotherBussMembers = R"({"blocks":[{"name":"top","ne
   "components":[{"label":"U1","name":"and2v","attributes":{"Simulation Model":"VHDL"},
                  "pins":[{"name":"X[1:0]","type":"input","bus":"L[1:0]"},{"name":"Y","type":"output","net":"y"}]}]}]})";
 
+// Two copies of an inverter read bus L[1:0], whose members a1, a0 bus A[1:0] names.
+constexpr const char* kArrayOnABusOfAnotherBussMembers = R"({"blocks":[{"name":"top","nets":["a1","a0","y1","y0"],
+  "buses":[{"label":"A[1:0]","nets":["a1","a0"]},{"label":"L[1:0]","nets":["a1","a0"]},{"label":"Y[1:0]","nets":["y1","y0"]}],
+  "ports":[{"name":"a1","type":"input"},{"name":"a0","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+  "components":[{"label":"U1","name":"inv","attributes":{"Simulation Model":"VHDL","Array Component":"2"},
+                 "pins":[{"name":"A","type":"input","bus":"L[1:0]"},{"name":"Y","type":"output","bus":"Y[1:0]"}]}]}]})";
+
 // U1's input A is connected to nothing; U2 is a buffer from a to y2.
 constexpr const char* kUnconnectedInput = R"({"blocks":[{"name":"top","nets":["a","y1","y2"],
   "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"}],
@@ -691,6 +698,12 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( a3 => a3, a2 => a2, a1 => a1, a0 => a0, y => y );",
      "      a3 <= '1'; a2 <= '1'; a1 <= '1'; a0 <= '0'; wait for 1 ns;\n      assert y = '0' severity error;\n"
      "      a3 <= '1'; a2 <= '0'; a1 <= '0'; a0 <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n",
+     ""},
+    {"ArrayOnABusOfAnotherBussMembers", kArrayOnABusOfAnotherBussMembers, "top", {"top.vhd"},
+     "   signal a1, a0, y1, y0 : std_logic;\n",
+     "dut : entity work.top port map ( a1 => a1, a0 => a0, y1 => y1, y0 => y0 );",
+     "      a1 <= '1'; a0 <= '0'; wait for 1 ns;\n      assert y1 = '0' and y0 = '1' severity error;\n"
+     "      a1 <= '0'; a0 <= '1'; wait for 1 ns;\n      assert y1 = '1' and y0 = '0' severity error;\n",
      ""},
     {"AnInputConnectedToNothing", kUnconnectedInput, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
      "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",
