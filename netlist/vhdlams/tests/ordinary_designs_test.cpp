@@ -459,15 +459,18 @@ std::string FeedThrough(bool ranges, bool outputFirst) {
   "ports":[)" + (outputFirst ? portB + "," + portA : portA + "," + portB) + "]}]}";
 }
 
-// Block blk: input ports P and Q both on net w, which an inverter reads.
-constexpr const char* kTwoInputPortsOnOneNet = R"({"blocks":[
+// Block blk: ports P and Q of pin type `type` both on net w, which an inverter reads.
+std::string TwoPortsOnOneNet(const std::string& type) {
+  return R"({"blocks":[
  {"name":"top","nets":["a","b","x"],
-  "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"x","type":"output"}],
-  "components":[{"label":"X1","block":"blk","pins":[{"name":"P","type":"input","net":"a"},
-     {"name":"Q","type":"input","net":"b"},{"name":"O","type":"output","net":"x"}]}]},
+  "ports":[{"name":"a","type":")" + type + R"("},{"name":"b","type":")" + type + R"("},{"name":"x","type":"output"}],
+  "components":[{"label":"X1","block":"blk","pins":[{"name":"P","type":")" + type + R"(","net":"a"},
+     {"name":"Q","type":")" + type + R"(","net":"b"},{"name":"O","type":"output","net":"x"}]}]},
  {"name":"blk","nets":["w","O"],
-  "ports":[{"name":"P","type":"input","net":"w"},{"name":"Q","type":"input","net":"w"},{"name":"O","type":"output"}],
+  "ports":[{"name":"P","type":")" + type + R"(","net":"w"},{"name":"Q","type":")" + type + R"(","net":"w"},
+           {"name":"O","type":"output"}],
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"w"},{"name":"Y","type":"output","net":"O"}]}]}]})";
+}
 
 // Block sub: input I on net n, the first member of input bus A[1:0]; an inverter reads n.
 constexpr const char* kInputPortOnAnInputBusBit = R"({"blocks":[{"name":"sub","nets":["n","m","y"],
@@ -510,18 +513,6 @@ constexpr const char* kInoutPortsOnBusMembers = R"({"blocks":[
   "ports":[{"name":"XIO","type":"bidirectional","net":"x"},{"name":"YIO","type":"bidirectional","net":"y"}],
   "components":[{"label":"U1","name":"drv2","attributes":{"Simulation Model":"VHDL"},
                  "pins":[{"name":"IO[1:0]","type":"bidirectional","bus":"D[1:0]"}]}]}]})";
-
-// Block blk: INOUT ports P and Q both on net w, which an inverter reads.
-constexpr const char* kTwoInoutPortsOnOneNet = R"({"blocks":[
- {"name":"top","nets":["a","b","x"],
-  "ports":[{"name":"a","type":"bidirectional"},{"name":"b","type":"bidirectional"},{"name":"x","type":"output"}],
-  "components":[{"label":"X1","block":"blk","pins":[{"name":"P","type":"bidirectional","net":"a"},
-     {"name":"Q","type":"bidirectional","net":"b"},{"name":"O","type":"output","net":"x"}]}]},
- {"name":"blk","nets":["w","O"],
-  "ports":[{"name":"P","type":"bidirectional","net":"w"},{"name":"Q","type":"bidirectional","net":"w"},
-           {"name":"O","type":"output"}],
-  "components":[{"label":"U1","name":"inv","attributes":{"Simulation Model":"VHDL"},
-                 "pins":[{"name":"A","type":"input","net":"w"},{"name":"Y","type":"output","net":"O"}]}]}]})";
 
 // Block sub's inverter reads the first member of its input bus `port`,
 // which the parent's bus `bus` (members a, b, c) drives from a.
@@ -642,12 +633,12 @@ const JudgedDesign kJudgedDesigns[] = {
      "      q <= 'Z'; p <= '1'; wait for 1 ns;\n      assert q = '0' severity error;\n"
      "      p <= '0'; wait for 1 ns;\n      assert q = '1' severity error;\n",
      ""},
-    {"SecondInoutPortOnANet", kTwoInoutPortsOnOneNet, "top", {"blk.vhd", "top.vhd"},
+    {"SecondInoutPortOnANet", TwoPortsOnOneNet("bidirectional"), "top", {"blk.vhd", "top.vhd"},
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
      "      b <= 'Z'; a <= '1'; wait for 1 ns;\n      assert x = '0' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert x = '1' severity error;\n",
      "Warning: block blk: port Q is on net w, which port P names; Q is not connected to it.\n"},
-    {"SecondInputPortOnANet", kTwoInputPortsOnOneNet, "top", {"blk.vhd", "top.vhd"},
+    {"SecondInputPortOnANet", TwoPortsOnOneNet("input"), "top", {"blk.vhd", "top.vhd"},
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
      "      b <= '0'; a <= '1'; wait for 1 ns;\n      assert x = '0' severity error;\n"
      "      a <= '0'; b <= '1'; wait for 1 ns;\n      assert x = '1' severity error;\n",
