@@ -46,9 +46,17 @@ class CReferenceIndex {
   // that FindInstance would search; kNoPosition when it has none.
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
   std::size_t FindNetPosition(const std::string& diagram, int sheetNumber, int netId) const;
+  // What the export keeps of an old net: its joints' points and its
+  // segments' joint pairs (bus segments, then net segments), each packed
+  // into 64 bits (PackPair), in the order of the file.
+  struct OldNet {
+    std::vector<std::uint64_t> joints;
+    std::vector<std::uint64_t> segments;
+  };
+  static std::uint64_t PackPair(int a, int b);
   // The first net of that id on the old page FindInstance would search; null
   // when it has none.
-  const CNet* FindOldNet(const std::string& diagram, int sheetNumber, int netId) const;
+  const OldNet* FindOldNet(const std::string& diagram, int sheetNumber, int netId) const;
   // A pin of an instance FindInstance gave, by pin id: connected pins first,
   // the first pin of an id winning; null when there is none.
   const AttributeList* FindPinAttributes(const CInstance& instance, int pinId) const;
@@ -71,7 +79,7 @@ class CReferenceIndex {
     std::unordered_map<std::string, Counted> byDesignator;
     std::unordered_map<std::string, Counted> bySymbol;
     std::unordered_map<int, std::size_t> netPositions;  // by net id
-    std::unordered_map<int, std::shared_ptr<const CNet>> nets;  // by net id, the first of an id
+    std::unordered_map<int, OldNet> nets;  // by net id, the first of an id
   };
   struct Diagram {
     std::map<int, const CPage*> reservedPages;         // by count
@@ -159,11 +167,13 @@ class CPageExporter {
   std::unordered_set<std::string> connectedScratch_;  // reused for every element
   std::unordered_set<const edif::CNet*> scattered_;  // nets of the model written as several
   struct OldJoints {
-    std::vector<int> numbers;                          // by new joint number - 1
-    std::size_t first = 0;                             // the new joint that is old joint 1, from 0
-    std::unordered_map<std::uint64_t, std::size_t> segments;  // old joint pair -> place in its list
+    std::vector<int> numbers;  // by new joint number - 1
+    std::size_t first = 0;     // the new joint that is old joint 1, from 0
+    const CReferenceIndex::OldNet* net = nullptr;
   };
   std::unordered_map<const CSkNet::Impl*, OldJoints> oldJoints_;
+  // The old segments of the net being written: unordered joint pair -> place.
+  std::unordered_map<std::uint64_t, std::size_t> oldSegments_;
 };
 
 }  // namespace sk

@@ -88,14 +88,9 @@ void CPageExporter::ExportNets() {
 
 namespace {
 
-std::uint64_t PointKey(const cpp::CPoint& point) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(point.x)) << 32) |
-         static_cast<std::uint32_t>(point.y);
-}
-
-std::uint64_t PairKey(int a, int b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+// A segment's two joints in either order.
+std::uint64_t UnorderedPair(int a, int b) {
+  return a < b ? CReferenceIndex::PackPair(a, b) : CReferenceIndex::PackPair(b, a);
 }
 
 }  // namespace
@@ -104,30 +99,26 @@ void CPageExporter::MatchOldJoints() {
   oldJoints_.clear();
   std::unordered_map<std::uint64_t, int> oldAt;
   for (const CSkNet& net : netlist_.GetNets()) {
-    const CNet* old = references_.FindOldNet(diagramName_, target_.GetSheetNumber(), ids_.GetId(page_, net));
+    const CReferenceIndex::OldNet* old =
+        references_.FindOldNet(diagramName_, target_.GetSheetNumber(), ids_.GetId(page_, net));
     const std::vector<cpp::CPoint>& points = net.GetJointPoints();
-    if (!old || old->GetJoints().size() != points.size()) continue;
+    if (!old || old->joints.size() != points.size()) continue;
     oldAt.clear();
     bool same = true;
-    for (std::size_t j = 0; same && j < old->GetJoints().size(); ++j) {
-      const J_line& joint = *old->GetJoints()[j];
-      same = oldAt.emplace(PointKey(cpp::CPoint(joint.x, joint.y)), static_cast<int>(j) + 1).second;
-    }
+    for (std::size_t j = 0; same && j < old->joints.size(); ++j)
+      same = oldAt.emplace(old->joints[j], static_cast<int>(j) + 1).second;
     OldJoints match;
+    match.net = old;
     match.numbers.reserve(points.size());
     for (std::size_t i = 0; same && i < points.size(); ++i) {
-      auto found = oldAt.find(PointKey(trans_.TranslatePoint(points[i])));
+      const cpp::CPoint at = trans_.TranslatePoint(points[i]);
+      auto found = oldAt.find(CReferenceIndex::PackPair(at.x, at.y));
       same = found != oldAt.end();
-      if (same) match.numbers.push_back(found->second);
-      if (same && found->second == 1) match.first = i;
+      if (!same) break;
+      match.numbers.push_back(found->second);
+      if (found->second == 1) match.first = i;
     }
-    if (!same) continue;
-    for (const SegmentList* list : {&old->GetBusSegments(), &old->GetNetSegments()})
-      for (std::size_t k = 0; k < list->size(); ++k) {
-        const ISegLine& line = *(*list)[k]->GetLine();
-        match.segments.emplace(PairKey(line.GetHighJointId(), line.GetLowJointId()), k);
-      }
-    oldJoints_.emplace(net.GetImpl(), std::move(match));
+    if (same) oldJoints_.emplace(net.GetImpl(), std::move(match));
   }
 }
 
@@ -149,6 +140,15 @@ void CPageExporter::ExportNet(const CSkNet& net) {
     target->AddJoint(std::make_shared<J_line>(
         at.x, at.y, JointType(net.IsBusPoint(*point), net.GetPointUseCount(*point), net.IsPinPoint(*point))));
   }
+  oldSegments_.clear();
+  if (auto old = oldJoints_.find(net.GetImpl()); old != oldJoints_.end()) {
+    const std::vector<std::uint64_t>& segments = old->second.net->segments;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+      const auto high = static_cast<int>(static_cast<std::uint32_t>(segments[k] >> 32));
+      const auto low = static_cast<int>(static_cast<std::uint32_t>(segments[k]));
+      oldSegments_.emplace(UnorderedPair(high, low), k);
+    }
+  }
   for (const auto& piece : net.GetPieces()) ExportPiece(net, *piece, *target);
   target_.AddNet(std::move(target));
 }
@@ -164,8 +164,8 @@ void CPageExporter::ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet&
     // Numbered as the old sheet numbered them, in the old sheet's order.
     for (auto& [a, b] : pairs) a = old->second.numbers[a - 1], b = old->second.numbers[b - 1];
     auto place = [&](const std::pair<int, int>& pair) {
-      auto found = old->second.segments.find(PairKey(pair.first, pair.second));
-      return found == old->second.segments.end() ? std::size_t(-1) : found->second;
+      auto found = oldSegments_.find(UnorderedPair(pair.first, pair.second));
+      return found == oldSegments_.end() ? std::size_t(-1) : found->second;
     };
     std::stable_sort(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) { return place(x) < place(y); });
     point = net.GetJointPoints()[old->second.first];

@@ -110,10 +110,18 @@ CReferenceIndex::CReferenceIndex(const CDoc& reference) {
       for (const auto& net : page->GetNets())
         if (const N_line* line = net->GetLine()) {
           numbered.netPositions.emplace(line->netId, numbered.netPositions.size());
-          numbered.nets.emplace(line->netId, net);
+          auto [kept, added] = numbered.nets.try_emplace(line->netId);
+          if (added) {
+            kept->second.joints.reserve(net->GetJoints().size());
+            for (const auto& joint : net->GetJoints()) kept->second.joints.push_back(PackPair(joint->x, joint->y));
+            for (const SegmentList* list : {&net->GetBusSegments(), &net->GetNetSegments()})
+              for (const auto& segment : *list)
+                kept->second.segments.push_back(
+                    PackPair(segment->GetLine()->GetHighJointId(), segment->GetLine()->GetLowJointId()));
+          }
           if (reserved) {
             reserved->netPositions.emplace(line->netId, reserved->netPositions.size());
-            reserved->nets.emplace(line->netId, net);
+            reserved->nets.try_emplace(line->netId, kept->second);
           }
         }
       for (const auto& instance : page->GetInstances()) {
@@ -150,11 +158,16 @@ std::size_t CReferenceIndex::FindNetPosition(const std::string& diagram, int she
   return found == page->netPositions.end() ? kNoPosition : found->second;
 }
 
-const CNet* CReferenceIndex::FindOldNet(const std::string& diagram, int sheetNumber, int netId) const {
+std::uint64_t CReferenceIndex::PackPair(int a, int b) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+const CReferenceIndex::OldNet* CReferenceIndex::FindOldNet(const std::string& diagram, int sheetNumber,
+                                                           int netId) const {
   const PageInstances* page = FindPageInstances(diagram, sheetNumber);
   if (!page) return nullptr;
   auto found = page->nets.find(netId);
-  return found == page->nets.end() ? nullptr : found->second.get();
+  return found == page->nets.end() ? nullptr : &found->second;
 }
 
 const CInstance* CReferenceIndex::FindInstance(const std::string& diagram, int sheetNumber,
