@@ -192,6 +192,55 @@ const FailureRow kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SheetExportFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
 
+// A connection the document's nets state that the drawing does not make is
+// written as stated where no wire reaches the pin, and left to the wire the
+// pin lies on where that is another net's; each is said on standard error,
+// with the pin and the instance as the user knows them.
+struct StatedRow {
+  const char* name;
+  std::string page;
+  std::string err;
+  std::string connection;  // the C record of U1's pin B
+};
+
+class StatedConnections : public SheetExport, public ::testing::WithParamInterface<StatedRow> {};
+
+TEST_P(StatedConnections, AreKeptOrWarned) {
+  const std::string element =
+      "            elem 1 1 \"demo\" \"S\" \"symbol\" \"S\" 0 0 \"U1\" 0 \"U1\" 0 0 \"I1\"\n"
+      "              attr \"REFDES\" 2 0 1 \"U7\" 1\n"
+      "              iport \"B\"\n              end\n            end\n";
+  WriteDocument("stated.tmp", kPinB, element + GetParam().page);
+  const auto run = Export((folder_ / "stated.tmp").string());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, GetParam().err);
+  const std::string sheet = Written("sch/top.1");
+  EXPECT_NE(sheet.find("\r\n" + GetParam().connection + "\r\n"), std::string::npos) << sheet;
+}
+
+std::string Net(int id, const char* name, const char* branch, const char* stated) {
+  return "            net " + std::to_string(id) + " 1 \"" + name + "\" \"\" \"\" 0 0\n" +
+         "              subnet \"" + name + "\" 0 - -\n                branch " + branch + "\n" + stated +
+         "              end\n            end\n";
+}
+
+const char* const kStatesB = "                instport \"B\" \"U1\" \"S\" \"S\" \"demo\"\n";
+
+const StatedRow kStatedRows[] = {
+    {"DrawnAsStated", Net(2, "N1", "2 0 0 2540 0", kStatesB), "", "C 3 1 1 0"},
+    {"NoWireReachesThePin", Net(2, "N1", "3 2540 2540 5080 2540 7620 2540", kStatesB),
+     "Warning: pin B of U7 on sheet 1 of top does not lie on a wire of its net N1; the connection is written as "
+     "the sheet states it\n",
+     "C 3 1 1 0"},  // at the wire's end nearer the pin
+    {"ThePinLiesOnAnotherNet", Net(2, "N1", "2 0 0 2540 0", "") + Net(3, "N2", "2 0 5080 2540 5080", kStatesB),
+     "Warning: pin B of U7 on sheet 1 of top lies on a wire of net N1, not of its net N2 as the sheet states; the "
+     "wire's connection is written\n",
+     "C 4 1 1 0"},  // on N1
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, StatedConnections, ::testing::ValuesIn(kStatedRows),
+                         [](const ::testing::TestParamInfo<StatedRow>& info) { return info.param.name; });
+
 // A FIFO or a link to a device among the sheets is skipped by the load and
 // left where it is by the export: neither backed up nor removed as a stale
 // sheet, while a regular stale sheet still goes to bac.

@@ -111,15 +111,17 @@ class CSkOffPageConn {
 };
 
 // A connection the page's nets state (a reference of a subnet) that the
-// drawing does not make: the pin's point lies on no wire. It is kept at the
-// subnet's wire end nearest to the pin (one that no other pin takes where
-// there is one), so the sheet states it as the page did. port is null for
-// an off-page connector's pin.
+// drawing does not make. Where the pin's point lies on no wire, it is kept
+// at the subnet's wire end nearest to the pin (one that no other pin takes
+// where there is one), so the sheet states it as the page did. Where the
+// pin lies on the wire of another net (`drawnNet`), the wire's connection
+// is the one written. port is null for an off-page connector's pin.
 struct SStatedConnection {
   const edif::CElem* elem = nullptr;
   const edif::IPort* port = nullptr;
   const edif::COffPageConnector* connector = nullptr;
   const edif::CNet* net = nullptr;
+  const edif::CNet* drawnNet = nullptr;
 };
 
 // The nets, elements and off-page connectors of one page, in build order.

@@ -305,11 +305,28 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     if (best) best->pin = true;
     return best;
   };
+  // The net whose wire holds the subnet's points; null for a subnet without any.
+  auto netOf = [&](const edif::CSubNet& subnet) -> const CSkNet::Impl* {
+    for (auto branch = subnet.beginBranches(); branch != subnet.endBranches(); ++branch)
+      for (const cpp::CPoint& point : *branch)
+        if (const PointInfo* use = at(point); use && use->net) return use->net;
+    return nullptr;
+  };
   std::unordered_set<const edif::IPort*> drawn;
   for (const auto& entry : elems) {
     if (!entry->symbol || entry->elem.GetDesignator().empty()) continue;
     drawn.clear();
-    for (const SPinConnection& connection : entry->connections) drawn.insert(connection.port);
+    for (const SPinConnection& connection : entry->connections) {
+      drawn.insert(connection.port);
+      auto found = stated.find(statedKey(entry->elem.GetDesignator(), connection.port->GetName()));
+      if (found == stated.end()) continue;
+      // Pieces of one net by name that lie apart are still the net the sheet states.
+      const CSkNet::Impl* statedNet = netOf(*found->second.second);
+      if (!statedNet || statedNet == connection.net || connection.net->pieces.empty()) continue;
+      const edif::CNet& drawnNet = connection.net->pieces.front()->GetNet();
+      if (&drawnNet != found->second.first && !cpp::EqualNoCase(drawnNet.GetName(), found->second.first->GetName()))
+        netlist.stated.push_back({&entry->elem, connection.port, nullptr, found->second.first, &drawnNet});
+    }
     const CElementPlacement placement(*entry->symbol, entry->elem);
     for (const edif::CPort* port : portCache.Ports(*entry->symbol)) {
       if (drawn.count(port) != 0) continue;

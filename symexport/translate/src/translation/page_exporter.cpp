@@ -290,10 +290,16 @@ void CPageExporter::WarnStatedConnections() const {
                                                                      : stated.connector->GetPortName());
     else
       what = "pin " + ShownPinName(*stated.elem, *stated.port) + " of " + ShownInstanceName(*stated.elem);
-    const std::string& net = stated.net->GetName();
-    std::cerr << "Warning: " << what << " on sheet " << target_.GetSheetNumber() << " of " << diagramName_
-              << " does not lie on a wire of its net" << (edif::is_sk_internal_name(net) ? "" : " " + net)
-              << "; the connection is written as the sheet states it\n";
+    auto named = [](const edif::CNet& net) {
+      return edif::is_sk_internal_name(net.GetName()) ? std::string() : " " + net.GetName();
+    };
+    std::cerr << "Warning: " << what << " on sheet " << target_.GetSheetNumber() << " of " << diagramName_;
+    if (stated.drawnNet)
+      std::cerr << " lies on a wire of net" << named(*stated.drawnNet) << ", not of its net" << named(*stated.net)
+                << " as the sheet states; the wire's connection is written\n";
+    else
+      std::cerr << " does not lie on a wire of its net" << named(*stated.net)
+                << "; the connection is written as the sheet states it\n";
   }
 }
 
