@@ -2,6 +2,8 @@
 // its net table, alias chains, buffer signals for ports read inside the
 // block, the declarations, the component declarations, the spare signals,
 // the concurrent assignments and the instances.
+#include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,6 +148,29 @@ void VHDLgen::ResolveAliasChains() {
 void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
   std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
+  // A bus of another label under a port bus of its width is that port the
+  // same way, member k being the port's bit k; the bus ports go first, so
+  // that a scalar port on a member of such a bus finds it taken.
+  const auto width = [](const netdata& record) { return std::abs(std::int64_t{record.left} - record.right) + 1; };
+  for (netdata& port : blockNets) {
+    if (!port.isPort || !port.IsArray()) continue;
+    if (port.kind == kSignal && !port::IEquals(port::TrimView(port.mode), "inout")) continue;
+    const auto inner = portNets.find(port.text);
+    if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
+    netdata* bus = blockNets.Find(inner->second);
+    if (!bus || bus->isPort || !bus->IsArray() || width(*bus) != width(port)) continue;
+    if (bus->kind == kAlias) {
+      if (const auto first = aliasedBy.find(bus); first != aliasedBy.end())
+        PrintMessage(kMsgPortNotJoined, {blockName, port.text, inner->second, "port " + first->second->text, port.text});
+      continue;
+    }
+    bus->kind = kAlias;
+    bus->value = port.text;
+    bus->type = port.type;
+    aliasedBy.emplace(bus, &port);
+    portBuffers.erase(port.text);
+    portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+  }
   for (netdata& port : blockNets) {
     if (!port.isPort || port.IsArray()) continue;
     const bool input = port.kind == kSignal && port::IEquals(port::TrimView(port.mode), "in");
@@ -181,6 +206,9 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       // A bit of a port bus is that port's: another port cannot stand in its place.
       if (const netdata* bus = blockNets.Find(inner->second); bus && bus->isPort) {
         leaveApart(inner->second);
+        continue;
+      } else if (const auto first = bus ? aliasedBy.find(bus) : aliasedBy.end(); first != aliasedBy.end()) {
+        leaveApart(first->second->text);
         continue;
       }
       const std::string element = bit.identifier + bit.range;

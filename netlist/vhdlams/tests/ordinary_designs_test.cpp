@@ -603,6 +603,18 @@ constexpr const char* kUnconnectedInput = R"({"blocks":[{"name":"top","nets":["a
   "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input"},{"name":"Y","type":"output","net":"y1"}]},
                 {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y2"}]}]}]})";
 
+// Block bi: INOUT port bus IO[5:4] on bus W[0:1] (members w1, w0), on which a
+// driver reads bit 1 and drives bit 0 with its complement; top ties the bus
+// to its INOUT ports p1, p0.
+constexpr const char* kInoutBusPortOnABusOfAnotherLabel = R"({"blocks":[
+ {"name":"top","nets":["b1","b0"],"buses":[{"label":"B[1:0]","nets":["b1","b0"]}],
+  "ports":[{"name":"p1","type":"bidirectional","net":"b1"},{"name":"p0","type":"bidirectional","net":"b0"}],
+  "components":[{"label":"X1","block":"bi","pins":[{"name":"IO[5:4]","type":"bidirectional","bus":"B[1:0]"}]}]},
+ {"name":"bi","nets":["w1","w0"],"buses":[{"label":"W[0:1]","nets":["w1","w0"]}],
+  "ports":[{"name":"IO[5:4]","type":"bidirectional","bus":"W[0:1]"}],
+  "components":[{"label":"U1","name":"drv2","attributes":{"Simulation Model":"VHDL"},
+                 "pins":[{"name":"IO[1:0]","type":"bidirectional","bus":"W[0:1]"}]}]}]})";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
@@ -632,6 +644,11 @@ const JudgedDesign kJudgedDesigns[] = {
      "   signal p, q : std_logic;\n", "dut : entity work.top port map ( P => p, Q => q );",
      "      q <= 'Z'; p <= '1'; wait for 1 ns;\n      assert q = '0' severity error;\n"
      "      p <= '0'; wait for 1 ns;\n      assert q = '1' severity error;\n",
+     ""},
+    {"InoutBusPortOnABusOfAnotherLabel", kInoutBusPortOnABusOfAnotherLabel, "top", {"bi.vhd", "top.vhd"},
+     "   signal p1, p0 : std_logic;\n", "dut : entity work.top port map ( p1 => p1, p0 => p0 );",
+     "      p0 <= 'Z'; p1 <= '1'; wait for 1 ns;\n      assert p0 = '0' severity error;\n"
+     "      p1 <= '0'; wait for 1 ns;\n      assert p0 = '1' severity error;\n",
      ""},
     {"SecondInoutPortOnANet", TwoPortsOnOneNet("bidirectional"), "top", {"blk.vhd", "top.vhd"},
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
