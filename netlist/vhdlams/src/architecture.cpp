@@ -148,6 +148,17 @@ void VHDLgen::ResolveAliasChains() {
 void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
   std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
+  const auto dropAssignment = [&](const netdata& port) {
+    portBuffers.erase(port.text);
+    portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+  };
+  const auto becomePort = [&](netdata& net, const netdata& port) {
+    net.kind = kAlias;
+    net.value = port.text;
+    net.type = port.type;
+    aliasedBy.emplace(&net, &port);
+    dropAssignment(port);
+  };
   // A bus of another label under a port bus of its width is that port the
   // same way, member k being the port's bit k; the bus ports go first, so
   // that a scalar port on a member of such a bus finds it taken.
@@ -164,12 +175,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
         PrintMessage(kMsgPortNotJoined, {blockName, port.text, inner->second, "port " + first->second->text, port.text});
       continue;
     }
-    bus->kind = kAlias;
-    bus->value = port.text;
-    bus->type = port.type;
-    aliasedBy.emplace(bus, &port);
-    portBuffers.erase(port.text);
-    portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+    becomePort(*bus, port);
   }
   for (netdata& port : blockNets) {
     if (!port.isPort || port.IsArray()) continue;
@@ -187,8 +193,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       const auto label = portNetLabels.find(port.text);
       const std::string& net = label != portNetLabels.end() ? label->second : inner->second;
       PrintMessage(kMsgPortNotJoined, {blockName, port.text, net, "port " + joined, port.text});
-      portBuffers.erase(port.text);
-      portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+      dropAssignment(port);
     };
     if (input) {
       // An input cannot drive another input (or INOUT) port's bit.
@@ -217,8 +222,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
         continue;
       }
       elementAliases.emplace(element, port.vhdlName);
-      portBuffers.erase(port.text);
-      portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+      dropAssignment(port);
       continue;
     }
     netdata* net = blockNets.FindKey(inner->second);
@@ -227,12 +231,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       if (const auto first = aliasedBy.find(net); first != aliasedBy.end()) leaveApart(first->second->text);
       continue;
     }
-    net->kind = kAlias;
-    net->value = port.text;
-    net->type = port.type;
-    aliasedBy.emplace(net, &port);
-    portBuffers.erase(port.text);
-    portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+    becomePort(*net, port);
   }
 }
 
