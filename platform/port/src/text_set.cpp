@@ -1,8 +1,10 @@
 // The set of texts: open addressing with linear probing over a power-of-two
 // table, kept at most three quarters full; texts live in pages of 64 KB (a
-// longer text gets a page of its own), each behind its length.
+// longer text gets a page of its own), each behind its length, which in a
+// numbered set stands behind the text's number.
 #include "port/text_set.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -15,8 +17,13 @@ namespace port {
 namespace {
 
 constexpr std::size_t kPageBytes = 64 * 1024;
+// The first page: a set of a few texts (a small hierarchy tree's labels,
+// one of thousands) takes little; each page after it is twice the last,
+// up to kPageBytes.
+constexpr std::size_t kFirstPageBytes = 1024;
 constexpr std::size_t kFirstSlots = 64;
 constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+constexpr std::size_t kNumberBytes = sizeof(std::uint32_t);
 // Pages are numbered from 1 in the upper half of a place.
 constexpr std::size_t kMaxPages = 0xFFFF;
 
@@ -27,7 +34,12 @@ TextSet::TextSet(const TextSet& other) { *this = other; }
 TextSet& TextSet::operator=(const TextSet& other) {
   if (this == &other) return *this;
   clear();
-  other.ForEach([this](std::string_view text) { Insert(text); });
+  numbered_ = other.numbered_;
+  if (numbered_) {
+    for (const std::uint32_t place : other.places_) Insert(other.TextAt(place));
+  } else {
+    other.ForEach([this](std::string_view text) { Insert(text); });
+  }
   return *this;
 }
 
@@ -42,7 +54,11 @@ TextSet& TextSet::operator=(TextSet&& other) noexcept {
   pages_ = std::move(other.pages_);
   other.pages_.clear();
   pageUsed_ = std::exchange(other.pageUsed_, 0);
+  pageBytes_ = std::exchange(other.pageBytes_, 0);
   currentPage_ = std::exchange(other.currentPage_, kNoPage);
+  numbered_ = other.numbered_;
+  places_ = std::move(other.places_);
+  other.places_.clear();
   return *this;
 }
 
@@ -56,7 +72,7 @@ void TextSet::FreeSlots(Slot* slots, std::size_t count) { FreeLargeTable(slots, 
 
 std::uint32_t TextSet::Hash(std::string_view text) { return HashText(text); }
 
-std::string_view TextSet::Text(std::uint32_t place) const {
+std::string_view TextSet::TextAt(std::uint32_t place) const {
   const char* stored = pages_[(place >> 16) - 1].get() + (place & 0xFFFF);
   std::uint32_t size;
   std::memcpy(&size, stored, kLengthBytes);
@@ -68,7 +84,7 @@ std::size_t TextSet::Find(std::string_view text, std::uint32_t hash) const {
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.place == 0) return i;
-    if (slot.hash == hash && Text(slot.place) == text) return i;
+    if (slot.hash == hash && TextAt(slot.place) == text) return i;
   }
 }
 
@@ -77,20 +93,41 @@ bool TextSet::Contains(std::string_view text) const {
   return slots_[Find(text, Hash(text))].place != 0;
 }
 
-std::pair<std::string_view, bool> TextSet::Insert(std::string_view text) {
+std::uint32_t TextSet::NumberAt(std::uint32_t place) const {
+  std::uint32_t number;
+  std::memcpy(&number, pages_[(place >> 16) - 1].get() + (place & 0xFFFF) - kNumberBytes, kNumberBytes);
+  return number;
+}
+
+std::pair<TextSet::Slot*, bool> TextSet::Add(std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long for a TextSet");
   if ((count_ + 1) * 4 > slotCount_ * 3) Grow();
   const std::uint32_t hash = Hash(text);
   Slot& slot = slots_[Find(text, hash)];
-  if (slot.place != 0) return {Text(slot.place), false};
+  if (slot.place != 0) return {&slot, false};
   slot.place = Store(text);
   slot.hash = hash;
+  if (numbered_) places_.push_back(slot.place);
   ++count_;
-  return {Text(slot.place), true};
+  return {&slot, true};
+}
+
+std::pair<std::string_view, bool> TextSet::Insert(std::string_view text) {
+  const auto [slot, added] = Add(text);
+  return {TextAt(slot->place), added};
+}
+
+std::uint32_t TextSet::Number(std::string_view text) { return NumberAt(Add(text).first->place); }
+
+std::uint32_t TextSet::FindNumber(std::string_view text) const {
+  if (count_ == 0) return kNone;
+  const Slot& slot = slots_[Find(text, Hash(text))];
+  return slot.place == 0 ? kNone : NumberAt(slot.place);
 }
 
 std::uint32_t TextSet::Store(std::string_view text) {
-  const std::size_t bytes = kLengthBytes + text.size();
+  const std::size_t before = numbered_ ? kNumberBytes : 0;
+  const std::size_t bytes = before + kLengthBytes + text.size();
   std::size_t page;
   std::size_t offset = 0;
   if (text.size() > kPageBytes / 4) {
@@ -99,9 +136,11 @@ std::uint32_t TextSet::Store(std::string_view text) {
     pages_.push_back(std::make_unique<char[]>(bytes));
     page = pages_.size() - 1;
   } else {
-    if (currentPage_ == kNoPage || bytes > kPageBytes - pageUsed_) {
+    if (currentPage_ == kNoPage || bytes > pageBytes_ - pageUsed_) {
       if (pages_.size() >= kMaxPages) throw std::length_error("too many texts for a TextSet");
-      pages_.push_back(std::make_unique<char[]>(kPageBytes));
+      pageBytes_ = pageBytes_ == 0 ? kFirstPageBytes : std::min(kPageBytes, 2 * pageBytes_);
+      while (pageBytes_ < bytes) pageBytes_ *= 2;  // a text up to a quarter of kPageBytes
+      pages_.push_back(std::make_unique<char[]>(pageBytes_));
       currentPage_ = pages_.size() - 1;
       pageUsed_ = 0;
     }
@@ -110,6 +149,12 @@ std::uint32_t TextSet::Store(std::string_view text) {
     pageUsed_ += bytes;
   }
   char* stored = pages_[page].get() + offset;
+  if (numbered_) {
+    const auto number = static_cast<std::uint32_t>(count_);
+    std::memcpy(stored, &number, kNumberBytes);
+    stored += kNumberBytes;
+    offset += kNumberBytes;
+  }
   const auto size = static_cast<std::uint32_t>(text.size());
   std::memcpy(stored, &size, kLengthBytes);
   if (!text.empty()) std::memcpy(stored + kLengthBytes, text.data(), text.size());
@@ -140,7 +185,9 @@ void TextSet::clear() {
   count_ = 0;
   pages_.clear();
   pageUsed_ = 0;
+  pageBytes_ = 0;
   currentPage_ = kNoPage;
+  places_.clear();
 }
 
 }  // namespace port

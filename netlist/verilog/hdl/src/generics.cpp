@@ -97,12 +97,12 @@ namespace kelmar2hdl {
 
 CCompManager& CCompManager::Instance() { return verinet::CurrentRunContext().Get<CCompManager>(); }
 
-void CCompManager::AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block) {
+void CCompManager::AddComp(const Kelmar::Index& component, std::string_view name, const Kelmar::Index& block) {
   Kelmar::ContainerT<Kelmar::IComp> comp;
   if (GetUIDManager().GetComp(component, comp)) AddComp(comp, name, block);
 }
 
-void CCompManager::AddComp(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::string& name,
+void CCompManager::AddComp(const Kelmar::ContainerT<Kelmar::IComp>& component, std::string_view name,
                            const Kelmar::Index& block) {
   std::uint8_t& met = m_met[*component];
   if (met != 0) return;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <port/named_file.h>
+#include <port/text_set.h>
 #include <port/textfile.h>
 #include <verinet/attributes.h>
 #include <verinet/blocks.h>
@@ -19,7 +20,6 @@
 #include "hdl/index_map.h"
 #include "hdl/model_lookup.h"
 #include "hdl/place_map.h"
-#include "hdl/text_table.h"
 
 namespace kelmar2hdl {
 
@@ -36,7 +36,7 @@ struct CBlockHierarchyNode::Tree {
   // number n starts at nameStarts[n] and ends where the next one starts.
   std::vector<CBlockHierarchyNode*> byName;
   std::vector<std::uint32_t> nameStarts;
-  TextTable texts;  // the names and labels of the nodes, by number
+  port::TextSet texts{port::TextSet::Numbered{}};  // the names and labels of the nodes, by number
   std::unordered_map<const CBlockHierarchyNode*, std::string> thirdNames;  // the few nodes that have one
   // The modules given to nodes (a node holds its module's number).
   std::vector<CHDLModulePtr> modules;
@@ -114,11 +114,11 @@ CBlockHierarchyNode* CBlockHierarchyNode::Root() {
 CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeOf() const { return *Root()->m_tree; }
 
 std::uint32_t CBlockHierarchyNode::Intern(std::string_view text) { return TreeOf().texts.Number(text); }
-const std::string& CBlockHierarchyNode::Text(std::uint32_t number) const { return TreeOf().texts.Text(number); }
+std::string_view CBlockHierarchyNode::Text(std::uint32_t number) const { return TreeOf().texts.Text(number); }
 
-std::string CBlockHierarchyNode::GetName() const { return Text(d_name); }
-std::string CBlockHierarchyNode::GetLabel() const { return Text(d_label); }
-std::string CBlockHierarchyNode::GetRawName() const { return m_block ? Text(m_block->rawName) : std::string(); }
+std::string CBlockHierarchyNode::GetName() const { return std::string(Text(d_name)); }
+std::string CBlockHierarchyNode::GetLabel() const { return std::string(Text(d_label)); }
+std::string CBlockHierarchyNode::GetRawName() const { return m_block ? std::string(Text(m_block->rawName)) : std::string(); }
 
 const CHDLModulePtr& CBlockHierarchyNode::GetModule() const {
   static const CHDLModulePtr none;
@@ -278,7 +278,7 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& la
   Labels* labels = CurrentLabels(false);
   if (labels == nullptr) return nullptr;
   const std::vector<CBlockHierarchyNode*>& children = m_block->children;
-  const TextTable& texts = TreeOf().texts;
+  const port::TextSet& texts = TreeOf().texts;
   if (labels->distinct) {
     const std::size_t end = std::min<std::size_t>(children.size(), labels->next + Labels::kLookAhead);
     for (std::uint32_t at = labels->next; at < end; ++at)
@@ -290,7 +290,7 @@ CBlockHierarchyNode* CBlockHierarchyNode::FindChildByLabel(const std::string& la
   }
   // A label that is no text of the tree is carried by no child.
   const std::uint32_t number = texts.FindNumber(label);
-  if (number == TextTable::kNone) return nullptr;
+  if (number == port::TextSet::kNone) return nullptr;
   const std::uint32_t* found = labels->first.Find(number);
   if (found == nullptr || *found == Labels::kNoChild) return nullptr;
   labels->next = *found + 1;
@@ -344,7 +344,7 @@ void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName
   };
   // A name that is no text of the tree is no node's name.
   const std::uint32_t name = node->TreeOf().texts.FindNumber(blockName);
-  if (name == TextTable::kNone) return;
+  if (name == port::TextSet::kNone) return;
   if (node->m_isRoot) {
     // A text added since the index was made (a new label) names no node.
     const CBlockHierarchyNode::Tree& tree = node->TreeIndex();
@@ -364,11 +364,11 @@ void ApplyRenamedLabels(CBlockHierarchyNode* node, CHDLModule& module) {
   using Labels = CBlockHierarchyNode::Labels;
   Labels& labels = *node->CurrentLabels(true);
   std::vector<CBlockHierarchyNode*>& children = node->m_block->children;
-  TextTable& texts = node->TreeOf().texts;
+  port::TextSet& texts = node->TreeOf().texts;
   for (const RenamedLabel& record : renamed) {
     if (record.oldLabel == record.newLabel) continue;
     const std::uint32_t oldText = texts.FindNumber(record.oldLabel);
-    if (oldText == TextTable::kNone) continue;
+    if (oldText == port::TextSet::kNone) continue;
     std::uint32_t* found = labels.first.Find(oldText);
     if (found == nullptr || *found == Labels::kNoChild) continue;
     std::vector<std::uint32_t> moved{*found};
@@ -577,8 +577,8 @@ struct CBlockHierarchyNode::Build {
   std::uint32_t LegalText(std::string_view text) {
     const std::uint64_t key = DesignTextKey(text);
     if (key == 0) return Legal(text);
-    std::uint32_t& legal = *legalTexts.TryEmplace(key, TextTable::kNone).first;
-    if (legal == TextTable::kNone) legal = Legal(text);
+    std::uint32_t& legal = *legalTexts.TryEmplace(key, port::TextSet::kNone).first;
+    if (legal == port::TextSet::kNone) legal = Legal(text);
     return legal;
   }
   std::uint32_t Legal(std::string_view text) { return tree->Intern(LegalizeName(std::string(text))); }

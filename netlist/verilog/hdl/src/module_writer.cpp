@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <port/text_set.h>
 #include <verinet/attributes.h>
 #include <verinet/options.h>
 #include <verinet/signal_name.h>
@@ -19,7 +20,6 @@
 
 #include "hdl/index_map.h"
 #include "hdl/pin_connections.h"
-#include "hdl/text_table.h"
 
 using namespace kelmar2hdl;
 
@@ -199,7 +199,7 @@ void WriteParameters(std::string& out, CHDLModule& module, CIndentation& indent)
 
 void WriteWireDeclarations(std::string& out, const std::vector<CHDLWirePtr>& candidates, const CIndentation& indent,
                            bool splitBuses, const GlobalSignalsUnit& globals, const CHDLObjectFactory& factory) {
-  TextTable declared;
+  port::TextSet declared;
   std::string bitName;
   for (const CHDLWirePtr& wire : candidates) {
     if (!wire) continue;
@@ -212,7 +212,7 @@ void WriteWireDeclarations(std::string& out, const std::vector<CHDLWirePtr>& can
     // A single-index wire outside any bus is a scalar of its own (WireName).
     if (bit) bitName = WireName(*wire, splitBuses, factory);
     const std::string& name = bit ? bitName : NameText(wire->GetNameObject());
-    if (!declared.Insert(name)) continue;
+    if (!declared.Insert(name).second) continue;
     if (splitBuses && signal.d_kind == 2) continue;
     Append(out, indent.text, "wire ");
     if (signal.d_kind == 2) {

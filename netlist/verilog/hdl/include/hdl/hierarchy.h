@@ -127,7 +127,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   // labels of a block's components repeat at every occurrence: each is held
   // once per tree). The empty text is number 0.
   std::uint32_t Intern(std::string_view text);
-  const std::string& Text(std::uint32_t number) const;
+  std::string_view Text(std::uint32_t number) const;
   // The node's block part, made when it has none.
   Block& BlockPart();
   // Marks the index by label of the node's children as out of date.

@@ -62,8 +62,8 @@ class CCompManager {
   // `block`); `name` is the legal name of its symbol (LegalizeName). A
   // component met again (another occurrence of its block) is known already
   // and adds nothing.
-  void AddComp(const Kelmar::Index& component, const std::string& name, const Kelmar::Index& block);
-  void AddComp(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::string& name,
+  void AddComp(const Kelmar::Index& component, std::string_view name, const Kelmar::Index& block);
+  void AddComp(const Kelmar::ContainerT<Kelmar::IComp>& component, std::string_view name,
                const Kelmar::Index& block);
   // The generic names of the kind (an empty entry is made when it is new).
   std::set<std::string>& GetAttributeNames(const std::string& name, const Kelmar::Index& block);
