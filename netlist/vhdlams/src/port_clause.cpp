@@ -158,7 +158,26 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
   static const std::string kNone;
   auto [entry, added] = portTwins_.try_emplace(IndexOf(*block));
   if (added) {
-    std::unordered_set<std::string, port::IHash, port::IEqual> seen;
+    // A port named like a name the block's VHDL uses would hide it there: the
+    // spare signal's type and the default one, the libraries of the context
+    // clauses, the block's components (and WORK, which binds them).
+    std::unordered_set<std::string, port::IHash, port::IEqual> seen{"std_logic", defaultTypes.scalar};
+    for (const std::string& line : contextClauses) {
+      std::string_view rest = port::TrimView(line);
+      if (rest.size() < 8 || !port::IEquals(rest.substr(0, 8), "library ")) continue;
+      rest.remove_prefix(8);
+      while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of(",;");
+        if (const std::string_view library = port::TrimView(rest.substr(0, end)); !library.empty())
+          seen.emplace(library);
+        if (end == std::string_view::npos || rest[end] == ';') break;
+        rest.remove_prefix(end + 1);
+      }
+    }
+    ForEachPartOrInstance(block, [&](const Comp& comp) {
+      seen.insert(LegalizeVhdlName(ComponentBaseName(comp)).identifier);
+      seen.insert("work");
+    });
     ForEachBlockPort(block, [&](const Kelmar::IPort&, const std::string& name) {
       const std::string legal = LegalizeVhdlName(name).identifier;
       if (legal.empty() || legal[0] == '\\' || seen.insert(legal).second) return;

@@ -615,6 +615,17 @@ constexpr const char* kInoutBusPortOnABusOfAnotherLabel = R"({"blocks":[
   "components":[{"label":"U1","name":"drv2","attributes":{"Simulation Model":"VHDL"},
                  "pins":[{"name":"IO[1:0]","type":"bidirectional","bus":"W[0:1]"}]}]}]})";
 
+// Ports named like the components, the scalar type and the libraries their
+// block uses: top's inv and std_logic in, ieee and work out; sub's buf.
+constexpr const char* kPortsNamedLikeWhatTheBlockUses = R"({"blocks":[
+ {"name":"top","nets":["inv","std_logic","ieee","work"],
+  "ports":[{"name":"inv","type":"input"},{"name":"std_logic","type":"input"},{"name":"ieee","type":"output"},
+           {"name":"work","type":"output"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"inv"},{"name":"Y","type":"output","net":"ieee"}]},
+                {"label":"X1","block":"sub","pins":[{"name":"buf","type":"input","net":"std_logic"},{"name":"Y","type":"output","net":"work"}]}]},
+ {"name":"sub","nets":["buf","Y"],"ports":[{"name":"buf","type":"input"},{"name":"Y","type":"output"}],
+  "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"buf"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
@@ -649,6 +660,12 @@ const JudgedDesign kJudgedDesigns[] = {
      "   signal p1, p0 : std_logic;\n", "dut : entity work.top port map ( p1 => p1, p0 => p0 );",
      "      p0 <= 'Z'; p1 <= '1'; wait for 1 ns;\n      assert p0 = '0' severity error;\n"
      "      p1 <= '0'; wait for 1 ns;\n      assert p0 = '1' severity error;\n",
+     ""},
+    {"PortsNamedLikeWhatTheBlockUses", kPortsNamedLikeWhatTheBlockUses, "top", {"sub.vhd", "top.vhd"},
+     "   signal a, b, y1, y2 : std_logic;\n",
+     "dut : entity work.top port map ( \\inv\\ => a, \\std_logic\\ => b, \\ieee\\ => y1, \\work\\ => y2 );",
+     "      a <= '1'; b <= '0'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
+     "      a <= '0'; b <= '1'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n",
      ""},
     {"SecondInoutPortOnANet", TwoPortsOnOneNet("bidirectional"), "top", {"blk.vhd", "top.vhd"},
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
