@@ -171,8 +171,10 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
     netdata* bus = blockNets.Find(inner->second);
     if (!bus || bus->isPort || !bus->IsArray() || width(*bus) != width(port)) continue;
     if (bus->kind == kAlias) {
-      if (const auto first = aliasedBy.find(bus); first != aliasedBy.end())
+      if (const auto first = aliasedBy.find(bus); first != aliasedBy.end()) {
         PrintMessage(kMsgPortNotJoined, {blockName, port.text, inner->second, "port " + first->second->text, port.text});
+        dropAssignment(port);
+      }
       continue;
     }
     becomePort(*bus, port);

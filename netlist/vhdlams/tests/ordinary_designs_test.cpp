@@ -605,15 +605,25 @@ constexpr const char* kUnconnectedInput = R"({"blocks":[{"name":"top","nets":["a
 
 // Block bi: INOUT port bus IO[5:4] on bus W[0:1] (members w1, w0), on which a
 // driver reads bit 1 and drives bit 0 with its complement; top ties the bus
-// to its INOUT ports p1, p0.
-constexpr const char* kInoutBusPortOnABusOfAnotherLabel = R"({"blocks":[
- {"name":"top","nets":["b1","b0"],"buses":[{"label":"B[1:0]","nets":["b1","b0"]}],
-  "ports":[{"name":"p1","type":"bidirectional","net":"b1"},{"name":"p0","type":"bidirectional","net":"b0"}],
-  "components":[{"label":"X1","block":"bi","pins":[{"name":"IO[5:4]","type":"bidirectional","bus":"B[1:0]"}]}]},
+// to its INOUT ports p1, p0. `second`: a second INOUT port bus IO2[1:0] on W,
+// tied to top's bus C[1:0] on its INOUT ports q1, q0.
+std::string InoutBusPortsOnABusOfAnotherLabel(bool second) {
+  const std::string pin = second ? R"(,{"name":"IO2[1:0]","type":"bidirectional","bus":"C[1:0]"})" : "";
+  const std::string port = second ? R"(,{"name":"IO2[1:0]","type":"bidirectional","bus":"W[0:1]"})" : "";
+  const std::string nets = second ? R"(,"c1","c0")" : "";
+  const std::string bus = second ? R"(,{"label":"C[1:0]","nets":["c1","c0"]})" : "";
+  const std::string ports =
+      second ? R"(,{"name":"q1","type":"bidirectional","net":"c1"},{"name":"q0","type":"bidirectional","net":"c0"})" : "";
+  return R"({"blocks":[
+ {"name":"top","nets":["b1","b0")" + nets + R"(],"buses":[{"label":"B[1:0]","nets":["b1","b0"]})" + bus + R"(],
+  "ports":[{"name":"p1","type":"bidirectional","net":"b1"},{"name":"p0","type":"bidirectional","net":"b0"})" + ports + R"(],
+  "components":[{"label":"X1","block":"bi","pins":[{"name":"IO[5:4]","type":"bidirectional","bus":"B[1:0]"})" + pin +
+         R"(]}]},
  {"name":"bi","nets":["w1","w0"],"buses":[{"label":"W[0:1]","nets":["w1","w0"]}],
-  "ports":[{"name":"IO[5:4]","type":"bidirectional","bus":"W[0:1]"}],
+  "ports":[{"name":"IO[5:4]","type":"bidirectional","bus":"W[0:1]"})" + port + R"(],
   "components":[{"label":"U1","name":"drv2","attributes":{"Simulation Model":"VHDL"},
                  "pins":[{"name":"IO[1:0]","type":"bidirectional","bus":"W[0:1]"}]}]}]})";
+}
 
 // Ports named like the components, the scalar type and the libraries their
 // block uses: top's inv and std_logic in, ieee and work out; sub's buf.
@@ -625,6 +635,11 @@ constexpr const char* kPortsNamedLikeWhatTheBlockUses = R"({"blocks":[
                 {"label":"X1","block":"sub","pins":[{"name":"buf","type":"input","net":"std_logic"},{"name":"Y","type":"output","net":"work"}]}]},
  {"name":"sub","nets":["buf","Y"],"ports":[{"name":"buf","type":"input"},{"name":"Y","type":"output"}],
   "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"buf"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
+
+// Through bi: p0 is the complement of p1.
+constexpr const char* kInoutBusChecks =
+    "      p0 <= 'Z'; p1 <= '1'; wait for 1 ns;\n      assert p0 = '0' severity error;\n"
+    "      p1 <= '0'; wait for 1 ns;\n      assert p0 = '1' severity error;\n";
 
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
@@ -656,11 +671,13 @@ const JudgedDesign kJudgedDesigns[] = {
      "      q <= 'Z'; p <= '1'; wait for 1 ns;\n      assert q = '0' severity error;\n"
      "      p <= '0'; wait for 1 ns;\n      assert q = '1' severity error;\n",
      ""},
-    {"InoutBusPortOnABusOfAnotherLabel", kInoutBusPortOnABusOfAnotherLabel, "top", {"bi.vhd", "top.vhd"},
+    {"InoutBusPortOnABusOfAnotherLabel", InoutBusPortsOnABusOfAnotherLabel(false), "top", {"bi.vhd", "top.vhd"},
      "   signal p1, p0 : std_logic;\n", "dut : entity work.top port map ( p1 => p1, p0 => p0 );",
-     "      p0 <= 'Z'; p1 <= '1'; wait for 1 ns;\n      assert p0 = '0' severity error;\n"
-     "      p1 <= '0'; wait for 1 ns;\n      assert p0 = '1' severity error;\n",
-     ""},
+     kInoutBusChecks, ""},
+    {"SecondInoutBusPortOnABus", InoutBusPortsOnABusOfAnotherLabel(true), "top", {"bi.vhd", "top.vhd"},
+     "   signal p1, p0, q1, q0 : std_logic;\n", "dut : entity work.top port map ( p1 => p1, p0 => p0, q1 => q1, q0 => q0 );",
+     kInoutBusChecks,
+     "Warning: block bi: port IO2[1:0] is on net W[0:1], which port IO[5:4] names; IO2[1:0] is not connected to it.\n"},
     {"PortsNamedLikeWhatTheBlockUses", kPortsNamedLikeWhatTheBlockUses, "top", {"sub.vhd", "top.vhd"},
      "   signal a, b, y1, y2 : std_logic;\n",
      "dut : entity work.top port map ( \\inv\\ => a, \\std_logic\\ => b, \\ieee\\ => y1, \\work\\ => y2 );",
