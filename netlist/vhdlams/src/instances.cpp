@@ -474,13 +474,7 @@ bool VHDLgen::WriteInstances(const Block& block) {
         WriteGenericMap(comp);
       }
       Kelmar::IteratorT<Kelmar::IPin> pins;
-      comp->GetIterPins(pins);
-      const bool anyPin = pins.IsValid();
-      if (anyPin) {
-        Out() << "\n" << indent << "port map ( ";
-        indent += kPortMapWidth;
-      }
-      for (; pins.IsValid(); ++pins) {
+      for (comp->GetIterPins(pins); pins.IsValid(); ++pins) {
         if (!strays.empty() && strays.count(IndexOf(**pins))) continue;
         if (!AddPinAssociations(comp, *pins, copy, actualIndices)) {
           written = false;
@@ -489,12 +483,15 @@ bool VHDLgen::WriteInstances(const Block& block) {
       }
       if (!written) break;
       if (shared != sharedDeclarationPorts.end()) AssociateMissingPorts(shared->second);
-      WriteOpenPinAssociations();
-      portMapLines.clear();
-      if (anyPin) {
+      // An instance whose pins all name no port has no port map: VHDL has no empty one.
+      if (!portMapLines.empty()) {
+        Out() << "\n" << indent << "port map ( ";
+        indent += kPortMapWidth;
+        WriteOpenPinAssociations();
         indent -= kPortMapWidth;
         Out() << " )";
       }
+      portMapLines.clear();
       Out() << ";\n\n";
       --indent;
     }

@@ -157,7 +157,9 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
               NetKind ignored;
               PinTypeToMode(pinType(), ignored, mode);
             }
-            netPinModes[piece] = mode;
+            // An output port's net that any pin reads is read through a buffer, whichever pin comes last.
+            std::string& used = netPinModes[piece];
+            if (!port::IEquals(port::TrimView(record->mode), "out") || IsModeCompatible(record->mode, used)) used = mode;
           }
           if (!record->type.empty()) continue;
           NetKind kind = kSignal;

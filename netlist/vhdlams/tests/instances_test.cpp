@@ -68,7 +68,7 @@ TEST_F(Instances, PortMapsOfEveryKindOfPin) {
 TEST_F(Instances, AWidthErrorStopsTheBlock) {
   EXPECT_FALSE(Write("narrow"));
   EXPECT_EQ(printed, "Error: The widths of formal port w[3:0] = 4 and actual port N[2:0] = 3 do not match on component W1.\n");
-  EXPECT_EQ(text.str(), "W1 : wide\n   port map ( ");
+  EXPECT_EQ(text.str(), "W1 : wide");
 }
 
 TEST_F(Instances, SliceNamesOfPinsOnSeveralNets) {

@@ -641,6 +641,20 @@ constexpr const char* kInoutBusChecks =
     "      p0 <= 'Z'; p1 <= '1'; wait for 1 ns;\n      assert p0 = '0' severity error;\n"
     "      p1 <= '0'; wait for 1 ns;\n      assert p0 = '1' severity error;\n";
 
+// Instance X1 of block src (one output port Y) has only a pin Q, which names no port.
+constexpr const char* kInstanceWithoutMatchingPins = R"({"blocks":[
+ {"name":"top","nets":["a","y","n"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]},
+                {"label":"X1","block":"src","pins":[{"name":"Q","type":"output","net":"n"}]}]},
+ {"name":"src","nets":["Y"],"ports":[{"name":"Y","type":"output"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"Y"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
+
+// Output port Y, read by U2 and driven by U1, which comes after it.
+constexpr const char* kOutputReadBeforeItsDriver = R"({"blocks":[{"name":"top","nets":["a","Y","z"],
+  "ports":[{"name":"a","type":"input"},{"name":"Y","type":"output"},{"name":"z","type":"output"}],
+  "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"Y"},{"name":"Y","type":"output","net":"z"}]},
+                {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
@@ -683,6 +697,16 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( \\inv\\ => a, \\std_logic\\ => b, \\ieee\\ => y1, \\work\\ => y2 );",
      "      a <= '1'; b <= '0'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
      "      a <= '0'; b <= '1'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n",
+     ""},
+    {"InstanceWithoutMatchingPins", kInstanceWithoutMatchingPins, "top", {"src.vhd", "top.vhd"},
+     "   signal a, y : std_logic;\n", "dut : entity work.top port map ( a => a, y => y );",
+     "      a <= '1'; wait for 1 ns;\n      assert y = '0' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert y = '1' severity error;\n",
+     "Warning: pin Q of instance \\X1 names no port of block src; it is left out.\n"},
+    {"OutputReadBeforeItsDriver", kOutputReadBeforeItsDriver, "top", {"top.vhd"}, "   signal a, y, z : std_logic;\n",
+     "dut : entity work.top port map ( a => a, Y => y, z => z );",
+     "      a <= '1'; wait for 1 ns;\n      assert y = '0' and z = '1' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert y = '1' and z = '0' severity error;\n",
      ""},
     {"SecondInoutPortOnANet", TwoPortsOnOneNet("bidirectional"), "top", {"blk.vhd", "top.vhd"},
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
