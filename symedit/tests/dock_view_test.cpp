@@ -62,6 +62,17 @@ class DockView : public guitest::EditorFixture {
     return state;
   }
 
+  // A second window whose dock view restores the saved section.
+  struct SecondWindow {
+    explicit SecondWindow(const std::string& section) {
+      window.resize(800, 600);
+      dock.createWindows();
+      dock.restoreLayout(section);
+    }
+    QMainWindow window;
+    symedit::CDockView dock{&window, nullptr};
+  };
+
   pfd::IStatusBar* statusBar = nullptr;
   std::unique_ptr<QMainWindow> window;
   std::unique_ptr<symedit::CDockView> dock;
@@ -134,13 +145,9 @@ TEST_F(DockView, SavesAndRestoresTheArrangementAndTheWindowsGeometry) {
   EXPECT_FALSE(profile.StringGet("SymeditDockableWindows", "0").empty());
   EXPECT_TRUE(profile.StringGet("SymeditDockableWindows", "4").empty());  // one line a window
 
-  QMainWindow second;
-  second.resize(800, 600);
-  symedit::CDockView again(&second, nullptr);
-  again.createWindows();
-  again.restoreLayout("SymeditDockableWindows");
-  EXPECT_FALSE(again.area().isWindowVisible("Properties"));
-  EXPECT_TRUE(again.area().isWindowVisible("Symbol"));
+  SecondWindow again("SymeditDockableWindows");
+  EXPECT_FALSE(again.dock.area().isWindowVisible("Properties"));
+  EXPECT_TRUE(again.dock.area().isWindowVisible("Symbol"));
 }
 
 // A line that an older save left behind the ones of today would be read
@@ -157,13 +164,9 @@ TEST_F(DockView, ASaveReplacesTheLinesOfAnOlderLongerSave) {
   EXPECT_FALSE(profile.Has("SymeditDockableWindows", "4"));
   EXPECT_FALSE(profile.Has("SymeditDockableWindows", "5"));
 
-  QMainWindow second;
-  second.resize(800, 600);
-  symedit::CDockView again(&second, nullptr);
-  again.createWindows();
-  again.restoreLayout("SymeditDockableWindows");
-  EXPECT_FALSE(again.area().isWindowVisible("Properties"));
-  EXPECT_FALSE(again.area().isWindowFloating("Properties"));
+  SecondWindow again("SymeditDockableWindows");
+  EXPECT_FALSE(again.dock.area().isWindowVisible("Properties"));
+  EXPECT_FALSE(again.dock.area().isWindowFloating("Properties"));
 }
 
 TEST_F(DockView, AnEmptySectionLeavesTheBuiltInArrangement) {

@@ -43,6 +43,10 @@ class Documents : public editortest::InstanceFixture {
     InstanceFixture::TearDown();
   }
   symedit::CSeDocument& Active() { return *instance->getActiveDocument(); }
+  // Undo every step back to the first of the states, or redo them up to the
+  // last, comparing the active symbol's file text with each state on the way.
+  void UndoThroughStates(const std::vector<std::string>& states);
+  void RedoThroughStates(const std::vector<std::string>& states);
 
   std::unique_ptr<editortest::TestHost> host;
 };
@@ -143,6 +147,20 @@ std::string SymbolText(const edif::CSymbol& symbol, const std::filesystem::path&
   return testkit::ReadWholeFile(path);
 }
 
+void Documents::UndoThroughStates(const std::vector<std::string>& states) {
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    ASSERT_EQ(Tcl("symbol undo"), "");
+    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "undone to " << i;
+  }
+}
+
+void Documents::RedoThroughStates(const std::vector<std::string>& states) {
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    ASSERT_EQ(Tcl("symbol redo"), "");
+    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "redone to " << i;
+  }
+}
+
 // Edits that append (the Tcl command's) and edits that may change anything
 // (a whole copy kept) mixed: every undo and redo gives the symbol as it was.
 TEST_F(Documents, UndoAndRedoOfMixedStepsGiveEachStateBack) {
@@ -164,15 +182,9 @@ TEST_F(Documents, UndoAndRedoOfMixedStepsGiveEachStateBack) {
     }
     states.push_back(SymbolText(*Active().activeSymbolPtr(), folder_));
   }
-  for (std::size_t i = states.size() - 1; i-- > 0;) {
-    ASSERT_EQ(Tcl("symbol undo"), "");
-    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "undone to " << i;
-  }
+  UndoThroughStates(states);
   EXPECT_EQ(Tcl("symbol undo"), "error: nothing to undo");
-  for (std::size_t i = 1; i < states.size(); ++i) {
-    ASSERT_EQ(Tcl("symbol redo"), "");
-    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "redone to " << i;
-  }
+  RedoThroughStates(states);
   EXPECT_EQ(Tcl("symbol list"), "R2");
   // Undone and then replaced by a new edit, the appended items are gone for good.
   EXPECT_EQ(Tcl("symbol undo 3"), "");
@@ -236,14 +248,8 @@ TEST_F(Documents, UndoAndRedoOfAttributeStepsGiveTheListBackInOrder) {
     ASSERT_EQ(Tcl(edit).rfind("error", 0), std::string::npos) << edit;
     states.push_back(SymbolText(*Active().activeSymbolPtr(), folder_));
   }
-  for (std::size_t i = states.size() - 1; i-- > 0;) {
-    ASSERT_EQ(Tcl("symbol undo"), "");
-    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "undone to " << i;
-  }
-  for (std::size_t i = 1; i < states.size(); ++i) {
-    ASSERT_EQ(Tcl("symbol redo"), "");
-    EXPECT_EQ(SymbolText(*Active().activeSymbolPtr(), folder_), states[i]) << "redone to " << i;
-  }
+  UndoThroughStates(states);
+  RedoThroughStates(states);
 }
 
 // A history of a hundred attribute edits (all it keeps) costs the same
