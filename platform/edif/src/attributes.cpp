@@ -104,8 +104,14 @@ void CAttributes::appendAttribute(const CAttribute& attribute) {
 bool CAttributes::eraseAttribute(const std::string& name, int owner) {
   const std::size_t at = Position(name, owner);
   if (at == list_.size()) return false;
+  if (index_) {  // its entry goes and the positions behind it move up, without hashing every name again
+    index_->erase(IndexKey(list_[at].GetName(), list_[at].GetOwner()));
+    if (at + 1 < list_.size())
+      for (auto& entry : *index_)
+        if (entry.second > at) --entry.second;
+  }
   list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(at));
-  if (index_) Reindex();  // the positions behind it moved
+  if (list_.size() <= kIndexFrom) index_.reset();
   return true;
 }
 
