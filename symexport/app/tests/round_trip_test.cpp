@@ -191,6 +191,18 @@ TEST_F(RoundTrip, HandAddedAttributesStayWithTheirInstance) {
     EXPECT_TRUE(Has(sheet, "REFDES=U5\r\nA 1 1 10 0 1 0 MINE=FIFTH\r\n")) << sheet;
     EXPECT_EQ(sheet.find("MINE=", sheet.find("MINE=", sheet.find("MINE=") + 1) + 1), std::string::npos) << sheet;
   }
+  // U1 deleted from the design: U5, now the first instance of G0, takes the
+  // id U1 had, but keeps its own attribute, and U1's goes with U1.
+  std::string document = testkit::ReadWholeFile(folder_ / "g.tmp");
+  const auto first = document.find("elem 1 1 \"demo\" \"G0\"");
+  const auto second = document.find("elem 2 1 ");
+  ASSERT_TRUE(first != std::string::npos && second != std::string::npos && first < second) << document;
+  document.erase(first, second - first);
+  testkit::WriteWholeFile(folder_ / "g.tmp", document);
+  ASSERT_EQ(Export("g.tmp").exitCode, 0);
+  sheet = testkit::ReadWholeFile(folder_ / "p/sch/top.1");
+  EXPECT_TRUE(Has(sheet, "REFDES=U5\r\nA 1 1 10 0 1 0 MINE=FIFTH\r\n")) << sheet;
+  EXPECT_FALSE(Has(sheet, "MINE=FIRST")) << sheet;
 }
 
 }  // namespace

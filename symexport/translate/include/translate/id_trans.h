@@ -36,6 +36,10 @@ class CIdTrans {
   int GetId(const edif::CPage& page, const CSkNet& net) const;
   int GetId(const edif::CPage& page, const CSkNet::Impl* net) const;
   int GetId(const edif::CPage& page, const CSkOffPageConn& connector) const;
+  // Whether the element's id is the one its reference from an update names
+  // ("$<sheet>I<id>" of this page), so the old instance of that id is the same
+  // one; an id taken from the first old instance of its symbol is not.
+  bool IsKeptId(const edif::CPage& page, const CSkElem& element) const;
   // One above the counter and above every id recorded: the first id that no
   // item of any container carries.
   int GetLastUsedId() const;

@@ -36,12 +36,14 @@ class CReferenceIndex {
   // The old instance of the same page (the sheet of that number of the
   // diagram, or the reserved sheet of that place when the diagram has
   // reserved sheets) that a new instance stands for: the one of the same id
-  // and symbol (with or without its library, case ignored); else, when
+  // and symbol (with or without its library, case ignored), when `idKept`
+  // (the id is the instance's own from an update) or no user designators of
+  // the two differ; else, when
   // `uniqueDesignator`, the one of the same user designator and symbol when
   // only one has them; else, when `onlyOfSymbol`, the page's only instance of
   // the symbol. Null when none matches.
   const CInstance* FindInstance(const std::string& diagram, int sheetNumber, const CInstance& instance,
-                                bool uniqueDesignator, bool onlyOfSymbol) const;
+                                bool idKept, bool uniqueDesignator, bool onlyOfSymbol) const;
   // The place (from 0) of the net of that id among the nets of the old page
   // that FindInstance would search; kNoPosition when it has none.
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "sk/tables.h"
 #include "translate/bus_names.h"
@@ -64,6 +65,7 @@ class CIdTrans::Impl {
 
   std::unordered_map<const void*, std::unordered_map<const void*, int>> ids;
   std::unordered_map<const void*, std::set<int>> usedIds;
+  std::unordered_map<const void*, std::unordered_set<const void*>> keptIds;  // by container
   int counter = 0;
   int largest = 0;
 };
@@ -179,8 +181,10 @@ CIdTrans::CIdTrans(const edif::CEdifDocument& document, const CDoc& reference, c
           auto keep = [&, page = page](const void* item, const std::string& reference) {
             int sheet = 0;
             int id = 0;
-            if (ParseDefaultDesignator(reference, sheet, id) && sheet == static_cast<int>(position) + 1 && id > 0)
+            if (ParseDefaultDesignator(reference, sheet, id) && sheet == static_cast<int>(position) + 1 && id > 0) {
               trans.AddId(page, item, id);
+              if (trans.GetId(page, item) == id) trans.keptIds[page].insert(item);
+            }
           };
           for (const CSkElem& element : netlist->GetElems())
             keep(element.GetImpl(), element.GetElem().GetReference());
@@ -231,6 +235,11 @@ int CIdTrans::GetId(const edif::CPage& page, const CSkNet& net) const { return i
 int CIdTrans::GetId(const edif::CPage& page, const CSkNet::Impl* net) const { return impl_->GetId(&page, net); }
 int CIdTrans::GetId(const edif::CPage& page, const CSkOffPageConn& connector) const {
   return impl_->GetId(&page, connector.GetImpl());
+}
+
+bool CIdTrans::IsKeptId(const edif::CPage& page, const CSkElem& element) const {
+  auto found = impl_->keptIds.find(&page);
+  return found != impl_->keptIds.end() && found->second.count(element.GetImpl()) != 0;
 }
 
 int CIdTrans::GetLastUsedId() const {

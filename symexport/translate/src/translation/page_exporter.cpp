@@ -171,8 +171,8 @@ const CReferenceIndex::OldNet* CReferenceIndex::FindOldNet(const std::string& di
 }
 
 const CInstance* CReferenceIndex::FindInstance(const std::string& diagram, int sheetNumber,
-                                               const CInstance& instance, bool uniqueDesignator,
-                                               bool onlyOfSymbol) const {
+                                               const CInstance& instance, bool idKept,
+                                               bool uniqueDesignator, bool onlyOfSymbol) const {
   const PageInstances* page = FindPageInstances(diagram, sheetNumber);
   if (!page) return nullptr;
   const I_line& line = *instance.GetLine();
@@ -181,10 +181,17 @@ const CInstance* CReferenceIndex::FindInstance(const std::string& diagram, int s
     const I_line& oldLine = *old.GetLine();
     return cpp::ToLower(oldLine.GetSymbolName()) == symbol || cpp::ToLower(oldLine.symbol) == symbol;
   };
-  if (auto byId = page->byId.find(line.id); byId != page->byId.end() && sameSymbol(*byId->second))
+  const std::string designator = UserDesignator(instance);
+  // An id that is not the instance's own (the first old instance of the
+  // symbol gave it) stands for another instance when the designators differ.
+  auto sameDesignator = [&](const CInstance& old) {
+    const std::string oldDesignator = UserDesignator(old);
+    return designator.empty() || oldDesignator.empty() || designator == oldDesignator;
+  };
+  if (auto byId = page->byId.find(line.id);
+      byId != page->byId.end() && sameSymbol(*byId->second) && (idKept || sameDesignator(*byId->second)))
     return byId->second;
   if (uniqueDesignator) {
-    const std::string designator = UserDesignator(instance);
     auto found = page->byDesignator.find(DesignatorKey(designator, symbol));
     if (!designator.empty() && found != page->byDesignator.end() && found->second.count == 1)
       return found->second.instance;
@@ -421,7 +428,10 @@ void CPageExporter::ExportUnconnectedPins(const CSkElem& element, CInstance& ins
 
 void CPageExporter::MergeReferenceInstances() const {
   // What the user added by hand to an old instance goes to the same instance
-  // of the new page only: matched by id and symbol, else by a designator
+  // of the new page only: matched by id and symbol (an id the instance did
+  // not keep from an update counts only where the designators agree: the
+  // first old instance of a symbol gives its id to the first new one, which
+  // after a deletion is another instance), else by a designator
   // (with its symbol) that is the user's and unique on both pages, else as the
   // one instance of its symbol on both pages.
   std::unordered_map<std::string, int> designators;
@@ -432,12 +442,16 @@ void CPageExporter::MergeReferenceInstances() const {
     if (!designator.empty()) ++designators[DesignatorKey(designator, symbol)];
     ++symbols[symbol];
   }
+  std::unordered_set<int> keptIds;
+  for (const CSkElem& element : netlist_.GetElems())
+    if (ids_.IsKeptId(page_, element)) keptIds.insert(ids_.GetId(page_, element));
   for (const auto& instance : target_.GetInstances()) {
     const std::string designator = UserDesignator(*instance);
     const std::string symbol = cpp::ToLower(instance->GetLine()->GetSymbolName());
     const bool uniqueDesignator = !designator.empty() && designators[DesignatorKey(designator, symbol)] == 1;
     const CInstance* old = references_.FindInstance(diagramName_, target_.GetSheetNumber(), *instance,
-                                                    uniqueDesignator, symbols[symbol] == 1);
+                                                    keptIds.count(instance->GetLine()->id) != 0, uniqueDesignator,
+                                                    symbols[symbol] == 1);
     if (old) MergeReferenceInstance(*old, *instance);
   }
 }
