@@ -103,12 +103,6 @@ bool InGroups(const Snap& s, Range groups, Id group) {
   return false;
 }
 
-const PathRec* FirstPathOfBlock(const ConfigRec& config, const BlockRec* block) {
-  for (const auto& p : config.paths)
-    if (p->block == block) return p.get();
-  return nullptr;
-}
-
 }  // namespace
 
 // --- paths of a configuration ----------------------------------------------
@@ -117,28 +111,48 @@ namespace detail {
 
 namespace {
 
-// The number of paths below a block (itself included), saturated at `limit`;
-// counted over the block hierarchy without making the paths.
-std::size_t CountPaths(const Snap& s, const BlockRec* top, std::size_t limit) {
-  std::unordered_map<const BlockRec*, std::size_t> count;
+constexpr std::uint32_t kMaxPaths = 1000000;
+
+// The number of paths of a configuration of `top` (the block's own path
+// and every occurrence below it), saturated above kMaxPaths; each block is
+// counted once per snapshot, over the block hierarchy, without making paths.
+std::uint32_t CountPaths(const Snap& s, const BlockRec* top) {
+  std::vector<std::uint32_t>& count = s.pathCounts;
+  if (count.size() != s.blocks.size()) count.assign(s.blocks.size(), 0);
+  if (count[top->id] != 0) return count[top->id];
+  const auto child = [&](Id c) { return s.comps[c].child == kNone ? nullptr : &s.blocks[s.comps[c].child]; };
   std::vector<std::pair<const BlockRec*, Id>> stack{{top, top->comps.first}};
-  auto child = [&](Id c) { return s.comps[c].child == kNone ? nullptr : &s.blocks[s.comps[c].child]; };
   while (!stack.empty()) {
     auto& [block, next] = stack.back();
     const Id end = block->comps.end();
-    while (next < end && (!child(next) || count.count(child(next)))) ++next;
+    while (next < end && (!child(next) || count[child(next)->id] != 0)) ++next;
     if (next < end) {
       const BlockRec* below = child(next);
       stack.emplace_back(below, below->comps.first);
       continue;
     }
-    std::size_t n = 1;
+    std::uint32_t n = 1;
     for (Id c = block->comps.first; c < end; ++c)
-      if (const BlockRec* b = child(c)) n = std::min(limit, n + count[b]);
-    count[block] = n;
+      if (const BlockRec* b = child(c)) n = std::min(kMaxPaths + 1, n + count[b->id]);
+    count[block->id] = n;
     stack.pop_back();
   }
-  return count[top];
+  return count[top->id];
+}
+
+const PathRec* MakePath(const ConfigRec& config, const BlockRec* block, const CompRec* comp,
+                        const PathRec* parent, std::uint32_t serial) {
+  auto p = std::make_unique<PathRec>();
+  p->kind = OT_PATH;
+  p->index = Index(serial, config.top->index.GetNumber(), OT_PATH);
+  p->config = &config;
+  p->block = block;
+  p->parentComp = comp;
+  p->parent = parent;
+  const PathRec* raw = p.get();
+  config.pathByIndex[p->index.GetValue64()] = raw;
+  config.paths.push_back(std::move(p));
+  return raw;
 }
 
 }  // namespace
@@ -146,46 +160,42 @@ std::size_t CountPaths(const Snap& s, const BlockRec* top, std::size_t limit) {
 void BuildPaths(const Snap& snap, const ConfigRec& config) {
   if (config.built) return;
   config.built = true;
-  constexpr std::size_t kMaxPaths = 1000000;
-  if (CountPaths(snap, config.top, kMaxPaths + 1) > kMaxPaths) {
+  const std::uint32_t total = CountPaths(snap, config.top);
+  if (total > kMaxPaths) {
     config.tooLarge = true;
     return;
   }
-  auto make = [&](const BlockRec* block, const CompRec* comp, PathRec* parent) {
-    auto p = std::make_unique<PathRec>();
-    p->kind = OT_PATH;
-    p->index = Index(++snap.nextPathSerial, config.top->index.GetNumber(), OT_PATH);
-    p->config = &config;
-    p->block = block;
-    p->parentComp = comp;
-    p->parent = parent;
-    PathRec* raw = p.get();
-    config.pathByIndex[p->index.GetValue64()] = raw;
-    config.paths.push_back(std::move(p));
-    if (parent) parent->children.push_back(raw);
-    return raw;
-  };
-  // Depth first, a path before the paths below it, children in instance order.
-  std::vector<std::pair<PathRec*, Id>> stack;
-  stack.emplace_back(make(config.top, nullptr, nullptr), config.top->comps.first);
-  while (!stack.empty()) {
-    auto& [path, next] = stack.back();
-    const Id end = path->block->comps.end();
-    while (next < end && snap.comps[next].child == kNone) ++next;
-    if (next == end) {
-      stack.pop_back();
-      continue;
-    }
-    const CompRec* comp = &snap.comps[next++];
-    if (config.paths.size() >= kMaxPaths) {
-      config.tooLarge = true;
-      config.paths.clear();
-      config.pathByIndex.clear();
-      return;
-    }
-    const BlockRec* block = &snap.blocks[comp->child];
-    PathRec* child = make(block, comp, path);
-    stack.emplace_back(child, block->comps.first);
+  // The root takes the first serial of the configuration's run; a path
+  // below takes its parent's serial, plus one, plus the paths of the
+  // siblings before it: its place in depth-first order.
+  const std::uint32_t first = snap.nextPathSerial + 1;
+  snap.nextPathSerial += total;
+  MakePath(config, config.top, nullptr, nullptr, first);
+}
+
+const std::vector<const PathRec*>& PathsBelow(const Snap& snap, const PathRec& path) {
+  if (path.expanded) return path.children;
+  path.expanded = true;
+  std::uint32_t serial = path.index.GetFirstWord() + 1;
+  for (Id c = path.block->comps.first; c < path.block->comps.end(); ++c) {
+    const CompRec& comp = snap.comps[c];
+    if (comp.child == kNone) continue;
+    const BlockRec* block = &snap.blocks[comp.child];
+    path.children.push_back(MakePath(*path.config, block, &comp, &path, serial));
+    serial += snap.pathCounts[block->id];
+  }
+  return path.children;
+}
+
+void CompletePaths(const Snap& snap, const ConfigRec& config) {
+  BuildPaths(snap, config);
+  if (config.complete || config.tooLarge) return;
+  config.complete = true;
+  std::vector<const PathRec*> pending{config.paths.front().get()};
+  while (!pending.empty()) {
+    const PathRec* path = pending.back();
+    pending.pop_back();
+    for (const PathRec* below : PathsBelow(snap, *path)) pending.push_back(below);
   }
 }
 
@@ -193,11 +203,30 @@ void BuildPaths(const Snap& snap, const ConfigRec& config) {
 
 namespace {
 
-Result ConfigPaths(const Snap& snap, const ConfigRec* config) {
-  BuildPaths(snap, *config);
+// `every`: the queries over the whole configuration need every path made.
+Result ConfigPaths(const Snap& snap, const ConfigRec* config, bool every = false) {
+  if (every) {
+    CompletePaths(snap, *config);
+  } else {
+    BuildPaths(snap, *config);
+  }
   if (config->tooLarge)
     return Result::Failure(E_KELMAR_ACCESS, "configuration \"" + snap.String(config->name) + "\" has too many paths");
   return {};
+}
+
+// Calls visit(path) for every path of a complete configuration, depth
+// first, a path before the paths below it, children in instance order;
+// stops when visit returns false.
+template <typename Visit>
+void EachPath(const ConfigRec& config, Visit visit) {
+  std::vector<const PathRec*> pending{config.paths.front().get()};
+  while (!pending.empty()) {
+    const PathRec* path = pending.back();
+    pending.pop_back();
+    if (!visit(path)) return;
+    pending.insert(pending.end(), path->children.rbegin(), path->children.rend());
+  }
 }
 
 }  // namespace
@@ -981,10 +1010,13 @@ Result IConfig::GetRoot(ContainerT<IPath>& path) const {
 Result IConfig::GetIterPaths(IteratorT<IPath>& iter) const {
   iter = IteratorT<IPath>();
   if (!m_obj) return Invalid();
-  if (Result r = ConfigPaths(*m_snap, Rec()); !r) return r;
+  if (Result r = ConfigPaths(*m_snap, Rec(), true); !r) return r;
   std::vector<IPath> items;
   items.reserve(Rec()->paths.size());
-  for (const auto& p : Rec()->paths) items.push_back(Access::Make<IPath>(m_snap, p.get()));
+  EachPath(*Rec(), [&](const PathRec* p) {
+    items.push_back(Access::Make<IPath>(m_snap, p));
+    return true;
+  });
   iter = IteratorT<IPath>(std::move(items));
   return {};
 }
@@ -992,13 +1024,16 @@ Result IConfig::GetIterPaths(IteratorT<IPath>& iter) const {
 Result IConfig::GetPath(const Index& index, ContainerT<IPath>& path) const {
   path = ContainerT<IPath>();
   if (!m_obj) return Invalid();
-  if (Result r = ConfigPaths(*m_snap, Rec()); !r) return r;
+  if (Result r = ConfigPaths(*m_snap, Rec(), true); !r) return r;
   const PathRec* found = nullptr;
   auto it = Rec()->pathByIndex.find(index.GetValue64());
   if (it != Rec()->pathByIndex.end()) {
     found = it->second;
   } else if (const ObjRec* o = m_snap->Find(index); o && o->kind == OT_BLOCK) {
-    found = FirstPathOfBlock(*Rec(), static_cast<const BlockRec*>(o));
+    EachPath(*Rec(), [&](const PathRec* p) {
+      if (p->block == static_cast<const BlockRec*>(o)) found = p;
+      return found == nullptr;
+    });
   }
   if (!found)
     return NotFound("no path " + index.ToString() + " in configuration \"" + m_snap->String(Rec()->name) + "\"");
@@ -1009,14 +1044,16 @@ Result IConfig::GetPath(const Index& index, ContainerT<IPath>& path) const {
 Result IConfig::GetIterComps(IteratorT<IComp>& iter) const {
   iter = IteratorT<IComp>();
   if (!m_obj) return Invalid();
-  if (Result r = ConfigPaths(*m_snap, Rec()); !r) return r;
+  if (Result r = ConfigPaths(*m_snap, Rec(), true); !r) return r;
   std::size_t count = 0;
   for (const auto& p : Rec()->paths) count += p->block->comps.count;
   std::vector<IComp> items;
   items.reserve(count);
-  for (const auto& p : Rec()->paths)
+  EachPath(*Rec(), [&](const PathRec* p) {
     for (Id c = p->block->comps.first; c < p->block->comps.end(); ++c)
-      items.push_back(Access::MakeComp(m_snap, &m_snap->comps[c], p.get()));
+      items.push_back(Access::MakeComp(m_snap, &m_snap->comps[c], p));
+    return true;
+  });
   iter = IteratorT<IComp>(std::move(items));
   return {};
 }
@@ -1087,9 +1124,10 @@ Result IPath::GetIterComps(IteratorT<IComp>& iter) const {
 Result IPath::GetIterPaths(IteratorT<IPath>& iter) const {
   iter = IteratorT<IPath>();
   if (!m_obj) return Invalid();
+  const std::vector<const PathRec*>& below = PathsBelow(*m_snap, *Rec());
   std::vector<IPath> items;
-  items.reserve(Rec()->children.size());
-  for (const PathRec* p : Rec()->children) items.push_back(Access::Make<IPath>(m_snap, p));
+  items.reserve(below.size());
+  for (const PathRec* p : below) items.push_back(Access::Make<IPath>(m_snap, p));
   iter = IteratorT<IPath>(std::move(items));
   return {};
 }

@@ -157,16 +157,25 @@ struct PathRec : ObjRec {
   const BlockRec* block = nullptr;
   const CompRec* parentComp = nullptr;  // null for the root
   const PathRec* parent = nullptr;
-  std::vector<const PathRec*> children;
+  // The paths directly below, made when they are first asked for (PathsBelow).
+  mutable bool expanded = false;
+  mutable std::vector<const PathRec*> children;
 };
 
+// A configuration's paths are made as they are asked for: the root when the
+// configuration is first used, the paths below a path when they are listed,
+// all of them only for the queries over the whole configuration. A chain of
+// blocks N deep has N default configurations of up to N paths each, and a
+// program mostly asks for their roots. The serials of the paths are reserved
+// up front, so that a path gets the serial of its place in depth-first order
+// however late it is made.
 struct ConfigRec : ObjRec {
   Id name = 0;
   const BlockRec* top = nullptr;
-  // Paths are made on first use: a deep hierarchy can have many of them.
-  mutable bool built = false;
+  mutable bool built = false;     // the root is made (or the configuration is too large)
   mutable bool tooLarge = false;
-  mutable std::vector<std::unique_ptr<PathRec>> paths;  // depth first, root first
+  mutable bool complete = false;  // every path is made
+  mutable std::vector<std::unique_ptr<PathRec>> paths;  // in the order made, the root first
   mutable std::unordered_map<std::uint64_t, const PathRec*> pathByIndex;
 };
 
@@ -217,6 +226,9 @@ struct Snap {
   std::unordered_map<std::uint64_t, std::uint32_t> givenIndexes;  // Index -> Ref
   PodArray<std::uint32_t> serials;                                 // serial - 1 -> Ref, 0 for none
   mutable std::uint32_t nextPathSerial = 0;
+  // The number of paths a configuration of each block has (by block id;
+  // 0: not counted yet), saturated above the largest configuration allowed.
+  mutable std::vector<std::uint32_t> pathCounts;
   mutable bool closed = false;
   // Pins of large components by name, made on first use.
   mutable std::unordered_map<std::uint64_t, Id> pinByName;
@@ -240,8 +252,13 @@ struct Snap {
   Id PortOf(const CompRec& c) const { return (c.flags & kHasPort) ? compPorts.at(IdOf(&c)) : kNone; }
 };
 
-// Builds the paths of a configuration when first asked for.
+// Makes the root path of a configuration when first asked for (or marks
+// it too large).
 void BuildPaths(const Snap& snap, const ConfigRec& config);
+// The paths directly below a path, made on first use.
+const std::vector<const PathRec*>& PathsBelow(const Snap& snap, const PathRec& path);
+// Makes every path of a built configuration that is not too large.
+void CompletePaths(const Snap& snap, const ConfigRec& config);
 
 // Compares a name with a searched text or pattern under search parameters
 // (String::Compare).

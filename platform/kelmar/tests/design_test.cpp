@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -737,6 +738,61 @@ TEST(Configurations, TooManyPathsFailInsteadOfExhaustingMemory) {
   ASSERT_TRUE(d.snap->GetDefaultConfig("L25", small));
   ASSERT_TRUE(small->GetIterPaths(paths));
   EXPECT_EQ(paths.GetRemaining(), 31u);  // L25 to L29: 1 + 2 + 4 + 8 + 16
+}
+
+TEST(Configurations, PathsMadeWhenAskedForKeepTheirDepthFirstIndexes) {
+  // L0 holds two of L1, L1 two of L2: seven paths below L0.
+  DesignBuilder b;
+  for (int level = 0; level < 3; ++level) {
+    auto block = b.AddBlock("L" + std::to_string(level));
+    block.AddComp("R", "resistor");
+    if (level < 2) {
+      block.AddInstance("A", "L" + std::to_string(level + 1));
+      block.AddInstance("B", "L" + std::to_string(level + 1));
+    }
+  }
+  Design d;
+  d.OpenText(b.ToJson(false));
+  ContainerT<IConfig> first, second;
+  ASSERT_TRUE(d.snap->GetDefaultConfig("L0", first));
+  ASSERT_TRUE(d.snap->GetDefaultConfig("L1", second));
+  ContainerT<IPath> root, secondRoot;
+  ASSERT_TRUE(first->GetRoot(root));
+  ASSERT_TRUE(second->GetRoot(secondRoot));
+  // Walked from the root, last child first, so that paths are made out of
+  // their depth-first order.
+  std::map<std::string, std::uint32_t> walked;
+  std::vector<ContainerT<IPath>> pending{root};
+  while (!pending.empty()) {
+    ContainerT<IPath> path = pending.back();
+    pending.pop_back();
+    String name;
+    path->GetHierarchicalName(name, '.');
+    Index index;
+    path->GetIndex(index);
+    walked[name.str()] = index.GetFirstWord();
+    IteratorT<IPath> below;
+    ASSERT_TRUE(path->GetIterPaths(below));
+    for (; below; below++) pending.push_back(*below);
+  }
+  IteratorT<IPath> listed;
+  ASSERT_TRUE(first->GetIterPaths(listed));
+  std::vector<std::string> order;
+  std::uint32_t expected = walked[""];
+  for (; listed; listed++) {
+    String name;
+    listed->GetHierarchicalName(name, '.');
+    Index index;
+    listed->GetIndex(index);
+    order.push_back(name.str());
+    EXPECT_EQ(index.GetFirstWord(), expected++) << name.str();
+    EXPECT_EQ(walked[name.str()], index.GetFirstWord()) << name.str();
+  }
+  EXPECT_EQ(order, (Names_{"", "A", "A.A", "A.B", "B", "B.A", "B.B"}));
+  // The configuration used second numbers its paths after the first's.
+  Index secondIndex;
+  secondRoot->GetIndex(secondIndex);
+  EXPECT_EQ(secondIndex.GetFirstWord(), expected);
 }
 
 // --- block instances are wired by pin name ------------------------------------
