@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       snapshot->GetBlock(info.GetIndex(), block);
       Kelmar::ContainerT<Kelmar::IPath> path;
       GetBlockPath(path, snapshot, block, noConfig);
-      roots.push_back(std::make_unique<kelmar2hdl::CBlockHierarchyNode>());
-      kelmar2hdl::BuildBlockHierarchy(block, path, blockNames, roots.back().get(), {});
+      roots.Add(block, path, blockNames, {}, true);
     }
     try {
       ModuleList modules;

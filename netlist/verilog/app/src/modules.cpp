@@ -94,7 +94,7 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
     const CHDLModulePtr& module = each.module;
     ResolveNameClashes(*module, noBus);
     modules.push_back(module);
-    for (const auto& root : roots) kelmar2hdl::AssignModuleToNodes(root.get(), each.legalBlockName, module);
+    for (const auto& tree : roots.Trees()) kelmar2hdl::AssignModuleToNodes(tree.get(), each.legalBlockName, module);
     if (library) {
       auto line = std::make_shared<kelmar2hdl::CHDLReference>();
       line->SetText(reference);
@@ -124,9 +124,9 @@ void WriteModules(kelmar2hdl::CHDLOutputWriter& writer, const Kelmar::ListT<Kelm
     const CHDLModulePtr& module = modules[next++];
     kelmar2hdl::CBlockHierarchyNode* root = nullptr;
     if (blockName.empty()) {
-      if (position < roots.size()) root = roots[position].get();
-    } else if (!roots.empty()) {
-      root = roots.front().get();
+      if (position < roots.Roots().size()) root = roots.Roots()[position];
+    } else if (!roots.Empty()) {
+      root = roots.Roots().front();
     }
     Kelmar::Index index;
     block->GetIndex(index);

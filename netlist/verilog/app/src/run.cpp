@@ -287,9 +287,9 @@ void NetlisterRun::BuildHierarchyRoots() {
     snapshot_->GetBlock(info.GetIndex(), block);
     Kelmar::ContainerT<Kelmar::IPath> path;
     GetBlockPath(path, snapshot_, block, config_);
-    auto root = std::make_unique<kelmar2hdl::CBlockHierarchyNode>();
-    kelmar2hdl::BuildBlockHierarchy(block, path, blockNames_, root.get(), levels_);
-    roots_.push_back(std::move(root));
+    // Reached through the configuration of -kelmarUID, a block's occurrence
+    // is that of its path there: it is walked on its own.
+    roots_.Add(block, path, blockNames_, levels_, !config_.IsValid());
   }
 }
 

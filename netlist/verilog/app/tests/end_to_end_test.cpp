@@ -76,6 +76,32 @@ TEST_F(EndToEnd, AnnotateModuleSetsTheDelayOfAFlipFlop) {
   EXPECT_NE(sim.out.find("DELAY=1ns"), std::string::npos) << sim.out << sim.err;
 }
 
+// The annotate module lists the path of an attribute at the foot of a chain
+// of blocks thousands deep: no walk of the chain recurses on the machine
+// stack, and none costs more than the chain's length per level.
+TEST_F(EndToEnd, AnnotateModuleOfAVeryDeepChain) {
+  const int depth = 5000;
+  std::string blocks;
+  for (int level = 0; level < depth; ++level) {
+    blocks += std::string(level == 0 ? "" : ",") + R"({"name": "b)" + std::to_string(level) +
+              R"(", "nets": ["a"], "ports": [{"name": "a", "type": "input"}], "components": [)";
+    blocks += level + 1 < depth ? R"({"label": "X1", "block": "b)" + std::to_string(level + 1) + R"(", "pins": {"a": "a"}})"
+                                : R"({"label": "U1", "name": "cell", "attributes": {"DELAY": {"value": "1ns", "kind": "occurrence"}},
+                                     "pins": [{"name": "A", "type": "input", "net": "a"}]})";
+    blocks += "]}";
+  }
+  testkit::WriteWholeFile("design.json", R"({"version": 1, "blocks": [)" + blocks + "]}");
+  const testkit::ProgramRun run = testkit::RunProgram({testkit::ProgramPath("verinet"), "-kelmarPath=design.json",
+                                                       "-kelmarSnapshot=SkD", "-block=b0", "-generics",
+                                                       "-generics_filter=DELAY", "-quiet"},
+                                                      ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string path = "b0";
+  for (int level = 1; level < depth; ++level) path += ".X1";
+  EXPECT_NE(testkit::ReadWholeFile("genhdl/b0_annotate.v").find("defparam \n    " + path + ".U1.DELAY = \"1ns\";\n"),
+            std::string::npos);
+}
+
 TEST_F(EndToEnd, AnnotateModuleWithoutAttributePairsAndWithoutGenerics) {
   auto run = Verinet("counter_hier", {"-block=counter4_tb", "-generics", "-generics_filter=NOTHING", "-out=a.v"});
   ASSERT_EQ(run.exitCode, 0) << run.out;

@@ -2,6 +2,7 @@
 #include "hdl/annotate.h"
 
 #include <unordered_set>
+#include <utility>
 
 #include <verinet/generics.h>
 #include <verinet/options.h>
@@ -89,15 +90,36 @@ std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent,
   if (stubs) CollectStubInstances(*stubs, module, node);
   const std::string name = TextOf(module->GetNameObject());
   std::string text;
+  // The path of the node being listed: one text, lengthened on the way
+  // down and cut back on the way up (a chain of blocks is as deep as it is
+  // long).
   std::string here = path;
   if (top) {
-    if (!node->HasOATs() && !node->InheritsOATs()) return "";
+    // A start block carries no OATs of its own; a start block that lies
+    // inside another's tree is listed as a start block too.
+    if (!node->InheritsOATs()) return "";
     here = name;
     text = indent.text + "module " + JoinHdlNames(name, "_annotate") + ";\n";
   }
-  for (const CHDLModulePtr& instance : module->GetInstances()) {
+  // The nodes on the way down, each with its next instance and the length
+  // of its path.
+  struct Step {
+    CBlockHierarchyNode* node;
+    const std::vector<CHDLModulePtr>* instances;
+    std::size_t next;
+    std::size_t pathLength;
+  };
+  std::vector<Step> stack{{node, &std::as_const(*module).GetInstances(), 0, here.size()}};
+  while (!stack.empty()) {
+    Step& step = stack.back();
+    if (step.next == step.instances->size()) {
+      stack.pop_back();
+      if (!stack.empty()) here.resize(stack.back().pathLength);
+      continue;
+    }
+    const CHDLModulePtr& instance = (*step.instances)[step.next++];
     const std::string label = TextOf(instance->GetInstanceName());
-    CBlockHierarchyNode* child = node->FindChildByLabel(label);
+    CBlockHierarchyNode* child = step.node->FindChildByLabel(label);
     if (!child) continue;
     if (child->HasOATs()) {
       GenericList pairs;
@@ -106,7 +128,13 @@ std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent,
         lines.push_back(here + "." + child->GetLabel() + "." + TextOf(pair->GetNameObject()) + " = " +
                         QuoteString(pair->GetValue()));
     }
-    if (child->InheritsOATs()) WriteAnnotateModule(child, indent, lines, here + "." + label, false, stubs);
+    if (!child->InheritsOATs()) continue;
+    const CHDLModulePtr& childModule = child->GetModule();
+    if (!childModule) continue;
+    if (stubs) CollectStubInstances(*stubs, childModule, child);
+    here += ".";
+    here += label;
+    stack.push_back({child, &std::as_const(*childModule).GetInstances(), 0, here.size()});
   }
   if (!top) return "";
   if (!lines.empty()) {
@@ -118,26 +146,31 @@ std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent,
   return text + indent.text + "endmodule\n";
 }
 
-void WriteAnnotateModules(CHDLOutputWriter& writer, StubMultimap& stubs,
-                          const std::vector<std::unique_ptr<CBlockHierarchyNode>>& roots,
+void WriteAnnotateModules(CHDLOutputWriter& writer, StubMultimap& stubs, const HierarchyForest& roots,
                           const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options) {
   const bool collect = options.IsGiven(parser, kOptCreateMissingModels);
   const bool generics = options.IsGiven(parser, kOptGenerics);
-  for (const auto& root : roots) {
+  for (CBlockHierarchyNode* root : roots.Roots()) {
     CIndentation indent;
     std::vector<std::string> lines;
-    const std::string text = WriteAnnotateModule(root.get(), indent, lines, "", true, nullptr);
+    const std::string text = WriteAnnotateModule(root, indent, lines, "", true, nullptr);
     if (!text.empty() && generics) writer.AddSeparateModuleFile(writer.EntryName(root->GetRawName() + "_annotate"), text);
   }
   // Every module of every tree needs its missing cells, not only those on
-  // the way to OATs: each module once, with a node that stands for it.
+  // the way to OATs: each module once, with a node that stands for it, met
+  // in the order of a walk of each start block's tree, the last first.
   if (!collect) return;
   std::unordered_set<const CHDLModule*> visited;
-  std::vector<CBlockHierarchyNode*> pending;
-  for (const auto& root : roots) pending.push_back(root.get());
+  // A start block's node met again (it lies in the tree of another start
+  // block, walked before) has its subtree walked already: nothing new lies
+  // there.
+  std::unordered_set<const CBlockHierarchyNode*> starts(roots.Roots().begin(), roots.Roots().end());
+  std::unordered_set<const CBlockHierarchyNode*> walked;
+  std::vector<CBlockHierarchyNode*> pending(roots.Roots().begin(), roots.Roots().end());
   while (!pending.empty()) {
     CBlockHierarchyNode* node = pending.back();
     pending.pop_back();
+    if (starts.count(node) && !walked.insert(node).second) continue;
     const CHDLModulePtr& module = node->GetModule();
     if (module && visited.insert(module.get()).second) CollectStubInstances(stubs, module, node);
     const auto& children = node->GetChildren();

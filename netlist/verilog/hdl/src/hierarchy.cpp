@@ -600,6 +600,32 @@ void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, const 
   node->TreeChanged();
 }
 
+void HierarchyForest::Add(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
+                          std::set<std::string>& blockNames, const std::set<std::string>& levels, bool share) {
+  // With a Models file the OATs of an occurrence depend on its path.
+  share = share && !ModelsInfoFileExists();
+  if (share) {
+    Kelmar::Index index;
+    if (block.IsValid() && block->GetIndex(index)) {
+      if (const auto found = m_byBlock.find(index.GetValue64()); found != m_byBlock.end()) {
+        m_roots.push_back(found->second);
+        return;
+      }
+    }
+  }
+  auto tree = std::make_unique<CBlockHierarchyNode>();
+  BuildBlockHierarchy(block, path, blockNames, tree.get(), levels);
+  if (share) {
+    PreOrder(tree.get(), [&](CBlockHierarchyNode* node) {
+      // Leaves and components the walk does not descend into stand for no block.
+      if (const std::uint64_t key = node->GetBlockIndex().GetValue64(); key != 0) m_byBlock.try_emplace(key, node);
+      return true;
+    });
+  }
+  m_roots.push_back(tree.get());
+  m_trees.push_back(std::move(tree));
+}
+
 // --- Indexes of components and the listing ------------------------------------------
 
 namespace {

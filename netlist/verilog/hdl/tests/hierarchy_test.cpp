@@ -366,6 +366,44 @@ TEST_F(Hierarchy, EveryComponentIsRegisteredOnce) {
   EXPECT_TRUE(CCompManager::Instance().IsRegistered(root->GetChildren()[0]->GetCompIndex()));
 }
 
+TEST_F(Hierarchy, StartBlocksInsideAnotherStartBlocksTreeAreNotWalkedAgain) {
+  // b0 holds b1 twice, b1 holds b2; "lone" stands apart.
+  Kelmar::DesignBuilder design;
+  auto b0 = design.AddBlock("b0");
+  b0.AddInstance("X1", "b1");
+  b0.AddInstance("X2", "b1");
+  auto b1 = design.AddBlock("b1");
+  b1.AddComp("R1", "res");
+  b1.AddInstance("Y", "b2");
+  design.AddBlock("b2").AddComp("R2", "res");
+  design.AddBlock("lone").AddComp("R3", "res");
+  Open(design);
+  HierarchyForest forest;
+  for (const char* name : {"b0", "b1", "b2", "lone"}) {
+    Kelmar::ContainerT<Kelmar::IConfig> config;
+    Kelmar::ContainerT<Kelmar::IPath> path;
+    if (design_.Snapshot()->GetDefaultConfig(name, config)) config->GetRoot(path);
+    forest.Add(Block(name), path, names_, {}, true);
+  }
+  ASSERT_EQ(forest.Roots().size(), 4u);
+  ASSERT_EQ(forest.Trees().size(), 2u);
+  CBlockHierarchyNode* const x1 = forest.Roots()[0]->FindChildByLabel("X1");
+  ASSERT_NE(x1, nullptr);
+  EXPECT_EQ(forest.Roots()[1], x1);
+  EXPECT_EQ(forest.Roots()[2], x1->FindChildByLabel("Y"));
+  EXPECT_EQ(forest.Roots()[3], forest.Trees()[1].get());
+  // Below its own line, a shared node lists what a walk from its block gives.
+  const auto below = [](const std::string& listing) { return listing.substr(listing.find('\n')); };
+  for (const char* name : {"b1", "b2"}) {
+    const CBlockHierarchyNode* shared = forest.Roots()[std::string(name) == "b1" ? 1 : 2];
+    EXPECT_EQ(below(DumpHierarchyNode(shared, "")), below(DumpHierarchyNode(Build(name).get(), ""))) << name;
+  }
+  // Without sharing every start block is walked on its own.
+  HierarchyForest apart;
+  for (const char* name : {"b0", "b1"}) apart.Add(Block(name), {}, names_, {}, false);
+  EXPECT_EQ(apart.Trees().size(), 2u);
+}
+
 TEST_F(Hierarchy, AVeryDeepHierarchyNeedsNoDeepStack) {
   Kelmar::DesignBuilder design;
   const int depth = 3000;

@@ -20,7 +20,7 @@
 #include "verinet/options.h"
 
 using ModuleList = std::vector<kelmar2hdl::CHDLModulePtr>;
-using HierarchyRoots = std::vector<std::unique_ptr<kelmar2hdl::CBlockHierarchyNode>>;
+using HierarchyRoots = kelmar2hdl::HierarchyForest;
 
 void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
                   const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot, const std::set<std::string>& blockNames,

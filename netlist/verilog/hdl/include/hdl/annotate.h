@@ -41,10 +41,9 @@ StubMultimap::iterator MergeSameNameModules(CHDLModulePtr& chosen, StubMultimap&
 // The annotate text of the tree below `node` ("" when it has none).
 std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent, std::vector<std::string>& lines,
                                 const std::string& path, bool top, StubMultimap* stubs);
-// For every root: its annotate module into a file of its own (with
+// For every start block: its annotate module into a file of its own (with
 // -generics), its stub instances collected (with -create_missing_models).
-void WriteAnnotateModules(CHDLOutputWriter& writer, StubMultimap& stubs,
-                          const std::vector<std::unique_ptr<CBlockHierarchyNode>>& roots,
+void WriteAnnotateModules(CHDLOutputWriter& writer, StubMultimap& stubs, const HierarchyForest& roots,
                           const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options);
 
 }  // namespace kelmar2hdl

@@ -169,6 +169,36 @@ void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block, const 
 bool DescendsIntoComponent(const Kelmar::ContainerT<Kelmar::IComp>& component, const std::set<std::string>& levels);
 bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component);
 
+// The hierarchies of a run's start blocks, one node per start block in
+// their order. A start block that occurs in the tree of a start block
+// before it is not walked again: its node is that occurrence, whose subtree
+// is what a walk from the block gives (every occurrence of a block is
+// expanded alike). So a chain of N blocks, each a start block, is walked
+// once, not N times. Each node lies in one of the trees, which own them.
+class HierarchyForest {
+ public:
+  // The node of each start block, in order: the start node of a tree, or a
+  // node inside one.
+  const std::vector<CBlockHierarchyNode*>& Roots() const { return m_roots; }
+  // The trees, each walked once; every node of the run lies in one of them.
+  const std::vector<std::unique_ptr<CBlockHierarchyNode>>& Trees() const { return m_trees; }
+  bool Empty() const { return m_roots.empty(); }
+
+  // The hierarchy of the next start block, walked from `path` (see
+  // BuildBlockHierarchy). With `share`, a block that occurs in a tree made
+  // before takes its first occurrence there; without it (facts that depend
+  // on the path an occurrence is reached by, a start block reached through
+  // a given configuration) every start block gets a tree of its own.
+  void Add(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
+           std::set<std::string>& blockNames, const std::set<std::string>& levels, bool share);
+
+ private:
+  std::vector<CBlockHierarchyNode*> m_roots;
+  std::vector<std::unique_ptr<CBlockHierarchyNode>> m_trees;
+  // The first node of each block in the trees made so far, by the block's Index.
+  std::unordered_map<std::uint64_t, CBlockHierarchyNode*> m_byBlock;
+};
+
 // Gives the module to every node of the subtree named `blockName`, and
 // relabels their children as the module's renamed labels say.
 void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName, const CHDLModulePtr& module);
