@@ -10,11 +10,19 @@
 
 namespace vhdlams {
 
-bool CommitOrReport(port::AtomicFile& file) {
-  if (file.Commit()) return true;
-  const std::string text = FormatText("Error: Failed to write file %s: %s\n", {file.Target(), file.Error()});
+namespace {
+
+void ReportWriteFailure(const std::string& target, const std::string& error) {
+  const std::string text = FormatText("Error: Failed to write file %s: %s\n", {target, error});
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+}  // namespace
+
+bool CommitOrReport(port::AtomicFile& file) {
+  if (file.Commit()) return true;
+  ReportWriteFailure(file.Target(), file.Error());
   return false;
 }
 
@@ -61,10 +69,15 @@ bool OutputFiles::Finish(std::unique_ptr<port::AtomicFile>& file) {
     file.reset();
     return true;
   }
-  const bool written = CommitOrReport(*file);
-  if (!written) failed_ = true;
+  const bool written = finished_->Take(*file);
+  if (!written) Report(file->Target(), file->Error());
   file.reset();
   return written;
+}
+
+void OutputFiles::Report(const std::string& target, const std::string& error) {
+  ReportWriteFailure(target, error);
+  failed_ = true;
 }
 
 bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep, bool ownFile) {
@@ -112,6 +125,8 @@ bool OutputFiles::FinishAll() {
   Finish(configuration_.file);
   for (auto& [path, file] : kept_) Finish(file);
   kept_.clear();
+  if (!finished_->Commit()) Report(finished_->FailedTarget(), finished_->Error());
+  finished_ = std::make_unique<port::AtomicFileSet>();
   return !failed_;
 }
 

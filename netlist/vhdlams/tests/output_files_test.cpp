@@ -9,6 +9,7 @@
 #include "kelmar/Kelmar.h"
 #include "port/process.h"
 #include "testkit/test_files.h"
+#include "vhdlams/output_files.h"
 
 namespace vhdlams {
 namespace {
@@ -234,6 +235,26 @@ TEST_F(NetlisterRun, AnOutputFolderThatIsAFileFailsEveryFile) {
                          folder.string() + "/genhdl/counter4_tb/counter4_tb.vhd\n" + cannot + "counter4_tb.vhd\n" +
                          "VHDL-AMS netlisting failed.\n");
   EXPECT_EQ(testkit::ReadWholeFile(folder / "genhdl" / "counter4_tb"), "in the way");
+}
+
+// The files of a run are put into place together when the run finishes
+// them, not one by one as each is done (one sync for a design of thousands
+// of blocks, not one per block file).
+TEST_F(NetlisterRun, FinishedFilesArePutInPlaceTogether) {
+  testkit::WriteWholeFile(folder / "a.vhd", "old a");
+  OutputFiles files;
+  files.SetFolder(folder.string());
+  ASSERT_TRUE(files.Open(OutputStream::kVhdl, "a.vhd"));
+  files.Out(OutputStream::kVhdl) << "new a";
+  ASSERT_TRUE(files.Open(OutputStream::kVhdl, "b.vhd"));
+  files.Out(OutputStream::kVhdl) << "new b";
+  ASSERT_TRUE(files.Open(OutputStream::kConfiguration, "c.vhd"));
+  EXPECT_EQ(Written("a.vhd"), "old a");
+  EXPECT_FALSE(fs::exists(folder / "b.vhd"));
+  ASSERT_TRUE(files.FinishAll());
+  EXPECT_EQ(Written("a.vhd"), "new a");
+  EXPECT_EQ(Written("b.vhd"), "new b");
+  EXPECT_EQ(Files(folder), (std::vector<std::string>{"a.vhd", "b.vhd", "c.vhd"}));
 }
 
 TEST_F(NetlisterRun, AFailedWriteKeepsThePreviousFiles) {

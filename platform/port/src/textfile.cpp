@@ -271,6 +271,13 @@ AtomicFile& AtomicFileSet::Add(std::string target) {
   return *open_;
 }
 
+bool AtomicFileSet::Take(AtomicFile& file) {
+  if (!file.Close(false)) return false;
+  closed_.push_back({file.tempPath_, file.target_});
+  file.tempPath_.clear();  // the set removes or renames it from now on
+  return true;
+}
+
 bool AtomicFileSet::Commit() {
   if (!CloseOpen() || !error_.empty()) {
     Discard();

@@ -266,6 +266,29 @@ TEST_F(AtomicFileSets, AMemberThatCannotBeMadeFailsTheCommit) {
   EXPECT_EQ(Entries(), 0u);
 }
 
+// Files written side by side (each its own AtomicFile) join a set when
+// finished: none is in place before the commit, and one that cannot be
+// written stays out without holding back the others.
+TEST_F(AtomicFileSets, FilesWrittenOnTheirOwnAreTakenIn) {
+  Touch(root_ / "a.1", "old a");
+  port::AtomicFileSet files;
+  port::AtomicFile a((root_ / "a.1").string());
+  port::AtomicFile b((root_ / "b.1").string());
+  a.Out() << "new a";
+  b.Write("new b");
+  port::AtomicFile missing((root_ / "no/such/c.1").string());
+  EXPECT_TRUE(files.Take(b));
+  EXPECT_TRUE(files.Take(a));
+  EXPECT_FALSE(files.Take(missing));
+  EXPECT_FALSE(missing.Error().empty());
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "old a");
+  EXPECT_FALSE(fs::exists(root_ / "b.1"));
+  ASSERT_TRUE(files.Commit()) << files.Error();
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "new a");
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "b.1"), "new b");
+  EXPECT_EQ(Entries(), 2u);
+}
+
 // A write that fails in the first member (file-size limit, in a child) is
 // found when the next one is added; no member is committed.
 TEST_F(AtomicFileSets, AFailedWriteKeepsEveryOldFile) {

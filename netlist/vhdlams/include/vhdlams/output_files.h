@@ -1,8 +1,11 @@
 #pragma once
 // The output files of one run: the VHDL file and the configuration file that
 // the writers write to, in the output folder. Every file is written through a
-// temporary file and renamed into place when it is complete; a file whose
-// write fails keeps its old content and the run reports it. File names are
+// temporary file; a finished file is closed and, when the run's files are
+// finished (FinishAll), all of them are made durable together (one sync,
+// not one per file: a design a thousand blocks deep has a thousand files)
+// and renamed into place. A file whose write fails keeps its old content and
+// the run reports it. File names are
 // made from design names: each becomes one safe path component, and two names
 // that give the same file name in one run get distinct files (the later one
 // with a numeric suffix).
@@ -62,8 +65,9 @@ class OutputFiles {
   // Finishes a side file; false (reported) when it could not be written.
   bool FinishSideFile(std::unique_ptr<port::AtomicFile>& file) { return Finish(file); }
 
-  // Finishes every open file; false when a file could not be written (each
-  // failure is reported on standard error).
+  // Finishes every open file and puts every finished file of the run into
+  // place; false when a file could not be written (each failure is reported
+  // on standard error).
   bool FinishAll();
   // Whether any file failed so far.
   bool Failed() const { return failed_; }
@@ -74,9 +78,12 @@ class OutputFiles {
     std::unique_ptr<port::AtomicFile> file;
   };
   bool Finish(std::unique_ptr<port::AtomicFile>& file);
+  void Report(const std::string& target, const std::string& error);
 
   std::string folder_;
   std::string currentPath_;
+  // The finished files, renamed into place by FinishAll.
+  std::unique_ptr<port::AtomicFileSet> finished_ = std::make_unique<port::AtomicFileSet>();
   Slot vhdl_;
   Slot configuration_;
   std::map<std::string, std::unique_ptr<port::AtomicFile>, std::less<>> kept_;  // by path

@@ -97,6 +97,12 @@ class AtomicFileSet {
   // The next file of the set, open for writing (check IsOpen()); valid until
   // the next Add, Commit or Discard.
   AtomicFile& Add(std::string target);
+  // Takes a file written on its own (an AtomicFile not committed) into the
+  // set: closes it now, checking every write but leaving the sync to the
+  // set, and renames it with the others at Commit. False when a write or the
+  // close failed: the file's Error() says why, its temporary file is
+  // removed, and the set goes on without it.
+  bool Take(AtomicFile& file);
   // False at the first failure (a write, a close, the sync or a rename):
   // FailedTarget() and Error() say where and why; targets renamed before it
   // hold their new content, the others are untouched and every temporary
