@@ -70,7 +70,9 @@ TEST_F(Declarations, NamesBindingsAndSpecifications) {
             "Error: Unknown value 'Spice' for SIMMODEL attribute located on symbol \\odd.1\n"
             "Warning: subcircuit OPAMP is neither in sym/opamp.mod nor in a library of [SpiceLibs]\n");
   testkit::ExpectMatchesGolden(text.str(), fs::path(SKEDRA_TEST_DATA) / "architecture" / "declarations.vhd");
-  // The excluded SPICE component still has its wrapper.
+  // The excluded SPICE component still has its wrapper (the run's files are
+  // put in place when the run finishes them).
+  EXPECT_TRUE(gen.CloseOutputs());
   EXPECT_TRUE(fs::exists("genhdl/top/OPX_spicewrapper.vhd"));
   EXPECT_TRUE(fs::exists("genhdl/top/OPAMP_spicewrapper.vhd"));
   EXPECT_EQ(gen.componentDecls.at("res.1,,res2,,work"), "res_1");

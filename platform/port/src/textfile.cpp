@@ -283,31 +283,47 @@ bool AtomicFileSet::Commit() {
     Discard();
     return false;
   }
-  // One sync per file system makes every temporary file durable; where the
-  // system cannot sync a whole file system, each file is synced.
-  std::vector<dev_t> synced;
-  for (const Closed& file : closed_) {
-    struct stat st;
-    if (::stat(file.temporary.c_str(), &st) != 0) {
-      Fail(file.target, std::strerror(errno));
-      Discard();
-      return false;
+  // A few files are synced one by one. For many, one sync of each file
+  // system they lie on costs less than a sync per file (a design thousands
+  // of blocks deep has thousands of files), though it also waits for what
+  // other programs wrote there. Where the system cannot sync a whole file
+  // system, each file is synced.
+  constexpr std::size_t kSyncEachUpTo = 16;
+  const auto syncEach = [&] {
+    for (const Closed& file : closed_)
+      if (!SyncPath(file.temporary)) return Fail(file.target, std::strerror(errno));
+    return true;
+  };
+  bool synced = true;
+  if (closed_.size() <= kSyncEachUpTo) {
+    synced = syncEach();
+  } else {
+    std::vector<dev_t> devices;
+    for (const Closed& file : closed_) {
+      struct stat st;
+      if (::stat(file.temporary.c_str(), &st) != 0) {
+        synced = Fail(file.target, std::strerror(errno));
+        break;
+      }
+      if (std::find(devices.begin(), devices.end(), st.st_dev) != devices.end()) continue;
+      const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool done = fd >= 0 && ::syncfs(fd) == 0;
+      const int saved = errno;
+      if (fd >= 0) ::close(fd);
+      if (!done && saved == ENOSYS) {
+        synced = syncEach();
+        break;
+      }
+      if (!done) {
+        synced = Fail(file.target, std::strerror(saved));
+        break;
+      }
+      devices.push_back(st.st_dev);
     }
-    if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
-    const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && ::syncfs(fd) == 0;
-    if (!ok && fd >= 0 && errno == ENOSYS) {
-      ok = true;
-      for (const Closed& other : closed_) ok = ok && SyncPath(other.temporary);
-    }
-    const int saved = errno;
-    if (fd >= 0) ::close(fd);
-    if (!ok) {
-      Fail(file.target, std::strerror(saved));
-      Discard();
-      return false;
-    }
-    synced.push_back(st.st_dev);
+  }
+  if (!synced) {
+    Discard();
+    return false;
   }
   std::set<std::string> folders;
   for (std::size_t i = 0; i < closed_.size(); ++i) {

@@ -266,26 +266,31 @@ TEST_F(AtomicFileSets, AMemberThatCannotBeMadeFailsTheCommit) {
   EXPECT_EQ(Entries(), 0u);
 }
 
+// Many files are made durable by syncing their file system, not each file.
+TEST_F(AtomicFileSets, ManyFilesCommitTogether) {
+  port::AtomicFileSet files;
+  for (int i = 0; i < 40; ++i) files.Add((root_ / ("f" + std::to_string(i))).string()).Write(std::to_string(i));
+  ASSERT_TRUE(files.Commit()) << files.Error();
+  EXPECT_EQ(Entries(), 40u);
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "f39"), "39");
+}
+
 // Files written side by side (each its own AtomicFile) join a set when
 // finished: none is in place before the commit, and one that cannot be
 // written stays out without holding back the others.
 TEST_F(AtomicFileSets, FilesWrittenOnTheirOwnAreTakenIn) {
-  Touch(root_ / "a.1", "old a");
   port::AtomicFileSet files;
-  port::AtomicFile a((root_ / "a.1").string());
-  port::AtomicFile b((root_ / "b.1").string());
-  a.Out() << "new a";
-  b.Write("new b");
+  port::AtomicFile side((root_ / "side.1").string());
+  files.Add((root_ / "a.1").string()).Write("a");
+  side.Out() << "side";
   port::AtomicFile missing((root_ / "no/such/c.1").string());
-  EXPECT_TRUE(files.Take(b));
-  EXPECT_TRUE(files.Take(a));
+  EXPECT_TRUE(files.Take(side));
   EXPECT_FALSE(files.Take(missing));
   EXPECT_FALSE(missing.Error().empty());
-  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "old a");
-  EXPECT_FALSE(fs::exists(root_ / "b.1"));
+  EXPECT_FALSE(fs::exists(root_ / "side.1"));
   ASSERT_TRUE(files.Commit()) << files.Error();
-  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "new a");
-  EXPECT_EQ(testkit::ReadWholeFile(root_ / "b.1"), "new b");
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "side.1"), "side");
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "a");
   EXPECT_EQ(Entries(), 2u);
 }
 

@@ -82,11 +82,12 @@ class AtomicFile {
 // written to its own temporary file as an AtomicFile is, but the costly sync
 // to the disk is paid once for the whole set, not once per file. Commit()
 // closes every file (checking every write), makes all their contents durable
-// with one sync per file system, renames each over its target in the order
-// added, and syncs the folders, so that no target is replaced before its new
-// content is on the disk. Only one file of the set is open at a time: adding
-// a file closes the one before it. Destroying the set uncommitted removes
-// every temporary file and leaves the targets as they were.
+// (a few files synced each, many with one sync per file system), renames each
+// over its target in the order added, and syncs the folders, so that no
+// target is replaced before its new content is on the disk. Only one file of
+// the set is open at a time: adding a file closes the one before it.
+// Destroying the set uncommitted removes every temporary file and leaves the
+// targets as they were.
 class AtomicFileSet {
  public:
   AtomicFileSet();
