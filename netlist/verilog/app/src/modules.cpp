@@ -1,6 +1,8 @@
 // Module building and the collection of the module texts.
 #include "verinet/modules.h"
 
+#include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -164,19 +166,42 @@ GlobalSignalsUnit ChooseGlobalSignalsUnit(const KELMARToolsUtils::CCmdLineParser
   bool any = false;
   for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals()) any = any || free.Qualifies(wire->GetSignalName());
   if (!any) return {};
-  const std::unordered_set<std::string> taken = ModuleNamesInUse(modules);
+  // Only the names the walk below may try are kept: "global_signals" with
+  // any number of "v" in front.
+  const std::string_view base = free.name;
+  const std::unordered_set<std::string> taken =
+      NamesInUse(modules, options.Value(kOptP), [base](std::string_view name) {
+        return name.size() >= base.size() && name.substr(name.size() - base.size()) == base &&
+               name.find_first_not_of('v') >= name.size() - base.size();
+      });
   while (taken.count(free.name)) free.name = "v" + free.name;
   return free;
 }
 
-std::unordered_set<std::string> ModuleNamesInUse(const ModuleList& modules) {
+std::unordered_set<std::string> NamesInUse(const ModuleList& modules, const std::string& prefix,
+                                           const std::function<bool(std::string_view)>& wanted) {
   std::unordered_set<std::string> names;
-  const auto add = [&](const kelmar2hdl::HDLNamePtr& name) {
-    if (name) names.insert(UnescapeName(name->GetName()));
+  std::string written;
+  // Each name as UnescapeName gives it, without a copy: one pass over a
+  // million instances stays a few milliseconds.
+  const auto add = [&](const kelmar2hdl::HDLNamePtr& name, std::string_view before) {
+    if (!name) return;
+    std::string_view text = name->GetName();
+    if (!text.empty() && text.front() == '\\') text.remove_prefix(1);
+    if (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!before.empty()) {
+      written.assign(before);
+      written += text;
+      text = written;
+    }
+    if (wanted(text)) names.emplace(text);
   };
   for (const CHDLModulePtr& module : modules) {
-    add(module->GetNameObject());
-    for (const CHDLModulePtr& instance : module->GetInstances()) add(instance->GetNameObject());
+    add(module->GetNameObject(), "");
+    for (const CHDLModulePtr& instance : module->GetInstances()) {
+      add(instance->GetNameObject(), "");
+      add(instance->GetInstanceName(), prefix);
+    }
   }
   return names;
 }

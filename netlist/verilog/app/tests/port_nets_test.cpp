@@ -502,7 +502,9 @@ INSTANTIATE_TEST_SUITE_P(Values, CheckedOptions, ::testing::ValuesIn(kOptionValu
                          [](const ::testing::TestParamInfo<OptionValue>& info) { return info.param.name; });
 
 // A global signals unit named like a block or cell of the design would be
-// a second module of that name; a free name gives a netlist Icarus takes.
+// a second module of that name, one named like an instance would be hidden
+// by it from the references beside it; a free name gives a netlist Icarus
+// takes.
 struct UnitName {
   const char* name;
   std::vector<std::string> args;
@@ -513,6 +515,8 @@ const UnitName kUnitNames[] = {
     {"TopBlock", {"-global_signals_unit=top"}, false},
     {"ChildBlockInModuleFiles", {"-global_signals_unit=drv", "-mf"}, false},
     {"Cell", {"-global_signals_unit=inv"}, false},
+    {"InstanceLabel", {"-global_signals_unit=U1"}, false},
+    {"InstanceLabelAfterPrefix", {"-global_signals_unit=P_U2", "-p=P_"}, false},
     {"FreeName", {"-global_signals_unit=GLOBALS"}, true},
     {"FreeNameInModuleFiles", {"-global_signals_unit=GLOBALS", "-mf"}, true},
 };
@@ -532,7 +536,7 @@ TEST_P(GlobalsUnitNames, ClashWithTheDesignIsRefused) {
   const testkit::ProgramRun run = testkit::RunProgram(args, ".");
   if (!row.accepted) {
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_NE(run.out.find("verinet: ERROR: " + row.args.front() + ": a block or cell of the design has that name"),
+    EXPECT_NE(run.out.find("verinet: ERROR: " + row.args.front() + ": a block, cell or instance of the design has that name"),
               std::string::npos)
         << run.out;
     for (const auto& entry : fs::recursive_directory_iterator("genhdl"))
@@ -548,6 +552,25 @@ TEST_P(GlobalsUnitNames, ClashWithTheDesignIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Units, GlobalsUnitNames, ::testing::ValuesIn(kUnitNames),
                          [](const ::testing::TestParamInfo<UnitName>& info) { return info.param.name; });
+
+// The default unit steps aside for an instance of its name, which would
+// hide it from the references in that instance's module.
+TEST_F(PortReports, DefaultGlobalsUnitStepsAsideForAnInstance) {
+  testkit::WriteWholeFile("database/design.json", R"({"blocks":[
+      {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+       "components":[{"label":"global_signals","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+      {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"y","type":"output"}],
+       "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+      {"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+       "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                     {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})");
+  const testkit::ProgramRun run = testkit::RunProgram(
+      {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(testkit::ReadWholeFile("genhdl/database.v").find("module vglobal_signals"), std::string::npos);
+  testkit::WriteWholeFile("cells.v", kCells);
+  EXPECT_EQ(CompileWithIcarus({"genhdl/database.v", "cells.v"}, "."), "");
+}
 
 // A project file that cannot be read ends the run before any folder or
 // log file is made.
