@@ -501,6 +501,10 @@ TEST_P(CheckedOptions, EndTheRunWhenWrong) {
 INSTANTIATE_TEST_SUITE_P(Values, CheckedOptions, ::testing::ValuesIn(kOptionValues),
                          [](const ::testing::TestParamInfo<OptionValue>& info) { return info.param.name; });
 
+const Circuit& CircuitNamed(const std::string& name) {
+  return *std::find_if(std::begin(kCircuits), std::end(kCircuits), [&](const Circuit& c) { return c.name == name; });
+}
+
 // A global signals unit named like a block or cell of the design would be
 // a second module of that name, one named like an instance would be hidden
 // by it from the references beside it; a free name gives a netlist Icarus
@@ -527,10 +531,7 @@ class GlobalsUnitNames : public FreshRunInFolder, public ::testing::WithParamInt
 
 TEST_P(GlobalsUnitNames, ClashWithTheDesignIsRefused) {
   const UnitName& row = GetParam();
-  const auto circuit = std::find_if(std::begin(kCircuits), std::end(kCircuits), [](const Circuit& c) {
-    return std::string(c.name) == "GlobalNetAcrossModules";
-  });
-  testkit::WriteWholeFile("database/design.json", circuit->design);
+  testkit::WriteWholeFile("database/design.json", CircuitNamed("GlobalNetAcrossModules").design);
   std::vector<std::string> args{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"};
   args.insert(args.end(), row.args.begin(), row.args.end());
   const testkit::ProgramRun run = testkit::RunProgram(args, ".");
@@ -556,14 +557,11 @@ INSTANTIATE_TEST_SUITE_P(Units, GlobalsUnitNames, ::testing::ValuesIn(kUnitNames
 // The default unit steps aside for an instance of its name, which would
 // hide it from the references in that instance's module.
 TEST_F(PortReports, DefaultGlobalsUnitStepsAsideForAnInstance) {
-  testkit::WriteWholeFile("database/design.json", R"({"blocks":[
-      {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
-       "components":[{"label":"global_signals","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
-      {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"y","type":"output"}],
-       "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
-      {"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
-       "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
-                     {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})");
+  std::string design = CircuitNamed("GlobalNetAcrossModules").design;
+  const std::string driver = R"("label":"U1")";
+  ASSERT_NE(design.find(driver), std::string::npos);
+  design.replace(design.find(driver), driver.size(), R"("label":"global_signals")");
+  testkit::WriteWholeFile("database/design.json", design);
   const testkit::ProgramRun run = testkit::RunProgram(
       {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out;
