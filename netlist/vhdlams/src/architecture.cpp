@@ -185,9 +185,10 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
     const auto inner = portNets.find(port.text);
     if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
     if (port.kind == kSignal && !input && !port::IEquals(port::TrimView(port.mode), "inout")) {
-      // An output assigned from a bit of an output bus reads that bus: through its buffer.
-      if (const netdata* bus = HasBracket(inner->second) ? blockNets.Find(inner->second) : nullptr;
-          bus && bus->isPort && port::IEquals(port::TrimView(bus->mode), "out"))
+      // An output assigned from another output port (or a bit of an output bus) reads it: through its buffer.
+      if (const netdata* source =
+              HasBracket(inner->second) ? blockNets.Find(inner->second) : blockNets.FindKey(inner->second);
+          source && source->isPort && port::IEquals(port::TrimView(source->mode), "out"))
         netPinModes[inner->second] = "IN ";
       continue;
     }

@@ -102,6 +102,9 @@ void VHDLgen::WriteConcurrentAssignments() {
     if (buffer.range.size() > 2 && buffer.range.find(' ') == std::string::npos) {
       buffer.identifier = BitReference(bufferName);
       buffer.range.clear();
+    } else if (const auto read = portBuffers.find(bufferName); read != portBuffers.end() && read->first != portName) {
+      // Another port that has a buffer of its own (an output read here) is read through that buffer.
+      buffer.identifier = NetIdentifier(LegalizeVhdlName(read->second).identifier);
     } else {
       buffer.identifier = NetIdentifier(buffer.identifier, !buffer.range.empty());
     }

@@ -655,6 +655,11 @@ constexpr const char* kOutputReadBeforeItsDriver = R"({"blocks":[{"name":"top","
   "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"Y"},{"name":"Y","type":"output","net":"z"}]},
                 {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
 
+// Output ports Y1 and Y2 on one net, labelled Y1, which an inverter drives.
+constexpr const char* kTwoOutputsOnOneNet = R"({"blocks":[{"name":"top","nets":["a","Y1"],
+  "ports":[{"name":"a","type":"input"},{"name":"Y1","type":"output","net":"Y1"},{"name":"Y2","type":"output","net":"Y1"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y1"}]}]}]})";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
@@ -707,6 +712,11 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( a => a, Y => y, z => z );",
      "      a <= '1'; wait for 1 ns;\n      assert y = '0' and z = '1' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert y = '1' and z = '0' severity error;\n",
+     ""},
+    {"TwoOutputsOnOneNet", kTwoOutputsOnOneNet, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
+     "dut : entity work.top port map ( a => a, Y1 => y1, Y2 => y2 );",
+     "      a <= '1'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n",
      ""},
     {"SecondInoutPortOnANet", TwoPortsOnOneNet("bidirectional"), "top", {"blk.vhd", "top.vhd"},
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
