@@ -10,9 +10,17 @@ set(SKEDRA_PCH_QT_WIDGETS ${SKEDRA_PCH_QT_GUI} <QAction> <QApplication> <QCheckB
     <QDialog> <QDialogButtonBox> <QHBoxLayout> <QLabel> <QLineEdit> <QListWidget> <QMainWindow>
     <QMenu> <QPushButton> <QStatusBar> <QTabWidget> <QTableWidget> <QVBoxLayout> <QWidget>)
 
-# Clang takes a precompiled header only with the very macros it was made
-# with, which differ between the test folders: the tests share them with GCC only.
-if(SKEDRA_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# skedra_pch_options(<target>): without its time stamp in a precompiled
+# header made by clang, the compiler cache can keep the header.
+function(skedra_pch_options target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+endfunction()
+
+# The headers are made without the test folders' own macros (their paths),
+# which a compile may add to a precompiled header but not change.
+if(SKEDRA_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   set(skedra_pch_source ${CMAKE_BINARY_DIR}/skedra_pch.cpp)
   if(NOT EXISTS ${skedra_pch_source})
     file(WRITE ${skedra_pch_source} "// The precompiled headers' own translation unit.\n")
@@ -32,6 +40,7 @@ if(SKEDRA_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     endif()
     add_library(${pch} OBJECT ${skedra_pch_source})
     target_link_libraries(${pch} PRIVATE GTest::gtest GTest::gmock ${qt})
+    skedra_pch_options(${pch})
     target_precompile_headers(${pch} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${SKEDRA_PCH_STD} ${headers})
   endforeach()
 endif()
@@ -89,6 +98,7 @@ function(skedra_qt_library_pch)
   foreach(target IN LISTS ARGN)
     if(TARGET ${target})
       target_precompile_headers(${target} PRIVATE ${SKEDRA_PCH_STD} ${SKEDRA_PCH_QT_WIDGETS})
+      skedra_pch_options(${target})
     endif()
   endforeach()
 endfunction()
