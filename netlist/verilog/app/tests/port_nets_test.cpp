@@ -300,6 +300,17 @@ const NamedDesign kNamedDesigns[] = {
      {"-nobus"},
      {"WARNING: Instance X1 of block child: pin Z names no port of the block; it is left out."},
      {}},
+    // The -p prefix goes inside an escaped label, and a prefixed plain label
+    // that makes a keyword is escaped.
+    {"PrefixedLabels",
+     R"({"blocks":[{"name":"top","nets":["a","m","n","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"1U","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m"}]},
+                      {"label":"put","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"n"}]},
+                      {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y"}]}]}]})",
+     "top",
+     {"-p=in"},
+     {},
+     {"inv \\in1U (", "inv \\input (", "inv inU3("}},
     {"ModuleNamedLikeANet",
      R"({"blocks":[{"name":"t","nets":["t","y"],"ports":[{"name":"y","type":"output"}],
         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"t"},{"name":"Y","type":"output","net":"t"}]},
