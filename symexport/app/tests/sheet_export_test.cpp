@@ -193,8 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, SheetExportFailure, ::testing::ValuesIn(kFailures
                          [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
 
 // A connection the document's nets state that the drawing does not make is
-// written as stated where no wire reaches the pin, and left to the wire the
-// pin lies on where that is another net's; each is said on standard error,
+// written as stated where no wire reaches the pin, left to the wire the pin
+// lies on where that is another net's, and not written where the net has no
+// wire to write it at; each is said on standard error,
 // with the pin and the instance as the user knows them.
 struct StatedRow {
   const char* name;
@@ -236,6 +237,12 @@ const StatedRow kStatedRows[] = {
      "Warning: pin B of U7 on sheet 1 of top lies on a wire of net N1, not of its net N2 as the sheet states; the "
      "wire's connection is written\n",
      "C 4 1 1 0"},  // on N1
+    {"TheNetHasNoWire",
+     "            net 2 1 \"N1\" \"\" \"\" 0 0\n              subnet \"N1\" 0 - -\n" + std::string(kStatesB) +
+         "              end\n            end\n",
+     "Warning: pin B of U7 on sheet 1 of top is stated on net N1, which has no wire on the sheet; the connection is "
+     "not written\n",
+     "X 1 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, StatedConnections, ::testing::ValuesIn(kStatedRows),

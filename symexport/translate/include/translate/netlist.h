@@ -115,13 +115,16 @@ class CSkOffPageConn {
 // at the subnet's wire end nearest to the pin (one that no other pin takes
 // where there is one), so the sheet states it as the page did. Where the
 // pin lies on the wire of another net (`drawnNet`), the wire's connection
-// is the one written. port is null for an off-page connector's pin.
+// is the one written. Where the subnet has no wire at all (`noWire`), there
+// is no joint to write it at, and it is not written. port is null for an
+// off-page connector's pin.
 struct SStatedConnection {
   const edif::CElem* elem = nullptr;
   const edif::IPort* port = nullptr;
   const edif::COffPageConnector* connector = nullptr;
   const edif::CNet* net = nullptr;
   const edif::CNet* drawnNet = nullptr;
+  bool noWire = false;
 };
 
 // The nets, elements and off-page connectors of one page, in build order.

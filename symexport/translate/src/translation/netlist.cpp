@@ -333,7 +333,10 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
       auto found = stated.find(statedKey(entry->elem.GetDesignator(), port->GetName()));
       if (found == stated.end()) continue;
       PointInfo* use = keep(*found->second.second, placement.GetPagePoint(port->GetConnection()));
-      if (!use) continue;
+      if (!use) {
+        netlist.stated.push_back({&entry->elem, port, nullptr, found->second.first, nullptr, true});
+        continue;
+      }
       entry->connections.emplace_back(use->net, port, use->joint);
       netlist.stated.push_back({&entry->elem, port, nullptr, found->second.first});
     }
@@ -343,7 +346,10 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     auto found = stated.find(statedKey(entry->connector.GetReference(), std::string()));
     if (found == stated.end()) continue;
     PointInfo* use = keep(*found->second.second, entry->connector.GetOrigin());
-    if (!use) continue;
+    if (!use) {
+      netlist.stated.push_back({nullptr, nullptr, &entry->connector, found->second.first, nullptr, true});
+      continue;
+    }
     entry->net = use->net;
     entry->joint = use->joint;
     netlist.stated.push_back({nullptr, nullptr, &entry->connector, found->second.first});

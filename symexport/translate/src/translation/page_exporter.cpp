@@ -301,7 +301,10 @@ void CPageExporter::WarnStatedConnections() const {
       return edif::is_sk_internal_name(net.GetName()) ? std::string() : " " + net.GetName();
     };
     std::cerr << "Warning: " << what << " on sheet " << target_.GetSheetNumber() << " of " << diagramName_;
-    if (stated.drawnNet)
+    if (stated.noWire)
+      std::cerr << " is stated on net" << named(*stated.net)
+                << ", which has no wire on the sheet; the connection is not written\n";
+    else if (stated.drawnNet)
       std::cerr << " lies on a wire of net" << named(*stated.drawnNet) << ", not of its net" << named(*stated.net)
                 << " as the sheet states; the wire's connection is written\n";
     else
