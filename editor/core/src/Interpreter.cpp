@@ -23,6 +23,22 @@ namespace tcl {
 
 namespace {
 
+// Line ends as Tcl's source reads a file: "\r\n" and a lone "\r" become
+// "\n", so a script written elsewhere (a backslash before "\r\n" goes on
+// with the next line) runs as it does there.
+void TranslateLineEnds(std::string& text) {
+  std::size_t out = 0;
+  for (std::size_t in = 0; in < text.size(); ++in) {
+    if (text[in] != '\r') {
+      text[out++] = text[in];
+      continue;
+    }
+    text[out++] = '\n';
+    if (in + 1 < text.size() && text[in + 1] == '\n') ++in;
+  }
+  text.resize(out);
+}
+
 class CInterpreter;
 
 // One console channel: "stdout" (information) or "stderr" (errors).
@@ -107,7 +123,8 @@ class CInterpreter final : public IInterpreter {
   // The script file is read as every file the user names is (it stops at a
   // NUL byte or past the size cap, so /dev/zero ends at once) and its text
   // evaluated as Tcl's source does: [info script] names the file meanwhile,
-  // the text ends at the first ^Z, and the recorder hears the source command.
+  // the text ends at the first ^Z, its line ends become "\n", and the
+  // recorder hears the source command.
   bool Source(const std::string& path, CObject* result, int flags) override {
     Tcl_Obj* command = Tcl_NewListObj(0, nullptr);
     Tcl_IncrRefCount(command);
@@ -125,6 +142,7 @@ class CInterpreter final : public IInterpreter {
       return false;
     }
     if (const std::size_t end = file.text.find('\x1a'); end != std::string::npos) file.text.erase(end);
+    TranslateLineEnds(file.text);
     const std::string outer = InfoScript(nullptr);
     InfoScript(&path);
     const bool ok = Run(file.text, result, flags, recorded);

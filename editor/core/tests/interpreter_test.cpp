@@ -195,6 +195,39 @@ TEST_F(Interpreter, SourcingKeepsTheWaysOfTclsSource) {
                                     cpp::TclQuote((folder_ / "outer.tcl").string()) + " 0 {}");
 }
 
+// Line ends as Tcl's own source reads them: a script written with "\r\n"
+// or "\r" line ends (a backslash before one goes on with the next line)
+// gives what Tcl's source gives.
+struct ScriptLineEnds {
+  const char* name;
+  const char* text;
+};
+
+class InterpreterLineEnds : public Interpreter, public ::testing::WithParamInterface<ScriptLineEnds> {};
+
+TEST_P(InterpreterLineEnds, ReadAsTclsSourceReadsThem) {
+  const std::filesystem::path script = folder_ / "ends.tcl";
+  testkit::WriteWholeFile(script, GetParam().text);
+  const std::string show = "list $::words [string length $::braced]";
+  tcl::CObject ours;
+  tcl::CObject tcls;
+  ASSERT_TRUE(interp->Source(script.string(), &ours, tcl::kEvalCallerReports)) << ours.StringGet();
+  ASSERT_TRUE(interp->Evaluate(show, &ours));
+  ASSERT_TRUE(interp->Evaluate("unset ::words ::braced; source " + cpp::TclQuote(script.string()), &tcls))
+      << tcls.StringGet();
+  ASSERT_TRUE(interp->Evaluate(show, &tcls));
+  EXPECT_EQ(ours.StringGet(), tcls.StringGet());
+}
+
+const ScriptLineEnds kScriptLineEnds[] = {
+    {"CarriageReturnAndNewline", "set ::words [list a \\\r\n  b c]\r\nset ::braced {x\r\ny}\r\n"},
+    {"CarriageReturnAlone", "set ::words [list a \\\r  b c]\rset ::braced {x\ry}\r"},
+    {"Mixed", "set ::words [list a \\\n  b \\\r\n c]\rset ::braced {x\r\r\ny}\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, InterpreterLineEnds, ::testing::ValuesIn(kScriptLineEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Interpreter, ServiceRunsPendingEvents) {
   tcl::CObject result;
   interp->Evaluate("set ::ticks 0; after 0 {incr ::ticks}; after idle {incr ::ticks; puts tick}");
