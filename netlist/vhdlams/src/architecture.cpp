@@ -26,15 +26,6 @@ std::string NameOf(const Kelmar::IObject& object) {
   return name.str();
 }
 
-// Every "[" becomes "(" and every "]" becomes ")".
-std::string ParenthesisForm(std::string text) {
-  for (char& c : text) {
-    if (c == '[') c = '(';
-    if (c == ']') c = ')';
-  }
-  return text;
-}
-
 }  // namespace
 
 bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName) {
@@ -165,10 +156,16 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   const auto width = [](const netdata& record) { return std::abs(std::int64_t{record.left} - record.right) + 1; };
   for (netdata& port : blockNets) {
     if (!port.isPort || !port.IsArray()) continue;
-    if (port.kind == kSignal && !port::IEquals(port::TrimView(port.mode), "inout")) continue;
     const auto inner = portNets.find(port.text);
     if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
     netdata* bus = blockNets.Find(inner->second);
+    if (port.kind == kSignal && !port::IEquals(port::TrimView(port.mode), "inout")) {
+      // An output port bus assigned from another output port bus reads it: through its buffer.
+      if (bus && bus->isPort && port::IEquals(port::TrimView(port.mode), "out") &&
+          port::IEquals(port::TrimView(bus->mode), "out"))
+        netPinModes[inner->second] = "IN ";
+      continue;
+    }
     if (!bus || bus->isPort || !bus->IsArray() || width(*bus) != width(port)) continue;
     if (bus->kind == kAlias) {
       if (const auto first = aliasedBy.find(bus); first != aliasedBy.end()) {

@@ -44,6 +44,15 @@ void ForEachPartOrInstance(const Kelmar::ContainerT<Kelmar::IBlock>& block, Visi
   ForEachPartOrInstanceAt(block, [&](std::size_t, const Kelmar::ContainerT<Kelmar::IComp>& comp) { visit(comp); });
 }
 
+// Every "[" becomes "(" and every "]" becomes ")" (the form the port buffer map keys names by).
+inline std::string ParenthesisForm(std::string text) {
+  for (char& c : text) {
+    if (c == '[') c = '(';
+    if (c == ']') c = ')';
+  }
+  return text;
+}
+
 // The Index of a database object as one number, to key it by.
 inline std::uint64_t IndexOf(const Kelmar::IObject& object) {
   Kelmar::Index index;

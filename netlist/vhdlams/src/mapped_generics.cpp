@@ -3,6 +3,7 @@
 // aliased ports with their nets.
 #include <set>
 
+#include "attributes.h"
 #include "port/text.h"
 #include "profile/Profile.h"
 #include "vhdlams/VHDLgen.h"
@@ -102,7 +103,8 @@ void VHDLgen::WriteConcurrentAssignments() {
     if (buffer.range.size() > 2 && buffer.range.find(' ') == std::string::npos) {
       buffer.identifier = BitReference(bufferName);
       buffer.range.clear();
-    } else if (const auto read = portBuffers.find(bufferName); read != portBuffers.end() && read->first != portName) {
+    } else if (const auto read = portBuffers.find(ParenthesisForm(bufferName));
+               read != portBuffers.end() && read->first != portName) {
       // Another port that has a buffer of its own (an output read here) is read through that buffer.
       buffer.identifier = NetIdentifier(LegalizeVhdlName(read->second).identifier);
     } else {

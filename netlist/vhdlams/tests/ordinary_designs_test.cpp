@@ -660,6 +660,14 @@ constexpr const char* kTwoOutputsOnOneNet = R"({"blocks":[{"name":"top","nets":[
   "ports":[{"name":"a","type":"input"},{"name":"Y1","type":"output","net":"Y1"},{"name":"Y2","type":"output","net":"Y1"}],
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y1"}]}]}]})";
 
+// Output port buses O[1:0] and P[1:0] on one bus O[1:0], which two inverters drive.
+constexpr const char* kTwoOutputBusesOnOneBus = R"({"blocks":[{"name":"top","nets":["a","b","o1","o0"],
+  "buses":[{"label":"O[1:0]","nets":["o1","o0"]}],
+  "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"O[1:0]","type":"output","bus":"O[1:0]"},
+           {"name":"P[1:0]","type":"output","bus":"O[1:0]"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"o1"}]},
+                {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"o0"}]}]}]})";
+
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
     "      i1 <= '0'; i0 <= '1'; wait for 1 ns;\n      assert o1 = '1' and o0 = '0' severity error;\n";
@@ -717,6 +725,12 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( a => a, Y1 => y1, Y2 => y2 );",
      "      a <= '1'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n",
+     ""},
+    {"TwoOutputBusesOnOneBus", kTwoOutputBusesOnOneBus, "top", {"top.vhd"},
+     "   signal a, b : std_logic;\n   signal o, p : std_logic_vector(1 downto 0);\n",
+     "dut : entity work.top port map ( a => a, b => b, O => o, P => p );",
+     "      a <= '1'; b <= '0'; wait for 1 ns;\n      assert o = \"01\" and p = \"01\" severity error;\n"
+     "      a <= '0'; b <= '1'; wait for 1 ns;\n      assert o = \"10\" and p = \"10\" severity error;\n",
      ""},
     {"SecondInoutPortOnANet", TwoPortsOnOneNet("bidirectional"), "top", {"blk.vhd", "top.vhd"},
      "   signal a, b, x : std_logic;\n", "dut : entity work.top port map ( a => a, b => b, x => x );",
