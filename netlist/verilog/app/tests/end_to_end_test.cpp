@@ -60,21 +60,44 @@ TEST_F(EndToEnd, CounterSimulatesAsItsGateEquationsSay) {
   EXPECT_EQ(states, ExpectedSequence()) << sim.out;
 }
 
-TEST_F(EndToEnd, AnnotateModuleSetsTheDelayOfAFlipFlop) {
-  const auto run = Verinet("counter_hier", {"-block=counter4_tb", "-generics", "-generics_filter=DELAY"});
+// The annotate module names the instances as the netlist does, with the
+// -p prefix too.
+struct AnnotatePrefix {
+  const char* name;
+  std::vector<std::string> args;
+  std::string path;  // of the flip-flop below the test bench
+};
+
+void PrintTo(const AnnotatePrefix& row, std::ostream* out) { *out << row.name; }
+
+class AnnotateModule : public EndToEnd, public ::testing::WithParamInterface<AnnotatePrefix> {};
+
+TEST_P(AnnotateModule, SetsTheDelayOfAFlipFlop) {
+  std::vector<std::string> args{"-block=counter4_tb", "-generics", "-generics_filter=DELAY"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const auto run = Verinet("counter_hier", args);
   ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string path = "counter4_tb." + GetParam().path + ".DELAY";
   EXPECT_EQ(testkit::ReadWholeFile("genhdl/counter4_tb_annotate.v"),
             "// File : genhdl/database.v\n// Kelmar : database\n"
             "// By   : Kelmar to Verilog Netlister. Version 1.281_$Revision: 41193 $ build 697990\n"
             "// Verilog Netlist file\n\n`timescale 1ns/1ns\n\n"
-            "module counter4_tb_annotate;\ndefparam \n    counter4_tb.XREG.FF0.DELAY = \"1ns\";\nendmodule\n");
-  testkit::WriteWholeFile("show.v", "module show; initial #1 $display(\"DELAY=%0s\", counter4_tb.XREG.FF0.DELAY); endmodule\n");
+            "module counter4_tb_annotate;\ndefparam \n    " + path + " = \"1ns\";\nendmodule\n");
+  testkit::WriteWholeFile("show.v", "module show; initial #1 $display(\"DELAY=%0s\", " + path + "); endmodule\n");
   ASSERT_EQ(CompileWithIcarus({"genhdl/database.v", "genhdl/counter4_tb_annotate.v", kCells, "show.v"}, ".", "",
                               "sim.vvp"),
             "");
   const testkit::ProgramRun sim = testkit::RunProgram({"vvp", "-n", "sim.vvp"}, ".");
   EXPECT_NE(sim.out.find("DELAY=1ns"), std::string::npos) << sim.out << sim.err;
 }
+
+const AnnotatePrefix kAnnotatePrefixes[] = {
+    {"NoPrefix", {}, "XREG.FF0"},
+    {"Prefix", {"-p=P_"}, "P_XREG.P_FF0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, AnnotateModule, ::testing::ValuesIn(kAnnotatePrefixes),
+                         [](const ::testing::TestParamInfo<AnnotatePrefix>& info) { return info.param.name; });
 
 // The annotate module lists the path of an attribute at the foot of a chain
 // of blocks thousands deep: no walk of the chain recurses on the machine

@@ -8,6 +8,7 @@
 #include <verinet/options.h>
 
 #include "hdl/module_writer.h"
+#include "hdl/names.h"
 
 namespace kelmar2hdl {
 
@@ -84,7 +85,7 @@ StubMultimap::iterator MergeSameNameModules(CHDLModulePtr& chosen, StubMultimap&
 }
 
 std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent, std::vector<std::string>& lines,
-                                const std::string& path, bool top, StubMultimap* stubs) {
+                                const std::string& path, bool top, StubMultimap* stubs, const std::string& prefix) {
   const CHDLModulePtr& module = node->GetModule();
   if (!module) return "";
   if (stubs) CollectStubInstances(*stubs, module, node);
@@ -125,7 +126,7 @@ std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent,
       GenericList pairs;
       CollectNodeComponentAttributes(pairs, *child);
       for (const CHDLGenericPtr& pair : pairs)
-        lines.push_back(here + "." + child->GetLabel() + "." + TextOf(pair->GetNameObject()) + " = " +
+        lines.push_back(here + "." + verinet::PrefixedName(prefix, child->GetLabel()) + "." + TextOf(pair->GetNameObject()) + " = " +
                         QuoteString(pair->GetValue()));
     }
     if (!child->InheritsOATs()) continue;
@@ -133,7 +134,7 @@ std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent,
     if (!childModule) continue;
     if (stubs) CollectStubInstances(*stubs, childModule, child);
     here += ".";
-    here += label;
+    here += verinet::PrefixedName(prefix, label);
     stack.push_back({child, &std::as_const(*childModule).GetInstances(), 0, here.size()});
   }
   if (!top) return "";
@@ -153,7 +154,7 @@ void WriteAnnotateModules(CHDLOutputWriter& writer, StubMultimap& stubs, const H
   for (CBlockHierarchyNode* root : roots.Roots()) {
     CIndentation indent;
     std::vector<std::string> lines;
-    const std::string text = WriteAnnotateModule(root, indent, lines, "", true, nullptr);
+    const std::string text = WriteAnnotateModule(root, indent, lines, "", true, nullptr, options.Value(kOptP));
     if (!text.empty() && generics) writer.AddSeparateModuleFile(writer.EntryName(root->GetRawName() + "_annotate"), text);
   }
   // Every module of every tree needs its missing cells, not only those on

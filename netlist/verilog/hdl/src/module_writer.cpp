@@ -26,14 +26,6 @@ using namespace kelmar2hdl;
 
 namespace {
 
-// An instance label with the -p prefix, legal as a whole: an escaped label
-// takes the prefix inside its escape (`\X_1U `, not `X_\1U `), a plain one
-// is legalised again (the two may make a keyword: `in` and `put`).
-std::string PrefixedLabel(const std::string& prefix, const std::string& label) {
-  if (!label.empty() && label.front() == '\\') return "\\" + prefix + label.substr(1);
-  return verinet::VerilogName::Legalize(prefix + label);
-}
-
 constexpr char kEol = '\n';
 
 const std::string& NameText(const HDLNamePtr& name) {
@@ -267,7 +259,7 @@ class InstanceWriter {
     if (const std::string& prefix = m_options.Value(kOptP); prefix.empty()) {
       Append(out, label, '(', kEol);
     } else {
-      Append(out, PrefixedLabel(prefix, label), '(', kEol);
+      Append(out, verinet::PrefixedName(prefix, label), '(', kEol);
     }
     indent.Increase();
     JoinedList connections(out, ",\n");

@@ -86,6 +86,12 @@ bool IsVerilogKeyword(std::string_view word) {
   return table.Contains(word);
 }
 
+std::string PrefixedName(const std::string& prefix, const std::string& legal) {
+  if (prefix.empty()) return legal;
+  if (!legal.empty() && legal.front() == '\\') return "\\" + prefix + legal.substr(1);
+  return VerilogName::Legalize(prefix + legal);
+}
+
 std::string VerilogName::EscapeIdentifier(const std::string& name) {
   std::string escaped = "\\";
   AppendVisible(escaped, name.empty() ? std::string_view("_") : std::string_view(name));

@@ -38,9 +38,12 @@ void AppendNewGenerics(std::vector<CHDLGenericPtr>& target, const std::vector<CH
 // group's first module); returns the position after the group.
 StubMultimap::iterator MergeSameNameModules(CHDLModulePtr& chosen, StubMultimap& stubs, StubMultimap::iterator first);
 
-// The annotate text of the tree below `node` ("" when it has none).
+// The annotate text of the tree below `node` ("" when it has none). The
+// instances on its paths are named as the netlist writes them: with the -p
+// prefix `prefix` in front.
 std::string WriteAnnotateModule(CBlockHierarchyNode* node, CIndentation& indent, std::vector<std::string>& lines,
-                                const std::string& path, bool top, StubMultimap* stubs);
+                                const std::string& path, bool top, StubMultimap* stubs,
+                                const std::string& prefix = "");
 // For every start block: its annotate module into a file of its own (with
 // -generics), its stub instances collected (with -create_missing_models).
 void WriteAnnotateModules(CHDLOutputWriter& writer, StubMultimap& stubs, const HierarchyForest& roots,

@@ -90,6 +90,10 @@ enum class NameForm {
 NameForm ClassifyName(std::string_view raw);
 // Whether the word is a keyword of Verilog-2005 or SystemVerilog (BuildVerilogReservedWords).
 bool IsVerilogKeyword(std::string_view word);
+// A legal name with a prefix (-p) in front, legal as a whole: an escaped
+// name takes the prefix inside its escape (`\X_1U `, not `X_\1U `), a plain
+// one is legalised again (the two may make a keyword: `in` and `put`).
+std::string PrefixedName(const std::string& prefix, const std::string& legal);
 
 class CVerilogObjectFactory : public kelmar2hdl::CHDLObjectFactory {
  public:
