@@ -209,7 +209,7 @@ bool CProfile::Save(const std::string& name, const std::vector<std::string>& for
   profile::SettingsStore copy = profile::SettingsStore::FromText(store_->values.ToText(), target);
   const profile::SaveResult result = copy.Save();
   if (!result) {
-    lastError_ = target + ": " + result.error;
+    lastError_ = result.error;  // it names the file
     return false;
   }
   if (name.empty() || name == path_) changed_ = false;

@@ -88,7 +88,9 @@ TEST_F(Settings, FolderThatCannotBeMadeFailsTheSave) {
   res::CProfile profile(path);
   profile.StringSet("General", "text.16", "x");
   EXPECT_FALSE(profile.Save());
-  EXPECT_NE(profile.lastError(), "");
+  // The message names the file once, then the reason.
+  EXPECT_EQ(profile.lastError().rfind(path + ": ", 0), 0u) << profile.lastError();
+  EXPECT_EQ(profile.lastError().find(path, 1), std::string::npos) << profile.lastError();
   EXPECT_EQ(testkit::ReadWholeFile(folder_ / "plain"), "a file where a folder should be\n");
 }
 
