@@ -226,6 +226,9 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       continue;
     }
     netdata* net = blockNets.FindKey(inner->second);
+    // On an output port's net the port is assigned from it: it reads the output, through its buffer.
+    if (net && net->isPort && port.kind == kSignal && port::IEquals(port::TrimView(net->mode), "out"))
+      netPinModes[inner->second] = "IN ";
     if (!net || net->isPort || net->IsArray()) continue;
     if (net->kind == kAlias) {
       if (const auto first = aliasedBy.find(net); first != aliasedBy.end()) leaveApart(first->second->text);

@@ -655,10 +655,12 @@ constexpr const char* kOutputReadBeforeItsDriver = R"({"blocks":[{"name":"top","
   "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"Y"},{"name":"Y","type":"output","net":"z"}]},
                 {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
 
-// Output ports Y1 and Y2 on one net, labelled Y1, which an inverter drives.
-constexpr const char* kTwoOutputsOnOneNet = R"({"blocks":[{"name":"top","nets":["a","Y1"],
-  "ports":[{"name":"a","type":"input"},{"name":"Y1","type":"output","net":"Y1"},{"name":"Y2","type":"output","net":"Y1"}],
+// Output port Y1 and a port Y2 of pin type `type` on one net, labelled Y1, which an inverter drives.
+std::string TwoPortsOnAnOutputsNet(const std::string& type) {
+  return R"({"blocks":[{"name":"top","nets":["a","Y1"],
+  "ports":[{"name":"a","type":"input"},{"name":"Y1","type":"output","net":"Y1"},{"name":"Y2","type":")" + type + R"(","net":"Y1"}],
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y1"}]}]}]})";
+}
 
 // Output port buses O[1:0] and P[1:0] on one bus O[1:0], which two inverters drive.
 constexpr const char* kTwoOutputBusesOnOneBus = R"({"blocks":[{"name":"top","nets":["a","b","o1","o0"],
@@ -667,6 +669,11 @@ constexpr const char* kTwoOutputBusesOnOneBus = R"({"blocks":[{"name":"top","net
            {"name":"P[1:0]","type":"output","bus":"O[1:0]"}],
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"o1"}]},
                 {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"o0"}]}]}]})";
+
+// Y1 and Y2 show the complement of a.
+constexpr const char* kOutputsNetChecks =
+    "      a <= '1'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
+    "      a <= '0'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n";
 
 constexpr const char* kFeedThroughChecks =
     "      i1 <= '1'; i0 <= '0'; wait for 1 ns;\n      assert o1 = '0' and o0 = '1' severity error;\n"
@@ -721,11 +728,11 @@ const JudgedDesign kJudgedDesigns[] = {
      "      a <= '1'; wait for 1 ns;\n      assert y = '0' and z = '1' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert y = '1' and z = '0' severity error;\n",
      ""},
-    {"TwoOutputsOnOneNet", kTwoOutputsOnOneNet, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
-     "dut : entity work.top port map ( a => a, Y1 => y1, Y2 => y2 );",
-     "      a <= '1'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
-     "      a <= '0'; wait for 1 ns;\n      assert y1 = '1' and y2 = '1' severity error;\n",
-     ""},
+    {"TwoOutputsOnOneNet", TwoPortsOnAnOutputsNet("output"), "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
+     "dut : entity work.top port map ( a => a, Y1 => y1, Y2 => y2 );", kOutputsNetChecks, ""},
+    {"InoutPortOnAnOutputsNet", TwoPortsOnAnOutputsNet("bidirectional"), "top", {"top.vhd"},
+     "   signal a, y1, y2 : std_logic;\n", "dut : entity work.top port map ( a => a, Y1 => y1, Y2 => y2 );",
+     kOutputsNetChecks, ""},
     {"TwoOutputBusesOnOneBus", kTwoOutputBusesOnOneBus, "top", {"top.vhd"},
      "   signal a, b : std_logic;\n   signal o, p : std_logic_vector(1 downto 0);\n",
      "dut : entity work.top port map ( a => a, b => b, O => o, P => p );",
