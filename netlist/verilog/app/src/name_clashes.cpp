@@ -2,6 +2,7 @@
 #include "verinet/name_clashes.h"
 
 #include <hdl/module_writer.h>
+#include <hdl/names.h>
 #include <hdl/pin_connections.h>
 #include <hdl/settings_file.h>
 #include <verinet/log.h>
@@ -200,7 +201,25 @@ void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPor
 }
 }  // namespace
 
-void ResolveNameClashes(CHDLModule& module, bool noBus) {
+namespace {
+
+// The label of an instance, renamed (v in front) until its written form,
+// with the prefix, is free: the new label, or null when it stays.
+HDLNamePtr MakeUniquePrefixedLabel(NameSet& set, const HDLNamePtr& label, const std::string& prefix) {
+  const std::string& base = TextOf(label);
+  if (set.Insert(verinet::PrefixedName(prefix, base))) return nullptr;
+  std::string v = "v";
+  for (;; v += "v") {
+    const bool escaped = !base.empty() && base[0] == '\\';
+    const std::string candidate = escaped ? "\\" + v + base.substr(1) : v + base;
+    if (!set.Insert(verinet::PrefixedName(prefix, candidate))) continue;
+    return escaped ? GetObjectFactory()->CreateVerbatimName(candidate) : GetObjectFactory()->CreateName(candidate);
+  }
+}
+
+}  // namespace
+
+void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefix) {
   const CHDLObjectFactoryPtr& factory = GetObjectFactory();
   NameSet set;
   // About one name per instance label, net, port and parameter, and the
@@ -277,7 +296,8 @@ void ResolveNameClashes(CHDLModule& module, bool noBus) {
   for (const CHDLGenericPtr& generic : module.GetGenerics())
     if (HDLNamePtr fresh = MakeUniqueName(set, generic->GetNameObject())) generic->SetName(fresh);
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {
-    if (HDLNamePtr fresh = MakeUniqueName(set, instance->GetInstanceName())) {
+    const HDLNamePtr& label = instance->GetInstanceName();
+    if (HDLNamePtr fresh = prefix.empty() ? MakeUniqueName(set, label) : MakeUniquePrefixedLabel(set, label, prefix)) {
       module.RecordInstanceRename(fresh, instance->GetInstanceName(), instance->GetBlockIndex());
       CRenamedLabelsContainer::Instance().AddCompLabel(instance->GetBlockIndex(), fresh->GetName());
       instance->SetInstanceName(fresh);

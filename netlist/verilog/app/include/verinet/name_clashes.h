@@ -45,4 +45,7 @@ class NameSet {
 kelmar2hdl::HDLNamePtr MakeUniqueName(NameSet& set, const kelmar2hdl::HDLNamePtr& name);
 void ReserveName(NameSet& set, const std::string& name);
 
-void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus);
+// Instance labels are made unique as the netlist writes them: with the -p
+// prefix `prefix` in front (a label whose prefixed form is taken gets v in
+// front of the label, `U1` -> `vU1`, written `P_vU1`).
+void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus, const std::string& prefix = "");
