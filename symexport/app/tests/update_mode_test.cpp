@@ -175,4 +175,46 @@ TEST_F(UpdateMode, FailuresEndWithExitCodeOne) {
   EXPECT_FALSE(fs::exists(folder_ / "t.tmp"));
 }
 
+// A connection a hand-edited sheet states that has nowhere to go (a joint or
+// net the sheet lacks, a joint that is no pin joint, a pin its symbol lacks)
+// is not imported, and said so with the pin, instance, sheet and record.
+struct LostConnectionRow {
+  const char* name;
+  const char* record;  // in place of U3's "C 16 4 6 0"
+  const char* err;
+};
+
+class LostConnections : public UpdateMode, public ::testing::WithParamInterface<LostConnectionRow> {};
+
+TEST_P(LostConnections, AreWarned) {
+  fs::copy(fs::path(SKEDRA_TEST_DATA) / "round_trip/hand", folder_ / "hand", fs::copy_options::recursive);
+  std::string sheet = testkit::ReadWholeFile(folder_ / "hand/sch/hand.1");
+  const auto at = sheet.find("C 16 4 6 0");
+  ASSERT_NE(at, std::string::npos) << sheet;
+  sheet.replace(at, 10, GetParam().record);
+  testkit::WriteWholeFile(folder_ / "hand/sch/hand.1", sheet);
+  const auto run = Run({"-update", "hand", "-fullimport", "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, GetParam().err);
+}
+
+const LostConnectionRow kLostRows[] = {
+    {"MissingJoint", "C 16 99 6 0",
+     "Warning: pin 6 of instance 13 on sheet 1 of hand is connected to joint 99 of net 16, which is no pin joint on "
+     "a wire of that net; the connection is not imported\n"},
+    {"MissingNet", "C 77 4 6 0",
+     "Warning: pin 6 of instance 13 on sheet 1 of hand is connected to joint 4 of net 77, which is no pin joint on "
+     "a wire of that net; the connection is not imported\n"},
+    {"NoPinJoint", "C 16 3 6 0",
+     "Warning: pin 6 of instance 13 on sheet 1 of hand is connected to joint 3 of net 16, which is no pin joint on "
+     "a wire of that net; the connection is not imported\n"},
+    {"MissingPin", "C 16 4 66 0",
+     "Warning: pin 66 of instance 13 on sheet 1 of hand is no pin of its symbol BUF; its connection is not "
+     "imported\n"},
+    {"AsTheSheetHasIt", "C 16 4 6 0", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LostConnections, ::testing::ValuesIn(kLostRows),
+                         [](const ::testing::TestParamInfo<LostConnectionRow>& info) { return info.param.name; });
+
 }  // namespace

@@ -47,6 +47,9 @@ struct PinConnection {
   std::string symbolName;
   std::string libraryName;
   std::string pinName;
+  int instanceId = 0;     // the I and C records' ids, for messages
+  int pinId = 0;
+  bool imported = false;  // a subnet took it
 };
 
 struct PairHash {
@@ -123,7 +126,7 @@ class CImporter {
   static void AttachDiagram(edif::CLibrary& library, const std::string& name, std::shared_ptr<edif::CDiagram> diagram);
 
   // Instances and nets of a page (the update walk).
-  void IndexPagePins(const CPage& page, int pageNumber);
+  void IndexPagePins(const CPage& page, int pageNumber, const std::string& diagramName);
   void ImportInstances(edif::CPage& target, const CPage& page, const std::string& libraryName,
                        const std::string& diagramName, const ITrans& translator, int pageNumber,
                        const cpp::CBox& box);

@@ -2,9 +2,12 @@
 // segments regrouped into connected subnets (chains of joint ids merged and
 // grouped), subnets of one name gathered into one net of the editor's
 // model, with branches, labels, colours, attributes and the pins on them.
+#include <algorithm>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,6 +53,17 @@ void CImporter::ImportNets(edif::CPage& target, const CPage& page, const ITrans&
   pinJointsByNet_.clear();
   for (const auto& net : BuildTempNets(where)) ImportNet(target, *net, translator);
   pinJointsByNet_.clear();
+  // A connection whose joint is no pin joint on a wire of its net (a joint
+  // or net the sheet lacks, a net without segments) has nowhere to go.
+  std::vector<std::tuple<int, int, int, int>> lost;  // net, joint, instance, pin
+  for (const auto& [joint, pins] : pinIndex_)
+    for (const PinConnection& pin : pins)
+      if (!pin.imported) lost.emplace_back(joint.first, joint.second, pin.instanceId, pin.pinId);
+  std::sort(lost.begin(), lost.end());
+  for (const auto& [netId, jointId, instanceId, pinId] : lost)
+    std::cerr << "Warning: pin " << pinId << " of instance " << instanceId << " on sheet " << pageNumber << " of "
+              << diagramName << " is connected to joint " << jointId << " of net " << netId
+              << ", which is no pin joint on a wire of that net; the connection is not imported\n";
 }
 
 std::string CImporter::NetPortName(const NetPage& where, const CNet& net) const {
@@ -226,7 +240,8 @@ edif::CSubNet& CImporter::ImportSubnet(edif::CPage& target, edif::CNet& net, con
       if (joint == jointAtPoint.end()) continue;
       auto pin = pinIndex_.find({netId, joint->second});
       if (pin == pinIndex_.end()) continue;
-      for (const PinConnection& r : pin->second) {
+      for (PinConnection& r : pin->second) {
+        r.imported = true;
         if (IsBuiltinPortType(JoinLibraryName(r.libraryName, r.symbolName)))
           subnet->insertReference(std::make_shared<edif::CTerminalRef>(1, r.designator));
         else

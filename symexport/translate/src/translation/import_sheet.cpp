@@ -28,7 +28,7 @@ std::string PinHashValue(const AttributeList& attributes) {
 
 }  // namespace
 
-void CImporter::IndexPagePins(const CPage& page, int pageNumber) {
+void CImporter::IndexPagePins(const CPage& page, int pageNumber, const std::string& diagramName) {
   pinIndex_.clear();
   const std::string primary = source_.GetPrimaryLibraryName();
   for (const auto& instance : page.GetInstances()) {
@@ -38,11 +38,16 @@ void CImporter::IndexPagePins(const CPage& page, int pageNumber) {
     for (const auto& pin : instance->GetConnectedPins()) {
       const C_line& c = *pin->GetLine();
       const CPort* port = symbol->FindPort(c.pinId);
-      if (!port) continue;
+      if (!port) {
+        std::cerr << "Warning: pin " << c.pinId << " of instance " << r.id << " on sheet " << pageNumber << " of "
+                  << diagramName << " is no pin of its symbol " << r.symbol << "; its connection is not imported\n";
+        continue;
+      }
       // Several pins may meet at one joint: each keeps its connection.
       pinIndex_[{c.netId, c.jointId}].push_back(PinConnection{GetInstanceRefdes(r, pageNumber), r.symbol,
                                                               r.library.empty() ? primary : r.library,
-                                                              GetPortName(*port, r.symbolNumber, false)});
+                                                              GetPortName(*port, r.symbolNumber, false), r.id,
+                                                              c.pinId});
     }
   }
 }

@@ -314,7 +314,7 @@ std::shared_ptr<edif::CDiagram> CImporter::ImportDiagram(edif::CLibrary& library
   const std::string name = diagram.GetName();
   const PageList& pages = diagram.GetPages();
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    IndexPagePins(*pages[i], static_cast<int>(i) + 1);
+    IndexPagePins(*pages[i], static_cast<int>(i) + 1, name);
     importedDiagrams_.insert(name);
     imported->push_back_page(ImportPage(library, *pages[i], name, static_cast<int>(i) + 1));
   }
