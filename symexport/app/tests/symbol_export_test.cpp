@@ -105,6 +105,16 @@ TEST_F(SymbolExport, NamesSelectTheSymbols) {
   EXPECT_EQ(SymbolFiles(), std::vector<std::string>{"RES.1"});
 }
 
+// A name that is no cell (here with a blank, which the argument keeps) is
+// said, and the others are written.
+TEST_F(SymbolExport, NamesOfNoCellAreWarned) {
+  const auto run = Run({"-symbol", "proj", "-file", (kExamples / "symbols.tmp").string(), "-symbolnames", " INV",
+                        "RES", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "Warning: -symbolnames names  INV, which is no cell of library demo; nothing is written for it\n");
+  EXPECT_EQ(SymbolFiles(), std::vector<std::string>{"RES.1"});
+}
+
 TEST_F(SymbolExport, WithoutTopLevelLibraryNothingIsWritten) {
   WriteDocument("none.tmp", "PART", {"A"}, "");
   const auto run = Run({"-symbol", "proj", "-file", "none.tmp"});

@@ -24,6 +24,9 @@ namespace sk {
 
 namespace {
 
+// The name -symbolnames gives a cell by.
+std::string CellKey(const edif::CCell& cell) { return cpp::GetLeafName(cpp::NormalizePath(cell.GetName())); }
+
 bool NamedOneOf(const std::string& name, std::initializer_list<const char*> names) {
   for (const char* candidate : names)
     if (cpp::EqualNoCase(name, candidate)) return true;
@@ -116,8 +119,16 @@ void CExporter::ExportSymbols(const std::vector<std::string>& names) {
   ids_ = std::make_unique<CIdTrans>(document_, reference, *netlists_, false);
   const edif::CLibrary& top = TopLevelLibrary();
   auto library = std::make_shared<CLibrary>(top.GetName(), top.GetName(), 0);
-  ExportLibrary(top, std::set<std::string>(names.begin(), names.end()), false, *library);
+  const std::set<std::string> filter(names.begin(), names.end());
+  ExportLibrary(top, filter, false, *library);
   target_.AddLibrary(library);
+  // A name that matches no cell writes nothing; say so rather than end as if it had.
+  std::set<std::string> cells;
+  for (auto cell = top.beginCell(); cell != top.endCell(); ++cell) cells.insert(CellKey(**cell));
+  for (const std::string& name : filter)
+    if (cells.count(name) == 0)
+      std::cerr << "Warning: -symbolnames names " << name << ", which is no cell of library " << top.GetName()
+                << "; nothing is written for it\n";
 }
 
 void CExporter::ExportSymbol(const std::string& name) {
@@ -153,8 +164,7 @@ void CExporter::ExportSymbol(const std::string& name) {
 void CExporter::ExportLibrary(const edif::CLibrary& library, const std::set<std::string>& filter, bool withDiagrams,
                               CLibrary& target) {
   for (auto cell = library.beginCell(); cell != library.endCell(); ++cell) {
-    const std::string key = cpp::GetLeafName(cpp::NormalizePath((*cell)->GetName()));
-    if (!filter.empty() && filter.count(key) == 0) continue;
+    if (!filter.empty() && filter.count(CellKey(**cell)) == 0) continue;
     auto exported = std::make_shared<CCell>((*cell)->GetName());
     ExportCell(library, **cell, withDiagrams, *exported);
     target.AddCell(exported, (*cell)->GetName());
