@@ -1030,10 +1030,14 @@ Result IConfig::GetPath(const Index& index, ContainerT<IPath>& path) const {
   if (it != Rec()->pathByIndex.end()) {
     found = it->second;
   } else if (const ObjRec* o = m_snap->Find(index); o && o->kind == OT_BLOCK) {
-    EachPath(*Rec(), [&](const PathRec* p) {
-      if (p->block == static_cast<const BlockRec*>(o)) found = p;
-      return found == nullptr;
-    });
+    auto& first = Rec()->firstPathOfBlock;
+    if (first.empty()) {
+      EachPath(*Rec(), [&](const PathRec* p) {
+        first.try_emplace(p->block, p);
+        return true;
+      });
+    }
+    if (const auto at = first.find(static_cast<const BlockRec*>(o)); at != first.end()) found = at->second;
   }
   if (!found)
     return NotFound("no path " + index.ToString() + " in configuration \"" + m_snap->String(Rec()->name) + "\"");

@@ -177,6 +177,8 @@ struct ConfigRec : ObjRec {
   mutable bool complete = false;  // every path is made
   mutable std::vector<std::unique_ptr<PathRec>> paths;  // in the order made, the root first
   mutable std::unordered_map<std::uint64_t, const PathRec*> pathByIndex;
+  // The first path of each block in depth-first order, once every path is made.
+  mutable std::unordered_map<const BlockRec*, const PathRec*> firstPathOfBlock;
 };
 
 struct BlockRec : ObjRec {
