@@ -83,6 +83,37 @@ std::string VHDLgen::VhdlModelBinding(const Comp& comp, const std::string& legal
   return "entity WORK." + legalDeclaration + ";\n";
 }
 
+void VHDLgen::ReserveCellEntities(const Block& block) {
+  ForEachPartOrInstance(block, [&](const Comp& comp) {
+    // A block instance binds its block's entity, which is the one named here.
+    Kelmar::BitContainerT<Kelmar::ECompType> types;
+    comp->GetType(types);
+    if (types.Contains(Kelmar::Query::kBlockInstance) || IsExcluded(comp)) return;
+    switch (BindingKindOf(comp)) {
+      case BindingKind::kSchematic:
+        return;
+      case BindingKind::kVhdlModel: {
+        comp->GetAttributeViews(attributeViews_);
+        if (const auto configuration = LastAttributeValue(attributeViews_, "$$NotCommonProperty_VHDL_CONFIGURATION");
+            configuration && !configuration->empty())
+          return;
+        if (const auto model = LastAttributeValue(attributeViews_, "VHDL Model"); model && !model->empty()) {
+          const std::size_t dot = model->find('.');
+          if (dot == std::string_view::npos)
+            entitiesTaken_.insert(std::string(*model));
+          else if (port::IEquals(port::TrimView(model->substr(0, dot)), "work"))
+            entitiesTaken_.insert(std::string(port::TrimView(model->substr(dot + 1))));
+          return;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    entitiesTaken_.insert(LegalizeVhdlName(ComponentBaseName(comp)).identifier);
+  });
+}
+
 void VHDLgen::WriteComponentDeclarations(const Block& block) {
   // The declaration names in the order they were made, each with the first
   // component that took it.

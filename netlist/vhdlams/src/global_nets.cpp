@@ -41,6 +41,7 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
     }
   }
 
+  ReserveCellEntities(block);
   Kelmar::String blockName;
   block->GetName(blockName);
   Kelmar::IteratorT<Kelmar::INet> nets;

@@ -317,9 +317,14 @@ class VHDLgen {
     return found == renamed.end() ? legal : found->second;
   }
   // The identifier of a block's entity: its legal name, or an extended
-  // identifier when another block of the run took that name without regard
-  // to case (sub beside SUB): entities share the one library.
+  // identifier when another block of the run or a cell's entity took that
+  // name without regard to case (sub beside SUB, a block inv beside the cell
+  // inv): entities share the one library.
   const std::string& EntityIdentifier(const std::string& blockName);
+  // The entities of WORK that the cells of `block` are bound to: a block of
+  // one of their names takes an extended identifier, so that neither entity
+  // replaces the other in the library (from the walk before the writing one).
+  void ReserveCellEntities(const Block& block);
   // The nets of INOUT, terminal and quantity ports of another label become aliases of their ports.
   void AliasBidirectionalPortNets(const std::string& blockName);
   // Every alias of blockNets gets the name of the record its chain ends at.
