@@ -86,11 +86,8 @@ const char* const kWrittenFiles[] = {"sch/top.1", "sch/top.2", "sym/AND2.1", "sy
 TEST_F(SheetExport, ExampleDesignMatchesItsGoldensLoadsBackAndIsStable) {
   auto run = Export();
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // The example states that pin A of the mirrored BUF is on RST, where the
-  // drawing puts its pin Y: both are written on RST.
-  EXPECT_EQ(run.err,
-            "Warning: pin A of U3 on sheet 2 of top does not lie on a wire of its net RST; "
-            "the connection is written as the sheet states it\n");
+  // Every connection the example states is drawn: no warning.
+  EXPECT_EQ(run.err, "");
   for (const char* file : kWrittenFiles)
     testkit::ExpectMatchesGolden(Written(file), kGoldens / fs::path(file).filename());
 
