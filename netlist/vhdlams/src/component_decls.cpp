@@ -175,8 +175,9 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
     } else {
       WriteGenericClause(attributes);
     }
-    if (!sharing[at].empty()) collectingPorts = &sharedDeclarationPorts[name];
-    WritePortClause(comp, false, false, sharing[at]);
+    collectingPorts = &sharedDeclarationPorts[name];
+    // The instances fill in the ports a declaration has and they lack.
+    if (!WritePortClause(comp, false, false, sharing[at]) && sharing[at].empty()) sharedDeclarationPorts.erase(name);
     collectingPorts = nullptr;
     // The value of an input that a component of the declaration lacks (std_logic has its spare signal already).
     if (const auto shared = sharedDeclarationPorts.find(name); shared != sharedDeclarationPorts.end()) {

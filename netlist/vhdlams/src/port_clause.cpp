@@ -36,11 +36,10 @@ struct VHDLgen::PortSource {
     return portComp.IsValid() ? visit(*portComp) : visit(*pin);
   }
   std::string Name() const {
+    if (!formal.empty()) return formal;
     Kelmar::String name;
     if (portComp.IsValid()) {
       portComp->GetLabel(name);
-    } else if (!formal.empty()) {
-      return formal;
     } else {
       pin->GetName(name);
     }
@@ -206,8 +205,9 @@ void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool add
   WritePortClause(sources, writeAttributes, addToBlockNets, true);
 }
 
-void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets,
+bool VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets,
                               const std::vector<Comp>& sharing) {
+  bool unpinnedInputs = false;
   ReadSimulationMapping(comp);
   std::vector<PortSource> sources;
   // A block instance is connected by pin name: its declaration lists the
@@ -228,10 +228,14 @@ void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
         port.port->GetName(name);
         sharing[other]->GetPin(name, pin);
       }
+      Kelmar::String name;
+      port.port->GetName(name);
       if (pin.IsValid()) {
-        Kelmar::String name;
-        port.port->GetName(name);
         sources.push_back({{}, pin, BlockPortName(*port.port), PortIdentifier(child, name.str())});
+      } else if (Comp portComp; port.port->GetAssociatedComp(portComp) && portComp.IsValid() &&
+                 IsScalarStdLogicInput(*port.port, portComp)) {
+        sources.push_back({portComp, {}, BlockPortName(*port.port), PortIdentifier(child, name.str())});
+        unpinnedInputs = true;
       }
     }
   } else {
@@ -262,6 +266,22 @@ void VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
     for (const Comp& other : sharing) addPins(other);
   }
   WritePortClause(sources, writeAttributes, addToBlockNets, false);
+  return unpinnedInputs;
+}
+
+bool VHDLgen::IsScalarStdLogicInput(const Kelmar::IPort& port, const Comp& portComp) const {
+  Kelmar::String name;
+  port.GetName(name);
+  if (name.str().find_first_of("[(") != std::string::npos) return false;
+  std::string pinType = FirstAttribute(*portComp, kPinTypeAttributes);
+  if (pinType.empty()) PortTypeText(port, pinType);
+  NetKind kind = kSignal;
+  std::string mode;
+  PinTypeToMode(pinType, kind, mode);
+  if (kind != kSignal || !port::IEquals(port::TrimView(mode), "in")) return false;
+  netdata record(name.str());
+  SetTypeFromComponent(portComp, record);
+  return !record.IsArray() && port::IEquals(record.type, "std_logic");
 }
 
 void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool writeAttributes, bool addToBlockNets,
@@ -318,6 +338,9 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       if (isBlock) {
         SetTypeFromComponent(source.portComp, record);
         SetDefaultFromComponent(source.portComp, record);
+      } else if (source.portComp.IsValid()) {  // a block's port no pin names
+        SetTypeFromComponent(source.portComp, record);
+        SetDefaultFromComponent(source.portComp, record);
       } else {
         SetTypeFromPin(source.pin, record);
         SetDefaultFromPin(source.pin, record);
@@ -327,8 +350,10 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
 
       std::string pinType = source.With([](const auto& object) { return FirstAttribute(object, kPinTypeAttributes); });
       if (pinType.empty()) {
-        if (!isBlock) {
+        if (source.pin.IsValid()) {
           PinTypeText(*source.pin, pinType);
+        } else if (!isBlock && source.portComp->GetAssociatedPort(dbPort) && dbPort.IsValid()) {
+          PortTypeText(*dbPort, pinType);
         } else if (dbPort.IsValid()) {
           PortTypeText(*dbPort, pinType);
         }

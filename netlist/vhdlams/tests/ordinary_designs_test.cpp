@@ -678,6 +678,17 @@ constexpr const char* kBlockNamedLikeACell = R"({"blocks":[
  {"name":"inv","nets":["A","Y"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
   "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
 
+// Block sub: Y is A or B (inputs inverted into a NAND gate); X1 has no pin
+// for A, whose value is then 'U': Y shows '1' when B is '1', else 'U'.
+constexpr const char* kBlockInputWithoutAPin = R"({"blocks":[
+ {"name":"top","nets":["b","y"],"ports":[{"name":"b","type":"input"},{"name":"y","type":"output"}],
+  "components":[{"label":"X1","block":"sub","pins":[{"name":"B","type":"input","net":"b"},{"name":"Y","type":"output","net":"y"}]}]},
+ {"name":"sub","nets":["A","B","Y","na","nb"],"ports":[{"name":"A","type":"input"},{"name":"B","type":"input"},{"name":"Y","type":"output"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"na"}]},
+                {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"B"},{"name":"Y","type":"output","net":"nb"}]},
+                {"label":"U3","name":"nand2","pins":[{"name":"A","type":"input","net":"na"},{"name":"B","type":"input","net":"nb"},
+                                                    {"name":"Y","type":"output","net":"Y"}]}]}]})";
+
 // Y1 and Y2 show the complement of a.
 constexpr const char* kOutputsNetChecks =
     "      a <= '1'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
@@ -814,6 +825,11 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( a => a, y => y );",
      "      a <= '1'; wait for 1 ns;\n      assert y = '0' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert y = '1' severity error;\n",
+     ""},
+    {"BlockInputWithoutAPin", kBlockInputWithoutAPin, "top", {"sub.vhd", "top.vhd"}, "   signal b, y : std_logic;\n",
+     "dut : entity work.top port map ( b => b, y => y );",
+     "      b <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n"
+     "      b <= '0'; wait for 1 ns;\n      assert y = 'U' severity error;\n",
      ""},
     {"AnInputConnectedToNothing", kUnconnectedInput, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
      "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",

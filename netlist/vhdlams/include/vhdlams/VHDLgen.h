@@ -278,8 +278,11 @@ class VHDLgen {
   std::string BlockPortName(const Kelmar::IPort& port);
   // `sharing`: further components of the same declaration, whose pins the
   // first lacks are declared as well (for a block instance, only pins that
-  // name a port of its block).
-  void WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets,
+  // name a port of its block). A block's scalar std_logic input that no pin
+  // of the declaration names is declared too (VHDL leaves no such input
+  // unassociated; the instances tie it to the spare signal). True when the
+  // declaration holds such a port.
+  bool WritePortClause(const Comp& comp, bool writeAttributes, bool addToBlockNets,
                        const std::vector<Comp>& sharing = {});
 
   // --- Block instances and shunts ----------------------------------------------------
@@ -480,6 +483,8 @@ class VHDLgen {
   void WritePortClause(const std::vector<PortSource>& sources, bool writeAttributes, bool addToBlockNets,
                        bool isBlock);
   void WritePortDeclaration(const netdata& record, const std::string& mode);
+  // A block's port of one bit, mode IN and type std_logic (`portComp` stands for it).
+  bool IsScalarStdLogicInput(const Kelmar::IPort& port, const Comp& portComp) const;
   // Makes a shunt's net an alias of the other; false when the short cannot be made (reported).
   bool MakeShunt(const Comp& comp);
   std::string ElementName(const Net& net, const std::string& label);
