@@ -134,8 +134,9 @@ void VHDLgen::ResolveAliasChains() {
 // A net that is a bus member is that port in the bus's place, bit by bit
 // (elementAliases). A second such port on the net cannot be joined to the
 // first: it is reported and left apart rather than assigned one way.
-// Two input ports on one net would both drive it: the second is reported
-// and left apart as well.
+// Two input ports on one net would both drive it, and an INOUT port on an
+// input or INOUT port's net would be assigned one way: the second is
+// reported and left apart as well.
 void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
   std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
@@ -195,11 +196,21 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       PrintMessage(kMsgPortNotJoined, {blockName, port.text, net, "port " + joined, port.text});
       dropAssignment(port);
     };
+    // An input or INOUT port's net that an INOUT port (or another input) is
+    // on: an assignment would join them one way only (or drive an input).
+    // An input on an INOUT port's net drives that port, which is a join.
+    const auto onJoinablePort = [&](const netdata* net) {
+      return net && net->isPort && net->kind == kSignal && port.kind == kSignal &&
+             !port::IEquals(port::TrimView(net->mode), "out");
+    };
     if (input) {
       // An input cannot drive another input (or INOUT) port's bit.
       if (const netdata* bus = HasBracket(inner->second) ? blockNets.Find(inner->second) : nullptr;
           bus && bus->isPort && !port::IEquals(port::TrimView(bus->mode), "out")) {
         leaveApart(inner->second);
+      } else if (const netdata* net = HasBracket(inner->second) ? nullptr : blockNets.FindKey(inner->second);
+                 onJoinablePort(net) && port::IEquals(port::TrimView(net->mode), "in")) {
+        leaveApart(net->text);  // it would assign the input it is on
       } else if (const auto [first, added] = drivenBy.emplace(inner->second, &port); !added) {
         leaveApart(first->second->text);
       }
@@ -229,6 +240,10 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
     // On an output port's net the port is assigned from it: it reads the output, through its buffer.
     if (net && net->isPort && port.kind == kSignal && port::IEquals(port::TrimView(net->mode), "out"))
       netPinModes[inner->second] = "IN ";
+    if (onJoinablePort(net)) {
+      leaveApart(net->text);
+      continue;
+    }
     if (!net || net->isPort || net->IsArray()) continue;
     if (net->kind == kAlias) {
       if (const auto first = aliasedBy.find(net); first != aliasedBy.end()) leaveApart(first->second->text);

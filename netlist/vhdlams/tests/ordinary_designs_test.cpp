@@ -662,6 +662,14 @@ std::string TwoPortsOnAnOutputsNet(const std::string& type) {
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y1"}]}]}]})";
 }
 
+// Port a of pin type `first` on net a, which an inverter reads into output
+// y, and a port p of pin type `second` on net a.
+std::string TwoPortsOnTheFirstsNet(const std::string& first, const std::string& second) {
+  return R"({"blocks":[{"name":"top","nets":["a","y"],
+  "ports":[{"name":"a","type":")" + first + R"("},{"name":"p","type":")" + second + R"(","net":"a"},{"name":"y","type":"output"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]}]})";
+}
+
 // Output port buses O[1:0] and P[1:0] on one bus O[1:0], which two inverters drive.
 constexpr const char* kTwoOutputBusesOnOneBus = R"({"blocks":[{"name":"top","nets":["a","b","o1","o0"],
   "buses":[{"label":"O[1:0]","nets":["o1","o0"]}],
@@ -688,6 +696,13 @@ constexpr const char* kBlockInputWithoutAPin = R"({"blocks":[
                 {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"B"},{"name":"Y","type":"output","net":"nb"}]},
                 {"label":"U3","name":"nand2","pins":[{"name":"A","type":"input","net":"na"},{"name":"B","type":"input","net":"nb"},
                                                     {"name":"Y","type":"output","net":"Y"}]}]}]})";
+
+// y is the complement of a; p is left apart.
+constexpr const char* kFirstPortsNetChecks =
+    "      a <= '1'; wait for 1 ns;\n      assert y = '0' severity error;\n"
+    "      a <= '0'; wait for 1 ns;\n      assert y = '1' severity error;\n";
+constexpr const char* kSecondPortLeftApart =
+    "Warning: block top: port p is on net a, which port a names; p is not connected to it.\n";
 
 // Y1 and Y2 show the complement of a.
 constexpr const char* kOutputsNetChecks =
@@ -830,6 +845,17 @@ const JudgedDesign kJudgedDesigns[] = {
      "dut : entity work.top port map ( b => b, y => y );",
      "      b <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n"
      "      b <= '0'; wait for 1 ns;\n      assert y = 'U' severity error;\n",
+     ""},
+    {"InoutPortOnAnInputsNet", TwoPortsOnTheFirstsNet("input", "bidirectional"), "top", {"top.vhd"}, "   signal a, p, y : std_logic;\n",
+     "dut : entity work.top port map ( a => a, p => p, y => y );", kFirstPortsNetChecks, kSecondPortLeftApart},
+    {"InputPortOnAnInputsNet", TwoPortsOnTheFirstsNet("input", "input"), "top", {"top.vhd"}, "   signal a, p, y : std_logic;\n",
+     "dut : entity work.top port map ( a => a, p => p, y => y );", kFirstPortsNetChecks, kSecondPortLeftApart},
+    {"InoutPortOnAnInoutsNet", TwoPortsOnTheFirstsNet("bidirectional", "bidirectional"), "top", {"top.vhd"}, "   signal a, p, y : std_logic;\n",
+     "dut : entity work.top port map ( a => a, p => p, y => y );", kFirstPortsNetChecks, kSecondPortLeftApart},
+    {"InputPortOnAnInoutsNet", TwoPortsOnTheFirstsNet("bidirectional", "input"), "top", {"top.vhd"},
+     "   signal a, p, y : std_logic;\n", "dut : entity work.top port map ( a => a, p => p, y => y );",
+     "      p <= '1'; wait for 1 ns;\n      assert a = '1' and y = '0' severity error;\n"
+     "      p <= '0'; wait for 1 ns;\n      assert a = '0' and y = '1' severity error;\n",
      ""},
     {"AnInputConnectedToNothing", kUnconnectedInput, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
      "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",
