@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "attributes.h"
@@ -376,6 +377,36 @@ void VHDLgen::WriteReadOutputBuffer(const Comp& comp) {
         << NetIdentifier(LegalizeVhdlName(internal).identifier) << ";\n\n";
 }
 
+bool VHDLgen::MatchPortPins(const Comp& comp, std::vector<Kelmar::PortPin>& ports, std::vector<Pin>& unmatched) {
+  ports.clear();
+  unmatched.clear();
+  Kelmar::ListT<Kelmar::PortPin> list;
+  Kelmar::IteratorT<Kelmar::IPin> strays;
+  if (!comp->GetPortPins(list, strays)) return false;
+  ports.assign(list.begin(), list.end());
+  if (!strays.IsValid()) return true;
+  // The ports no pin names exactly, by name as VHDL compares it (the first of case twins).
+  std::unordered_map<std::string, std::size_t, port::IHash, port::IEqual> pinless;
+  for (std::size_t at = 0; at < ports.size(); ++at) {
+    if (ports[at].pin.IsValid()) continue;
+    Kelmar::String name;
+    ports[at].port->GetName(name);
+    pinless.emplace(name.str(), at);
+  }
+  for (; strays.IsValid(); ++strays) {
+    Pin pin = *strays;
+    Kelmar::String name;
+    pin->GetName(name);
+    if (const auto port = pinless.find(name.str()); port != pinless.end()) {
+      ports[port->second].pin = pin;
+      pinless.erase(port);
+    } else {
+      unmatched.push_back(pin);
+    }
+  }
+  return true;
+}
+
 std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
   std::unordered_set<std::uint64_t> strays;
   pinFormals.clear();
@@ -383,10 +414,10 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
   Kelmar::BitContainerT<Kelmar::ECompType> types;
   comp->GetType(types);
   if (!types.Contains(Kelmar::Query::kBlockInstance)) return strays;
-  Kelmar::ListT<Kelmar::PortPin> ports;
-  Kelmar::IteratorT<Kelmar::IPin> unmatched;
+  std::vector<Kelmar::PortPin> ports;
+  std::vector<Pin> unmatched;
   Block child;
-  if (!comp->GetPortPins(ports, unmatched) || !comp->GetChildBlock(child) || !child.IsValid()) return strays;
+  if (!MatchPortPins(comp, ports, unmatched) || !comp->GetChildBlock(child) || !child.IsValid()) return strays;
   for (const Kelmar::PortPin& port : ports) {
     if (!port.pin.IsValid()) continue;
     Kelmar::String portName;
@@ -399,10 +430,10 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
     std::string formal = BlockPortName(*port.port);
     if (formal != pinName.str()) pinFormals.emplace(IndexOf(*port.pin), std::move(formal));
   }
-  for (; unmatched.IsValid(); ++unmatched) {
-    strays.insert(IndexOf(**unmatched));
+  for (const Pin& stray : unmatched) {
+    strays.insert(IndexOf(*stray));
     Kelmar::String pin;
-    unmatched->GetName(pin);
+    stray->GetName(pin);
     Kelmar::String block;
     child->GetName(block);
     PrintMessage(kMsgPinNamesNoPort, {pin.str(), instancePath, LabelOf(*comp), block.str()});

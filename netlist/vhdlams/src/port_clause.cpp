@@ -214,19 +214,33 @@ bool VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
   // pins in the order of its block's ports, as the block's entity does,
   // whatever order the instance's pins are listed in. A pin that names no
   // port of the block is left out (the instances report it).
-  Kelmar::ListT<Kelmar::PortPin> ports;
-  Kelmar::IteratorT<Kelmar::IPin> pins;
+  std::vector<Kelmar::PortPin> ports;
+  std::vector<Pin> strays;
   Kelmar::BitContainerT<Kelmar::ECompType> types;
   comp->GetType(types);
   Block child;
-  if (types.Contains(Kelmar::Query::kBlockInstance) && comp->GetPortPins(ports, pins) && comp->GetChildBlock(child) &&
+  if (types.Contains(Kelmar::Query::kBlockInstance) && MatchPortPins(comp, ports, strays) && comp->GetChildBlock(child) &&
       child.IsValid()) {
-    for (const Kelmar::PortPin& port : ports) {
+    // The other instances' pins by port, matched the same way when first
+    // needed (the ports of one block, in its order).
+    std::vector<std::vector<Kelmar::PortPin>> shared(sharing.size());
+    std::vector<bool> matched(sharing.size(), false);
+    for (std::size_t at = 0; at < ports.size(); ++at) {
+      const Kelmar::PortPin& port = ports[at];
       Pin pin = port.pin;
       for (std::size_t other = 0; !pin.IsValid() && other < sharing.size(); ++other) {
-        Kelmar::String name;
-        port.port->GetName(name);
-        sharing[other]->GetPin(name, pin);
+        if (!matched[other]) {
+          matched[other] = true;
+          if (!MatchPortPins(sharing[other], shared[other], strays) || shared[other].size() != ports.size())
+            shared[other].clear();
+        }
+        if (!shared[other].empty()) {
+          pin = shared[other][at].pin;
+        } else {
+          Kelmar::String name;
+          port.port->GetName(name);
+          sharing[other]->GetPin(name, pin);
+        }
       }
       Kelmar::String name;
       port.port->GetName(name);

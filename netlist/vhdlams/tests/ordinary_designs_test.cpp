@@ -704,6 +704,15 @@ constexpr const char* kFirstPortsNetChecks =
 constexpr const char* kSecondPortLeftApart =
     "Warning: block top: port p is on net a, which port a names; p is not connected to it.\n";
 
+// Two inverting blocks sub in a chain; X1's pins a, y and X2's pin y name
+// sub's ports A, Y in another case.
+constexpr const char* kPinsOfAnotherCase = R"({"blocks":[
+ {"name":"top","nets":["a","m","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+  "components":[{"label":"X1","block":"sub","pins":[{"name":"a","type":"input","net":"a"},{"name":"y","type":"output","net":"m"}]},
+                {"label":"X2","block":"sub","pins":[{"name":"A","type":"input","net":"m"},{"name":"y","type":"output","net":"y"}]}]},
+ {"name":"sub","nets":["A","Y"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
+  "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
+
 // Y1 and Y2 show the complement of a.
 constexpr const char* kOutputsNetChecks =
     "      a <= '1'; wait for 1 ns;\n      assert y1 = '0' and y2 = '0' severity error;\n"
@@ -856,6 +865,11 @@ const JudgedDesign kJudgedDesigns[] = {
      "   signal a, p, y : std_logic;\n", "dut : entity work.top port map ( a => a, p => p, y => y );",
      "      p <= '1'; wait for 1 ns;\n      assert a = '1' and y = '0' severity error;\n"
      "      p <= '0'; wait for 1 ns;\n      assert a = '0' and y = '1' severity error;\n",
+     ""},
+    {"PinsNamingPortsInAnotherCase", kPinsOfAnotherCase, "top", {"sub.vhd", "top.vhd"}, "   signal a, y : std_logic;\n",
+     "dut : entity work.top port map ( a => a, y => y );",
+     "      a <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert y = '0' severity error;\n",
      ""},
     {"AnInputConnectedToNothing", kUnconnectedInput, "top", {"top.vhd"}, "   signal a, y1, y2 : std_logic;\n",
      "dut : entity work.top port map ( a => a, y1 => y1, y2 => y2 );",

@@ -400,6 +400,11 @@ class VHDLgen {
   // reported): they are left out of its port map.
   // Also fills pinFormals.
   std::unordered_set<std::uint64_t> StrayPins(const Comp& comp);
+  // The ports of a block instance's block, each with the instance's pin of
+  // its name, and the pins that name no port. A pin matches a port as VHDL
+  // compares names, without regard to case, where no pin has the port's
+  // exact name (pin a, port A). False for a component that is no block instance.
+  static bool MatchPortPins(const Comp& comp, std::vector<Kelmar::PortPin>& ports, std::vector<Pin>& unmatched);
   // Pins of the block instance being written named without a range whose
   // port is a bus: the port's name with its range (BlockPortName).
   std::unordered_map<std::uint64_t, std::string> pinFormals;
