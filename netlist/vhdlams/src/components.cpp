@@ -116,7 +116,12 @@ std::string VHDLgen::ModelIdentity(const Comp& comp) const {
 }
 
 std::string VHDLgen::ComponentIdentity(const Comp& comp) const {
-  std::string identity(comp->NameView());
+  // A block instance never shares a declaration with a cell whose symbol
+  // has its block's name: a byte no name holds sets it apart.
+  Kelmar::BitContainerT<Kelmar::ECompType> types;
+  comp->GetType(types);
+  std::string identity(types.Contains(Kelmar::Query::kBlockInstance) ? 1 : 0, '\0');
+  identity += comp->NameView();
   identity += ',';
   identity += FirstAttributeView(*comp, {"Part Number"});
   identity += ',';

@@ -678,13 +678,15 @@ constexpr const char* kTwoOutputBusesOnOneBus = R"({"blocks":[{"name":"top","net
   "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"o1"}]},
                 {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"o0"}]}]}]})";
 
-// U1, the cell inv, then X1, a block named inv that holds a buffer.
-constexpr const char* kBlockNamedLikeACell = R"({"blocks":[
+// U1, the cell inv (of symbol `symbol`), then X1, a block named inv that holds a buffer.
+std::string BlockNamedLikeACell(const std::string& symbol) {
+  return R"({"blocks":[
  {"name":"top","nets":["a","m","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
-  "components":[{"label":"U1","name":"inv.1","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m"}]},
+  "components":[{"label":"U1","name":")" + symbol + R"(","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m"}]},
                 {"label":"X1","block":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y"}]}]},
  {"name":"inv","nets":["A","Y"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
   "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"Y"}]}]}]})";
+}
 
 // Block sub: Y is A or B (inputs inverted into a NAND gate); X1 has no pin
 // for A, whose value is then 'U': Y shows '1' when B is '1', else 'U'.
@@ -845,7 +847,12 @@ const JudgedDesign kJudgedDesigns[] = {
      "      a1 <= '1'; a0 <= '0'; wait for 1 ns;\n      assert y1 = '0' and y0 = '1' severity error;\n"
      "      a1 <= '0'; a0 <= '1'; wait for 1 ns;\n      assert y1 = '1' and y0 = '0' severity error;\n",
      ""},
-    {"BlockNamedLikeACell", kBlockNamedLikeACell, "top", {"inv.vhd", "top.vhd"}, "   signal a, y : std_logic;\n",
+    {"BlockNamedLikeACell", BlockNamedLikeACell("inv.1"), "top", {"inv.vhd", "top.vhd"}, "   signal a, y : std_logic;\n",
+     "dut : entity work.top port map ( a => a, y => y );",
+     "      a <= '1'; wait for 1 ns;\n      assert y = '0' severity error;\n"
+     "      a <= '0'; wait for 1 ns;\n      assert y = '1' severity error;\n",
+     ""},
+    {"BlockNamedLikeACellsSymbol", BlockNamedLikeACell("inv"), "top", {"inv.vhd", "top.vhd"}, "   signal a, y : std_logic;\n",
      "dut : entity work.top port map ( a => a, y => y );",
      "      a <= '1'; wait for 1 ns;\n      assert y = '0' severity error;\n"
      "      a <= '0'; wait for 1 ns;\n      assert y = '1' severity error;\n",
