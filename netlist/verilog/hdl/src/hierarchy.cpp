@@ -26,17 +26,23 @@ namespace kelmar2hdl {
 // Every node of a tree (owned by its start node, so that no destructor
 // recurses through a deep tree) and the indexes over it.
 struct CBlockHierarchyNode::Tree {
-  Tree() { texts.Number(""); }  // number 0
+  explicit Tree(std::shared_ptr<port::TextSet> store) : textStore(std::move(store)), texts(*textStore) {
+    texts.Number("");  // number 0
+  }
+  std::shared_ptr<port::TextSet> textStore;
+  port::TextSet& texts;  // the names and labels of the nodes, by number
   std::deque<CBlockHierarchyNode> nodes;
   bool stale = true;
   bool compStale = true;  // the component index is made only when asked for
   IndexMap<CBlockHierarchyNode*> byBlock;  // first in pre-order
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> byComp;
-  // The nodes grouped by name, each group in pre-order: the group of name
-  // number n starts at nameStarts[n] and ends where the next one starts.
+  // The nodes grouped by name, each group in pre-order: the group of the
+  // name in slot s (the names of the tree's nodes, by text number) starts at
+  // nameStarts[s] and ends where the next one starts. The text set may be
+  // shared with other trees: slots keep the index in proportion to the tree.
   std::vector<CBlockHierarchyNode*> byName;
   std::vector<std::uint32_t> nameStarts;
-  port::TextSet texts{port::TextSet::Numbered{}};  // the names and labels of the nodes, by number
+  IndexMap<std::uint32_t, std::uint32_t> nameSlots;
   std::unordered_map<const CBlockHierarchyNode*, std::string> thirdNames;  // the few nodes that have one
   // The modules given to nodes (a node holds its module's number).
   std::vector<CHDLModulePtr> modules;
@@ -93,7 +99,10 @@ void PreOrder(CBlockHierarchyNode* top, Visit visit) {
 
 }  // namespace
 
-CBlockHierarchyNode::CBlockHierarchyNode() : m_isRoot(true), m_tree(new Tree) {}
+CBlockHierarchyNode::CBlockHierarchyNode()
+    : CBlockHierarchyNode(std::make_shared<port::TextSet>(port::TextSet::Numbered{})) {}
+CBlockHierarchyNode::CBlockHierarchyNode(std::shared_ptr<port::TextSet> texts)
+    : m_isRoot(true), m_tree(new Tree(std::move(texts))) {}
 CBlockHierarchyNode::CBlockHierarchyNode(ChildOf child) : m_parent(child.parent) {}
 CBlockHierarchyNode::~CBlockHierarchyNode() {
   if (m_isRoot) delete m_tree;
@@ -104,7 +113,19 @@ CBlockHierarchyNode::~CBlockHierarchyNode() {
 const CBlockHierarchyNode* CBlockHierarchyNode::Root() const {
   if (m_isRoot) return this;
   if (m_parent->m_isRoot) return m_parent;
-  return m_parent->m_block->root;
+  CBlockHierarchyNode* root = m_parent->m_block->root;
+  if (root->m_isRoot) return root;
+  // The tree was taken into another: on to the start node that stands, and
+  // every entry on the way pointed there.
+  CBlockHierarchyNode* top = root;
+  while (!top->m_isRoot) top = top->m_block->root;
+  m_parent->m_block->root = top;
+  while (root != top) {
+    CBlockHierarchyNode* next = root->m_block->root;
+    root->m_block->root = top;
+    root = next;
+  }
+  return top;
 }
 
 CBlockHierarchyNode* CBlockHierarchyNode::Root() {
@@ -141,19 +162,24 @@ CBlockHierarchyNode::Tree& CBlockHierarchyNode::TreeIndex() {
   Tree& tree = *root->m_tree;
   if (tree.stale) {
     tree.byBlock = IndexMap<CBlockHierarchyNode*>();
-    // The nodes by name in one array: counted per name, then placed.
+    // The nodes by name in one array: counted per name, then placed. The
+    // node's slot is the text number + 1 (0 is no key of the map).
+    tree.nameSlots = IndexMap<std::uint32_t, std::uint32_t>();
     std::vector<std::uint32_t>& starts = tree.nameStarts;
-    starts.assign(tree.texts.size() + 1, 0);
+    starts.assign(1, 0);
     PreOrder(root, [&](CBlockHierarchyNode* node) {
       tree.byBlock.TryEmplace(node->GetBlockIndex().GetValue64(), node);
-      ++starts[node->d_name + 1];
+      const auto [slot, added] =
+          tree.nameSlots.TryEmplace(node->d_name + 1, static_cast<std::uint32_t>(starts.size() - 1));
+      if (added) starts.push_back(0);
+      ++starts[*slot + 1];
       return true;
     });
     for (std::size_t n = 1; n < starts.size(); ++n) starts[n] += starts[n - 1];
     tree.byName.assign(starts.back(), nullptr);
     std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
     PreOrder(root, [&](CBlockHierarchyNode* node) {
-      tree.byName[next[node->d_name]++] = node;
+      tree.byName[next[*tree.nameSlots.Find(node->d_name + 1)]++] = node;
       return true;
     });
     tree.stale = false;
@@ -348,8 +374,9 @@ void AssignModuleToNodes(CBlockHierarchyNode* node, const std::string& blockName
   if (node->m_isRoot) {
     // A text added since the index was made (a new label) names no node.
     const CBlockHierarchyNode::Tree& tree = node->TreeIndex();
-    if (name + 1 >= tree.nameStarts.size()) return;
-    for (std::uint32_t at = tree.nameStarts[name]; at < tree.nameStarts[name + 1]; ++at) assign(tree.byName[at]);
+    const std::uint32_t* slot = tree.nameSlots.Find(name + 1);
+    if (slot == nullptr) return;
+    for (std::uint32_t at = tree.nameStarts[*slot]; at < tree.nameStarts[*slot + 1]; ++at) assign(tree.byName[at]);
     return;
   }
   PreOrder(node, [&](CBlockHierarchyNode* target) {
@@ -487,6 +514,7 @@ struct CBlockHierarchyNode::Build {
     Kelmar::Index index;
     block->GetIndex(index);
     CBlockHierarchyNode* node = frame.node;
+    made.push_back(node);
     node->d_name = node->Intern(LegalizeName(name.str()));
     Block& part = node->BlockPart();
     part.rawName = node->Intern(name.str());
@@ -518,6 +546,27 @@ struct CBlockHierarchyNode::Build {
                                         const Kelmar::Index& index, const Kelmar::Index& childBlock, Known& facts,
                                         bool first) {
     CBlockHierarchyNode* child = node->AddChild();
+    FillComponentNode(node, child, component, index, childBlock, facts, first);
+    return child;
+  }
+
+  // The start node of another tree made the child node of a component; its
+  // block's name stays.
+  void TakeIn(CBlockHierarchyNode* node, CBlockHierarchyNode* start, const Kelmar::ContainerT<Kelmar::IComp>& component,
+              const Kelmar::Index& index, const Kelmar::Index& childBlock, Known& facts, bool first) {
+    start->m_isRoot = false;
+    start->m_parent = node;
+    start->m_block->root = tree;
+    node->BlockPart().children.push_back(start);
+    node->ChildLabelsChanged();
+    const std::uint32_t name = start->d_name;
+    FillComponentNode(node, start, component, index, childBlock, facts, first);
+    start->d_name = name;
+  }
+
+  void FillComponentNode(CBlockHierarchyNode* node, CBlockHierarchyNode* child,
+                         const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::Index& index,
+                         const Kelmar::Index& childBlock, Known& facts, bool first) {
     child->d_compIndex = index;
     child->d_label = facts.label;
     child->d_name = facts.name;
@@ -530,7 +579,6 @@ struct CBlockHierarchyNode::Build {
       child->d_hasOATs = true;
       node->d_inheritsOATs = true;
     }
-    return child;
   }
 
   void Run(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
@@ -559,6 +607,13 @@ struct CBlockHierarchyNode::Build {
       if (facts.descends && component->GetChildBlock(childBlock)) {
         Kelmar::Index childIndex;
         childBlock->GetIndex(childIndex);
+        if (take) {
+          if (CBlockHierarchyNode* start = take(childIndex.GetValue64())) {
+            TakeIn(frame.node, start, component, index, childIndex, facts, first);
+            frame.expanding = start;
+            continue;
+          }
+        }
         Kelmar::ContainerT<Kelmar::IPath> subPath = SubPathOf(frame, index);
         CBlockHierarchyNode* child = AddComponentNode(frame.node, component, index, childIndex, facts, first);
         frame.expanding = child;
@@ -586,6 +641,10 @@ struct CBlockHierarchyNode::Build {
   std::set<std::string>& blockNames;
   const std::set<std::string>& levels;
   CBlockHierarchyNode* tree = nullptr;  // the start node
+  // The start node of a tree made before for a block, taken out of its
+  // forest (null when there is none to take in).
+  std::function<CBlockHierarchyNode*(std::uint64_t)> take;
+  std::vector<CBlockHierarchyNode*> made;  // the nodes of blocks walked, in pre-order
   PlaceMap<Known> known;
   IndexMap<std::uint32_t> legalTexts;
   std::vector<Kelmar::AttributeView> attributes;
@@ -613,17 +672,59 @@ void HierarchyForest::Add(const Kelmar::ContainerT<Kelmar::IBlock>& block, const
       }
     }
   }
-  auto tree = std::make_unique<CBlockHierarchyNode>();
-  BuildBlockHierarchy(block, path, blockNames, tree.get(), levels);
+  auto tree = share ? std::make_unique<CBlockHierarchyNode>(m_texts) : std::make_unique<CBlockHierarchyNode>();
+  // The walks of a forest that shares keep what they learn of a component
+  // (its texts are numbers of the forest's set): a table by place in the
+  // design is made once, not once per start block.
+  std::unique_ptr<CBlockHierarchyNode::Build> own;
+  if (share && (!m_build || &m_build->blockNames != &blockNames || &m_build->levels != &levels))
+    m_build = std::make_unique<CBlockHierarchyNode::Build>(blockNames, levels);
+  if (!share) own = std::make_unique<CBlockHierarchyNode::Build>(blockNames, levels);
+  CBlockHierarchyNode::Build& build = share ? *m_build : *own;
+  build.tree = tree.get();
+  build.made.clear();
+  if (share) build.take = [this](std::uint64_t key) { return TakeTree(key); };
+  build.Run(block, path, tree.get());
+  tree->TreeChanged();
   if (share) {
-    PreOrder(tree.get(), [&](CBlockHierarchyNode* node) {
-      // Leaves and components the walk does not descend into stand for no block.
+    // The blocks of a tree taken in are known already; the walk met the
+    // others in pre-order.
+    for (CBlockHierarchyNode* node : build.made)
       if (const std::uint64_t key = node->GetBlockIndex().GetValue64(); key != 0) m_byBlock.try_emplace(key, node);
-      return true;
-    });
   }
   m_roots.push_back(tree.get());
+  m_treeAt.emplace(tree.get(), m_trees.size());
   m_trees.push_back(std::move(tree));
+}
+
+HierarchyForest::HierarchyForest() : m_texts(std::make_shared<port::TextSet>(port::TextSet::Numbered{})) {}
+HierarchyForest::~HierarchyForest() = default;
+HierarchyForest::HierarchyForest(HierarchyForest&&) noexcept = default;
+HierarchyForest& HierarchyForest::operator=(HierarchyForest&&) noexcept = default;
+
+const std::vector<std::unique_ptr<CBlockHierarchyNode>>& HierarchyForest::Trees() const {
+  if (m_gaps) {
+    m_trees.erase(std::remove(m_trees.begin(), m_trees.end(), nullptr), m_trees.end());
+    for (std::size_t at = 0; at < m_trees.size(); ++at) m_treeAt[m_trees[at].get()] = at;
+    m_gaps = false;
+  }
+  return m_trees;
+}
+
+CBlockHierarchyNode* HierarchyForest::TakeTree(std::uint64_t block) {
+  const auto found = m_byBlock.find(block);
+  if (found == m_byBlock.end() || !found->second->m_isRoot) return nullptr;
+  const auto at = m_treeAt.find(found->second);
+  if (at == m_treeAt.end()) return nullptr;
+  std::unique_ptr<CBlockHierarchyNode> start = std::move(m_trees[at->second]);
+  m_treeAt.erase(at);
+  m_gaps = true;
+  // The taken start node's nodes and indexes stay with the forest; the node
+  // itself is kept by m_taken (the caller hands it in as a child).
+  m_takenTrees.emplace_back(start->m_tree);
+  start->m_tree = nullptr;
+  m_taken.push_back(std::move(start));
+  return m_taken.back().get();
 }
 
 // --- Indexes of components and the listing ------------------------------------------

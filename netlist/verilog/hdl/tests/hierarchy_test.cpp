@@ -36,11 +36,21 @@ class Hierarchy : public WithFactoryInFolder {
   // The hierarchy of a block, walked through its default configuration.
   std::unique_ptr<CBlockHierarchyNode> Build(const std::string& name, const std::set<std::string>& levels = {}) {
     auto root = std::make_unique<CBlockHierarchyNode>();
+    BuildBlockHierarchy(Block(name), RootPath(name), names_, root.get(), levels);
+    return root;
+  }
+
+  // The start blocks of a run, in their order, each through its default
+  // configuration.
+  void AddStartBlocks(HierarchyForest& forest, const std::vector<const char*>& names) {
+    for (const char* name : names) forest.Add(Block(name), RootPath(name), names_, {}, true);
+  }
+
+  Kelmar::ContainerT<Kelmar::IPath> RootPath(const std::string& name) {
     Kelmar::ContainerT<Kelmar::IConfig> config;
     Kelmar::ContainerT<Kelmar::IPath> path;
     if (design_.Snapshot()->GetDefaultConfig(name.c_str(), config)) config->GetRoot(path);
-    BuildBlockHierarchy(Block(name), path, names_, root.get(), levels);
-    return root;
+    return path;
   }
 
   TestDesign design_;
@@ -379,12 +389,7 @@ TEST_F(Hierarchy, StartBlocksInsideAnotherStartBlocksTreeAreNotWalkedAgain) {
   design.AddBlock("lone").AddComp("R3", "res");
   Open(design);
   HierarchyForest forest;
-  for (const char* name : {"b0", "b1", "b2", "lone"}) {
-    Kelmar::ContainerT<Kelmar::IConfig> config;
-    Kelmar::ContainerT<Kelmar::IPath> path;
-    if (design_.Snapshot()->GetDefaultConfig(name, config)) config->GetRoot(path);
-    forest.Add(Block(name), path, names_, {}, true);
-  }
+  AddStartBlocks(forest, {"b0", "b1", "b2", "lone"});
   ASSERT_EQ(forest.Roots().size(), 4u);
   ASSERT_EQ(forest.Trees().size(), 2u);
   CBlockHierarchyNode* const x1 = forest.Roots()[0]->FindChildByLabel("X1");
@@ -402,6 +407,49 @@ TEST_F(Hierarchy, StartBlocksInsideAnotherStartBlocksTreeAreNotWalkedAgain) {
   HierarchyForest apart;
   for (const char* name : {"b0", "b1"}) apart.Add(Block(name), {}, names_, {}, false);
   EXPECT_EQ(apart.Trees().size(), 2u);
+}
+
+TEST_F(Hierarchy, AStartBlockListedBeforeTheBlockHoldingItHasItsTreeTakenIn) {
+  // Listed leaf first: b2 (an OAT), b1 (holds b2), b0 (holds b1 twice).
+  Kelmar::DesignBuilder design;
+  design.AddBlock("b2").AddComp("R2", "res").Attr("DELAY", "1", AT_OCCURRENCE);
+  auto b1 = design.AddBlock("b1");
+  b1.AddComp("R1", "res");
+  b1.AddInstance("Y", "b2");
+  auto b0 = design.AddBlock("b0");
+  b0.AddInstance("X1", "b1");
+  b0.AddInstance("X2", "b1");
+  design.AddBlock("lone").AddComp("R3", "res");
+  Open(design);
+  HierarchyForest forest;
+  const std::vector<const char*> order{"b2", "b1", "b0", "lone"};
+  AddStartBlocks(forest, order);
+  ASSERT_EQ(forest.Roots().size(), 4u);
+  ASSERT_EQ(forest.Trees().size(), 2u);
+  CBlockHierarchyNode* const top = forest.Trees()[0].get();
+  EXPECT_EQ(forest.Roots()[2], top);
+  CBlockHierarchyNode* const x1 = top->FindChildByLabel("X1");
+  ASSERT_NE(x1, nullptr);
+  EXPECT_EQ(forest.Roots()[1], x1);
+  EXPECT_EQ(x1->GetParent(), top);
+  EXPECT_EQ(forest.Roots()[0], x1->FindChildByLabel("Y"));
+  EXPECT_EQ(forest.Roots()[3], forest.Trees()[1].get());
+  EXPECT_TRUE(top->InheritsOATs());
+  Kelmar::Index b2Index;
+  Block("b2")->GetIndex(b2Index);
+  EXPECT_EQ(FindByBlockIndex(top, b2Index), forest.Roots()[0]);
+  // The tree taken in lists as a walk from the top gives it, and each start
+  // block's node below its own line as a walk from its block.
+  EXPECT_EQ(DumpHierarchyNode(top, ""), DumpHierarchyNode(Build("b0").get(), ""));
+  const auto below = [](const std::string& listing) { return listing.substr(listing.find('\n')); };
+  for (std::size_t at : {0u, 1u})
+    EXPECT_EQ(below(DumpHierarchyNode(forest.Roots()[at], "")), below(DumpHierarchyNode(Build(order[at]).get(), "")))
+        << order[at];
+  // Modules are given to the nodes taken in through the tree that holds them.
+  auto module = std::make_shared<CHDLModule>();
+  AssignModuleToNodes(top, "b2", module);
+  EXPECT_EQ(forest.Roots()[0]->GetModule(), module);
+  EXPECT_EQ(top->FindChildByLabel("X2")->FindChildByLabel("Y")->GetModule(), module);
 }
 
 TEST_F(Hierarchy, AVeryDeepHierarchyNeedsNoDeepStack) {

@@ -22,7 +22,13 @@
 
 #include "hdl/module.h"
 
+namespace port {
+class TextSet;
+}
+
 namespace kelmar2hdl {
+
+class HierarchyForest;
 
 class IBlockHierarchyNode {
  public:
@@ -48,6 +54,9 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
  public:
   // A start node (the root of a tree).
   CBlockHierarchyNode();
+  // A start node whose tree keeps its names and labels in `texts` (the trees
+  // of a forest share one set, so that one tree can take in another).
+  explicit CBlockHierarchyNode(std::shared_ptr<port::TextSet> texts);
   ~CBlockHierarchyNode() override;
   CBlockHierarchyNode(const CBlockHierarchyNode&) = delete;
   CBlockHierarchyNode& operator=(const CBlockHierarchyNode&) = delete;
@@ -96,6 +105,7 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   friend void BuildBlockHierarchy(const Kelmar::ContainerT<Kelmar::IBlock>& block,
                                   const Kelmar::ContainerT<Kelmar::IPath>& path, std::set<std::string>& blockNames,
                                   CBlockHierarchyNode* node, const std::set<std::string>& levels);
+  friend class HierarchyForest;
   struct Tree;
   struct Build;
   struct Labels;
@@ -103,7 +113,9 @@ class CBlockHierarchyNode : public IBlockHierarchyNode {
   // Index and name, the children and their index by label.
   struct Block {
     // The start node of the tree: a node finds it through its parent, in
-    // one step however deep it lies.
+    // one step however deep it lies. In a tree taken into another, the
+    // taken start node's entry leads on to the new start node, and a node
+    // that found its way through it is pointed there directly.
     CBlockHierarchyNode* root = nullptr;
     Kelmar::Index blockIndex;
     std::uint32_t rawName = 0;
@@ -177,11 +189,16 @@ bool ComponentHasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component);
 // once, not N times. Each node lies in one of the trees, which own them.
 class HierarchyForest {
  public:
+  HierarchyForest();
+  ~HierarchyForest();
+  HierarchyForest(HierarchyForest&&) noexcept;
+  HierarchyForest& operator=(HierarchyForest&&) noexcept;
+
   // The node of each start block, in order: the start node of a tree, or a
   // node inside one.
   const std::vector<CBlockHierarchyNode*>& Roots() const { return m_roots; }
   // The trees, each walked once; every node of the run lies in one of them.
-  const std::vector<std::unique_ptr<CBlockHierarchyNode>>& Trees() const { return m_trees; }
+  const std::vector<std::unique_ptr<CBlockHierarchyNode>>& Trees() const;
   bool Empty() const { return m_roots.empty(); }
 
   // The hierarchy of the next start block, walked from `path` (see
@@ -189,12 +206,33 @@ class HierarchyForest {
   // before takes its first occurrence there; without it (facts that depend
   // on the path an occurrence is reached by, a start block reached through
   // a given configuration) every start block gets a tree of its own.
+  // With `share`, the walk also takes in whole the tree of a start block
+  // listed before that it meets (a block listed before the block that holds
+  // it): that tree is what the walk would give there, and everything the
+  // walk registers there is registered already. So a chain is walked once
+  // in whatever order its blocks are listed.
   void Add(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
            std::set<std::string>& blockNames, const std::set<std::string>& levels, bool share);
 
  private:
+  // The start node of the tree of a start block that the walk of another
+  // meets, taken out of the forest's trees (null: none to take).
+  CBlockHierarchyNode* TakeTree(std::uint64_t block);
+
   std::vector<CBlockHierarchyNode*> m_roots;
-  std::vector<std::unique_ptr<CBlockHierarchyNode>> m_trees;
+  // The trees standing; a tree taken into another leaves a gap, closed when
+  // the trees are next asked for.
+  mutable std::vector<std::unique_ptr<CBlockHierarchyNode>> m_trees;
+  mutable bool m_gaps = false;
+  // The position in m_trees of each tree's start node.
+  mutable std::unordered_map<const CBlockHierarchyNode*, std::size_t> m_treeAt;
+  // The start nodes of the trees taken into others, and what they owned.
+  std::vector<std::unique_ptr<CBlockHierarchyNode>> m_taken;
+  std::vector<std::unique_ptr<CBlockHierarchyNode::Tree>> m_takenTrees;
+  std::shared_ptr<port::TextSet> m_texts;
+  // The walk's knowledge of the design's components, kept from one start
+  // block to the next.
+  std::unique_ptr<CBlockHierarchyNode::Build> m_build;
   // The first node of each block in the trees made so far, by the block's Index.
   std::unordered_map<std::uint64_t, CBlockHierarchyNode*> m_byBlock;
 };
