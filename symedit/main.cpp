@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "editor/Streams.h"
+#include "port/fatal_guard.h"
 #include "symedit/CommandLine.h"
 #include "symedit/Program.h"
 
 int main(int argc, char** argv) {
+  // A window run is not guarded, yet its saves must fail, not end the
+  // session, under a file-size limit.
+  port::IgnoreFileSizeSignal();
   symedit::CommandLineOptions options;
   if (!symedit::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
                                  symedit::ReportCommandLineError))

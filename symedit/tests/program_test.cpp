@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "port/process.h"
 #include "program_folders.h"
@@ -116,6 +117,30 @@ TEST_F(Program, AScriptOfNulBytesEndsAtOnce) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("couldn't read file \"/dev/zero\": not a text file (a NUL byte)"), std::string::npos)
       << run.err;
+}
+
+// Under a file-size limit (ulimit -f) a save that passes it fails with the
+// program's message, instead of the signal ending the run: the old file and
+// its folder stay as they were.
+TEST_F(Program, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+  const fs::path file = folder_ / "sym" / "k.sym";
+  MakeSymbol(file, "k");
+  const std::string old = testkit::ReadWholeFile(file);
+  const auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) names.insert(entry.path().filename());
+    return names;
+  };
+  const std::set<std::string> before = entries();
+  const auto run = testkit::RunProgram(
+      {"/bin/sh", "-c", "ulimit -f 16 && exec \"$0\" \"$@\"", program_, "-noini", "-file", file.string(), "-execute",
+       "symbol attribute set VALUE [string repeat x 20000]; symbol save"},
+      folder_);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot write temporary file " + file.string()), std::string::npos) << run.err;
+  EXPECT_EQ(testkit::ReadWholeFile(file), old);
+  EXPECT_EQ(entries(), before);
 }
 
 TEST_F(Program, LibraryModesOpenSortedSkipLockedSymbolsAndGoOnWithoutALibrary) {

@@ -34,9 +34,12 @@ void InstallHandlers() {
 
 }  // namespace
 
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
 int RunGuarded(const char* message, const std::function<int()>& body) {
   gMessage = message;
   InstallHandlers();
+  IgnoreFileSizeSignal();
   try {
     return body();
   } catch (...) {

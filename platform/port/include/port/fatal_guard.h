@@ -3,7 +3,7 @@
 // SIGBUS, SIGFPE, SIGILL) or a C++ exception that escapes the run ends the
 // process with the program's own message line on standard error and exit
 // code 1. Sanitizer builds leave the signals to the sanitizers, which have
-// more to say.
+// more to say. A run also ignores SIGXFSZ (see IgnoreFileSizeSignal).
 #include <functional>
 
 namespace port {
@@ -12,5 +12,12 @@ namespace port {
 // line written (without its line end) when the guard ends the process. The
 // signal handlers stay installed after the call.
 int RunGuarded(const char* message, const std::function<int()>& body);
+
+// Makes a write past the user's file-size limit (ulimit -f) fail with EFBIG
+// instead of ending the process with SIGXFSZ: every writer of a file checks
+// its writes (port::AtomicFile), so the failure is reported, the temporary
+// file removed and the old file kept, as on a full disk, and the rest of the
+// run (other unsaved work) goes on. Programs started from this one inherit it.
+void IgnoreFileSizeSignal();
 
 }  // namespace port
