@@ -3,6 +3,8 @@
 #include "sk/inifile.h"
 
 #include <boost/regex.hpp>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +23,7 @@ struct CInifile::Impl {
   virtual ~Impl() = default;
   Table table;
   bool incomplete = false;
+  std::string unreadable;
 };
 
 CInifile::CInifile() : impl_(std::make_unique<Impl>()) {}
@@ -41,6 +44,8 @@ CInifile::const_iterator CInifile::End() const { return impl_->table.end(); }
 const CInifile::Table& CInifile::GetTable() const { return impl_->table; }
 void CInifile::MarkIncomplete() { impl_->incomplete = true; }
 bool CInifile::IsIncomplete() const { return impl_->incomplete; }
+void CInifile::MarkUnreadable(const std::string& reason) { impl_->unreadable = reason; }
+const std::string& CInifile::Unreadable() const { return impl_->unreadable; }
 
 // --- Line functions
 
@@ -236,6 +241,23 @@ void CIniFileParser::ReadMixedValueFile(const std::vector<std::string>& fields) 
   AddEntry(resolved);
 }
 
+namespace {
+
+// Why the file cannot be opened for reading ("" when it can); a FIFO or a
+// device is not opened at all.
+std::string OpenProblem(const std::string& path) {
+  const std::string resolved = port::ResolvePath(cpp::ToNativePath(path));
+  std::error_code error;
+  const auto status = std::filesystem::status(resolved, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  errno = 0;
+  if (!std::ifstream(resolved)) return std::strerror(errno != 0 ? errno : EACCES);
+  return {};
+}
+
+}  // namespace
+
 bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet) {
   const std::unique_ptr<cpp::IEnvironmentVars> variables = cpp::CreateNvxEnvironment(directory);
   try {
@@ -243,8 +265,14 @@ bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet) {
     const std::string penmark = (cpp::Path(directory) / "penmark.ini").string();
     std::string chosen = port::FindCaseInsensitive(draw) ? draw : penmark;
     auto found = port::FindCaseInsensitive(chosen);
-    if (!found || std::filesystem::is_directory(*found)) {
+    if (!found) {
       if (!quiet) std::cerr << "cannot read settings file " << cpp::ToNativePath(chosen) << '\n';
+      return false;
+    }
+    // A settings file that is there but cannot be read is no absent one: the
+    // caller reports it (a project is not loaded without its settings).
+    if (const std::string reason = OpenProblem(*found); !reason.empty()) {
+      settings.MarkUnreadable("cannot open file " + cpp::ToNativePath(*found) + ": " + reason);
       return false;
     }
     CIniFileParser(chosen, variables.get(), settings).Read();

@@ -41,6 +41,11 @@ bool ReadLibraryConfiguration(const std::string& projectFolder, LibraryConfigura
   edif::sk::CInifile settings;
   const std::size_t before = libraries.size();
   const bool read = edif::sk::ReadIniFile(projectFolder, settings, !check);
+  if (!settings.Unreadable().empty()) {
+    // Going on without it would load the project with other libraries.
+    errorText = "Error loading project " + cpp::ToNativePath(projectFolder) + " settings file\n" + settings.Unreadable();
+    return false;
+  }
   if (settings.IsIncomplete()) {
     // The libraries the cut includes name would be missing without a word.
     errorText = "Error loading project " + cpp::ToNativePath(projectFolder) +

@@ -144,6 +144,11 @@ TEST_P(BrokenProject, CollectsTheMessageAndLoadsTheRest) {
 const std::string kAll =
     "diagram top: 1 2 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n";
 
+std::string UnreadableSettings(const Project& p) {
+  return "Error loading project " + p.Path() + " settings file\ncannot open file " + p.Native("draw.ini") +
+         ": not a regular file";
+}
+
 const BrokenCase kBroken[] = {
     {"SheetSyntaxError",
      [] { WriteWholeFile("project/sch/top.4", "V 52\r\nK 1 top\r\nI 1 and2 x 0 0 0 1 U9\r\nE\r\n"); }, false,
@@ -194,6 +199,26 @@ const BrokenCase kBroken[] = {
               " settings file\nits includes go too deep or read too many files; the settings are incomplete";
      },
      "diagram top: 1 2 4\n"},
+    // A settings file that is there but cannot be read fails the load,
+    // checked or not, instead of loading other libraries than it names.
+    {"SettingsFileIsAFolder",
+     [] {
+       fs::remove("project/draw.ini");
+       fs::create_directory("project/draw.ini");
+     },
+     false, UnreadableSettings, "diagram top: 1 2 4\n"},
+    {"SettingsFileIsAFifo",
+     [] {
+       fs::remove("project/draw.ini");
+       ::mkfifo("project/draw.ini", 0600);
+     },
+     true, UnreadableSettings, "diagram top: 1 2 4\n"},
+    {"SettingsFileIsALinkToADevice",
+     [] {
+       fs::remove("project/draw.ini");
+       fs::create_symlink("/dev/null", "project/draw.ini");
+     },
+     false, UnreadableSettings, "diagram top: 1 2 4\n"},
     {"IncludesFanningOut",
      [] {
        WriteWholeFile("project/settings/libs.ini", "read f0.ini\n");

@@ -20,6 +20,7 @@ int Usage() {
 int PrintSettings(const std::string& dir) {
   edif::sk::CInifile settings;
   const bool ok = edif::sk::ReadIniFile(dir, settings, false);
+  if (!settings.Unreadable().empty()) std::cerr << settings.Unreadable() << '\n';
   for (const auto& [keyword, entries] : settings.GetTable())
     for (const auto& entry : entries) {
       std::cout << keyword;

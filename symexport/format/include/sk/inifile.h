@@ -42,6 +42,10 @@ class CInifile {
   // libraries they configure is not loaded from them.
   void MarkIncomplete();
   bool IsIncomplete() const;
+  // Set by ReadIniFile when the settings file is there but cannot be read (a
+  // folder, a FIFO, no permission): the reason, naming the file; "" else.
+  void MarkUnreadable(const std::string& reason);
+  const std::string& Unreadable() const;
 
   struct Impl;
 
@@ -92,7 +96,9 @@ class CIniFileParser {
 };
 
 // The settings file of a directory into `settings`; false when there is none
-// or the reading of it failed (messages on standard error unless quiet).
+// or the reading of it failed (messages on standard error unless quiet). A
+// file that is there but cannot be opened prints nothing: its reason is in
+// settings.Unreadable() for the caller to report.
 bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet);
 
 // Takes the next field off `rest`: a double-quoted text (without its quotes)
