@@ -6,7 +6,9 @@
 #include <functional>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include <unistd.h>
 
@@ -169,6 +171,38 @@ void CSaveVisitor::Visit(CText& item) { out_ << item; }
 // --- Files
 
 namespace {
+
+// The symbol name in the K record of a symbol file's header; "" when the
+// file is no regular file or has none in its first lines. Only the head of
+// the file is read: the header comes first.
+std::string StoredSymbolName(const std::string& native) {
+  std::error_code error;
+  if (!fs::is_regular_file(port::ResolvePath(native), error)) return {};
+  std::ifstream in(port::ResolvePath(native), std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t begin = 0;
+  for (int line = 0; line < 8 && begin < head.size(); ++line) {
+    const std::size_t end = head.find('\n', begin);
+    if (end == std::string::npos) break;  // a line cut by the head's size
+    const std::string text = cpp::Trim(head.substr(begin, end - begin));
+    begin = end + 1;
+    if (text.size() < 2 || text[0] != 'K' || !cpp::IsSpace(text[1])) continue;
+    // "K <datastamp> <name>": the name is the rest of the line.
+    const std::size_t stamp = text.find_first_not_of(" \t", 1);
+    const std::size_t gap = stamp == std::string::npos ? std::string::npos : text.find_first_of(" \t", stamp);
+    return gap == std::string::npos ? std::string() : cpp::Trim(text.substr(gap));
+  }
+  return {};
+}
+
+// The symbol name the K record of a symbol to be written holds ("" for none).
+std::string SymbolName(const CSymbol& symbol) {
+  const CHeader* header = symbol.GetHeader();
+  const K_line* stamp = header ? header->GetDatastamp() : nullptr;
+  return stamp ? stamp->internalData : std::string();
+}
 
 [[noreturn]] void CannotWrite(const std::string& native) {
   throw std::runtime_error("cannot open " + native + " for writing\n");
@@ -477,6 +511,8 @@ struct CProjectWriter::Changes {
   std::vector<Backup> backups;
   std::vector<std::string> removals;
   std::vector<std::function<void()>> afterCommit;
+  // The symbol each symbol file of the run is written for, by file name.
+  std::map<std::string, std::string> symbolFiles;
 };
 
 CProjectWriter::CProjectWriter(const std::string& projectFolder, CDoc& doc, bool skipStyles, bool noTimestamps,
@@ -585,13 +621,34 @@ void CProjectWriter::WriteCell(const CCell& cell) {
     const std::string fileName = NumberedName(base, static_cast<int>(number));
     // The old file goes into "bac" and is replaced once the new one is complete.
     const std::string old = sym.Find(fileName);
-    if (!old.empty()) KeepBackup(sym.Folder(), old);
+    // A file written before in this run has its backup taken already.
+    const bool again = NoteSymbolFile(fileName, old, SymbolName(*symbol));
+    if (!old.empty() && !again) KeepBackup(sym.Folder(), old);
     AddFile(sym.Folder(), fileName,
             [&](std::ostream& out) { CRecordWriter(out, skipStyles_, noTimestamps_).WriteSymbol(*symbol); });
     // A file of the name in another letter case goes once the new one stands.
     if (!old.empty() && old != fileName) changes_->removals.push_back(Join(sym.Folder(), old));
     sym.Remember(fileName);
   }
+}
+
+bool CProjectWriter::NoteSymbolFile(const std::string& fileName, const std::string& old, const std::string& name) {
+  // Two names may make one file name (a/b and a_b): the file is replaced as
+  // a renamed symbol's would be, but not without a word.
+  auto [written, added] = changes_->symbolFiles.emplace(cpp::ToLower(fileName), name);
+  std::string before;
+  if (!added)
+    before = std::exchange(written->second, name);
+  else if (!old.empty())
+    before = StoredSymbolName(cpp::ToNativePath(Join(folders_->sym.Folder(), old)));
+  if (!name.empty() && !before.empty() && before != name) {
+    const std::string native = cpp::ToNativePath(Join(folders_->sym.Folder(), fileName));
+    changes_->afterCommit.emplace_back([native, before, name] {
+      std::cerr << "Warning: symbol " << name << " replaces symbol " << before << " in " << native
+                << " (both names make this file name)\n";
+    });
+  }
+  return !added;
 }
 
 void CProjectWriter::Commit() {

@@ -347,5 +347,57 @@ TEST_F(Saver, FileThatCannotBeWritten) {
             "cannot open " + Here("missing-parent/sym/and2.1") + " for writing\n\n");
 }
 
+// Symbol names that make one file name: the file is replaced (a renamed
+// symbol exported again does the same) with a warning naming both symbols.
+struct SharedFileCase {
+  const char* label;
+  const char* oldFile;               // the symbol file there before ("" for none)
+  std::vector<std::string> symbols;  // saved in one run, in this order
+  const char* warned;                // the symbol named as replaced ("" for no warning)
+};
+
+class SharedSymbolFile : public Saver, public ::testing::WithParamInterface<SharedFileCase> {};
+
+TEST_P(SharedSymbolFile, IsReplacedWithAWarning) {
+  const SharedFileCase& c = GetParam();
+  fs::create_directories("proj/sym");
+  if (*c.oldFile) WriteWholeFile("proj/sym/a_b.1", c.oldFile);
+  CDoc doc;
+  auto library = std::make_shared<CLibrary>("lib", "lib", 0);
+  for (const std::string& name : c.symbols) {
+    auto symbol = std::make_shared<CSymbol>();
+    auto header = std::make_shared<CHeader>();
+    header->SetVersion(std::make_shared<V_line>(52));
+    header->SetDatastamp(std::make_shared<K_line>(std::string("1234567891"), name));
+    symbol->SetHeader(header);
+    auto cell = std::make_shared<CCell>(name);
+    cell->SetSymbol(1, symbol);
+    library->AddCell(cell, name);
+  }
+  doc.AddLibrary(library);
+  testing::internal::CaptureStderr();
+  const bool saved = SaveSymbols(Here("proj"), doc, false, true);
+  const std::string warnings = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(saved) << warnings;
+  const std::string last = c.symbols.back();
+  EXPECT_EQ(warnings, *c.warned ? "Warning: symbol " + last + " replaces symbol " + c.warned + " in " +
+                                      Here("proj/sym/a_b.1") + " (both names make this file name)\n"
+                                : std::string());
+  EXPECT_EQ(ReadWholeFile("proj/sym/a_b.1"), "V 52\r\nK 1234567891 " + last + "\r\nE \r\n");
+}
+
+const SharedFileCase kSharedFiles[] = {
+    {"AnotherSymbolsFile", "V 52\r\nK 1 a/b\r\nE\r\n", {"a_b"}, "a/b"},
+    {"TheSameSymbolsFile", "V 52\r\nK 1 a_b\r\nE\r\n", {"a_b"}, ""},
+    {"ANewFile", "", {"a/b"}, ""},
+    {"AFileWithoutAName", "V 52\r\nE\r\n", {"a_b"}, ""},
+    // Before, the second name's backup of the file the first had just taken failed the whole save.
+    {"TwoNamesInOneRun", "", {"a/b", "a_b"}, "a/b"},
+    {"TwoNamesInOneRunOverTheFirstsFile", "V 52\r\nK 1 a/b\r\nE\r\n", {"a/b", "a_b"}, "a/b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedSymbolFile, ::testing::ValuesIn(kSharedFiles),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace sk

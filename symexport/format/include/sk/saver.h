@@ -103,6 +103,11 @@ class CProjectWriter {
   void AddFile(const std::string& folder, const std::string& fileName, Write write);
   void KeepBackup(const std::string& folder, const std::string& fileName);
   void WriteCell(const CCell& cell);
+  // Notes that the symbol file `fileName` (found as `old`, "" when new) is
+  // written for the symbol `name`, and warns after the commit when it held a
+  // symbol of another name, on the disk or earlier in this run; true when
+  // this run wrote the file before.
+  bool NoteSymbolFile(const std::string& fileName, const std::string& old, const std::string& name);
   struct Folders;
   struct Changes;
   const std::string& projectFolder_;
