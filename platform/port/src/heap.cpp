@@ -4,6 +4,7 @@
 // whole; only address space is set aside, pages are backed when first
 // written), and mapped blocks for large tables.
 #include "port/heap.h"
+#include "port/sanitizer.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -35,7 +36,7 @@ bool g_stepTaken = false;
 }  // namespace
 
 void PreferLargePagesForHeap() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PORT_SANITIZED) || defined(__SANITIZE_THREAD__)
   // The sanitizers bring their own allocator, which does not use this heap.
 #else
   // Under strict accounting (mode 2) a large step would count against the
@@ -77,7 +78,7 @@ std::uint64_t AddressSpaceLeft() {
 }
 
 void ExpectHeapUse(std::uint64_t bytes) {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(PORT_SANITIZED) && !defined(__SANITIZE_THREAD__)
   if (!g_largePagesWanted || g_stepTaken) return;
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);

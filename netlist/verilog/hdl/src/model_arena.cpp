@@ -8,9 +8,10 @@
 #include <limits>
 #include <new>
 
+#include <port/sanitizer.h>
 #include <verinet/run_context.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PORT_SANITIZED)
 #include <sanitizer/asan_interface.h>
 #define MODEL_ARENA_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define MODEL_ARENA_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
@@ -42,7 +43,7 @@ std::size_t chunksHeld = 0;
 // from its heap instead, so that its leak check sees what the objects in
 // them point to.
 void* MapChunk() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PORT_SANITIZED)
   void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
   if (memory == nullptr) throw std::bad_alloc();
   ++chunksHeld;
@@ -63,7 +64,7 @@ void* MapChunk() {
 
 void Release(Chunk* chunk) {
   --chunksHeld;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PORT_SANITIZED)
   MODEL_ARENA_UNPOISON(chunk, kChunkSize);
   std::free(chunk);
 #else
