@@ -1,7 +1,8 @@
 // verinet's netlists of small designs whose ports, buses and global nets
 // meet in ways that are easy to cut apart: each netlist is simulated by
-// Icarus Verilog against the gate equations of its schematic, in one file,
-// one file per module (-mf) and bit by bit (-nobus).
+// Icarus Verilog, in one file, one file per module (-mf) and bit by bit
+// (-nobus), against the outputs that the evaluator of the design library
+// computes from the design, and linted by Verilator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <gatedesign/gatedesign.h>
 #include <hdl/names.h>
 
 #include "../../hdl/tests/verilog_tools.h"
@@ -20,30 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bits = std::vector<bool>;
-
 struct Circuit {
   const char* name;
-  const char* design;                // the design file
-  std::vector<std::string> inputs;   // the top block's input ports
-  std::vector<std::string> outputs;  // its output ports
-  std::function<Bits(const Bits&)> equations;
-  bool lint = true;  // Verilator, given the top: it does not see a second root
+  const char* design;  // the design file; its top block is "top", with one-bit ports
+  // The outputs (in port order) for each input vector, counting up from
+  // all inputs 0 (the first input port is the most significant bit).
+  std::vector<std::string> expected;
 };
-
-// Cells as the netlists instantiate them: a multi-bit pin is a vector, or
-// under -nobus one port per bit (A1, A0).
-const char* const kCells = R"(
-module inv(A, Y); input A; output Y; assign Y = ~A; endmodule
-module pass2(A, Y); input [1:0] A; output [1:0] Y; assign Y = A; endmodule
-module pass3(A, Y); input [2:0] A; output [2:0] Y; assign Y = A; endmodule
-)";
-const char* const kBitCells = R"(
-module inv(A, Y); input A; output Y; assign Y = ~A; endmodule
-module pass2(A1, A0, Y1, Y0); input A1, A0; output Y1, Y0; assign Y1 = A1; assign Y0 = A0; endmodule
-module pass3(A2, A1, A0, Y2, Y1, Y0); input A2, A1, A0; output Y2, Y1, Y0;
-  assign Y2 = A2; assign Y1 = A1; assign Y0 = A0; endmodule
-)";
 
 const Circuit kCircuits[] = {
     {"PortOnNetOfAnotherLabel",
@@ -51,9 +36,7 @@ const Circuit kCircuits[] = {
         "ports":[{"name":"XIN","type":"input","net":"x"},{"name":"YOUT","type":"output","net":"y"}],
         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"x"},
                                                           {"name":"Y","type":"output","net":"y"}]}]}]})",
-     {"XIN"},
-     {"YOUT"},
-     [](const Bits& in) { return Bits{!in[0]}; }},
+     {"1", "0"}},
     // Outputs on a net that an input or another output names are assigned.
     {"SeveralPortsOnOneNet",
      R"({"blocks":[{"name":"top","nets":["x","y"],
@@ -61,9 +44,7 @@ const Circuit kCircuits[] = {
                  {"name":"Y2","type":"output","net":"y"},{"name":"Z","type":"output","net":"x"}],
         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"x"},
                                                           {"name":"Y","type":"output","net":"y"}]}]}]})",
-     {"A"},
-     {"Y1", "Y2", "Z"},
-     [](const Bits& in) { return Bits{!in[0], !in[0], in[0]}; }},
+     {"110", "001"}},
     // Top ports I1, I0 bundled in bus K that feeds a child's A[1:0]; the
     // child's outputs come back through bus M to O1, O0.
     {"PortsOnBusMembers",
@@ -78,9 +59,7 @@ const Circuit kCircuits[] = {
          "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
          "components":[{"label":"X1","block":"child","pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},
                                                               {"name":"Y[1:0]","type":"output","bus":"M[1:0]"}]}]}]})",
-     {"I1", "I0"},
-     {"O1", "O0"},
-     [](const Bits& in) { return Bits{!in[0], !in[1]}; }},
+     {"11", "10", "01", "00"}},
     // A child's bus ports on nets of other labels, one of them also a
     // member of a wider bus of another name.
     {"BusPortsOnNetsOfOtherLabels",
@@ -97,9 +76,7 @@ const Circuit kCircuits[] = {
          "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
          "components":[{"label":"X1","block":"child","pins":[{"name":"A[1:0]","type":"input","nets":["I1","I0"]},
                                                               {"name":"Y[1:0]","type":"output","nets":["O1","O0"]}]}]}]})",
-     {"I1", "I0"},
-     {"O1", "O0"},
-     [](const Bits& in) { return Bits{!in[0], !in[1]}; }},
+     {"11", "10", "01", "00"}},
     // One net for two bits of a connection, and a bus that lists a member twice.
     {"NetTwiceInOneConnection",
      R"({"blocks":[{"name":"top","nets":["I1","I0","O2","O1","O0","P1","P0"],
@@ -111,9 +88,7 @@ const Circuit kCircuits[] = {
                                                             {"name":"Y[2:0]","type":"output","nets":["O2","O1","O0"]}]},
                       {"label":"U2","name":"pass2","pins":[{"name":"A[1:0]","type":"input","nets":["I0","I0"]},
                                                             {"name":"Y[1:0]","type":"output","nets":["P1","P0"]}]}]}]})",
-     {"I1", "I0"},
-     {"O2", "O1", "O0", "P1", "P0"},
-     [](const Bits& in) { return Bits{in[0], in[1], in[0], in[1], in[1]}; }},
+     {"00000", "01011", "10100", "11111"}},
     // A gate drives a global net in one block; another block reads it.
     {"GlobalNetAcrossModules",
      R"({"blocks":[
@@ -124,10 +99,7 @@ const Circuit kCircuits[] = {
         {"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
-     {"a"},
-     {"y"},
-     [](const Bits& in) { return Bits{in[0]}; },
-     false},
+     {"0", "1"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
@@ -141,70 +113,109 @@ void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
 const Mode kModes[] = {{"OneFile", {}}, {"ModuleFiles", {"-mf"}}, {"BitByBit", {"-nobus"}}};
 
-// A bench that walks every input combination and prints the outputs.
-std::string Bench(const Circuit& circuit) {
+bool BitByBit(const Mode& mode) { return std::find(mode.args.begin(), mode.args.end(), "-nobus") != mode.args.end(); }
+
+// A bench around the block top (one-bit ports) that sets the inputs to
+// each vector and prints the outputs, one line per vector.
+std::string Bench(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                  const std::vector<std::string>& vectors) {
+  auto join = [](const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    return list;
+  };
   std::string text = "module bench;\n";
-  for (const std::string& in : circuit.inputs) text += "  reg " + in + ";\n";
-  for (const std::string& out : circuit.outputs) text += "  wire " + out + ";\n";
+  for (const std::string& in : inputs) text += "  reg " + in + ";\n";
+  for (const std::string& out : outputs) text += "  wire " + out + ";\n";
   text += "  top T(";
   bool first = true;
-  for (const auto* list : {&circuit.inputs, &circuit.outputs}) {
+  for (const auto* list : {&inputs, &outputs})
     for (const std::string& port : *list) {
       text += std::string(first ? "" : ", ") + "." + port + "(" + port + ")";
       first = false;
     }
+  text += ");\n  initial begin\n";
+  for (const std::string& vector : vectors) {
+    if (!inputs.empty()) text += "    {" + join(inputs) + "} = " + std::to_string(inputs.size()) + "'b" + vector + ";\n";
+    text += "    #1 $display(\"%b\", {" + join(outputs) + "});\n";
   }
-  text += ");\n  integer i;\n  initial for (i = 0; i < " + std::to_string(1 << circuit.inputs.size()) + "; i = i + 1) begin\n";
-  for (std::size_t k = 0; k < circuit.inputs.size(); ++k)
-    text += "    " + circuit.inputs[k] + " = i[" + std::to_string(circuit.inputs.size() - 1 - k) + "];\n";
-  text += "    #1 $display(\"%b\", {";
-  for (std::size_t k = 0; k < circuit.outputs.size(); ++k) text += (k ? "," : "") + circuit.outputs[k];
-  text += "});\n  end\nendmodule\n";
+  text += "  end\nendmodule\n";
   return text;
 }
 
-std::string Expected(const Circuit& circuit) {
-  std::string lines;
-  const std::size_t n = circuit.inputs.size();
-  for (unsigned i = 0; i < (1u << n); ++i) {
-    Bits in;
-    for (std::size_t k = 0; k < n; ++k) in.push_back(((i >> (n - 1 - k)) & 1u) != 0);
-    for (const bool bit : circuit.equations(in)) lines += bit ? '1' : '0';
-    lines += '\n';
+// A run whose checks need the judges: skipped, never passed, without them.
+class JudgedRunInFolder : public FreshRunInFolder {
+ protected:
+  void SetUp() override {
+    FreshRunInFolder::SetUp();
+    if (const std::string missing = MissingJudges(); !missing.empty()) GTEST_SKIP() << missing;
   }
-  return lines;
-}
+};
 
+struct Judged {
+  std::string failure;                // what went wrong before the simulation printed
+  std::vector<std::string> printed;   // one line per vector
+  std::string netlist;                // every file of it, for messages
+};
 
-class PortNets : public FreshRunInFolder, public ::testing::WithParamInterface<std::tuple<Circuit, Mode>> {};
-
-TEST_P(PortNets, SimulatesAsItsGateEquationsSay) {
-  const auto& [circuit, mode] = GetParam();
-  testkit::WriteWholeFile("database/design.json", circuit.design);
+// Runs verinet on the design in the current folder, then simulates the
+// netlist with Icarus against `vectors` and lints it with Verilator.
+Judged NetlistAndSimulate(const std::string& design, const Mode& mode, const gatedesign::Evaluation& evaluation,
+                          const std::vector<std::string>& vectors, const std::string& cells) {
+  Judged judged;
+  testkit::WriteWholeFile("database/design.json", design);
   std::vector<std::string> args{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"};
   args.insert(args.end(), mode.args.begin(), mode.args.end());
   const testkit::ProgramRun run = testkit::RunProgram(args, ".");
-  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("No errors found."), std::string::npos) << run.out;
-  const bool bits = std::find(mode.args.begin(), mode.args.end(), "-nobus") != mode.args.end();
-  testkit::WriteWholeFile("cells.v", bits ? kBitCells : kCells);
-  testkit::WriteWholeFile("bench.v", Bench(circuit));
+  if (run.exitCode != 0) {
+    judged.failure = "verinet: exit " + std::to_string(run.exitCode) + "\n" + run.out + run.err;
+    return judged;
+  }
+  testkit::WriteWholeFile("cells.v", cells);
+  testkit::WriteWholeFile("bench.v", Bench(evaluation.inputs, evaluation.outputs, vectors));
   std::vector<std::string> files = NetlistFiles("genhdl/database.v");
+  for (const std::string& file : files) judged.netlist += testkit::ReadWholeFile(file);
   files.push_back("cells.v");
   files.push_back("bench.v");
   // Every module that nothing instantiates is a root: the bench and the
   // unit of the global signals.
-  ASSERT_EQ(CompileWithIcarus(files, ".", "", "sim.vvp"), "");
+  if (std::string verdict = CompileWithIcarus(files, ".", "", "sim.vvp"); !verdict.empty()) {
+    judged.failure = "Icarus: " + verdict;
+    return judged;
+  }
   const testkit::ProgramRun sim = testkit::RunProgram({"vvp", "-n", "sim.vvp"}, ".");
-  ASSERT_EQ(sim.exitCode, 0) << sim.err;
-  std::string printed;
-  for (const char c : sim.out)
-    if (c == '0' || c == '1' || c == 'x' || c == 'z' || c == '\n') printed += c;
-  EXPECT_EQ(printed, Expected(circuit)) << testkit::ReadWholeFile(files.front());
-  if (!circuit.lint) return;
+  if (sim.exitCode != 0) {
+    judged.failure = "vvp: exit " + std::to_string(sim.exitCode) + "\n" + sim.err;
+    return judged;
+  }
+  std::string line;
+  for (const char c : sim.out) {
+    if (c == '\n') {
+      judged.printed.push_back(line);
+      line.clear();
+    } else if (c == '0' || c == '1' || c == 'x' || c == 'z') {
+      line += c;
+    }
+  }
   files.pop_back();  // the bench's delays are no matter for the linter
-  const std::string lint = LintWithVerilator(files, ".", "top");
-  EXPECT_EQ(lint.find("%Error"), std::string::npos) << lint;
+  // No top is named: the unit of the global signals is a second root.
+  if (std::string verdict = LintWithVerilator(files, ".", ""); !verdict.empty()) judged.failure = "Verilator: " + verdict;
+  return judged;
+}
+
+class PortNets : public JudgedRunInFolder, public ::testing::WithParamInterface<std::tuple<Circuit, Mode>> {};
+
+TEST_P(PortNets, SimulatesAsTheEvaluatorSays) {
+  const auto& [circuit, mode] = GetParam();
+  const std::size_t inputs = gatedesign::Evaluate(circuit.design, "top", {}).inputs.size();
+  const std::vector<std::string> vectors = gatedesign::AllVectors(inputs);
+  const gatedesign::Evaluation evaluation = gatedesign::Evaluate(circuit.design, "top", vectors);
+  ASSERT_EQ(evaluation.error, "");
+  ASSERT_EQ(evaluation.results, circuit.expected);
+  const Judged judged = NetlistAndSimulate(circuit.design, mode, evaluation, vectors,
+                                           gatedesign::VerilogCells(BitByBit(mode)));
+  EXPECT_EQ(judged.failure, "") << judged.netlist;
+  if (judged.failure.empty()) EXPECT_EQ(judged.printed, circuit.expected) << judged.netlist;
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::ValuesIn(kCircuits), ::testing::ValuesIn(kModes)),
@@ -254,6 +265,10 @@ TEST_F(PortReports, AnErrorIsNotFollowedByNoErrorsFound) {
 }  // namespace
 
 namespace {
+
+// The one cell of the designs below (whose blocks take every name, buf
+// among them).
+const char* const kInverter = "module inv(A, Y); input A; output Y; assign Y = ~A; endmodule\n";
 
 // Designs whose names a reader of the netlist must accept as written.
 struct NamedDesign {
@@ -331,7 +346,7 @@ const NamedDesign kNamedDesigns[] = {
 
 void PrintTo(const NamedDesign& row, std::ostream* out) { *out << row.name; }
 
-class AcceptedNames : public FreshRunInFolder, public ::testing::WithParamInterface<NamedDesign> {};
+class AcceptedNames : public JudgedRunInFolder, public ::testing::WithParamInterface<NamedDesign> {};
 
 TEST_P(AcceptedNames, IcarusAndVerilatorAcceptTheNetlist) {
   const NamedDesign& row = GetParam();
@@ -345,17 +360,16 @@ TEST_P(AcceptedNames, IcarusAndVerilatorAcceptTheNetlist) {
   std::string netlist;
   for (const std::string& file : files) netlist += testkit::ReadWholeFile(file);
   for (const std::string& text : row.written) EXPECT_NE(netlist.find(text), std::string::npos) << text << "\n" << netlist;
-  testkit::WriteWholeFile("cells.v", kCells);
+  testkit::WriteWholeFile("cells.v", kInverter);
   files.push_back("cells.v");
   EXPECT_EQ(CompileWithIcarus(files, ".", row.top), "");
   EXPECT_EQ(ToolVerdict(testkit::RunProgram([&] {
-              std::vector<std::string> argv{"iverilog", "-o", "/dev/null", "-s", row.top};
+              std::vector<std::string> argv{"iverilog", "-o", "default.vvp", "-s", row.top};
               argv.insert(argv.end(), files.begin(), files.end());
               return argv;
             }(), ".")),
             "");
-  const std::string lint = LintWithVerilator(files, ".", row.top);
-  EXPECT_EQ(lint.find("%Error"), std::string::npos) << lint;
+  EXPECT_EQ(LintWithVerilator(files, ".", row.top), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, AcceptedNames, ::testing::ValuesIn(kNamedDesigns),
@@ -455,7 +469,7 @@ const KeywordKind kKeywordKinds[] = {
 
 void PrintTo(const KeywordKind& row, std::ostream* out) { *out << row.name; }
 
-class KeywordNames : public FreshRunInFolder, public ::testing::WithParamInterface<KeywordKind> {};
+class KeywordNames : public JudgedRunInFolder, public ::testing::WithParamInterface<KeywordKind> {};
 
 TEST_P(KeywordNames, IcarusAndVerilatorAcceptTheNetlist) {
   const auto& table = verinet::BuildVerilogReservedWords();
@@ -465,18 +479,14 @@ TEST_P(KeywordNames, IcarusAndVerilatorAcceptTheNetlist) {
       {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   ASSERT_NE(run.out.find("No errors found."), std::string::npos) << run.out;
-  testkit::WriteWholeFile("cells.v", kCells);
+  testkit::WriteWholeFile("cells.v", kInverter);
   const std::vector<std::string> files{"genhdl/database.v", "cells.v"};
   // No top is named: the unit of the global signals is a second root.
   EXPECT_EQ(CompileWithIcarus(files, "."), "");
-  std::vector<std::string> icarus{"iverilog", "-o", "/dev/null"};
+  std::vector<std::string> icarus{"iverilog", "-o", "default.vvp"};
   icarus.insert(icarus.end(), files.begin(), files.end());
   EXPECT_EQ(ToolVerdict(testkit::RunProgram(icarus, ".")), "");
-  std::vector<std::string> verilator{"verilator", "--lint-only", "--default-language", "1364-2005", "-Wno-fatal",
-                                     "-Wno-MULTITOP"};
-  verilator.insert(verilator.end(), files.begin(), files.end());
-  const std::string lint = ToolVerdict(testkit::RunProgram(verilator, "."));
-  EXPECT_EQ(lint.find("%Error"), std::string::npos) << lint;
+  EXPECT_EQ(LintWithVerilator(files, ".", ""), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KeywordNames, ::testing::ValuesIn(kKeywordKinds),
@@ -564,7 +574,7 @@ TEST_P(GlobalsUnitNames, ClashWithTheDesignIsRefused) {
     return;
   }
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  testkit::WriteWholeFile("cells.v", kCells);
+  testkit::WriteWholeFile("cells.v", kInverter);
   std::vector<std::string> files = NetlistFiles("genhdl/database.v");
   files.push_back("cells.v");
   EXPECT_EQ(CompileWithIcarus(files, ".", ""), "");
@@ -585,7 +595,7 @@ TEST_F(PortReports, DefaultGlobalsUnitStepsAsideForAnInstance) {
       {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(testkit::ReadWholeFile("genhdl/database.v").find("module vglobal_signals"), std::string::npos);
-  testkit::WriteWholeFile("cells.v", kCells);
+  testkit::WriteWholeFile("cells.v", kInverter);
   EXPECT_EQ(CompileWithIcarus({"genhdl/database.v", "cells.v"}, "."), "");
 }
 

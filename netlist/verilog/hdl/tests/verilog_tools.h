@@ -1,11 +1,14 @@
 #pragma once
 // Icarus Verilog and Verilator as judges of written Verilog: each returns
-// "" when the tool accepts the files, else what it said. Verilator runs as
-// a linter (warnings reported, not fatal).
+// "" when the tool accepts the files, else what it said. A tool that did not
+// run (not found, or it could not start) never gives "". Verilator runs as a
+// linter (warnings reported, not fatal: only an error fails it). Every file
+// a judge writes stays in the folder it runs in.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "port/process.h"
 #include "testkit/test_files.h"
 
 inline std::string ToolVerdict(const testkit::ProgramRun& run) {
@@ -13,8 +16,17 @@ inline std::string ToolVerdict(const testkit::ProgramRun& run) {
   return "exit " + std::to_string(run.exitCode) + "\n" + run.out + run.err;
 }
 
+// The judges that are not installed, for a skip message ("" when both are).
+inline std::string MissingJudges() {
+  std::string missing;
+  for (const char* tool : {"iverilog", "vvp", "verilator"})
+    if (!port::FindProgram(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
+  return missing.empty() ? "" : missing + " not found (scripts/setup installs them)";
+}
+
+// Compiles `files` in `folder` into `output` there (a name inside the folder).
 inline std::string CompileWithIcarus(const std::vector<std::string>& files, const std::filesystem::path& folder,
-                                     const std::string& top = "", const std::string& output = "/dev/null") {
+                                     const std::string& top = "", const std::string& output = "icarus.vvp") {
   std::vector<std::string> argv{"iverilog", "-g2005", "-o", output};
   if (!top.empty()) {
     argv.push_back("-s");
@@ -26,8 +38,12 @@ inline std::string CompileWithIcarus(const std::vector<std::string>& files, cons
 
 inline std::string LintWithVerilator(const std::vector<std::string>& files, const std::filesystem::path& folder,
                                      const std::string& top) {
-  std::vector<std::string> argv{"verilator", "--lint-only", "--default-language", "1364-2005", "-Wno-fatal",
-                                "--top-module", top};
+  std::vector<std::string> argv{"verilator", "--lint-only", "--default-language", "1364-2005", "-Wno-fatal"};
+  if (top.empty()) {
+    argv.push_back("-Wno-MULTITOP");
+  } else {
+    argv.insert(argv.end(), {"--top-module", top});
+  }
   argv.insert(argv.end(), files.begin(), files.end());
   return ToolVerdict(testkit::RunProgram(argv, folder));
 }
