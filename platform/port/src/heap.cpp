@@ -29,6 +29,9 @@ constexpr std::uint64_t kLargestStep = 0x7FE00000;
 // The pad the allocator adds to each growth once the step is taken: a small
 // one, so that near a limit no growth asks for more than it needs.
 constexpr int kOrdinaryTopPad = 128 * 1024;
+// The allocator's own ceiling for its dynamic mmap threshold (32 MB on a
+// 64-bit system).
+constexpr int kLargestMappedThreshold = static_cast<int>(4 * 1024 * 1024 * sizeof(long));
 
 bool g_largePagesWanted = false;
 bool g_stepTaken = false;
@@ -84,10 +87,21 @@ void ExpectHeapUse(std::uint64_t bytes) {
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return;
   const std::uint64_t memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-  std::uint64_t step = std::min({bytes, memory / 2, kLargestStep, AddressSpaceLeft() / 4});
+  // Without a limit on the address space the step costs nothing until it is
+  // written: it is the largest, since what a design holds does not follow
+  // from its file (a flat chain of blocks holds names as long as its depth).
+  // Under a limit it is what the program expects to hold.
+  const std::uint64_t left = AddressSpaceLeft();
+  std::uint64_t step = std::min({left == UINT64_MAX ? memory : bytes, memory / 2, kLargestStep, left / 4});
   step &= ~(kLargePage - 1);
   if (step < kSmallestStep) return;
   g_stepTaken = true;
+  // Any of these settings stops the allocator from raising its mmap
+  // threshold as large blocks are freed (128 KB for good): every large
+  // string or table would then be one mmap and one munmap, and a deep
+  // design pays for it on each copy. The threshold is fixed at the ceiling
+  // the dynamic one would reach.
+  ::mallopt(M_MMAP_THRESHOLD, kLargestMappedThreshold);
   if (::mallopt(M_TOP_PAD, static_cast<int>(step)) == 0) return;
   // Requests beyond the free top of the heap make the allocator grow it
   // (by the step); each stays below the size that would be mapped apart.

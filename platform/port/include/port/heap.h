@@ -7,15 +7,19 @@
 //
 // A program asks for it once, first thing in main (PreferLargePagesForHeap);
 // the reader that learns the size of the program's input then says how much
-// the program will hold (ExpectHeapUse), and the heap grows by one step of
-// that size (address space only; pages are backed when first written), which
-// is advised for huge pages. Growth beyond it gets ordinary pages, each time
-// by no more than is asked for. The step is at most half the machine's
-// memory, at most 2 GB, and at most a quarter of the address space the
-// process's limits (ulimit -v, ulimit -d) leave, so that a small design
-// never reserves gigabytes and a limit is met only by a real shortage. It
-// only advises: without transparent huge pages, under strict overcommit
-// accounting, or under a sanitizer's allocator, nothing changes.
+// the program will hold (ExpectHeapUse), and the heap grows by one step
+// (address space only; pages are backed when first written), which is
+// advised for huge pages: the largest step where no limit is set (what a
+// design holds does not follow from the size of its file), else one of the
+// size the program expects. Growth beyond it gets ordinary pages, each time
+// by no more than is asked for; blocks up to 32 MB still come from the heap
+// rather than each being mapped and unmapped apart. The step is at most half
+// the machine's memory, at most 2 GB, and at most a quarter of the address
+// space the process's limits (ulimit -v, ulimit -d) leave, so that under a
+// limit a small design never reserves gigabytes and the limit is met only by
+// a real shortage. It only advises: without transparent huge pages, under
+// strict overcommit accounting, or under a sanitizer's allocator, nothing
+// changes.
 //
 // Tables that grow with the design and are read at random (node maps and
 // name sets of millions of entries) take their memory from
@@ -31,8 +35,9 @@ namespace port {
 void PreferLargePagesForHeap();
 
 // The program will hold about `bytes` on its heap. After
-// PreferLargePagesForHeap, the first call that asks for a step worth taking
-// (32 MB or more once bounded) grows the heap by it; otherwise nothing.
+// PreferLargePagesForHeap, the first call whose step is worth taking (32 MB
+// or more once bounded) grows the heap by it; otherwise nothing. Without a
+// limit on the address space the step does not depend on `bytes`.
 void ExpectHeapUse(std::uint64_t bytes);
 
 // The address space the process may still map under its limits
