@@ -18,7 +18,7 @@ CSpiceComp Component(bool hdl) {
   comp.partition = "analog";
   comp.label = "R7";
   comp.uniqueName = "$1I7";
-  comp.hierPath = "top/R7";
+  comp.hierPath = InstancePath("top/R7");
   comp.attributes["PART NUMBER"] = "RES_1K";
   comp.attributes["THRESHOLD"] = "0.7";
   if (hdl) {

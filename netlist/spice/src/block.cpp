@@ -90,7 +90,7 @@ void CSpiceBlock::CollectFrame(const ContainerT<IBlock>& dbBlock, const Containe
   // The node map starts empty: the configuration's node aliases join it when
   // the block is written (CSpiceGen::LoadBlockNodeMap).
   nodeMap.clear();
-  hierPath = instancePath;
+  hierPath = InstancePath(instancePath);
   // Node numbers given out while the block is read, as the writer would.
   int settingsNodeCounter = 0;
 
@@ -122,12 +122,11 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
     block->GetIterComps(CT_ANY, compIter);
   // Net names resolve through this block's shunt merges.
   NetNameCache netNames(&shuntMerges);
-  const std::string blockPath = GetHierPath();
   for (; compIter.IsValid(); compIter++) {
     if (!HasLeafOrBlockType(compIter)) continue;
     CSpiceComp comp;
     comp.uidManager = uidManager;
-    comp.FillFromComp(compIter, settings, names, blockPath, &netNames);
+    comp.FillFromComp(compIter, settings, names, hierPath, &netNames);
     if (tables && comp.kind == CSpiceComp::kBlockInstance) {
       // The call names the subcircuit as its definition does.
       ContainerT<IBlock> child;
@@ -139,23 +138,6 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
     }
     visit(comp);
   }
-}
-
-std::string CSpiceBlock::GetHierPath() const {
-  if (!pathLink) return hierPath;
-  std::vector<const std::string*> segments;
-  std::size_t length = 0;
-  for (const PathLink* link = pathLink.get(); link; link = link->parent.get()) {
-    segments.push_back(&link->segment);
-    length += link->segment.size() + 1;
-  }
-  std::string path;
-  path.reserve(length);
-  for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
-    if (!path.empty()) path += '\\';
-    path += **segment;
-  }
-  return path;
 }
 
 const char* ShuntMergeProblem(const ContainerT<IComp>& comp) {

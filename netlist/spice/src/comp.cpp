@@ -45,7 +45,7 @@ std::string StripLibraryPrefix(const std::string& name) {
 // ---- filling ----------------------------------------------------------------
 
 void CSpiceComp::FillFromComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
-                              const std::string& blockHierPath, NetNameCache* netNames) {
+                              const InstancePath& blockHierPath, NetNameCache* netNames) {
   const ContainerT<IComp> self = comp;
   attributes.clear();
   connectionList.clear();
@@ -143,8 +143,8 @@ void CSpiceComp::BuildUniqueName(const ContainerT<IComp>& comp) {
   uniqueName = MakeInstanceUniqueName(comp, uidManager);
 }
 
-void CSpiceComp::SetHierPath(const std::string& blockHierPath) {
-  hierPath = blockHierPath.empty() ? uniqueName : blockHierPath + "\\" + uniqueName;
+void CSpiceComp::SetHierPath(const InstancePath& blockHierPath) {
+  hierPath = InstancePath(blockHierPath, uniqueName);
 }
 
 void CSpiceComp::ReadLabel(const ContainerT<IComp>& comp) { label = comp->LabelView(); }

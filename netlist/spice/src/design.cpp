@@ -156,7 +156,7 @@ struct WalkFrame {
   ContainerT<IComp> instance;
   CSpiceBlock record;
   bool hasRecord = false;
-  std::shared_ptr<const CSpiceBlock::PathLink> pathLink;
+  InstancePath path;
 };
 
 }  // namespace
@@ -205,12 +205,11 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
       continue;
     }
     WalkFrame next;
-    next.pathLink = std::make_shared<const CSpiceBlock::PathLink>(
-        CSpiceBlock::PathLink{frame.pathLink, hierPath.substr(savedPathLength + (savedPathLength ? 1 : 0))});
+    next.path = InstancePath(frame.path, hierPath.substr(savedPathLength + (savedPathLength ? 1 : 0)));
     next.record.uidManager = &uidManager;
     next.record.tables = &tables;
     next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), std::string(), false);
-    next.record.pathLink = next.pathLink;
+    next.record.hierPath = next.path;
     // Subcircuit names are apart without regard to case: the definition's
     // comment line keeps the block's own name.
     next.record.displayName = next.record.name;

@@ -160,7 +160,7 @@ void CSpiceComp::ReadInstancesInfo() {
   }
   xmlNode* symbol = FindSymbol(XmlFirstChild(root), *this);
   if (symbol == nullptr) return;
-  xmlNode* instance = FindXmlNodeByAttribute(XmlFirstChild(symbol), "Name", hierPath);
+  xmlNode* instance = FindXmlNodeByAttribute(XmlFirstChild(symbol), "Name", hierPath.Text());
   if (instance == nullptr) return;
   xmlNode* modelNode = FindHdlModel(instance, model, library, hdlFile);
   if (modelNode == nullptr) return;

@@ -204,7 +204,7 @@ class CompFill : public ::testing::Test {
     settings.flatten = 0;
     settings.AddLevel("behav");
     NameRegister names;
-    comp.FillFromComp(design.Comp("top", label), settings, names, hierPath);
+    comp.FillFromComp(design.Comp("top", label), settings, names, InstancePath(hierPath));
     return comp;
   }
 
@@ -324,6 +324,33 @@ TEST_F(CompFill, ExpandBusPinRecordsOneBitPerNet) {
   }
   CSpiceComp none;
   EXPECT_FALSE(none.ExpandBusPin("D[3]", nets()));
+}
+
+// An instance path is its parent's path and one segment: the text is joined
+// with '\\', an empty path above adds nothing, and a chain far deeper than
+// the machine stack would allow a frame a level is joined and let go.
+TEST(InstancePathText, SegmentsBelowTheirParents) {
+  const InstancePath top;
+  EXPECT_TRUE(top.IsEmpty());
+  EXPECT_EQ(InstancePath(top, "$9I1").Text(), "$9I1");
+  EXPECT_EQ(InstancePath(InstancePath(""), "$9I1").Text(), "$9I1");
+  const InstancePath middle(InstancePath("$9I1"), "$9I4");
+  const InstancePath leaf(middle, "$2I1");
+  EXPECT_EQ(leaf.Text(), "$9I1\\$9I4\\$2I1");
+  EXPECT_EQ(leaf.Length(), leaf.Text().size());
+  EXPECT_EQ(middle.Text(), "$9I1\\$9I4");  // the parent is shared, not changed
+  EXPECT_EQ(InstancePath(middle, "").Text(), "$9I1\\$9I4\\");
+  EXPECT_EQ(InstancePath(InstancePath(InstancePath(top, ""), ""), "X").Text(), "X");
+
+  constexpr std::size_t kDepth = 200000;
+  std::string text;
+  {
+    InstancePath deep;
+    for (std::size_t level = 0; level < kDepth; ++level) deep = InstancePath(deep, "X");
+    text = deep.Text();
+  }
+  EXPECT_EQ(text.size(), 2 * kDepth - 1);
+  EXPECT_EQ(text.substr(0, 5), "X\\X\\X");
 }
 
 }  // namespace

@@ -299,7 +299,7 @@ const char* const kInstances = R"(<Instances>
 CSpiceComp Amplifier(const std::string& hierPath) {
   CSpiceComp comp;
   comp.name = "AMP";
-  comp.hierPath = hierPath;
+  comp.hierPath = InstancePath(hierPath);
   comp.attributes["PREFIX"] = "Y";
   comp.attributes["VHDL MODEL"] = "amp";
   auto info = std::make_shared<GenericInfo>();

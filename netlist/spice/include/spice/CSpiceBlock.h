@@ -85,16 +85,9 @@ class CSpiceBlock {
   NodeSet reservedNodes;
   std::unordered_map<std::string, std::string> fixedNodes;
   std::vector<std::string> nodeWarnings;
-  std::string hierPath;
-  // The instance path as links to the parent block's path, for a block of
-  // a hierarchical walk: a deep hierarchy keeps one segment a block instead
-  // of a whole path a block. GetHierPath puts the text together.
-  struct PathLink {
-    std::shared_ptr<const PathLink> parent;
-    std::string segment;
-  };
-  std::shared_ptr<const PathLink> pathLink;
-  std::string GetHierPath() const;
+  // The block's instance path, shared by the records of its components.
+  InstancePath hierPath;
+  std::string GetHierPath() const { return hierPath.Text(); }
   const Kelmar::IUIDManager* uidManager = nullptr;
   // The run's tables (global nodes, node names of the mixed-signal map),
   // owned by the design context; none for a block read on its own.

@@ -17,6 +17,7 @@
 #include <kelmar/Kelmar.h>
 
 #include "spice/CSpiceNet.h"
+#include "spice/InstancePath.h"
 #include "spice/NameRegister.h"
 #include "spice/SpiceSettings.h"
 
@@ -88,7 +89,7 @@ class CSpiceComp {
   // in `names`.
   // `netNames`, when given, resolves the names of the block's nets once each.
   void FillFromComp(const Kelmar::IteratorT<Kelmar::IComp>& comp, const SpiceSettings& settings,
-                    NameRegister& names, const std::string& blockHierPath, NetNameCache* netNames = nullptr);
+                    NameRegister& names, const InstancePath& blockHierPath, NetNameCache* netNames = nullptr);
   // Flat walk: the path names, attributes, pins named as seen from the top
   // (through `netNames`), kind and element name.
   void FillFromPathComp(const Kelmar::IteratorT<Kelmar::IComp>& comp, const SpiceSettings& settings,
@@ -98,7 +99,7 @@ class CSpiceComp {
   void ReadNameAndPartition(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   void ReadPathNames(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   void BuildUniqueName(const Kelmar::ContainerT<Kelmar::IComp>& comp);
-  void SetHierPath(const std::string& blockHierPath);
+  void SetHierPath(const InstancePath& blockHierPath);
   void ReadLabel(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   void ReadAttributes(const Kelmar::ContainerT<Kelmar::IComp>& comp);
   // Records one attribute: the "$$NotCommonProperty" prefix and its separator
@@ -168,7 +169,8 @@ class CSpiceComp {
   // partition:name, or the name alone without a partition.
   std::string GetQualifiedName() const;
   const std::string& GetUniqueName() const { return uniqueName; }
-  const std::string& GetHierPath() const { return hierPath; }
+  // The instance path, block path and unique name: "$9I1\$9I4\$2I1".
+  std::string GetHierPath() const { return hierPath.Text(); }
   const std::string& GetChildBlockName() const { return childBlockName; }
   int GetKind() const { return kind; }
   bool HasAttributes() const { return hasAttributes; }
@@ -201,7 +203,7 @@ class CSpiceComp {
   std::string label;
   std::string instanceName;
   std::string hierName;
-  std::string hierPath;
+  InstancePath hierPath;
   std::string name;
   std::string partition;
   std::string uniqueName;
