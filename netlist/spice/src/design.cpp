@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -228,33 +230,59 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
 
 namespace {
 
-// The pins of one block instance as seen from the top, as "pin,net;" entries
-// in pin order, with an index by pin name while no pin or net name holds ','
-// or ';' (a text with such names is searched as it is).
+// The pins of one block instance as seen from the top, in pin order: a pin
+// name finds the net of its first entry. The names are taken over, not
+// copied, and each is looked at once for ',' and ';': while none holds one,
+// a pin is found by its name (through an index once the instance has many
+// pins); otherwise the entries are searched as the "pin,net;" text they make,
+// as a pin list is.
 class InstancePins {
  public:
-  void Add(const std::string& pin, const std::string& net) {
-    text_ += pin + "," + net + ";";
-    if (!indexed_) return;
-    if (pin.find_first_of(",;") != std::string::npos || net.find_first_of(",;") != std::string::npos) {
-      indexed_ = false;
-      byPin_.clear();
-      return;
-    }
-    byPin_.emplace(pin, net);
+  void Add(std::string pin, std::string net) {
+    if (plain_ && (HasSeparator(pin) || HasSeparator(net))) plain_ = false;
+    entries_.emplace_back(std::move(pin), std::move(net));
+    byPin_.clear();
+    text_.clear();
   }
   bool Find(const std::string& pin, std::string& net) const {
-    if (!indexed_) return CSpiceBlock::FindPinListEntry(text_, pin, net);
-    auto it = byPin_.find(pin);
-    if (it == byPin_.end()) return false;
-    net = it->second;
+    if (!plain_) {
+      if (text_.empty())
+        for (const auto& [name, entryNet] : entries_) text_.append(name).append(1, ',').append(entryNet).append(1, ';');
+      return CSpiceBlock::FindPinListEntry(text_, pin, net);
+    }
+    const std::string* found = nullptr;
+    if (entries_.size() <= kScanned) {
+      for (const auto& [name, entryNet] : entries_)
+        if (name == pin) {
+          found = &entryNet;
+          break;
+        }
+    } else {
+      if (byPin_.empty())
+        for (std::size_t i = 0; i < entries_.size(); ++i) byPin_.emplace(entries_[i].first, i);
+      if (auto it = byPin_.find(pin); it != byPin_.end()) found = &entries_[it->second].second;
+    }
+    if (!found) return false;
+    net = *found;
     return true;
   }
 
  private:
-  std::string text_;
-  std::unordered_map<std::string, std::string> byPin_;
-  bool indexed_ = true;
+  static constexpr std::size_t kScanned = 8;
+  // One pass of the C library's scan, which stops at a NUL too: a name that
+  // holds one is scanned on from there.
+  static bool HasSeparator(const std::string& name) {
+    for (std::size_t at = std::strcspn(name.c_str(), ",;"); at < name.size();
+         at += 1 + std::strcspn(name.c_str() + at + 1, ",;"))
+      if (name[at] != '\0') return true;
+    return false;
+  }
+  std::vector<std::pair<std::string, std::string>> entries_;
+  // Pin name -> its first entry, made at the first look-up of a long list.
+  mutable std::unordered_map<std::string_view, std::size_t> byPin_;
+  // The entries as a pin list, made at the first look-up when not plain.
+  mutable std::string text_;
+  bool plain_ = true;
 };
 
 // What the flat walk needs of one block, read once however often the block
@@ -512,11 +540,13 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
           std::vector<std::string> bits;
           for (IteratorT<INet> net = nets; net.IsValid(); net++) bits.push_back(netNames.NetName(net, ContainerT<IBus>()));
           if (bits.size() > 1) {
-            for (std::size_t bit = 0; bit < bits.size(); ++bit) list.Add(BitKey(pinName.str(), bit), bits[bit]);
+            for (std::size_t bit = 0; bit < bits.size(); ++bit) list.Add(BitKey(pinName.str(), bit), std::move(bits[bit]));
             // Leaf pins inside the block may name the bus as a whole.
             if (buses.IsValid()) list.Add(pinName.str(), netNames.NetName(nets, buses));
+          } else if (buses.IsValid()) {
+            list.Add(pinName.str(), netNames.NetName(nets, buses));
           } else {
-            list.Add(pinName.str(), buses.IsValid() ? netNames.NetName(nets, buses) : bits.empty() ? std::string() : bits[0]);
+            list.Add(pinName.str(), bits.empty() ? std::string() : std::move(bits[0]));
           }
         }
       } else if (type.Contains(CT_LEAF)) {
