@@ -483,6 +483,31 @@ TEST(Lookups, BlocksBySearchParameters) {
   EXPECT_TRUE((*list.GetIterator()).name.IsEmpty());
 }
 
+// A set keeps its first 64 enumerator values in place and any beyond them
+// in words of its own: both halves answer alike.
+TEST(EnumeratorSets, ValuesOnBothSidesOfTheHeldWords) {
+  BitContainerT<ECompType> set{CT_LEAF, static_cast<ECompType>(40), static_cast<ECompType>(70)};
+  EXPECT_TRUE(set.Contains(CT_LEAF));
+  EXPECT_FALSE(set.Contains(CT_BLOCK));
+  EXPECT_EQ(set.GetWord(0), 1u << CT_LEAF);
+  EXPECT_EQ(set.GetWord(1), 1u << 8);
+  EXPECT_EQ(set.GetWord(2), 1u << 6);
+  EXPECT_EQ(set.GetWord(3), 0u);
+  EXPECT_EQ(set.GetList(), (std::vector<ECompType>{CT_LEAF, static_cast<ECompType>(40), static_cast<ECompType>(70)}));
+  EXPECT_TRUE(set.Intersects(BitContainerT<ECompType>(static_cast<ECompType>(70))));
+  EXPECT_FALSE(set.Intersects(BitContainerT<ECompType>(static_cast<ECompType>(71))));
+  BitContainerT<ECompType> same = BitContainerT<ECompType>::FromWord(1u << CT_LEAF);
+  same.Add(static_cast<ECompType>(40));
+  EXPECT_FALSE(same == set);
+  same.Add(static_cast<ECompType>(70));
+  EXPECT_TRUE(same == set);
+  set.Remove(static_cast<ECompType>(70));
+  set.Remove(static_cast<ECompType>(40));
+  set.Remove(CT_LEAF);
+  EXPECT_TRUE(set.IsEmpty());
+  EXPECT_TRUE(set == BitContainerT<ECompType>());
+}
+
 TEST(Lookups, AttributesByNameKindAndSearchParameters) {
   Design d;
   d.OpenText(LookupDesign());

@@ -308,6 +308,8 @@ class ComError : public std::runtime_error {
 
 // ---------------------------------------------------------------------------
 // Set of enumerators. Bit k of word k / 32 stands for the enumerator value k.
+// The first 64 bits (every enumerator of this interface) are held in place,
+// so that a set, asked for once per component, costs no allocation.
 template <typename E>
 class BitContainerT {
  public:
@@ -321,43 +323,58 @@ class BitContainerT {
   // The set whose first word is `word`.
   static BitContainerT FromWord(std::uint32_t word) {
     BitContainerT c;
-    if (word) c.m_words.push_back(word);
+    c.m_low = word;
     return c;
   }
 
   void Add(E value) {
-    unsigned k = static_cast<unsigned>(value);
-    if (m_words.size() <= k / 32) m_words.resize(k / 32 + 1, 0);
-    m_words[k / 32] |= (std::uint32_t(1) << (k % 32));
+    const unsigned k = static_cast<unsigned>(value);
+    if (k < kHeld) {
+      m_low |= std::uint64_t(1) << k;
+      return;
+    }
+    const std::size_t word = k / 32 - kHeld / 32;
+    if (m_more.size() <= word) m_more.resize(word + 1, 0);
+    m_more[word] |= std::uint32_t(1) << (k % 32);
   }
   void Remove(E value) {
-    unsigned k = static_cast<unsigned>(value);
-    if (k / 32 < m_words.size()) m_words[k / 32] &= ~(std::uint32_t(1) << (k % 32));
+    const unsigned k = static_cast<unsigned>(value);
+    if (k < kHeld)
+      m_low &= ~(std::uint64_t(1) << k);
+    else if (const std::size_t word = k / 32 - kHeld / 32; word < m_more.size())
+      m_more[word] &= ~(std::uint32_t(1) << (k % 32));
   }
-  void Clear() { m_words.clear(); }
+  void Clear() {
+    m_low = 0;
+    m_more.clear();
+  }
   bool Contains(E value) const { return Test(static_cast<unsigned>(value)); }
   // Bit k (the enumerator value k).
-  bool Test(unsigned k) const {
-    return k / 32 < m_words.size() && (m_words[k / 32] >> (k % 32)) & 1u;
-  }
+  bool Test(unsigned k) const { return (GetWord(k / 32) >> (k % 32)) & 1u; }
   // Word i of the set (0 beyond the last word).
-  std::uint32_t GetWord(std::size_t i = 0) const { return i < m_words.size() ? m_words[i] : 0; }
+  std::uint32_t GetWord(std::size_t i = 0) const {
+    if (i < kHeld / 32) return static_cast<std::uint32_t>(m_low >> (32 * i));
+    i -= kHeld / 32;
+    return i < m_more.size() ? m_more[i] : 0;
+  }
   bool IsEmpty() const {
-    for (auto w : m_words)
+    if (m_low) return false;
+    for (auto w : m_more)
       if (w) return false;
     return true;
   }
   // The enumerators of the set, in increasing order.
   std::vector<E> GetList() const {
     std::vector<E> out;
-    for (std::size_t i = 0; i < m_words.size() * 32; ++i)
+    for (std::size_t i = 0; i < kHeld + m_more.size() * 32; ++i)
       if (Test(static_cast<unsigned>(i))) out.push_back(static_cast<E>(i));
     return out;
   }
   // True when the sets share an enumerator.
   bool Intersects(const BitContainerT& other) const {
-    for (std::size_t i = 0; i < m_words.size() && i < other.m_words.size(); ++i)
-      if (m_words[i] & other.m_words[i]) return true;
+    if (m_low & other.m_low) return true;
+    for (std::size_t i = 0; i < m_more.size() && i < other.m_more.size(); ++i)
+      if (m_more[i] & other.m_more[i]) return true;
     return false;
   }
   // The OR of the enumerator values of the set (how search parameters combine).
@@ -367,14 +384,17 @@ class BitContainerT {
     return flags;
   }
   friend bool operator==(const BitContainerT& a, const BitContainerT& b) {
-    std::size_t n = std::max(a.m_words.size(), b.m_words.size());
-    for (std::size_t i = 0; i < n; ++i)
+    if (a.m_low != b.m_low) return false;
+    const std::size_t n = std::max(a.m_more.size(), b.m_more.size()) + kHeld / 32;
+    for (std::size_t i = kHeld / 32; i < n; ++i)
       if (a.GetWord(i) != b.GetWord(i)) return false;
     return true;
   }
 
  private:
-  std::vector<std::uint32_t> m_words;
+  static constexpr unsigned kHeld = 64;
+  std::uint64_t m_low = 0;              // bits 0 to 63
+  std::vector<std::uint32_t> m_more;    // words 2 and on, where a value needs them
 };
 
 // ---------------------------------------------------------------------------
