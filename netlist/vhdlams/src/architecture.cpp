@@ -333,16 +333,16 @@ void VHDLgen::MakeNetNamesUnique() {
   visible.insert(defaultTypes.array);
   for (const auto& [cell, unused] : suffixedDeclNames) visible.insert(LegalizeVhdlName(cell).identifier);
   for (const netdata& record : blockNets) visible.insert(record.type);
-  std::unordered_set<std::string, port::IHash, port::IEqual>& taken = netIdentifiers_;
+  FoldedNameSet& taken = netIdentifiers_;
   taken.clear();
   for (netdata& record : blockNets) {
     const std::string& name = record.vhdlName;
     if (name.empty() || name[0] == '\\' || record.isArrayElement) continue;
     if (record.isPort) {
-      taken.insert(name);
+      taken.Insert(name);
       continue;
     }
-    if (!visible.count(name) && taken.insert(name).second) continue;
+    if (!visible.count(name) && taken.Insert(name)) continue;
     std::string extended = ExtendedIdentifier(name);
     (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(name, extended);
     record.vhdlName = std::move(extended);

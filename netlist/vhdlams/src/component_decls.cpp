@@ -3,7 +3,9 @@
 // name), followed by one "for ... use" binding line per instance.
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "attributes.h"
 #include "kelmar/Queries.h"
@@ -36,6 +38,25 @@ std::optional<std::string_view> LastAttributeValue(const std::vector<Kelmar::Att
   for (auto at = attributes.rbegin(); at != attributes.rend(); ++at)
     if (at->name == name) return at->value;
   return std::nullopt;
+}
+
+// The names of the component's pins, in order.
+std::vector<std::string> PinNames(const Kelmar::IComp& comp) {
+  std::vector<std::string> names;
+  Kelmar::IteratorT<Kelmar::IPin> pins;
+  comp.GetIterPins(pins);
+  for (; pins.IsValid(); ++pins) names.emplace_back(pins->NameView());
+  return names;
+}
+
+// Whether the component's pins are named, in order, as `names`.
+bool PinsNamedAs(const Kelmar::IComp& comp, const std::vector<std::string>& names) {
+  Kelmar::IteratorT<Kelmar::IPin> pins;
+  comp.GetIterPins(pins);
+  std::size_t at = 0;
+  for (; pins.IsValid(); ++pins, ++at)
+    if (at == names.size() || pins->NameView() != names[at]) return false;
+  return at == names.size();
 }
 
 }  // namespace
@@ -118,7 +139,15 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   // The declaration names in the order they were made, each with the first
   // component that took it.
   std::vector<std::pair<std::string, Comp>> declarations;
-  std::vector<std::vector<Comp>> sharing;  // per declaration, its further components
+  // Per declaration, what its further components add to its ports. One whose
+  // pins are named as the first component's adds nothing and is not kept: a
+  // block of a million copies of one symbol keeps none.
+  struct Sharing {
+    std::vector<std::string> firstPins;  // the pin names of the first component
+    std::vector<Comp> others;            // the further components whose pins differ
+    bool shared = false;                 // whether any further component takes it
+  };
+  std::vector<Sharing> sharing;
   // Component names compare without regard to case, as VHDL compares them.
   std::unordered_map<std::string, std::size_t, port::IHash, port::IEqual> declarationByName;
   std::unordered_map<std::string, int, port::IHash, port::IEqual> nextSuffix;  // base name to the next number to try
@@ -130,12 +159,15 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
       const std::string base = ComponentBaseName(comp);
       const std::string& identity = ComponentIdentityAt(position, comp);
       if (const auto known = componentDecls.find(identity); known != componentDecls.end()) {
-        if (const auto at = declarationByName.find(known->second); at != declarationByName.end())
-          sharing[at->second].push_back(comp);
+        if (const auto at = declarationByName.find(known->second); at != declarationByName.end()) {
+          Sharing& further = sharing[at->second];
+          further.shared = true;
+          if (!PinsNamedAs(*comp, further.firstPins)) further.others.push_back(comp);
+        }
       } else if (!declarationByName.count(base)) {
         declarationByName.emplace(base, declarations.size());
         declarations.emplace_back(base, comp);
-        sharing.emplace_back();
+        sharing.push_back({PinNames(*comp), {}, false});
         componentDecls[identity] = base;
       } else {
         int& next = nextSuffix[base];
@@ -146,7 +178,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
         suffixedDeclNames[name] = name;
         declarationByName.emplace(name, declarations.size());
         declarations.emplace_back(name, comp);
-        sharing.emplace_back();
+        sharing.push_back({PinNames(*comp), {}, false});
         componentDecls[identity] = name;
       }
     }
@@ -177,7 +209,8 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
     }
     collectingPorts = &sharedDeclarationPorts[name];
     // The instances fill in the ports a declaration has and they lack.
-    if (!WritePortClause(comp, false, false, sharing[at]) && sharing[at].empty()) sharedDeclarationPorts.erase(name);
+    if (!WritePortClause(comp, false, false, sharing[at].others) && !sharing[at].shared)
+      sharedDeclarationPorts.erase(name);
     collectingPorts = nullptr;
     // The value of an input that a component of the declaration lacks (std_logic has its spare signal already).
     if (const auto shared = sharedDeclarationPorts.find(name); shared != sharedDeclarationPorts.end()) {

@@ -4,11 +4,14 @@
 // port the mapping gives for it) and the actual (the net, bus or slice on
 // the pin); excluded components as comment lines, read-output buffers as
 // signal assignments.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "attributes.h"
 #include "kelmar/Queries.h"
@@ -442,11 +445,21 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
 }
 
 void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {
-  // The formals associated so far, as VHDL compares them (a pin a associates the port A).
-  std::unordered_set<std::string, port::IHash, port::IEqual> associated;
-  for (const auto& [key, text] : portMapLines) associated.insert(key.substr(0, key.find('(')));
+  // The formals associated so far, as VHDL compares them (a pin a associates
+  // the port A): views of the keys, which stay where they are while lines
+  // are added. The few of an ordinary instance are scanned, many are hashed.
+  constexpr std::size_t kScanned = 16;
+  std::vector<std::string_view> formals;
+  formals.reserve(portMapLines.size());
+  for (const auto& [key, text] : portMapLines) formals.push_back(std::string_view(key).substr(0, key.find('(')));
+  std::unordered_set<std::string_view, port::IHash, port::IEqual> associated;
+  if (formals.size() > kScanned) associated.insert(formals.begin(), formals.end());
+  const auto isAssociated = [&](std::string_view name) {
+    if (formals.size() > kScanned) return associated.count(name) != 0;
+    return std::any_of(formals.begin(), formals.end(), [&](std::string_view formal) { return port::IEquals(formal, name); });
+  };
   for (const DeclaredPort& port : ports) {
-    if (associated.count(port.name)) continue;
+    if (isAssociated(port.name)) continue;
     std::string actual = "OPEN";
     if (port::IEquals(port::TrimView(port.mode), "in") && !port.array) {
       const auto spare = spareSignals.find("Left" + port::Lower(port.type));

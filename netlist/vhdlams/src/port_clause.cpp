@@ -190,9 +190,7 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
 std::string VHDLgen::TableName(const Kelmar::INet& net) const {
   if (!shadowedNets_.empty())
     if (const auto found = shadowedNets_.find(IndexOf(net)); found != shadowedNets_.end()) return found->second;
-  Kelmar::String label;
-  net.GetLabel(label);
-  return label.str();
+  return std::string(net.LabelView());
 }
 
 void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets) {

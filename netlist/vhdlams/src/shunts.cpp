@@ -50,16 +50,16 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   instanceNames.reserve(block->GetCompCount());
   // Labels compare without regard to case, as VHDL compares them: a later twin is numbered.
   labelTwins_.clear();
-  std::unordered_set<std::string, port::IHash, port::IEqual> labelsSeen;
+  FoldedNameSet labelsSeen;
   ForEachPartOrInstance(block, [&](const Comp& comp) {
     const std::string_view label = comp->LabelView();
     if (ArrayCopies(comp) == 0) {
       std::string name = useRefdes ? FirstAttribute(*comp, {"Ref Designator", "REFDES"}) : std::string();
       if (name.empty()) name = label;
       if (const std::string legal = LegalizeVhdlName(name).identifier; legal.empty() || legal[0] != '\\') {
-        if (!labelsSeen.insert(legal).second) {
+        if (!labelsSeen.Insert(legal)) {
           std::string numbered;
-          for (int n = 1; numbered.empty() || !labelsSeen.insert(LegalizeVhdlName(numbered).identifier).second; ++n)
+          for (int n = 1; numbered.empty() || !labelsSeen.Insert(LegalizeVhdlName(numbered).identifier); ++n)
             numbered = name + "_" + std::to_string(n);
           labelTwins_.emplace(IndexOf(*comp), std::move(numbered));
         }

@@ -723,6 +723,8 @@ Result ITerminal::GetName(String& name) const {
   return {};
 }
 
+std::string_view ITerminal::NameView() const { return m_obj ? m_snap->Text(Terminal()->name) : std::string_view(); }
+
 Result ITerminal::GetType(EPinType& type) const {
   type = PT_NONE;
   if (!m_obj) return Invalid();

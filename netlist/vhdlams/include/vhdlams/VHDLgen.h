@@ -26,6 +26,7 @@
 #include "modelmap/bus_bits.h"
 #include "modelmap/model_lookup.h"
 #include "port/text.h"
+#include "port/text_set.h"
 #include "vhdlams/netdata.h"
 #include "vhdlams/output_files.h"
 #include "vhdlams/vhdl_names.h"
@@ -77,6 +78,26 @@ class InternalIdTable {
   char* next_ = nullptr;  // the free part of the last page
   std::size_t free_ = 0;
   std::vector<Entry> entries_;
+};
+
+// Names compared as VHDL compares identifiers, without regard to ASCII case:
+// each is folded once and kept in a text set, a few bytes more than its
+// text (a block of a million labels or nets keeps no string a name).
+class FoldedNameSet {
+ public:
+  // Whether `name` was new.
+  bool Insert(std::string_view name) { return names_.Insert(Folded(name)).second; }
+  bool Contains(std::string_view name) const { return !names_.empty() && names_.Contains(Folded(name)); }
+  bool empty() const { return names_.empty(); }
+  void clear() { names_.clear(); }
+
+ private:
+  static std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = port::LowerChar(c);
+    return folded;
+  }
+  port::TextSet names_;
 };
 
 // The instance labels of a block. Every component adds its label, but only
@@ -569,7 +590,7 @@ class VHDLgen {
   std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
   // The basic identifiers of the block's ports and nets, compared as VHDL
   // does: an instance label must not be one of them.
-  std::unordered_set<std::string, port::IHash, port::IEqual> netIdentifiers_;
+  FoldedNameSet netIdentifiers_;
   std::unordered_map<std::string, std::string> entityNames_;   // block name to its entity's identifier
   std::unordered_set<std::string, port::IHash, port::IEqual> entitiesTaken_;
   // The SPICE library files of the run, each read once: the first holding a subcircuit.

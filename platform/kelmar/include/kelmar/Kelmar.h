@@ -765,6 +765,9 @@ class IComp : public IObject {
 class ITerminal : public IObject {
  public:
   Result GetName(String& name) const override;
+  // The name as a view of the design's text, valid while the design is open;
+  // empty where GetName fails.
+  std::string_view NameView() const;
   Result GetType(EPinType& type) const;
   Result GetType(int& type) const;
   Result GetType(BitContainerT<EPinType>& type) const;
