@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <kelmar/Kelmar.h>
@@ -24,22 +25,6 @@ bool HasLeafOrBlockType(const ContainerT<IComp>& comp) {
   comp->GetType(type);
   return type.Contains(CT_BLOCK) || type.Contains(CT_LEAF);
 }
-
-// The first net on a pin.
-IteratorT<INet> FirstNet(const IteratorT<IPin>& pin) {
-  IteratorT<INet> nets;
-  pin->GetIterNetsConnected(nets);
-  return nets;
-}
-
-std::string LabelOf(const IteratorT<INet>& net) {
-  String label;
-  net->GetLabel(label);
-  return label.str();
-}
-
-// Ground and global nets keep their names when a shunt joins another net to them.
-bool KeepsItsName(const IteratorT<INet>& net) { return net->IsGlobal() || LabelOf(net).compare(0, 3, "GND") == 0; }
 
 }  // namespace
 
@@ -94,7 +79,7 @@ void CSpiceBlock::CollectFrame(const ContainerT<IBlock>& dbBlock, const Containe
   // Node numbers given out while the block is read, as the writer would.
   int settingsNodeCounter = 0;
 
-  MergeShuntedNets();
+  MergeShuntedNets(settings);
   ReserveNodeNumbers(settings);
   CollectPorts(settings, settingsNodeCounter);
   String rawName;
@@ -155,7 +140,20 @@ const char* ShuntMergeProblem(const ContainerT<IComp>& comp) {
   return nullptr;
 }
 
-void CSpiceBlock::MergeShuntedNets() { CollectShuntMerges(block, shuntMerges); }
+void CSpiceBlock::MergeShuntedNets(const SpiceSettings& settings) {
+  if (!joins) {
+    // A block read on its own: its joins, and those of the blocks below it.
+    auto own = std::make_shared<DesignJoins>();
+    own->Build(block, [&settings](const ContainerT<IComp>& comp) { return settings.IsLevel(CSpiceDesign::GetLevel(comp)); });
+    String rawName;
+    block->GetName(rawName);
+    joins = own->Find(rawName.str());
+    joinsOwner = std::move(own);
+  }
+  if (!joins) return;
+  shuntMerges = joins->names;
+  std::cout << joins->shuntWarnings;
+}
 
 std::string CSpiceBlock::GlobalPortWarning(const std::string& blockName, const CSpiceNet& port) {
   for (const CSpiceNet& member : port.members)
@@ -165,49 +163,15 @@ std::string CSpiceBlock::GlobalPortWarning(const std::string& blockName, const C
   return std::string();
 }
 
-void CSpiceBlock::CollectShuntMerges(const ContainerT<IBlock>& dbBlock, StringMap& merges) {
-  merges.clear();
-  IteratorT<IComp> compIter;
-  dbBlock->GetIterComps(CT_ANY, compIter);
-  for (; compIter.IsValid(); compIter++) {
-    const ContainerT<IComp> comp = compIter;
-    if (!HasLeafOrBlockType(comp)) continue;
-    // The component record reads EXCLUDE under either name: a shunt it
-    // leaves out must have its nets merged.
-    String exclude;
-    comp->GetAttribute("$$NotCommonProperty_EXCLUDE", exclude, AT_INSTANCE);
-    if (exclude.IsEmpty()) comp->GetAttribute("EXCLUDE", exclude, AT_INSTANCE);
-    if (!IEquals(exclude.str(), "shunt")) continue;
-
-    if (const char* problem = ShuntMergeProblem(comp)) {
-      // The component stays in the netlist as an ordinary one (CSpiceComp::FillFromComp).
-      std::cout << problem;
-      continue;
-    }
-    IteratorT<IPin> pin;
-    comp->GetIterPins(pin);
-    IteratorT<INet> first = FirstNet(pin);
-    pin++;
-    IteratorT<INet> second = FirstNet(pin);
-    // A merge never renames ground or a global net: the other net joins it.
-    if (KeepsItsName(second) && !KeepsItsName(first)) std::swap(first, second);
-    const std::string firstLabel = LabelOf(first);
-    const std::string secondLabel = LabelOf(second);
-    auto merged = merges.find(firstLabel);
-    const std::string target = (merged != merges.end() && !merged->second.empty()) ? merged->second : firstLabel;
-    auto found = merges.find(secondLabel);
-    if (found == merges.end())
-      merges[secondLabel] = target;
-    else if (found->second != target)
-      merges[found->second] = target;
-  }
-}
-
-std::string CSpiceBlock::GlobalNodeName(const SpiceSettings& settings, const std::string& netName) {
+std::string CSpiceBlock::GlobalNodeName(const SpiceSettings& settings, const std::string& netName,
+                                        NetlistTables* tables) {
+  // Global nets whose names differ only in case are two nets: the second
+  // is renamed as clashing names are.
+  const std::string name = tables ? tables->globalNames.MakeUnique(netName) : netName;
   // "$G_" marks a global node in the PSpice form; the other forms declare
   // the node in a ".global" line.
-  if (settings.simulator == SpiceSettings::kPspice) return settings.LegaliseNodeName("$G_" + netName);
-  return settings.LegaliseNodeName(netName);
+  if (settings.simulator == SpiceSettings::kPspice) return settings.LegaliseNodeName("$G_" + name);
+  return settings.LegaliseNodeName(name);
 }
 
 void CSpiceBlock::ReserveNodeNumbers(const SpiceSettings& settings) {
@@ -248,7 +212,7 @@ void CSpiceBlock::CollectPorts(const SpiceSettings& settings, int& settingsNodeC
       // whatever they are called (CSpiceGen::WriteSubcktPorts).
       // A global net keeps its global node (CollectNets).
       for (const CSpiceNet& member : port.members)
-        if (!member.isGlobal) CSpiceGen::NodeName(settings, member.name, nodeMap, settingsNodeCounter, &reservedNodes);
+        if (!member.isGlobal && !IsDesignWide(member.name)) CSpiceGen::NodeName(settings, member.name, nodeMap, settingsNodeCounter, &reservedNodes);
     } else if (!port.signal.empty()) {
       CSpiceGen::NodeName(settings, port.signal, nodeMap, settingsNodeCounter, &reservedNodes);
     } else {
@@ -271,21 +235,26 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
     const std::string& label = net.label;
 
     if (label.compare(0, 3, "GND") == 0) nodeMap[label] = "0";
+    // A net joined to ground is named after it.
+    const bool ground = netName.compare(0, 3, "GND") == 0;
+    if (ground) nodeMap[netName] = "0";
+    // A net joined to a global net takes the global node.
+    const bool global = !ground && (net.isGlobal || IsDesignWide(netName));
 
     // A node fixed by NODE (ReserveNodeNumbers).
     if (auto fixed = fixedNodes.find(netName); fixed != fixedNodes.end()) nodeMap[netName] = fixed->second;
 
     const int simulator = settings.simulator;
-    if (net.isGlobal && (settings.flatten == 0 || settings.useNodeNames) && label.compare(0, 3, "GND") != 0 &&
+    if (global && (settings.flatten == 0 || settings.useNodeNames) && label.compare(0, 3, "GND") != 0 &&
         nodeMap[netName].empty()) {
       // A global net has one node in every block and at the top level; in a
       // hierarchical netlist it is named whether nodes are numbered or named:
       // a number would be some other net's node inside a subcircuit.
       std::string scratch;
-      std::string& global = tables ? tables->globalNodes[label] : scratch;
-      if (global.empty()) global = GlobalNodeName(settings, netName);
-      nodeMap[netName] = global;
-      nodeMap.legalNames.MakeUnique(global);
+      std::string& globalNode = tables ? tables->globalNodes[netName] : scratch;
+      if (globalNode.empty()) globalNode = GlobalNodeName(settings, netName, tables);
+      nodeMap[netName] = globalNode;
+      nodeMap.legalNames.MakeUnique(globalNode);
     } else if (simulator >= SpiceSettings::kPspice && simulator <= SpiceSettings::kBerkeley && settings.useNodeNames) {
       // Every named node of the block is known before the first element is
       // written: an open pin's fresh node stays apart from them.
@@ -311,7 +280,8 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
     const std::string guess = net.GetAttribute("GUESS");
     if (!guess.empty()) guesses.emplace(netName, guess);
 
-    if (tables && net.isGlobal && tables->globalNodes[label].empty()) tables->globalNodes[label] = nodeMap[netName];
+    if (tables && (net.isGlobal || global) && tables->globalNodes[netName].empty())
+      tables->globalNodes[netName] = nodeMap[netName];
   }
 }
 

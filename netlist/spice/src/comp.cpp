@@ -77,19 +77,11 @@ bool CSpiceComp::ListsPinsByPort() const {
          Attribute("PIN ORDER").empty() && Attribute("PINORDER").empty();
 }
 
-CSpiceComp CSpiceComp::MakeJoin(const SpiceSettings& settings, NameRegister& names, const std::string& joinLabel,
-                                const std::string& pathName, const std::string& first, const std::string& second) {
-  CSpiceComp join;
-  join.kind = kLeaf;
-  join.label = joinLabel;
-  join.hierName = pathName;
-  join.AddAttribute("PREFIX", "V", AT_INSTANCE);
-  join.AddAttribute("ORDER", "VALUE$", AT_INSTANCE);
-  join.AddAttribute("VALUE", "DC 0", AT_INSTANCE);
-  join.AddPin("+", first, true);
-  join.AddPin("-", second, true);
-  join.MakeInstanceName(settings, names);
-  return join;
+std::string CSpiceComp::PinWidthWarning(const std::string& instance, const std::string& pin, std::size_t nets,
+                                        std::size_t bits) {
+  return "*Warning: Pin " + instance + "." + pin + " has " + std::to_string(nets) + " nets for the " +
+         std::to_string(bits) + " bits of its port: " +
+         (nets > bits ? "the last nets are left out" : "the last bits are not connected");
 }
 
 void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
@@ -331,10 +323,7 @@ bool CSpiceComp::CollectByPort(const ContainerT<IComp>& comp, bool hdlModel, con
         AddPin(pin, std::string(), false);
     }
     if (!nets.empty() && nets.size() != static_cast<std::size_t>(bits))
-      fillWarnings.push_back("*Warning: Pin " + label + "." + pin + " has " + std::to_string(nets.size()) +
-                             " nets for the " + std::to_string(bits) + " bits of its port: " +
-                             (nets.size() > static_cast<std::size_t>(bits) ? "the last nets are left out"
-                                                                             : "the last bits are not connected"));
+      fillWarnings.push_back(PinWidthWarning(label, pin, nets.size(), static_cast<std::size_t>(bits)));
   }
   for (; unmatched.IsValid(); unmatched++) {
     String pinName;

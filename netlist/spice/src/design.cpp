@@ -118,6 +118,12 @@ CSpiceBlock& CSpiceDesign::FindTestbench(const std::string& designName, Containe
     }
   }
 
+  // Which nets are one node is settled for the whole design before any block
+  // is collected: a join deep down may tie two global nets.
+  joins = std::make_shared<DesignJoins>();
+  joins->Build(block, [this](const ContainerT<IComp>& comp) { return IsStopLevel(comp); });
+  topBlock.joins = joins->Find(BlockName(block));
+  topBlock.joinsOwner = joins;
   topBlock.uidManager = &uidManager;
   topBlock.tables = &tables;
   topBlock.CollectFrame(block, matched, GetSettings(), "", matched.IsValid());
@@ -210,6 +216,10 @@ void CSpiceDesign::WalkHierarchy(const ContainerT<IBlock>& block, const std::str
     next.path = InstancePath(frame.path, hierPath.substr(savedPathLength + (savedPathLength ? 1 : 0)));
     next.record.uidManager = &uidManager;
     next.record.tables = &tables;
+    if (joins) {
+      next.record.joins = joins->Find(childName);
+      next.record.joinsOwner = joins;
+    }
     next.record.CollectFrame(child, ContainerT<IPath>(), GetSettings(), std::string(), false);
     next.record.hierPath = next.path;
     // Subcircuit names are apart without regard to case: the definition's
@@ -286,47 +296,42 @@ class InstancePins {
 };
 
 // What the flat walk needs of one block, read once however often the block
-// is placed: its shunt merges, its ports by the nets they sit on, and its
-// global nets.
+// is placed: the names its joins give its nets, and its ports by the nets
+// they sit on.
 struct FlatBlock {
-  CSpiceBlock::StringMap shunts;
-  // Resolved net name -> the pin-list keys of the ports on it, in port order:
-  // the port's name, or for a port of several nets its name and the bit.
+  const CSpiceBlock::StringMap* shunts = nullptr;
+  // The names of the block's nodes that are ground or global: the same node
+  // at every level.
+  const std::unordered_set<std::string>* globals = nullptr;
+  // Resolved net name -> the pin-list keys of the port bits on it, in port order.
   std::unordered_map<std::string, std::vector<std::string>> portKeys;
-  // Resolved names of the block's global nets.
-  std::unordered_set<std::string> globals;
-  // The nets of portKeys whose ports the parent's nets must be joined
-  // through: two ports on one net (a feed-through), a port on a global net.
-  std::vector<std::string> joinedNets;
+  bool IsGlobal(const std::string& name) const { return globals && globals->count(name) != 0; }
 };
 
-// The pin-list key of bit `bit` of a pin or port of several nets.
+// The pin-list key of bit `bit` of a pin or port: a pin meets its port bit
+// by bit, first to first.
 std::string BitKey(const std::string& name, std::size_t bit) { return name + '\x1f' + std::to_string(bit); }
 
-FlatBlock ReadFlatBlock(const ContainerT<IBlock>& block, const std::string& blockName,
-                        const CSpiceBlock::StringMap* shunts) {
+const CSpiceBlock::StringMap kNoNames;
+
+FlatBlock ReadFlatBlock(const ContainerT<IBlock>& block, const std::string& blockName, const BlockJoins* joins,
+                        const CSpiceBlock* top) {
   FlatBlock flat;
-  if (shunts)
-    flat.shunts = *shunts;
-  else
-    CSpiceBlock::CollectShuntMerges(block, flat.shunts);
-  IteratorT<INet> nets;
-  block->GetIterNets(nets);
-  for (; nets.IsValid(); nets++)
-    if (nets->IsGlobal()) flat.globals.insert(CSpiceNet::ResolveNetName(nets, &flat.shunts));
+  flat.shunts = top ? &top->shuntMerges : joins ? &joins->names : &kNoNames;
+  if (joins) {
+    flat.globals = &joins->designWide;
+    // The testbench's warnings came with its record.
+    if (!top) std::cout << joins->shuntWarnings;
+    for (const std::string& note : joins->widthNotes) std::cout << note << "\n";
+  }
   IteratorT<IPort> ports;
   block->GetIterPorts(ports);
   for (; ports.IsValid(); ports++) {
-    const CSpiceNet port(ports, &flat.shunts);
+    const CSpiceNet port(ports, flat.shunts);
     // The testbench's ports have no pins to join.
-    if (!shunts) std::cout << CSpiceBlock::GlobalPortWarning(StripLibraryPrefix(blockName), port);
-    const bool bits = port.members.size() > 1;
-    for (std::size_t bit = 0; bit < port.members.size(); ++bit) {
-      std::vector<std::string>& keys = flat.portKeys[port.members[bit].name];
-      keys.push_back(bits ? BitKey(port.name, bit) : port.name);
-      const bool global = flat.globals.count(port.members[bit].name) != 0;
-      if (keys.size() == (global ? 1u : 2u)) flat.joinedNets.push_back(port.members[bit].name);
-    }
+    if (!top) std::cout << CSpiceBlock::GlobalPortWarning(StripLibraryPrefix(blockName), port);
+    for (std::size_t bit = 0; bit < port.members.size(); ++bit)
+      flat.portKeys[port.members[bit].name].push_back(BitKey(port.name, bit));
   }
   return flat;
 }
@@ -344,9 +349,13 @@ class FlatNetNames : public PathNetNames {
 
   std::string NetName(const ContainerT<INet>& net, const ContainerT<IBus>& bus) const override {
     if (bus.IsValid()) return BusName(bus);
-    const std::string name = CSpiceNet::ResolveNetName(net, block ? &block->shunts : nullptr);
+    const std::string name = CSpiceNet::ResolveNetName(net, block ? block->shunts : nullptr);
     if (pathName.empty()) return name;
-    if (net->IsGlobal() || (block && block->globals.count(name) != 0)) return name;
+    // Ground and the global nets (and the nets joined to them) are one node
+    // at every level; another net is the parent's net on the pin of its
+    // class's first port, which the parent has joined to the pins of the
+    // class's other ports.
+    if (net->IsGlobal() || (block && block->IsGlobal(name))) return name;
     std::string found;
     if (ParentNet(name, found)) return found;
     return pathName + "\\" + name;
@@ -362,19 +371,6 @@ class FlatNetNames : public PathNetNames {
     for (const std::string& key : keys->second)
       if (parentPins->Find(key, found) && !found.empty()) return true;
     return false;
-  }
-
-  // The parent's nets that the block's net `name` meets through its ports, in port order.
-  std::vector<std::string> ParentNets(const std::string& name) const {
-    std::vector<std::string> nets;
-    if (!block || !parentPins) return nets;
-    auto keys = block->portKeys.find(name);
-    if (keys == block->portKeys.end()) return nets;
-    for (const std::string& key : keys->second) {
-      std::string found;
-      if (parentPins->Find(key, found) && !found.empty()) nets.push_back(found);
-    }
-    return nets;
   }
 
  private:
@@ -482,22 +478,10 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
     const std::string blockName = BlockName(pathBlock);
     auto [entry, added] = flatBlocks.try_emplace(blockName);
     // The testbench's shunts were read with its record.
-    if (added) entry->second = ReadFlatBlock(pathBlock, blockName, netNames.pathName.empty() ? &topBlock.shuntMerges : nullptr);
+    if (added)
+      entry->second = ReadFlatBlock(pathBlock, blockName, joins ? joins->Find(blockName) : nullptr,
+                                    netNames.pathName.empty() ? &topBlock : nullptr);
     netNames.block = &entry->second;
-    if (!skipped && netNames.parentPins) {
-      // Two ports on one net join the parent's nets on their pins, and a
-      // port on a global net joins the net on its pin to the global net.
-      for (const std::string& net : entry->second.joinedNets) {
-        std::vector<std::string> parents = netNames.ParentNets(net);
-        if (entry->second.globals.count(net) != 0) parents.insert(parents.begin(), net);
-        for (std::size_t i = 1; i < parents.size(); ++i) {
-          if (parents[i] == parents[0]) continue;
-          visit(CSpiceComp::MakeJoin(walkSettings, names, StripLibraryPrefix(blockName) + "_" + net,
-                                     netNames.pathName, parents[0], parents[i]));
-        }
-      }
-    }
-
     IteratorT<IComp> comps;
     path->GetIterComps(comps);
     for (; comps.IsValid(); comps++) {
@@ -529,25 +513,20 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
           String pinName;
           pin->GetName(pinName);
           if (!pin->IsConnected()) {
-            list.Add(pinName.str(), std::string());
+            list.Add(BitKey(pinName.str(), 0), std::string());
             continue;
           }
           IteratorT<INet> nets;
           pin->GetIterNetsConnected(nets);
           IteratorT<IBus> buses;
           pin->GetIterBusesConnected(buses);
-          // A pin of several nets (a bus) meets its port bit by bit.
-          std::vector<std::string> bits;
-          for (IteratorT<INet> net = nets; net.IsValid(); net++) bits.push_back(netNames.NetName(net, ContainerT<IBus>()));
-          if (bits.size() > 1) {
-            for (std::size_t bit = 0; bit < bits.size(); ++bit) list.Add(BitKey(pinName.str(), bit), std::move(bits[bit]));
-            // Leaf pins inside the block may name the bus as a whole.
-            if (buses.IsValid()) list.Add(pinName.str(), netNames.NetName(nets, buses));
-          } else if (buses.IsValid()) {
-            list.Add(pinName.str(), netNames.NetName(nets, buses));
-          } else {
-            list.Add(pinName.str(), bits.empty() ? std::string() : std::move(bits[0]));
-          }
+          // A pin meets its port bit by bit: a missing bit is open, a net
+          // beyond the port's bits is left out.
+          std::size_t bit = 0;
+          for (IteratorT<INet> net = nets; net.IsValid(); net++, ++bit)
+            list.Add(BitKey(pinName.str(), bit), netNames.NetName(net, ContainerT<IBus>()));
+          // Leaf pins inside the block may name the bus as a whole.
+          if (buses.IsValid()) list.Add(pinName.str(), netNames.NetName(nets, buses));
         }
       } else if (type.Contains(CT_LEAF)) {
         CSpiceComp record;

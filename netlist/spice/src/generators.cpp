@@ -26,7 +26,6 @@ void CSpiceGen::NoteSkippedComponent(const CSpiceComp& comp) {
 }
 
 void CSpiceGen::WriteSubcktLine(const CSpiceBlock& block) {
-  portJoins.clear();
   netlist << "\n*Definition For Project " << block.GetDisplayName() << "\n";
   netlist << ".SUBCKT " << block.GetName();
   NameRegister formals;
@@ -59,29 +58,20 @@ void CSpiceGen::WriteSubcktLine(const CSpiceBlock& block) {
         netlist << " " << node;
         continue;
       }
+      // The caller passes this pin the node of the port's net: the pin is
+      // left unused here.
       const std::string formal = freshFormal(port.GetName());
       formals.MakeUnique(formal);
       netlist << " " << formal;
-      portJoins.push_back({settings.LegaliseName("V" + block.GetDisplayName() + "_" + port.GetName()), formal, node});
     }
   }
   netlist << "\n";
-}
-
-void CSpiceGen::WritePortJoins() {
-  for (PortJoin& join : portJoins) {
-    netlist << instanceNames.MakeUnique(std::move(join.element)) << " " << join.formal << " " << join.node
-            << " DC 0\n";
-    if (join.node == "0") groundWritten = true;
-  }
-  portJoins.clear();
 }
 
 void PspiceGen::WriteSubckt(CSpiceBlock* block) {
   LoadBlockNodeMap(*block);
   WriteSubcktLine(*block);
   WriteBlockComponents(*block);
-  WritePortJoins();
   if (settings.writeDictionary) WriteDictionary(true);
   WriteInitialConditions(*block);
   netlist << "\n.ENDS\n" << "\n";

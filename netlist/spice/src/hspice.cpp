@@ -15,7 +15,6 @@ void WriteSubcktDefinition(CSpiceGen& gen, CSpiceBlock& block) {
   gen.LoadBlockNodeMap(block);
   gen.WriteSubcktLine(block);
   gen.WriteBlockComponents(block);
-  gen.WritePortJoins();
   if (gen.settings.writeDictionary) gen.WriteDictionary(true);
   gen.WriteInitialConditions(block);
   gen.netlist << ".ENDS\n" << "\n";

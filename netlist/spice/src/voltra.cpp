@@ -94,7 +94,6 @@ void CVoltraSpiceGen::WriteSubckt(CSpiceBlock* block) {
     AddUidEntry(comp, name);
     WriteByModel(comp, /*topLevel=*/false);
   });
-  WritePortJoins();
   CopyNodeNetNames();
   if (settings.writeDictionary) WriteDictionary(true);
   WriteInitialConditions(*block);

@@ -57,9 +57,9 @@ TEST_F(BlockCollect, ShuntChainsMergeIntoTheFirstNet) {
   ASSERT_TRUE(design.Load(b));
   EXPECT_EQ(Collect("(lib)_top", Hierarchical()), "");
 
-  // Q and R go to P; C then moves the net that Q was merged into (P) to S;
-  // D merges T into S.
-  EXPECT_EQ(record.shuntMerges, (std::map<std::string, std::string>{{"Q", "P"}, {"R", "P"}, {"P", "S"}, {"T", "S"}}));
+  // Q and R join P; C then joins S's net and P's, whose class keeps the name
+  // of C's first pin (S); D joins T to S. Every net is named after its class.
+  EXPECT_EQ(record.shuntMerges, (std::map<std::string, std::string>{{"P", "S"}, {"Q", "S"}, {"R", "S"}, {"T", "S"}}));
   EXPECT_EQ(record.GetName(), "top");
   // The shunted net R takes the name of the end of its chain (P, merged
   // into S) whatever its NET_ALIAS; T is merged into S too.

@@ -270,9 +270,9 @@ TEST_F(FlatPinNames, NetLabelsMatchWholePinNames) {
   EXPECT_EQ(CSpiceGen::GetHierarchicalNetName(comps, nets, ContainerT<IBus>(), lists), "X1\\A");
 }
 
-TEST_F(FlatPinNames, PinNamesWithSeparatorsAreFoundAsInThePinListText) {
-  // The instance's pins read "A,B,N1;A,N2;": the label A finds the first
-  // entry that begins with "A,", whose net reads "B,N1".
+TEST_F(FlatPinNames, PinNamesWithSeparatorsMeetTheirOwnPorts) {
+  // The instance's pins read "A,B,N1;A,N2;" as a pin list: port A still
+  // meets pin A (N2), not the text after the first "A," ("B,N1").
   DesignBuilder b;
   auto top = b.AddBlock("top");
   top.Net("N1").Net("N2");
@@ -283,7 +283,7 @@ TEST_F(FlatPinNames, PinNamesWithSeparatorsAreFoundAsInThePinListText) {
   const CSpiceComp* only = OnlyComponent(b);
   ASSERT_NE(only, nullptr);
   const CSpiceComp& r1 = *only;
-  EXPECT_EQ(r1.FindPin("1")->GetName(), "B,N1");
+  EXPECT_EQ(r1.FindPin("1")->GetName(), "N2");
   // Net B is the net of port "A,B": it meets the instance's pin of that name.
   EXPECT_EQ(r1.FindPin("2")->GetName(), "N1");
 }
@@ -474,7 +474,7 @@ TEST_F(FixtureDesign, Hierarchical) {
   ASSERT_EQ(amp.GetPortNets().size(), 3u);
   EXPECT_EQ(amp.GetNodeMap().at("A"), "1");
   EXPECT_EQ(amp.GetNodeMap().at("Y"), "2");
-  // A port on the global VDD: the global node, which the subcircuit joins to its pin.
+  // A port on the global VDD: the global node; its pin is one the subcircuit does not use.
   EXPECT_EQ(amp.GetNodeMap().at("VDD"), "$G_VDD");
 
   CSpiceBlock& top = design.GetTopBlock();

@@ -8,7 +8,11 @@
 // the net's node in whatever form the netlist has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <random>
 #include <functional>
 #include <regex>
 #include <set>
@@ -297,18 +301,293 @@ std::vector<Case> Cases() {
                      Probes(tb, {"IN", "N1"});
                    },
                    {{"IN", 9}, {"N1", 2}}});
+
+  // ---- nets joined through a block: one node, with no source between them ----
+  // div: 1k from A to Y and 1k from Y to its port G, which sits on ground.
+  auto groundDivider = [](DesignBuilder& design) {
+    DesignBuilder::Block div = design.AddBlock("div");
+    div.Net("A").Net("Y").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A").Port("Y", Kelmar::PT_ANALOG, "Y");
+    div.Port("G", Kelmar::PT_ANALOG, "GND");
+    Resistor(div, "R1", "1k", "A", "Y");
+    Resistor(div, "R2", "1k", "Y", "GND");
+  };
+  cases.push_back({"GroundPortCalledWithGround",
+                   [groundDivider](DesignBuilder& design) {
+                     groundDivider(design);
+                     DesignBuilder::Block tb = Bench(design, {"IN", "OUT"});
+                     tb.AddInstance("X1", "div").Pin("A", "IN").Pin("Y", "OUT").Pin("G", "GND");
+                     Probes(tb, {"IN", "OUT"});
+                   },
+                   {{"IN", 6}, {"OUT", 3}}});
+  cases.push_back({"GroundPortCalledWithAnotherNet",
+                   [groundDivider](DesignBuilder& design) {
+                     // L is ground through the block: RL from IN to L loads IN.
+                     groundDivider(design);
+                     DesignBuilder::Block tb = Bench(design, {"IN", "OUT", "L"});
+                     tb.AddInstance("X1", "div").Pin("A", "IN").Pin("Y", "OUT").Pin("G", "L");
+                     Resistor(tb, "RL", "1k", "IN", "L");
+                     Probes(tb, {"IN", "OUT", "L"});
+                   },
+                   // 1k parallel 2k: IN = 9 * (2/3) / (1 + 2/3).
+                   {{"IN", 3.6}, {"OUT", 1.8}, {"L", 0}}});
+  cases.push_back({"GlobalPortCalledWithItsNet",
+                   [](DesignBuilder& design) {
+                     DesignBuilder::Block tap = design.AddBlock("tap");
+                     tap.Net("VCC", true).Net("GND", true).Port("P", Kelmar::PT_ANALOG, "VCC");
+                     Resistor(tap, "R1", "2k", "VCC", "GND");
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.Net("VCC", true);
+                     Resistor(tb, "RL", "2k", "VCC", "GND");
+                     Resistor(tb, "RV", "1k", "IN", "VCC");
+                     tb.AddInstance("X1", "tap").Pin("P", "VCC");
+                     Probes(tb, {"IN", "VCC"});
+                   },
+                   // 1k from S to IN, 1k on to VCC, 2k parallel 2k to ground.
+                   {{"IN", 6}, {"VCC", 3}}});
+  cases.push_back({"InverterChainWithSupplyAndGroundPins",
+                   [](DesignBuilder& design) {
+                     // Each stage pulls Y to vcc (5 V), to ground and to A, 1k each.
+                     DesignBuilder::Block inv = design.AddBlock("inv");
+                     inv.Net("A").Net("Y").Net("vcc", true).Net("GND", true);
+                     inv.Port("A", Kelmar::PT_ANALOG, "A").Port("Y", Kelmar::PT_ANALOG, "Y");
+                     inv.Port("VDD", Kelmar::PT_ANALOG, "vcc").Port("VSS", Kelmar::PT_ANALOG, "GND");
+                     Resistor(inv, "RU", "1k", "vcc", "Y");
+                     Resistor(inv, "RD", "1k", "Y", "GND");
+                     Resistor(inv, "RI", "1k", "A", "Y");
+                     DesignBuilder::Block tb = Bench(design, {"IN", "N1", "N2", "OUT"});
+                     tb.Net("vcc", true);
+                     Source(tb, "V2", "5", "vcc");
+                     const char* chain[] = {"IN", "N1", "N2", "OUT"};
+                     for (int i = 0; i < 3; ++i)
+                       tb.AddInstance("X" + std::to_string(i + 1), "inv")
+                           .Pin("A", chain[i])
+                           .Pin("Y", chain[i + 1])
+                           .Pin("VDD", "vcc")
+                           .Pin("VSS", "GND");
+                     Probes(tb, {"IN", "N1", "N2", "OUT"});
+                   },
+                   {{"IN", 888.0 / 142}, {"N1", 249.0 / 71}, {"N2", 197.0 / 71}, {"OUT", 184.0 / 71}}});
+  auto feedThrough = [](DesignBuilder& design) {
+    design.AddBlock("thru").Net("W").Port("A", Kelmar::PT_ANALOG, "W").Port("B", Kelmar::PT_ANALOG, "W");
+  };
+  cases.push_back({"FeedThroughOnOneNet",
+                   [feedThrough](DesignBuilder& design) {
+                     feedThrough(design);
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.AddInstance("X1", "thru").Pin("A", "IN").Pin("B", "IN");
+                     Resistor(tb, "RL", "2k", "IN", "GND");
+                     Probes(tb, {"IN"});
+                   },
+                   {{"IN", 6}}});
+  cases.push_back({"FeedThroughsInParallel",
+                   [feedThrough](DesignBuilder& design) {
+                     feedThrough(design);
+                     DesignBuilder::Block tb = Bench(design, {"IN", "OUT"});
+                     tb.AddInstance("X1", "thru").Pin("A", "IN").Pin("B", "OUT");
+                     tb.AddInstance("X2", "thru").Pin("A", "OUT").Pin("B", "IN");
+                     Resistor(tb, "RL", "2k", "OUT", "GND");
+                     Probes(tb, {"IN", "OUT"});
+                   },
+                   {{"IN", 6}, {"OUT", 6}}});
+  cases.push_back({"ShuntAcrossAFeedThrough",
+                   [feedThrough](DesignBuilder& design) {
+                     feedThrough(design);
+                     DesignBuilder::Block tb = Bench(design, {"IN", "OUT"});
+                     tb.AddInstance("X1", "thru").Pin("A", "IN").Pin("B", "OUT");
+                     Shunt(tb, "R9", "OUT", "IN");
+                     Resistor(tb, "RL", "2k", "OUT", "GND");
+                     Probes(tb, {"IN", "OUT"});
+                   },
+                   {{"IN", 6}, {"OUT", 6}}});
+  cases.push_back({"AliasAcrossAFeedThrough",
+                   [feedThrough](DesignBuilder& design) {
+                     feedThrough(design);
+                     DesignBuilder::Block tb = Bench(design, {"IN", "OUT"});
+                     tb.NetAttr("OUT", "NET_ALIAS", "IN");
+                     tb.AddInstance("X1", "thru").Pin("A", "IN").Pin("B", "OUT");
+                     Resistor(tb, "RL", "2k", "OUT", "GND");
+                     Probes(tb, {"IN"});
+                   },
+                   {{"IN", 6}}});
+  cases.push_back({"AliasToAGlobalThatAPortReaches",
+                   [](DesignBuilder& design) {
+                     // X1 joins IN to VCC through its port; M is named VCC too.
+                     DesignBuilder::Block tap = design.AddBlock("tap");
+                     tap.Net("VCC", true).Port("P", Kelmar::PT_ANALOG, "VCC");
+                     DesignBuilder::Block tb = Bench(design, {"IN", "M"});
+                     tb.Net("VCC", true).NetAttr("M", "NET_ALIAS", "VCC");
+                     tb.AddInstance("X1", "tap").Pin("P", "IN");
+                     Resistor(tb, "RL", "1k", "M", "GND");
+                     Resistor(tb, "RV", "1k", "VCC", "GND");
+                     Probes(tb, {"IN", "VCC"});
+                   },
+                   {{"IN", 3}, {"VCC", 3}}});
+  cases.push_back({"ChainOfTenBlocksWithAGroundPort",
+                   [](DesignBuilder& design) {
+                     // lv1 .. lv10, each 10k from A to its port G (on ground)
+                     // and the next level on A and G: ten 10k in parallel.
+                     for (int level = 10; level >= 1; --level) {
+                       DesignBuilder::Block lv = design.AddBlock("lv" + std::to_string(level));
+                       lv.Net("A").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A").Port("G", Kelmar::PT_ANALOG, "GND");
+                       Resistor(lv, "R1", "10k", "A", "GND");
+                       if (level < 10) lv.AddInstance("X1", "lv" + std::to_string(level + 1)).Pin("A", "A").Pin("G", "GND");
+                     }
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.AddInstance("X1", "lv1").Pin("A", "IN").Pin("G", "GND");
+                     Probes(tb, {"IN"});
+                   },
+                   {{"IN", 4.5}}});
+  // div2 of DividerOnABusPort with a load on Y: 1k from A[1] and 3k from A[0].
+  auto busDivider = [](DesignBuilder& design) {
+    DesignBuilder::Block div = design.AddBlock("div2");
+    div.Net("A1").Net("A0").Net("Y").Bus("A[1:0]", {"A1", "A0"}).BusPort("A[1:0]", Kelmar::PT_ANALOG, "A[1:0]");
+    div.Port("Y", Kelmar::PT_ANALOG, "Y");
+    Resistor(div, "R1", "1k", "A1", "Y");
+    Resistor(div, "R2", "3k", "A0", "Y");
+  };
+  cases.push_back({"OneBitPinOnABusPort",
+                   [busDivider](DesignBuilder& design) {
+                     // The pin reaches A[1]; A[0] is open.
+                     busDivider(design);
+                     DesignBuilder::Block tb = design.AddBlock("tb");
+                     tb.Net("P").Net("OUT").Net("GND", true);
+                     Source(tb, "V1", "2", "P");
+                     tb.AddInstance("X1", "div2").Pin("A[1:0]", "P").Pin("Y", "OUT");
+                     Resistor(tb, "RL", "1k", "OUT", "GND");
+                     Probes(tb, {"OUT"});
+                   },
+                   {{"OUT", 1}},
+                   {},
+                   {},
+                   "has 1 nets for the 2 bits of its port: the last bits are not connected"});
+  cases.push_back({"WiderBusPinOnABusPort",
+                   [busDivider](DesignBuilder& design) {
+                     // P3 and P2 reach A[1] and A[0]; P1 is left out.
+                     busDivider(design);
+                     DesignBuilder::Block tb = design.AddBlock("tb");
+                     tb.Net("P3").Net("P2").Net("P1").Net("OUT").Net("GND", true).Bus("B[3:1]", {"P3", "P2", "P1"}, 1);
+                     Source(tb, "V1", "2", "P3");
+                     Source(tb, "V2", "0", "P2");
+                     Source(tb, "V3", "8", "P1");
+                     tb.AddInstance("X1", "div2").BusPin("A[1:0]", "B[3:1]").Pin("Y", "OUT");
+                     Probes(tb, {"OUT"});
+                   },
+                   {{"OUT", 1.5}},
+                   {},
+                   {},
+                   "has 3 nets for the 2 bits of its port: the last nets are left out"});
+  cases.push_back({"BusPinOnAOneBitPort",
+                   [](DesignBuilder& design) {
+                     // Port A of half meets the bus's first net, P3.
+                     DesignBuilder::Block half = design.AddBlock("half");
+                     half.Net("A").Net("Y").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A").Port("Y", Kelmar::PT_ANALOG, "Y");
+                     Resistor(half, "R1", "1k", "A", "Y");
+                     DesignBuilder::Block tb = design.AddBlock("tb");
+                     tb.Net("P3").Net("P2").Net("OUT").Net("GND", true).Bus("B[3:2]", {"P3", "P2"}, 2);
+                     Source(tb, "V1", "2", "P3");
+                     Source(tb, "V2", "6", "P2");
+                     tb.AddInstance("X1", "half").BusPin("A", "B[3:2]").Pin("Y", "OUT");
+                     Resistor(tb, "RL", "1k", "OUT", "GND");
+                     Probes(tb, {"OUT"});
+                   },
+                   {{"OUT", 1}},
+                   {},
+                   {},
+                   "has 2 nets for the 1 bits of its port: the last nets are left out"});
+
+  // ---- shunts, aliases and global nets as one union ----
+  cases.push_back({"ThreeShuntsToAHub",
+                   [](DesignBuilder& design) {
+                     DesignBuilder::Block tb = Bench(design, {"IN", "H", "A", "B", "C"});
+                     Shunt(tb, "S1", "A", "H");
+                     Shunt(tb, "S2", "B", "H");
+                     Shunt(tb, "S3", "C", "H");
+                     Resistor(tb, "RA", "1k", "IN", "A");
+                     Resistor(tb, "RB", "2k", "B", "GND");
+                     Resistor(tb, "RC", "2k", "C", "GND");
+                     Probes(tb, {"IN", "H", "C"});
+                   },
+                   {{"IN", 6}, {"H", 3}, {"C", 3}}});
+  cases.push_back({"GroundThenAnotherNetShuntedToOneNet",
+                   [](DesignBuilder& design) {
+                     DesignBuilder::Block tb = Bench(design, {"IN", "L", "W"});
+                     Shunt(tb, "S1", "GND", "L");
+                     Shunt(tb, "S2", "W", "L");
+                     Resistor(tb, "RW", "1k", "IN", "W");
+                     Probes(tb, {"IN", "W", "L"});
+                   },
+                   {{"IN", 4.5}, {"W", 0}, {"L", 0}}});
+  for (const bool agndFirst : {true, false}) {
+    cases.push_back({agndFirst ? "GroundTieAgndFirst" : "GroundTieGndFirst",
+                     [agndFirst](DesignBuilder& design) {
+                       // R1 in the block goes to AGND, which the testbench ties to ground.
+                       DesignBuilder::Block load = design.AddBlock("load");
+                       load.Net("A").Net("AGND", true).Port("A", Kelmar::PT_ANALOG, "A");
+                       Resistor(load, "R1", "1k", "A", "AGND");
+                       DesignBuilder::Block tb = Bench(design, {"IN"});
+                       tb.Net("AGND", true);
+                       Shunt(tb, "S1", agndFirst ? "AGND" : "GND", agndFirst ? "GND" : "AGND");
+                       tb.AddInstance("X1", "load").Pin("A", "IN");
+                       Probes(tb, {"IN"});
+                     },
+                     {{"IN", 4.5}}});
+  }
+  cases.push_back({"SupplyTieReachesIntoBlocks",
+                   [](DesignBuilder& design) {
+                     // The block's VDD is the testbench's VCC: 1k from IN, 1k to ground.
+                     DesignBuilder::Block pull = design.AddBlock("pull");
+                     pull.Net("A").Net("VDD", true).Port("A", Kelmar::PT_ANALOG, "A");
+                     Resistor(pull, "R1", "1k", "A", "VDD");
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.Net("VCC", true).Net("VDD", true);
+                     Shunt(tb, "S1", "VCC", "VDD");
+                     Resistor(tb, "RV", "1k", "VCC", "GND");
+                     tb.AddInstance("X1", "pull").Pin("A", "IN");
+                     Probes(tb, {"IN", "VCC"});
+                   },
+                   {{"IN", 6}, {"VCC", 3}}});
+  cases.push_back({"ShuntInABlockToAGlobalNet",
+                   [](DesignBuilder& design) {
+                     // A is VCC inside the block: 2k to ground there, 2k at the top.
+                     DesignBuilder::Block tie = design.AddBlock("tie");
+                     tie.Net("A").Net("VCC", true).Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A");
+                     Shunt(tie, "S1", "A", "VCC");
+                     Resistor(tie, "R1", "2k", "VCC", "GND");
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.Net("VCC", true);
+                     Resistor(tb, "RV", "2k", "VCC", "GND");
+                     tb.AddInstance("X1", "tie").Pin("A", "IN");
+                     Probes(tb, {"IN", "VCC"});
+                   },
+                   {{"IN", 4.5}, {"VCC", 4.5}}});
+  cases.push_back({"AliasWithAShunt",
+                   [](DesignBuilder& design) {
+                     // X is named Y, and shunted to Z: X, Y and Z are one net.
+                     DesignBuilder::Block tb = Bench(design, {"IN", "X", "Y", "Z"});
+                     tb.NetAttr("X", "NET_ALIAS", "Y");
+                     Shunt(tb, "S1", "X", "Z");
+                     Resistor(tb, "RZ", "1k", "IN", "Z");
+                     Resistor(tb, "RY", "1k", "Y", "GND");
+                     Probes(tb, {"IN", "Y"});
+                   },
+                   {{"IN", 6}, {"Y", 3}}});
+  cases.push_back({"GlobalNetsApartByCase",
+                   [](DesignBuilder& design) {
+                     // VCC (5 V) and vcc (2 V) meet OUT through 1k each, inside a block.
+                     DesignBuilder::Block both = design.AddBlock("both");
+                     both.Net("A").Net("VCC", true).Net("vcc", true).Port("A", Kelmar::PT_ANALOG, "A");
+                     Resistor(both, "R1", "1k", "A", "VCC");
+                     Resistor(both, "R2", "1k", "A", "vcc");
+                     DesignBuilder::Block tb = design.AddBlock("tb");
+                     tb.Net("OUT").Net("VCC", true).Net("vcc", true).Net("GND", true);
+                     Source(tb, "V1", "5", "VCC");
+                     Source(tb, "V2", "2", "vcc");
+                     tb.AddInstance("X1", "both").Pin("A", "OUT");
+                     Probes(tb, {"OUT"});
+                   },
+                   {{"OUT", 3.5}}});
   return cases;
 }
-
-class HierarchyCircuit : public DesignRun, public ::testing::WithParamInterface<Case> {
- protected:
-  // The node of the probe on `net` in `netlist`.
-  static std::string ProbeNode(const std::string& netlist, std::size_t probe) {
-    std::smatch match;
-    const std::regex line("\nRQ" + std::to_string(probe) + R"( (\S+) )");
-    return std::regex_search(netlist, match, line) ? match[1].str() : std::string();
-  }
-};
 
 std::string EscapeForRegex(const std::string& text) {
   std::string escaped;
@@ -319,58 +598,341 @@ std::string EscapeForRegex(const std::string& text) {
   return escaped;
 }
 
-TEST_P(HierarchyCircuit, NgspiceSolvesTheSchematicsCircuit) {
-  const Case& c = GetParam();
-  DesignBuilder design;
-  c.build(design);
-  WriteDesign(design);
-  const bool haveNgspice = port::FindProgram("ngspice").has_value();
-  for (const Form& form : Forms()) {
-    SCOPED_TRACE(form.name);
-    std::vector<std::string> switches = form.switches;
-    switches.insert(switches.end(), c.switches.begin(), c.switches.end());
-    const std::string netlist = Netlist(switches, "tb");
-    ASSERT_FALSE(netlist.empty());
-    if (!c.console.empty()) {
-      EXPECT_NE(console_.find(c.console), std::string::npos) << console_;
-    }
-    std::vector<std::string> nodes;
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      nodes.push_back(ProbeNode(netlist, i));
-      ASSERT_FALSE(nodes.back().empty()) << "no probe on " << c.expected[i].first << " in\n" << netlist;
-    }
-    if (!haveNgspice) continue;
-    // The PSpice form marks global nodes with "$G_": ngspice is told they are global.
-    std::set<std::string> globals;
+// Netlists a case in every form and lets ngspice solve each netlist.
+class CircuitRun : public DesignRun {
+ protected:
+  // The node of the probe on `net` in `netlist`.
+  static std::string ProbeNode(const std::string& netlist, std::size_t probe) {
     std::smatch match;
-    for (auto at = netlist.cbegin(); std::regex_search(at, netlist.cend(), match, std::regex(R"(\$G_\w+)")); at = match[0].second)
-      globals.insert(match[0].str());
-    testkit::WriteWholeFile(".spiceinit", form.spiceinit);
-    std::string deck = netlist + c.library;
-    for (const std::string& global : globals) deck += ".global " + global + "\n";
-    // ngspice prints the node voltages of the operating point as a table.
-    testkit::WriteWholeFile("run.cir", deck + ".op\n.end\n");
-    const testkit::ProgramRun run = testkit::RunProgram({"ngspice", "-b", "run.cir"}, folder_);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      double value = 0;
-      if (nodes[i] != "0") {
-        // Numbered nodes are listed as V(<number>).
-        const std::string node = EscapeForRegex(port::Lower(nodes[i]));
-        const std::regex row("\n\\s*(" + node + "|V\\(" + node + "\\))" + R"(\s+([-+0-9.eE]+)\s*\n)");
-        if (!std::regex_search(run.out, match, row)) {
-          ADD_FAILURE() << "no voltage of " << nodes[i] << " in\n" << run.out << run.err << "\nof\n" << deck;
-          continue;
-        }
-        value = std::stod(match[2]);
+    const std::regex line("\nRQ" + std::to_string(probe) + R"( (\S+) )");
+    return std::regex_search(netlist, match, line) ? match[1].str() : std::string();
+  }
+
+  void SolveInEveryForm(const Case& c) {
+    DesignBuilder design;
+    c.build(design);
+    WriteDesign(design);
+    if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+    for (const Form& form : Forms()) {
+      SCOPED_TRACE(form.name);
+      std::vector<std::string> switches = form.switches;
+      switches.insert(switches.end(), c.switches.begin(), c.switches.end());
+      const std::string netlist = Netlist(switches, "tb");
+      ASSERT_FALSE(netlist.empty());
+      if (!c.console.empty()) {
+        EXPECT_NE(console_.find(c.console), std::string::npos) << console_;
       }
-      EXPECT_NEAR(value, c.expected[i].second, 1e-3) << c.expected[i].first << " at node " << nodes[i] << "\n" << deck;
+      std::vector<std::string> nodes;
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        nodes.push_back(ProbeNode(netlist, i));
+        ASSERT_FALSE(nodes.back().empty()) << "no probe on " << c.expected[i].first << " in\n" << netlist;
+      }
+      // The PSpice form marks global nodes with "$G_": ngspice is told they are global.
+      std::set<std::string> globals;
+      std::smatch match;
+      for (auto at = netlist.cbegin(); std::regex_search(at, netlist.cend(), match, std::regex(R"(\$G_\w+)")); at = match[0].second)
+        globals.insert(match[0].str());
+      testkit::WriteWholeFile(".spiceinit", form.spiceinit);
+      std::string deck = netlist + c.library;
+      for (const std::string& global : globals) deck += ".global " + global + "\n";
+      // ngspice prints the node voltages of the operating point as a table.
+      testkit::WriteWholeFile("run.cir", deck + ".op\n.end\n");
+      const testkit::ProgramRun run = testkit::RunProgram({"ngspice", "-b", "run.cir"}, folder_);
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+      // A join written as a source shorts it or closes a loop of sources.
+      for (const char* complaint : {"singular", "shorted", "rror"}) {
+        EXPECT_EQ(run.out.find(complaint), std::string::npos) << run.out << "\nof\n" << deck;
+        EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err << "\nof\n" << deck;
+      }
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        double value = 0;
+        if (nodes[i] != "0") {
+          // Numbered nodes are listed as V(<number>).
+          const std::string node = EscapeForRegex(port::Lower(nodes[i]));
+          const std::regex row("\n\\s*(" + node + "|V\\(" + node + "\\))" + R"(\s+([-+0-9.eE]+)\s*\n)");
+          if (!std::regex_search(run.out, match, row)) {
+            ADD_FAILURE() << "no voltage of " << nodes[i] << " in\n" << run.out << run.err << "\nof\n" << deck;
+            continue;
+          }
+          value = std::stod(match[2]);
+        }
+        EXPECT_NEAR(value, c.expected[i].second, 1e-3) << c.expected[i].first << " at node " << nodes[i] << "\n" << deck;
+      }
     }
   }
-}
+};
+
+class HierarchyCircuit : public CircuitRun, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(HierarchyCircuit, NgspiceSolvesTheSchematicsCircuit) { SolveInEveryForm(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HierarchyCircuit, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// ---- random hierarchies against a flat reference ----
+//
+// A random design of resistor blocks with the shapes that join nets: two
+// ports on one net, ports on ground and on global nets, pins left open,
+// shunts and NET_ALIAS among local and global nets, the same block placed
+// more than once. The design is kept as a plain description; the design file
+// is written from it, and the expected voltages are worked out from it
+// directly (every instance flattened, joined nets unioned, the node
+// equations solved), with nothing of the netlister.
+
+struct RandomBlock {
+  struct Resistance {
+    std::string a, b;
+    double ohms;
+  };
+  struct Instance {
+    std::string label;
+    std::size_t block;
+    std::vector<std::string> pins;  // the net on each port of the child, "" for an open pin
+  };
+  std::string name;
+  std::vector<std::string> nets;     // local nets
+  std::vector<std::string> globals;  // global nets used (GND always)
+  std::vector<std::pair<std::string, std::string>> ports;  // name, net
+  std::vector<Resistance> resistors;
+  std::vector<std::pair<std::string, std::string>> shunts;
+  std::vector<std::pair<std::string, std::string>> aliases;  // net, its NET_ALIAS
+  std::vector<Instance> instances;
+};
+
+class RandomDesign {
+ public:
+  explicit RandomDesign(unsigned seed) : rng_(seed) { Generate(); }
+
+  void Build(DesignBuilder& design) const {
+    for (const RandomBlock& spec : blocks_) {
+      DesignBuilder::Block block = design.AddBlock(spec.name);
+      for (const std::string& net : spec.nets) block.Net(net);
+      for (const std::string& global : spec.globals) block.Net(global, true);
+      for (const auto& [net, alias] : spec.aliases) block.NetAttr(net, "NET_ALIAS", alias);
+      for (const auto& [port, net] : spec.ports) block.Port(port, Kelmar::PT_ANALOG, net);
+      if (&spec == &blocks_.back()) Source(block, "V1", "9", "S");
+      std::size_t number = 0;
+      for (const RandomBlock::Resistance& r : spec.resistors)
+        Resistor(block, "R" + std::to_string(++number), std::to_string(r.ohms), r.a, r.b);
+      for (const auto& [a, b] : spec.shunts) Shunt(block, "R" + std::to_string(++number), a, b);
+      for (const RandomBlock::Instance& instance : spec.instances) {
+        DesignBuilder::Comp comp = block.AddInstance(instance.label, blocks_[instance.block].name);
+        for (std::size_t pin = 0; pin < instance.pins.size(); ++pin)
+          comp.Pin(blocks_[instance.block].ports[pin].first, instance.pins[pin]);
+      }
+      if (&spec == &blocks_.back()) Probes(block, probes_);
+    }
+  }
+
+  // The voltages of the testbench's probed nets, by the flat reference.
+  std::vector<std::pair<std::string, double>> Expected() const {
+    Flat flat;
+    Flatten(flat);
+    std::vector<std::pair<std::string, std::string>> probes;
+    for (const std::string& probe : probes_) probes.emplace_back(probe, Key(blocks_.back(), "", probe));
+    return flat.Solve(probes);
+  }
+
+ private:
+  int Below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(Below(static_cast<int>(items.size())))];
+  }
+  double Ohms() { return 1000.0 * (1 + Below(9)); }
+
+  // The nets of a block, local and global, that joins may take.
+  static std::vector<std::string> AllNets(const RandomBlock& block) {
+    std::vector<std::string> all = block.nets;
+    all.insert(all.end(), block.globals.begin(), block.globals.end());
+    return all;
+  }
+
+  void Generate() {
+    const std::vector<std::string> kGlobals = {"VCC", "VDD", "vcc", "AGND"};
+    const int childBlocks = 1 + Below(4);
+    for (int b = 0; b <= childBlocks; ++b) {
+      const bool top = b == childBlocks;
+      RandomBlock block;
+      block.name = top ? "tb" : "blk" + std::to_string(b);
+      const int locals = 2 + Below(3);
+      for (int n = 0; n < locals; ++n) block.nets.push_back((top ? "T" : "N") + std::to_string(n));
+      block.globals.push_back("GND");
+      for (const std::string& global : kGlobals)
+        if (Chance(35)) block.globals.push_back(global);
+      const std::vector<std::string> all = AllNets(block);
+      // Every net has a way to ground: a resistor from each (GND aside).
+      for (const std::string& net : all)
+        if (net != "GND") block.resistors.push_back({net, "GND", Ohms() * 10});
+      for (int r = Below(4); r > 0; --r) {
+        const std::string& a = Pick(all);
+        const std::string& b2 = Pick(all);
+        if (a != b2) block.resistors.push_back({a, b2, Ohms()});
+      }
+      for (int s = Below(3); s > 0; --s) {
+        const std::string& a = Pick(all);
+        const std::string& b2 = Pick(all);
+        if (a != b2) block.shunts.emplace_back(a, b2);
+      }
+      if (Chance(40)) {
+        const std::string& net = Pick(block.nets);
+        const std::string& alias = Pick(all);
+        if (alias != net) block.aliases.emplace_back(net, alias);
+      }
+      for (int i = Below(3) + (top ? 1 : 0); i > 0 && b > 0; --i) {
+        RandomBlock::Instance instance;
+        instance.label = "X" + std::to_string(block.instances.size() + 1);
+        instance.block = static_cast<std::size_t>(Below(b));
+        for (std::size_t pin = 0; pin < blocks_[instance.block].ports.size(); ++pin)
+          instance.pins.push_back(Chance(15) ? std::string() : Pick(all));
+        block.instances.push_back(std::move(instance));
+      }
+      if (top) {
+        // The source: 9 V behind 1k into IN; S is joined to nothing else.
+        block.nets.push_back("S");
+        block.nets.push_back("IN");
+        block.resistors.push_back({"S", "IN", 1000});
+        block.resistors.push_back({"IN", Pick(all), 1000});
+        for (const std::string& net : all)
+          if (net != "GND") probes_.push_back(net);
+        probes_.push_back("IN");
+      } else {
+        // Ports: on a local net (two on one net make a feed-through), on
+        // ground or on a global net.
+        for (int p = 1 + Below(3); p > 0; --p) {
+          const std::string name = "P" + std::to_string(block.ports.size());
+          block.ports.emplace_back(name, Chance(30) ? Pick(block.globals) : Pick(block.nets));
+        }
+      }
+      blocks_.push_back(std::move(block));
+    }
+  }
+
+  // Flat nets: "path/label" for a local net, "global/label" for a global
+  // one, and one ground for every name beginning "GND".
+  struct Flat {
+    std::map<std::string, std::string> parent;
+    std::vector<RandomBlock::Resistance> resistors;
+
+    std::string Find(const std::string& key) {
+      std::string root = key;
+      while (parent.count(root) != 0 && parent[root] != root) root = parent[root];
+      return root;
+    }
+    void Join(const std::string& a, const std::string& b) {
+      const std::string ra = Find(a);
+      const std::string rb = Find(b);
+      if (ra != rb) parent[ra] = rb;
+    }
+
+    // The voltages of `probes` (net, flat net).
+    std::vector<std::pair<std::string, double>> Solve(const std::vector<std::pair<std::string, std::string>>& probes) {
+      const std::string ground = Find("ground");
+      const std::string source = Find("/S");
+      std::map<std::string, std::size_t> index;
+      for (const RandomBlock::Resistance& r : resistors)
+        for (const std::string& end : {Find(r.a), Find(r.b)})
+          if (end != ground && index.count(end) == 0) index.emplace(end, index.size());
+      const std::size_t n = index.size();
+      std::vector<std::vector<double>> g(n, std::vector<double>(n + 1, 0.0));
+      for (const RandomBlock::Resistance& r : resistors) {
+        const std::string a = Find(r.a);
+        const std::string b = Find(r.b);
+        if (a == b) continue;
+        const double conductance = 1.0 / r.ohms;
+        for (const auto& [self, other] : {std::pair(a, b), std::pair(b, a)}) {
+          if (self == ground) continue;
+          std::vector<double>& row = g[index[self]];
+          row[index[self]] += conductance;
+          if (other != ground) row[index[other]] -= conductance;
+        }
+      }
+      // The source fixes S at 9 V.
+      std::vector<double>& fixed = g[index[source]];
+      std::fill(fixed.begin(), fixed.end(), 0.0);
+      fixed[index[source]] = 1;
+      fixed[n] = 9;
+      for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t row = col + 1; row < n; ++row)
+          if (std::fabs(g[row][col]) > std::fabs(g[pivot][col])) pivot = row;
+        std::swap(g[col], g[pivot]);
+        for (std::size_t row = 0; row < n; ++row) {
+          if (row == col || g[row][col] == 0) continue;
+          const double factor = g[row][col] / g[col][col];
+          for (std::size_t k = col; k <= n; ++k) g[row][k] -= factor * g[col][k];
+        }
+      }
+      std::vector<std::pair<std::string, double>> voltages;
+      for (const auto& [probe, key] : probes) {
+        const std::string node = Find(key);
+        voltages.emplace_back(probe, node == ground ? 0.0 : g[index.at(node)][n] / g[index.at(node)][index.at(node)]);
+      }
+      return voltages;
+    }
+  };
+
+  // The flat net of the net `name` of `block` placed at `path`.
+  static std::string Key(const RandomBlock& block, const std::string& path, const std::string& name) {
+    if (name.compare(0, 3, "GND") == 0) return "ground";
+    if (std::find(block.globals.begin(), block.globals.end(), name) != block.globals.end()) return "global/" + name;
+    return path + "/" + name;
+  }
+
+  // Every instance below the testbench, its nets joined to the parent's
+  // through the pins: an explicit stack, each entry a block, its path and
+  // the parent's nets on its ports.
+  void Flatten(Flat& flat) const {
+    struct Visit {
+      std::size_t block;
+      std::string path;
+      std::vector<std::string> pins;
+    };
+    std::vector<Visit> work{{blocks_.size() - 1, "", {}}};
+    while (!work.empty()) {
+      const Visit visit = std::move(work.back());
+      work.pop_back();
+      const RandomBlock& block = blocks_[visit.block];
+      auto key = [&](const std::string& name) { return Key(block, visit.path, name); };
+      for (const auto& [net, alias] : block.aliases) flat.Join(key(net), key(alias));
+      for (const auto& [a, b] : block.shunts) flat.Join(key(a), key(b));
+      for (std::size_t port = 0; port < block.ports.size(); ++port)
+        if (!visit.pins[port].empty()) flat.Join(key(block.ports[port].second), visit.pins[port]);
+      for (const RandomBlock::Resistance& r : block.resistors) flat.resistors.push_back({key(r.a), key(r.b), r.ohms});
+      for (const RandomBlock::Instance& instance : block.instances) {
+        Visit child{instance.block, visit.path + "/" + instance.label, {}};
+        for (const std::string& pin : instance.pins) child.pins.push_back(pin.empty() ? std::string() : key(pin));
+        work.push_back(std::move(child));
+      }
+    }
+  }
+
+  std::mt19937 rng_;
+  std::vector<RandomBlock> blocks_;
+  std::vector<std::string> probes_;
+};
+
+// The seeds CI runs; SKEDRA_RANDOM_HIERARCHIES=<n> runs seeds 1 to n instead
+// (scripts/random-simwire).
+std::vector<unsigned> RandomSeeds() {
+  unsigned count = 24;
+  if (const char* wanted = std::getenv("SKEDRA_RANDOM_HIERARCHIES")) count = static_cast<unsigned>(std::max(1, std::atoi(wanted)));
+  std::vector<unsigned> seeds;
+  for (unsigned seed = 1; seed <= count; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
+class RandomHierarchy : public CircuitRun, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomHierarchy, EveryFormSolvesAsTheFlatReference) {
+  const RandomDesign random(GetParam());
+  Case c{"random", [&random](DesignBuilder& design) { random.Build(design); }, random.Expected()};
+  SolveInEveryForm(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomHierarchy, ::testing::ValuesIn(RandomSeeds()),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "spice/NameRegister.h"
 #include "spice/SpiceSettings.h"
 #include "spice/CSpiceNet.h"
+#include "spice/NetJoins.h"
 #include "spice/tables.h"
 
 class CSpiceDesign;
@@ -99,8 +100,18 @@ class CSpiceBlock {
   bool usePath = false;
   bool keepsComponents = false;
   CSpiceDesign* flatDesign = nullptr;
-  // Net label -> label of the net that a shunted net of this block is merged into.
+  // Net label -> the name of the net whose node it is, for the nets that
+  // joins (shunts, NET_ALIAS, the ports of the block's instances, global
+  // nets) rename: CSpiceNet::ResolveNetName reads it.
   StringMap shuntMerges;
+  // The joins of this block, from the design's joins (set before Collect),
+  // else read for the block on its own (held by joinsOwner).
+  const BlockJoins* joins = nullptr;
+  std::shared_ptr<const DesignJoins> joinsOwner;
+  // True when the net name is a node of the whole design (ground, a global net).
+  bool IsDesignWide(const std::string& netName) const {
+    return joins && joins->designWide.count(netName) != 0;
+  }
 
   // The instance key of pinLists: the three numbers of the instance's Index
   // and the hierarchical name of its path.
@@ -110,13 +121,9 @@ class CSpiceBlock {
   static bool FindPinListEntry(const std::string& pinList, const std::string& pin, std::string& net);
 
  private:
-  void MergeShuntedNets();
+  void MergeShuntedNets(const SpiceSettings& settings);
 
  public:
-  // The shunt merges of a block (net label -> label of the net it joins),
-  // the EXCLUDE=SHUNT components read in order; the warnings of the shunts
-  // that cannot be merged go to the console.
-  static void CollectShuntMerges(const Kelmar::ContainerT<Kelmar::IBlock>& dbBlock, StringMap& merges);
   // The console warning of a port on a global net, empty for another port.
   static std::string GlobalPortWarning(const std::string& blockName, const CSpiceNet& port);
 
@@ -124,7 +131,8 @@ class CSpiceBlock {
   void ReserveNodeNumbers(const SpiceSettings& settings);
   // The node of a global net (other than ground) in every block of a
   // hierarchical netlist: "$G_<name>" in the PSpice form, else its name.
-  static std::string GlobalNodeName(const SpiceSettings& settings, const std::string& netName);
+  static std::string GlobalNodeName(const SpiceSettings& settings, const std::string& netName,
+                                    NetlistTables* tables);
   void CollectPorts(const SpiceSettings& settings, int& settingsNodeCounter);
   void CollectNets(const std::string& rawName, const SpiceSettings& settings, int& settingsNodeCounter);
 };

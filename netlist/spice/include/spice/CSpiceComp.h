@@ -125,10 +125,10 @@ class CSpiceComp {
   // has no child block to order by.
   bool CollectByPort(const Kelmar::ContainerT<Kelmar::IComp>& comp, bool hdlModel, const NetNamer& nameOf,
                      const std::function<void(const Kelmar::ContainerT<Kelmar::IPin>&)>& collectPin);
-  // A zero-volt source "<first> <second> DC 0" that joins two nets, named
-  // after `joinLabel` (below `pathName` in a flat netlist) and made unique.
-  static CSpiceComp MakeJoin(const SpiceSettings& settings, NameRegister& names, const std::string& joinLabel,
-                             const std::string& pathName, const std::string& first, const std::string& second);
+  // The note of a pin of `nets` nets on a port of `bits` bits (missing bits
+  // open, extra nets left out).
+  static std::string PinWidthWarning(const std::string& instance, const std::string& pin, std::size_t nets,
+                                     std::size_t bits);
   // One pin: its net, the nets of a pin of an HDL model, its bus, or its bits.
   void CollectPin(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool hdlModel, NetNameCache* netNames);
   void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const PathNetNames& netNames);

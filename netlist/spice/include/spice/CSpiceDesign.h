@@ -9,6 +9,7 @@
 // keep their work in explicit lists: no recursion, cost in proportion to the
 // components they visit.
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +18,7 @@
 
 #include "spice/CSpiceBlock.h"
 #include "spice/NameRegister.h"
+#include "spice/NetJoins.h"
 #include "spice/SpiceSettings.h"
 
 class CSpiceDesign {
@@ -81,6 +83,8 @@ class CSpiceDesign {
   std::vector<CSpiceBlock> blocks;
   // The tables of this run, filled while the blocks are collected.
   NetlistTables tables;
+  // Which nets of the design are one node (read by FindTestbench).
+  std::shared_ptr<DesignJoins> joins;
   // The design whose default configuration the flat walk follows.
   std::string flatDesignName;
 

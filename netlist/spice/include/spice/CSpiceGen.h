@@ -311,18 +311,13 @@ class CSpiceGen {
   void HandleProbeAndGenerator(const CSpiceComp* comp);
 
   // The ".SUBCKT" line of a block: its name and one formal node per port
-  // net, in port order (the bits of a bus port in bus order). A port whose
-  // net is ground or global, or has the node of an earlier port (a
-  // feed-through), gets a formal node of its own that a zero-volt source
-  // joins to the net (WritePortJoins, after the block's elements).
+  // net, in port order (the bits of a bus port in bus order). Ports whose
+  // nets are one node inside (a class of joined nets) use the node of the
+  // class's first port; a later port of the class, or a port on ground or a
+  // global net, gets a formal node of its own that nothing inside uses: every
+  // caller passes it the node it passes the class (the caller's nets on those
+  // pins are joined, CSpiceDesign::joins), so no source joins them.
   void WriteSubcktLine(const CSpiceBlock& block);
-  void WritePortJoins();
-  struct PortJoin {
-    std::string element;
-    std::string formal;
-    std::string node;
-  };
-  std::vector<PortJoin> portJoins;         // the joins of the subcircuit being written
 
   // Pins (pins.cpp).
   // Node map, aliases, probe variables and counters of the block about to be written.
