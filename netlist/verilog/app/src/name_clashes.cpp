@@ -125,6 +125,14 @@ std::string NetLabelOf(const CHDLWire& net) {
 
 bool IsOutputPort(const CHDLPort& port) { return port.GetDirection() == "output"; }
 
+// Whether the bus's members are the multi-bit port's nets, bit by bit.
+bool IsVectorOfPort(const CHDLWire& bus, const CHDLPort& port) {
+  if (port.GetSignalName().d_kind != 2) return false;
+  const std::vector<CHDLWirePtr>& members = bus.GetBusMembers();
+  return static_cast<std::int64_t>(members.size()) == port.GetSignalName().d_width &&
+         members == port.GetConnectedWires();
+}
+
 // Ties the nets of the block's ports to them. The first port on a net
 // names it: the net is written under the port's name (a multi-bit port's
 // bit: its bit name under -nobus, else the port's bit name[i]). Ports that
@@ -167,12 +175,9 @@ void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPor
         writtenAs.emplace(net.get(), target);
         SSignalName written = net->GetSignalName();
         if (multiBit && !noBus) {
-          // Written as a bit of the port already when the net is that bit of
-          // a bus of the port's name.
-          bool asBusBit = false;
-          for (const CHDLWirePtr& bus : net->GetConnections())
-            asBusBit = asBusBit || (TextOf(bus->GetNameObject()) == portName && BusBitOfMember(bus, net) == index);
-          if (asBusBit) continue;
+          // The port's bit, even when the net is that bit of a bus of the
+          // port's name: a net of two buses is written as its port bit
+          // wherever it is met.
           bound.insert(net.get());
           net->SetName(port->GetNameObject());
           written.d_kind = 1;
@@ -228,8 +233,6 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
   const CHDLModule& counts = module;
   set.Reserve(counts.GetInstances().size() + counts.GetWires().size() + counts.GetPorts().size() +
               counts.GetGenerics().size() + 1);
-  for (const CHDLModulePtr& instance : std::as_const(module).GetInstances())
-    ReserveName(set, TextOf(instance->GetNameObject()));
 
   struct Renamed {
     std::string text;
@@ -248,16 +251,46 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
     }
     if (fresh) port->SetName(fresh);
   }
+  // The instantiated models' names come after the ports: a port keeps the
+  // name the instances of its block connect by (a model's name is no name
+  // of the module in Verilog; it only keeps the nets and labels off it).
+  for (const CHDLModulePtr& instance : std::as_const(module).GetInstances())
+    ReserveName(set, TextOf(instance->GetNameObject()));
 
   // Every net on a port of a block is that port inside the module (an
   // instance's ports are its pins: they name no nets).
   std::unordered_set<const CHDLWire*> portBits;
   if (!module.GetInstanceName()) BindPortNets(module, noBus, set, renamed, portBits);
 
-  // The buses the nets belong to are declared under their own names.
-  for (const CHDLWirePtr& wire : std::as_const(module).GetWires()) {
-    if (!wire || noBus) continue;
-    for (const CHDLWirePtr& bus : wire->GetConnections()) ReserveName(set, TextOf(bus->GetNameObject()));
+  // The buses the nets belong to are declared under their own names. A bus
+  // named like a port is the port's vector when its members are the port's
+  // bits in order (it then takes the port's range); any other gets a name of
+  // its own, since the port declares that name.
+  if (!noBus && hasWires) {
+    std::unordered_map<std::string_view, const CHDLPort*> ports;
+    for (const CHDLPortPtr& port : std::as_const(module).GetPorts())
+      if (port) ports.emplace(TextOf(port->GetNameObject()), port.get());
+    std::unordered_set<const CHDLWire*> seen;
+    for (const CHDLWirePtr& wire : std::as_const(module).GetWires()) {
+      if (!wire) continue;
+      for (const CHDLWirePtr& bus : wire->GetConnections()) {
+        if (!seen.insert(bus.get()).second) continue;
+        const auto port = ports.find(TextOf(bus->GetNameObject()));
+        if (port == ports.end()) {
+          ReserveName(set, TextOf(bus->GetNameObject()));
+        } else if (IsVectorOfPort(*bus, *port->second)) {
+          SSignalName range = bus->GetSignalName();
+          const SSignalName& own = port->second->GetSignalName();
+          range.d_first = own.d_first;
+          range.d_second = own.d_second;
+          range.d_descending = own.d_descending;
+          range.d_width = own.d_width;
+          bus->SetSignalName(range);
+        } else if (HDLNamePtr fresh = MakeUniqueName(set, bus->GetNameObject())) {
+          bus->SetName(fresh);
+        }
+      }
+    }
   }
 
   for (const CHDLWirePtr& wire : std::as_const(module).GetWires()) {

@@ -370,15 +370,21 @@ struct ClashModel {
   }
 };
 
-TEST_F(Extraction, PortNamedLikeAModelAndItsWireBecomeV) {
+// A port keeps the name the instances of its block connect by, also when a
+// model its block instantiates has that name; a net named like the model
+// steps aside.
+TEST_F(Extraction, PortNamedLikeAModelKeepsItsName) {
   ClashModel m;
   m.module->SetName(GetObjectFactory()->CreateName("top"));
   const CHDLWirePtr a = m.Wire("A", 1);
+  const CHDLWirePtr b = m.Wire("B", 2);
   const CHDLPortPtr port = m.Port("A", a);
   m.Instance("A", "U1", 7);
+  m.Instance("B", "U2", 8);
   ResolveNameClashes(*m.module, false);
-  EXPECT_EQ(Text(port->GetNameObject()), "vA");
-  EXPECT_EQ(Text(a->GetNameObject()), "vA");
+  EXPECT_EQ(Text(port->GetNameObject()), "A");
+  EXPECT_EQ(Text(a->GetNameObject()), "A");
+  EXPECT_EQ(Text(b->GetNameObject()), "vB");
   std::ostringstream labels;
   CRenamedLabelsContainer::Instance().Write(labels);
   EXPECT_EQ(labels.str().find("vA"), std::string::npos) << labels.str();

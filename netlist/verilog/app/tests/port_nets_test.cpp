@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -100,6 +103,57 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
      {"0", "1"}},
+    // Nets n1, n0 are members of K and of M, which also holds n2: each net
+    // is one bit, whichever bus a pin reads it through.
+    {"NetInTwoBuses",
+     R"({"blocks":[{"name":"top","nets":["I1","I0","n1","n0","n2","O2","O1","O0"],
+        "buses":[{"label":"K[1:0]","nets":["n1","n0"]},{"label":"M[2:0]","nets":["n0","n1","n2"]}],
+        "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O2","type":"output"},
+                 {"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+        "components":[{"label":"U1","name":"pass2","pins":[{"name":"A[1:0]","type":"input","nets":["I1","I0"]},
+                                                            {"name":"Y[1:0]","type":"output","bus":"K[1:0]"}]},
+                      {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"I1"},{"name":"Y","type":"output","net":"n2"}]},
+                      {"label":"U3","name":"pass3","pins":[{"name":"A[2:0]","type":"input","bus":"M[2:0]"},
+                                                            {"name":"Y[2:0]","type":"output","nets":["O2","O1","O0"]}]}]}]})",
+     {"001", "101", "010", "110"}},
+    // An output port en beside a bus en[1:0] of other nets.
+    {"PortBesideABusOfItsName",
+     R"({"blocks":[{"name":"top","nets":["a","m1","m0","en","y"],
+        "buses":[{"label":"en[1:0]","nets":["m1","m0"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"en","type":"output"},{"name":"y","type":"output"}],
+        "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m1"}]},
+                      {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m0"}]},
+                      {"label":"U3","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"en[1:0]"},
+                                                            {"name":"Y[1:0]","type":"output","nets":["y","en"]}]}]}]})",
+     {"01", "10"}},
+    // A block's input port named like the cell it instantiates.
+    {"PortNamedLikeACell",
+     R"({"blocks":[
+        {"name":"child","nets":["inv","y"],"ports":[{"name":"inv","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"inv"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"inv","net":"a"},{"name":"y","net":"y"}]}]}]})",
+     {"1", "0"}},
+    // A bus port P[4:5] on the block's bus K[1:0], called with the bus Y[1:0].
+    {"PortRangeOtherThanItsBus",
+     R"({"blocks":[
+        {"name":"child","nets":["k1","k0","o1","o0"],"buses":[{"label":"K[1:0]","nets":["k1","k0"]}],
+         "ports":[{"name":"P[4:5]","type":"input","bus":"K[1:0]"},{"name":"Q[1:0]","type":"output","nets":["o1","o0"]}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"k1"},{"name":"Y","type":"output","net":"o1"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o0"}]}]},
+        {"name":"top","nets":["I1","I0","O1","O0"],"buses":[{"label":"Y[1:0]","nets":["I1","I0"]}],
+         "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"P[4:5]","type":"input","bus":"Y[1:0]"},
+                                                              {"name":"Q[1:0]","type":"output","nets":["O1","O0"]}]}]}]})",
+     {"10", "11", "00", "01"}},
+    // A ground net as a member of a bus.
+    {"SupplyInABus",
+     R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y1","y0"],
+        "buses":[{"label":"S[1:0]","nets":["a","GND"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"U1","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"S[1:0]"},
+                                                            {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]}]})",
+     {"00", "10"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
@@ -222,6 +276,92 @@ INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::Value
                          [](const ::testing::TestParamInfo<std::tuple<Circuit, Mode>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// Random designs of the design library, several circuits (one per seed)
+// under one top each, netlisted in each mode and simulated against the
+// evaluator. SKEDRA_RANDOM_SEEDS=<first>:<count> (scripts/random-verinet)
+// runs other and more seeds than the few dozen of a normal run.
+// The shapes a normal run mixes: all but those whose netlists the judges
+// still refuse (scripts/random-verinet runs any).
+constexpr unsigned kShapesOfARun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kSupplies |
+                                   gatedesign::kFeedThroughs | gatedesign::kOddRanges | gatedesign::kBitNames |
+                                   gatedesign::kPortBesideBus;
+constexpr unsigned kShapesOfABitByBitRun =
+    gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kSupplies | gatedesign::kOddRanges;
+
+struct SeedRange {
+  std::uint32_t first = 1;
+  std::uint32_t count = 36;
+  unsigned shapes = kShapesOfARun;
+};
+
+SeedRange SeedsToRun(bool bitByBit) {
+  SeedRange range;
+  if (bitByBit) range.shapes = kShapesOfABitByBitRun;
+  if (const char* text = std::getenv("SKEDRA_RANDOM_SEEDS"); text != nullptr && *text != '\0') {
+    unsigned long first = 0;
+    unsigned long count = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%lu:%lu%c", &first, &count, &tail) == 2 && count > 0 && count <= 1000000) {
+      range.first = static_cast<std::uint32_t>(first);
+      range.count = static_cast<std::uint32_t>(count);
+    } else {
+      ADD_FAILURE() << "SKEDRA_RANDOM_SEEDS is <first>:<count>, not " << text;
+    }
+  }
+  if (const char* text = std::getenv("SKEDRA_RANDOM_SHAPES"); text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    range.shapes = static_cast<unsigned>(std::strtoul(text, &end, 0));
+    if (*end != '\0') ADD_FAILURE() << "SKEDRA_RANDOM_SHAPES is a number (a mask of gatedesign::Shape), not " << text;
+  }
+  return range;
+}
+
+class RandomDesigns : public JudgedRunInFolder, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(RandomDesigns, SimulateAsTheEvaluatorSays) {
+  const Mode& mode = GetParam();
+  const SeedRange range = SeedsToRun(BitByBit(mode));
+  constexpr std::uint32_t kSeedsPerDesign = 6;
+  for (std::uint32_t start = 0; start < range.count; start += kSeedsPerDesign) {
+    gatedesign::Options options;
+    options.shapes = range.shapes;
+    options.seeds.clear();
+    for (std::uint32_t s = start; s < std::min(range.count, start + kSeedsPerDesign); ++s)
+      options.seeds.push_back(range.first + s);
+    const gatedesign::Design design = gatedesign::MakeRandomDesign(options);
+    const gatedesign::Evaluation evaluation = gatedesign::Evaluate(design.json, design.top, design.vectors);
+    ASSERT_EQ(evaluation.error, "") << design.json;
+    fs::remove_all("genhdl");  // no module file of the design before
+    const Judged judged = NetlistAndSimulate(design.json, mode, evaluation, design.vectors,
+                                             gatedesign::VerilogCells(BitByBit(mode)));
+    const std::string seeds = std::to_string(options.seeds.front()) + ".." + std::to_string(options.seeds.back());
+    if (!judged.failure.empty()) {
+      ADD_FAILURE() << "seeds " << seeds << ": " << judged.failure << "\n" << judged.netlist << "\n" << design.json;
+      continue;
+    }
+    ASSERT_EQ(judged.printed.size(), evaluation.results.size()) << judged.netlist;
+    for (std::size_t v = 0; v < judged.printed.size(); ++v)
+      ASSERT_EQ(judged.printed[v].size(), evaluation.results[v].size()) << judged.netlist;
+    // The circuit (seed) whose outputs differ, and the vector.
+    for (std::size_t c = 0; c < design.circuitOutputs.size(); ++c) {
+      const auto [firstOutput, outputs] = design.circuitOutputs[c];
+      for (std::size_t v = 0; v < design.vectors.size(); ++v) {
+        const std::string want = evaluation.results[v].substr(firstOutput, outputs);
+        const std::string got = judged.printed[v].substr(firstOutput, outputs);
+        if (want == got) continue;
+        ADD_FAILURE() << "seed " << options.seeds[c] << ", vector " << design.vectors[v] << ": outputs "
+                      << got << ", the evaluator says " << want << "\n"
+                      << judged.netlist << "\n"
+                      << design.json;
+        break;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RandomDesigns, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return info.param.name; });
 
 class PortReports : public FreshRunInFolder {};
 

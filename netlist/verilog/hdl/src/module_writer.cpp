@@ -506,11 +506,12 @@ std::vector<CHDLWirePtr> SelectWiresToDeclare(std::vector<CHDLWirePtr>& wires, b
   for (const CHDLWirePtr& wire : wires) {
     if (!wire || !wire->HasMembers()) continue;
     const std::vector<CHDLWirePtr> buses = wire->GetConnections();
-    if (buses.empty()) {
-      choose(wire);
-    } else if (buses.size() == 1) {
+    // A global net (a supply among them) is itself wherever it is met, also
+    // as a member of a bus.
+    if (buses.empty() || wire->GetSignalName().d_global) choose(wire);
+    if (buses.size() == 1) {
       choose(buses.front());
-    } else {
+    } else if (buses.size() > 1) {
       bool any = false;
       for (const CHDLWirePtr& bus : buses) any = any || taken.Contains(key(bus));
       if (!any) choose(buses.front());

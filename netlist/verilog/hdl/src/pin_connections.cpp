@@ -13,20 +13,25 @@ DeclaredWires::DeclaredWires(const std::vector<CHDLWirePtr>& wires) {
 namespace {
 
 // Whether a member net is written as its bit of the bus: a net that a port
-// names is, only when it is that port's bit of the same name and index.
-bool IsWrittenAsBusBit(const CHDLWire& net, const CHDLWire& bus, std::size_t position) {
+// names is, only when it is that port's bit of the same name and index; any
+// other net is written as its bit of the first declared bus it is on (a net
+// of two buses is one bit of one of them: the other is a wire of its own).
+bool IsWrittenAsBusBit(const CHDLWire& net, const CHDLWirePtr& bus, std::size_t position, const DeclaredWires& declared) {
   switch (net.GetPortNet()) {
     case CHDLWire::PortNet::kNone:
-      return true;
+      if (net.GetSignalName().d_global) return false;
+      for (const CHDLWirePtr& candidate : net.GetConnections())
+        if (declared.Contains(candidate)) return candidate == bus;
+      return false;
     case CHDLWire::PortNet::kPortScalar:
       return false;
     case CHDLWire::PortNet::kPortBit:
       break;
   }
   const HDLNamePtr& a = net.GetNameObject();
-  const HDLNamePtr& b = bus.GetNameObject();
+  const HDLNamePtr& b = bus->GetNameObject();
   if (!a || !b || a->GetName() != b->GetName()) return false;
-  return net.GetSignalName().d_first == bus.GetSignalName().GetBitIndex(static_cast<std::uint32_t>(position));
+  return net.GetSignalName().d_first == bus->GetSignalName().GetBitIndex(static_cast<std::uint32_t>(position));
 }
 
 // The wire a connection is written with: a net the module does not declare
@@ -74,7 +79,7 @@ ConnectionRecords CollapseToBus(const CHDLPort& pin, const ConnectionRecords& re
   for (std::size_t i = 0; i < n; ++i) {
     const CHDLWirePtr& wire = records[i].wire;
     if ((*bus)->IndexOfBusMember(wire) != static_cast<int>(i)) return records;
-    if (!IsWrittenAsBusBit(*wire, **bus, i)) return records;
+    if (!IsWrittenAsBusBit(*wire, *bus, i, declared)) return records;
   }
   return ConnectionRecords{ConnectionRecord{*bus, 0}};
 }

@@ -395,15 +395,15 @@ class BlockBuilder {
     const std::string range = "[" + std::to_string(nets.size() - 1) + ":0]";
     std::string label;
     // Named like the terminal, or like a one-bit port of the block.
-    if (terminal.find('[') != std::string::npos && !m_busLabels.Has(terminal) && m_rng.Chance(40) &&
-        static_cast<int>(nets.size()) == WidthOf(terminal))
+    if (terminal.find('[') != std::string::npos && !m_busLabels.Has(terminal) && m_bases.count(BaseOf(terminal)) == 0 &&
+        m_rng.Chance(40) && static_cast<int>(nets.size()) == WidthOf(terminal))
       label = terminal;
     if (label.empty() && m_ctx.Has(kPortBesideBus) && m_rng.Chance(15)) {
       std::vector<std::string> scalars;
       for (const PortSpec& port : m_ports)
         if (port.width == 1 && port.name.find_first_of("[(") == std::string::npos) scalars.push_back(port.name);
       if (!scalars.empty()) label = m_rng.Pick(scalars) + range;
-      if (m_busLabels.Has(label) || m_nets.Has(label)) label.clear();
+      if (m_busLabels.Has(label) || m_nets.Has(label) || m_bases.count(BaseOf(label)) != 0) label.clear();
     }
     while (label.empty()) {
       // A base that no other bus of the block has: buses of one base are one bus to a netlister.
