@@ -431,6 +431,14 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   WriteConstantDeclarations(attributes);
 
   AliasBidirectionalPortNets(blockName);
+  // A port's net of another label that no pin touches has the port's type.
+  for (const netdata& port : blockNets) {
+    if (!port.isPort || port.type.empty()) continue;
+    const auto inner = portNets.find(port.text);
+    if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
+    netdata* net = HasBracket(inner->second) ? blockNets.Find(inner->second) : blockNets.FindKey(inner->second);
+    if (net && !net->isPort && net->type.empty() && net->IsArray() == port.IsArray()) net->type = port.type;
+  }
   JoinSharedBusBits(block, blockName);
   MakeNetNamesUnique();
   ResolveAliasChains();
@@ -452,7 +460,10 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   Out() << indent << "begin\n\n";
   ++indent;
   WriteConcurrentAssignments();
+  supplyDrives.clear();
   const bool written = !declarationConflict && WriteInstances(block);
+  for (const auto& [name, value] : supplyDrives) Out() << indent << name << " <= '" << value << "';\n\n";
+  supplyDrives.clear();
   --indent;
   Out() << indent << "end architecture " << architecture << ";\n\n";
   Out().flush();

@@ -112,25 +112,6 @@ std::string FirstNetLabel(const Kelmar::ContainerT<Kelmar::IPin>& pin) {
   return nets.IsValid() ? LabelOf(**nets) : std::string();
 }
 
-// The name part and the index text of a slice label such as D3, D[3] or D(3,...).
-void SplitSliceLabel(std::string label, std::size_t baseLength, std::string& name, std::string& index) {
-  if (const std::size_t comma = label.find(','); comma != std::string::npos && comma > 0) label.resize(comma);
-  std::size_t at = 0;
-  for (; at < label.size(); ++at) {
-    const char c = label[at];
-    if (c == '[' || c == '(') break;
-    if (c >= '0' && c <= '9' && at >= baseLength) break;
-  }
-  name = label.substr(0, at);
-  std::size_t start = at;
-  if (start < label.size() && (label[start] == '[' || label[start] == '(')) {
-    ++start;
-    while (start < label.size() && !(label[start] >= '0' && label[start] <= '9')) ++start;
-  }
-  const std::size_t end = label.find_first_of("])", start);
-  index = start < label.size() ? label.substr(start, end == std::string::npos ? std::string::npos : end - start) : "";
-}
-
 }  // namespace
 
 std::string VHDLgen::PinSliceName(const Pin& pin) {
@@ -138,53 +119,74 @@ std::string VHDLgen::PinSliceName(const Pin& pin) {
   pin->GetIterNetsConnected(nets);
   int count = 0;
   std::string first;
-  std::string last;
   Net firstNet;
-  Net lastNet;
-  for (; nets.IsValid(); ++nets, ++count) {
-    last = LabelOf(**nets);
-    lastNet = *nets;
+  for (; nets.IsValid(); ++nets, ++count)
     if (count == 0) {
-      first = last;
+      first = LabelOf(**nets);
       firstNet = *nets;
     }
-  }
   if (count <= 1) return first;
-  Kelmar::IteratorT<Kelmar::IBus> buses;
-  firstNet->GetIterBusesConnected(buses);
-  if (buses.IsValid()) {
-    // Members of a bus: the bits their places give, from the first net's
-    // toward the last net's, one per net.
-    const BusMembers& members = MembersOf(*buses);
-    const std::optional<std::int64_t> from = MemberPosition(*buses, firstNet);
-    const std::optional<std::int64_t> to = MemberPosition(*buses, lastNet);
-    if (!members.list && from && to) {
-      const std::int64_t firstBit = members.range.Bit(*from);
-      const std::int64_t lastBit = members.range.Bit(*to);
-      const int step = firstBit > lastBit ? -1 : 1;
-      const std::int64_t end = firstBit + step * (count - 1);
-      // The slice holds when each net is its bit; else (nets of another
-      // bus, or bits out of order) the bits are listed one by one.
-      std::string listed;
-      bool slice = true;
-      int k = 0;
-      for (pin->GetIterNetsConnected(nets); nets.IsValid(); ++nets, ++k) {
-        const std::string label = LabelOf(**nets);
-        std::string bit = BusMemberName(*nets, label);
-        if (bit.empty()) bit = TableName(**nets);
-        if (bit != members.base + members.open + std::to_string(firstBit + step * k) + members.close) slice = false;
-        listed += (k ? "," : "") + bit;
-      }
-      if (slice) return members.base + "[" + std::to_string(firstBit) + ":" + std::to_string(end) + "]";
-      return listed;
+  // Each net is written as it is declared: a bus member as the bit of its
+  // first bus, any other net by its name. When these are the bits of one
+  // bus in order, the pin takes that slice; else (nets of no bus, of other
+  // buses, or bits out of order) they are listed one by one.
+  std::string listed;
+  std::string base;
+  std::string open;
+  std::int64_t firstBit = 0;
+  int step = 0;
+  bool slice = true;
+  int k = 0;
+  for (pin->GetIterNetsConnected(nets); nets.IsValid(); ++nets, ++k) {
+    std::string bit;
+    Kelmar::IteratorT<Kelmar::IBus> buses;
+    nets->GetIterBusesConnected(buses);
+    const BusMembers* members = nullptr;
+    std::optional<std::int64_t> position;
+    if (buses.IsValid()) {
+      members = &MembersOf(*buses);
+      position = MemberPosition(*buses, *nets);
     }
+    // The net as a bit: its bus's base and index, or those its name writes (Q[3]).
+    std::string netBase;
+    std::string brackets;
+    std::optional<std::int64_t> index;
+    if (members && !members->list && position) {
+      netBase = members->base;
+      brackets = std::string(1, members->open) + members->close;
+      index = members->range.Bit(*position);
+      bit = netBase + members->open + std::to_string(*index) + members->close;
+    } else {
+      bit = TableName(**nets);
+      const std::size_t at = bit.find_first_of("[(");
+      if (at != std::string::npos && at > 0 && bit.back() == (bit[at] == '[' ? ']' : ')') &&
+          bit.size() - at - 2 <= 9) {
+        const std::string digits = bit.substr(at + 1, bit.size() - at - 2);
+        if (!digits.empty() && IsAllDigits(digits)) {
+          netBase = bit.substr(0, at);
+          brackets = std::string(1, bit[at]) + bit.back();
+          index = std::strtoll(digits.c_str(), nullptr, 10);
+        }
+      }
+    }
+    if (!index) {
+      slice = false;
+    } else {
+      if (k == 0) {
+        base = netBase;
+        open = brackets;
+        firstBit = *index;
+      } else if (k == 1) {
+        step = *index == firstBit - 1 ? -1 : 1;
+      }
+      if (netBase != base || brackets != open || *index != firstBit + static_cast<std::int64_t>(step) * k ||
+          (k == 1 && *index != firstBit - 1 && *index != firstBit + 1))
+        slice = false;
+    }
+    listed += (k ? "," : "") + bit;
   }
-  std::string name, firstIndex, lastName, lastIndex;
-  SplitSliceLabel(first, 0, name, firstIndex);
-  SplitSliceLabel(last, 0, lastName, lastIndex);
-  const long from = std::strtol(firstIndex.c_str(), nullptr, 10);
-  const long to = std::strtol(lastIndex.c_str(), nullptr, 10);
-  return name + "[" + firstIndex + ":" + std::to_string(from > to ? from - (count - 1) : to) + "]";
+  if (slice) return base + "[" + std::to_string(firstBit) + ":" + std::to_string(firstBit + step * (count - 1)) + "]";
+  return listed;
 }
 
 bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const InstanceCopy& copy,
@@ -319,7 +321,19 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
         text += ElementReference(LegalizeVhdlName(a->name).identifier, std::to_string(actualIndex));
       } else if (a) {
         const auto buffer = portBuffers.find(a->name);
-        text += NetIdentifier(LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier);
+        const std::string actualName =
+            NetIdentifier(LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier);
+        text += actualName;
+        // A supply on an INOUT pin: the pin's port adds its value to the
+        // net, so the supply's own value must be driven, not only its initial one.
+        if (formalWidth == 1 && buffer == portBuffers.end()) {
+          if (const char supply = SupplyOf(*nets); supply != 0) {
+            NetKind kind = kSignal;
+            std::string mode;
+            if (const std::string pinType = PinTypeOf(pin); !pinType.empty()) PinTypeToMode(pinType, kind, mode);
+            if (kind == kSignal && port::IEquals(port::TrimView(mode), "inout")) supplyDrives.emplace(actualName, supply);
+          }
+        }
       } else {
         text += elementFormal || IsUnconnectedInput(pin, pinMap) ? openSignal : "OPEN";
       }

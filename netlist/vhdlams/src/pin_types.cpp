@@ -111,74 +111,75 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
       const Pin pin = *pins;
       Kelmar::String pinName;
       pin->GetName(pinName);
-      Kelmar::IteratorT<Kelmar::INet> nets;
-      pin->GetIterNetsConnected(nets);
-      if (!nets.IsValid()) continue;
-      const Net net = *nets;
-      Kelmar::String netLabel;
-      net->GetLabel(netLabel);
-      const std::string label = netLabel.str();
       // Most pins meet a net whose record is typed already: the pin's type is read when it is needed.
       std::optional<std::string> pinTypeRead;
       const auto pinType = [&]() -> const std::string& {
         if (!pinTypeRead) pinTypeRead = PinTypeOf(pin);
         return *pinTypeRead;
       };
+      Kelmar::IteratorT<Kelmar::INet> nets;
+      pin->GetIterNetsConnected(nets);
+      // Every net of the pin: those of a bus pin or a pin listing its nets
+      // may be members of other buses or nets of no bus.
+      for (; nets.IsValid(); ++nets) {
+        const Net net = *nets;
+        // The name the pin's net has in the tables: the label, or for a bus
+        // member its member name on each bus it belongs to.
+        std::vector<std::string> names;
+        Kelmar::IteratorT<Kelmar::IBus> buses;
+        net->GetIterBusesConnected(buses);
+        if (!buses.IsValid()) names.push_back(TableName(*net));
+        for (; buses.IsValid(); ++buses) {
+          const BusMembers& members = MembersOf(*buses);
+          const std::optional<std::int64_t> position = MemberPosition(*buses, net);
+          if (!position) continue;
+          names.push_back(members.list ? members.declared : MemberBitName(members, *position));
+        }
 
-      // The name the pin's net has in the tables: the label, or for a bus
-      // member its member name on each bus it belongs to.
-      std::vector<std::string> names;
-      Kelmar::IteratorT<Kelmar::IBus> buses;
-      net->GetIterBusesConnected(buses);
-      if (!buses.IsValid()) names.push_back(TableName(*net));
-      for (; buses.IsValid(); ++buses) {
-        const BusMembers& members = MembersOf(*buses);
-        const std::optional<std::int64_t> position = MemberPosition(*buses, net);
-        if (!position) continue;
-        names.push_back(members.list ? members.declared : MemberBitName(members, *position));
-      }
-
-      for (const std::string& name : names) {
-        std::size_t start = 0;
-        while (start <= name.size()) {
-          const std::size_t comma = std::min(name.find(',', start), name.size());
-          const std::string piece = name.substr(start, comma - start);
-          start = comma + 1;
-          netdata* record = nullptr;
-          if (!globalNets.Lookup(piece, record)) blockNets.Lookup(piece, record);
-          if (record == nullptr) {
-            PrintMessage(kMsgNetNotInSymbolTable, {piece, pinName.str(), instancePath, InstanceName(comp, true)});
-            complete = false;
-            continue;
-          }
-          if (record->isPort) {
-            std::string mode;
-            if (!pinType().empty()) {
-              NetKind ignored;
-              PinTypeToMode(pinType(), ignored, mode);
+        for (const std::string& name : names) {
+          std::size_t start = 0;
+          while (start <= name.size()) {
+            const std::size_t comma = std::min(name.find(',', start), name.size());
+            const std::string piece = name.substr(start, comma - start);
+            start = comma + 1;
+            netdata* record = nullptr;
+            if (!globalNets.Lookup(piece, record)) blockNets.Lookup(piece, record);
+            if (record == nullptr) {
+              PrintMessage(kMsgNetNotInSymbolTable, {piece, pinName.str(), instancePath, InstanceName(comp, true)});
+              complete = false;
+              continue;
             }
-            // An output port's net that any pin reads is read through a buffer, whichever pin comes last.
-            std::string& used = netPinModes[piece];
-            if (!port::IEquals(port::TrimView(record->mode), "out") || IsModeCompatible(record->mode, used)) used = mode;
-          }
-          if (!record->type.empty()) continue;
-          NetKind kind = kSignal;
-          std::string mode;
-          if (pinType().empty()) {
-            PrintMessage(kMsgNoPinType, {pinName.str(), instancePath, InstanceName(comp, true)});
-          } else {
-            PinTypeToMode(pinType(), kind, mode);
-          }
-          record->kind = kind;
-          record->mode = mode;
-          std::string type = FirstAttribute(*net, kVhdlTypeAttributes);
-          if (type.empty()) type = FirstAttribute(*pin, kVhdlTypeAttributes);
-          if (type.empty()) {
-            record->type = record->IsArray() ? defaultTypes.array : defaultTypes.scalar;
-          } else if (record->IsArray() && !EndsWithVector(type)) {
-            record->type = type + "_VECTOR";
-          } else {
-            record->type = type;
+            if (record->isPort) {
+              std::string mode;
+              if (!pinType().empty()) {
+                NetKind ignored;
+                PinTypeToMode(pinType(), ignored, mode);
+              }
+              // A port's net that any pin uses as its mode does not allow (an
+              // output read, an INOUT pin on an input) is used through a
+              // buffer, whichever pin comes last.
+              std::string& used = netPinModes[piece];
+              if (IsModeCompatible(record->mode, used)) used = mode;
+            }
+            if (!record->type.empty()) continue;
+            NetKind kind = kSignal;
+            std::string mode;
+            if (pinType().empty()) {
+              PrintMessage(kMsgNoPinType, {pinName.str(), instancePath, InstanceName(comp, true)});
+            } else {
+              PinTypeToMode(pinType(), kind, mode);
+            }
+            record->kind = kind;
+            record->mode = mode;
+            std::string type = FirstAttribute(*net, kVhdlTypeAttributes);
+            if (type.empty()) type = FirstAttribute(*pin, kVhdlTypeAttributes);
+            if (type.empty()) {
+              record->type = record->IsArray() ? defaultTypes.array : defaultTypes.scalar;
+            } else if (record->IsArray() && !EndsWithVector(type)) {
+              record->type = type + "_VECTOR";
+            } else {
+              record->type = type;
+            }
           }
         }
       }

@@ -78,14 +78,22 @@ void ForEachBlockPort(const VHDLgen::Block& block, Visit visit) {
 
 }  // namespace
 
-void VHDLgen::WritePortDeclaration(const netdata& record, const std::string& mode) {
+void VHDLgen::WritePortDeclaration(const netdata& record, const std::string& mode, bool floating) {
   std::ostream& stream = Out();
   WriteObjectKeyword(stream, record);
   stream << record.vhdlName << " : " << mode;
   if (!record.resolution.empty()) stream << record.resolution << " ";
   stream << (!record.type.empty() ? record.type : record.IsArray() ? defaultTypes.array : defaultTypes.scalar);
   if (record.IsArray()) stream << record.rangeText;
-  if (!record.value.empty()) stream << " := " << QuotedValue(record);
+  if (!record.value.empty()) {
+    stream << " := " << QuotedValue(record);
+  } else if (floating && record.kind == kSignal && port::IEquals(port::TrimView(mode), "inout")) {
+    // A std_logic INOUT port that its block does not drive adds no value
+    // to the net outside: without a default it would add 'U'.
+    const std::string& type = !record.type.empty() ? record.type : record.IsArray() ? defaultTypes.array : defaultTypes.scalar;
+    if (port::IEquals(type, "std_logic")) stream << " := 'Z'";
+    if (port::IEquals(type, "std_logic_vector")) stream << " := (others => 'Z')";
+  }
 }
 
 std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
@@ -386,7 +394,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           return FirstAttribute(object, {"$$NotCommonProperty_VHDL Resolution Function"});
         });
       WriteCommentLines(attributes);
-      WritePortDeclaration(record, mode);
+      WritePortDeclaration(record, mode, isBlock);
 
       if (writeAttributes) {
         indent -= kPortClauseWidth;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gate_designs.h"
 #include "kelmar/Kelmar.h"
 #include "project_run.h"
 
@@ -908,6 +909,108 @@ TEST_F(OrdinaryDesigns, ABusWithoutANameFailsTheRun) {
             "VHDL-AMS netlisting failed.\n");
   EXPECT_FALSE(fs::exists(folder / "genhdl/top/top.vhd"));
 }
+
+// Circuits of the design library's cells whose pins and ports meet nets in
+// the ways that are easy to get wrong; each row gives the outputs that the
+// evaluator computes for every input vector, counting up from all inputs 0
+// (the first input the most significant bit), and GHDL must simulate the
+// netlist to the same outputs in both standards.
+struct GateRow {
+  const char* name;
+  const char* design;  // top block "top", one-bit ports
+  std::vector<std::string> expected;
+};
+
+const GateRow kGateRows[] = {
+    // rot2's A[1:0] lists its nets: A[1] is b, A[0] is a; Y[1] = A[0], Y[0] = ~A[1].
+    {"PinListingItsNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+          "pins":[{"name":"A[1:0]","type":"input","nets":["b","a"]},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]}]})",
+     {"01", "00", "11", "10"}},
+    // M[1:0] is D's member d2 and the plain net c.
+    {"BusOfAMemberAndAPlainNet",
+     R"({"blocks":[{"name":"top","nets":["d1","d0","c","y1","y0"],
+        "buses":[{"label":"D[1:0]","nets":["d1","d0"]},{"label":"M[1:0]","nets":["d1","c"]}],
+        "ports":[{"name":"d1","type":"input"},{"name":"d0","type":"input"},{"name":"c","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+          "pins":[{"name":"A[1:0]","type":"input","bus":"M[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]}]})",
+     {"01", "11", "01", "11", "00", "10", "00", "10"}},
+    // R[1:0] is bit p0 of P and bit q1 of Q.
+    {"BusOfTwoBusesBits",
+     R"({"blocks":[{"name":"top","nets":["p1","p0","q1","q0","y1","y0"],
+        "buses":[{"label":"P[1:0]","nets":["p1","p0"]},{"label":"Q[1:0]","nets":["q1","q0"]},{"label":"R[1:0]","nets":["p0","q1"]}],
+        "ports":[{"name":"p0","type":"input"},{"name":"q1","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+          "pins":[{"name":"A[1:0]","type":"input","bus":"R[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]}]})",
+     {"00", "01", "10", "11"}},
+    // sub only reads its INOUT bus port IO[1:0].
+    {"InoutBusPortTheBlockOnlyReads",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0"],"buses":[{"label":"K[1:0]","nets":["a","b"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"IO[1:0]","type":"bidirectional","bus":"K[1:0]"},
+                                                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["i1","i0","o1","o0"],"buses":[{"label":"I[1:0]","nets":["i1","i0"]},{"label":"O[1:0]","nets":["o1","o0"]}],
+        "ports":[{"name":"IO[1:0]","type":"bidirectional","bus":"I[1:0]"},{"name":"Y[1:0]","type":"output","bus":"O[1:0]"}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+          "pins":[{"name":"A[1:0]","type":"input","bus":"I[1:0]"},{"name":"Y[1:0]","type":"output","bus":"O[1:0]"}]}]}]})",
+     {"00", "01", "10", "11"}},
+    // rdio's INOUT pin on the ground net reads 0; nand2 of a and power.
+    {"InoutPinOnASupply",
+     R"({"blocks":[{"name":"top","nets":[{"label":"GND","global":true,"type":"ground"},{"label":"VDD","global":true,"type":"power"},"a","y1","y2"],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"}],
+        "components":[{"label":"U1","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"bidirectional","net":"GND"},{"name":"Y","type":"output","net":"y1"}]},
+                      {"label":"U2","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"a"},{"name":"B","type":"input","net":"VDD"},{"name":"Y","type":"output","net":"y2"}]}]}]})",
+     {"01", "00"}},
+    // n is a member of W (on sub's output Q) and of V (read by pass2).
+    {"NetInTwoBuses",
+     R"({"blocks":[{"name":"top","nets":["a","n","m","k","y1","y0"],
+        "buses":[{"label":"W[1:0]","nets":["n","m"]},{"label":"V[1:0]","nets":["k","n"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"k","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"Q[1:0]","type":"output","bus":"W[1:0]"}]},
+                      {"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"V[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["A","q1","q0"],"buses":[{"label":"Q[1:0]","nets":["q1","q0"]}],
+        "ports":[{"name":"A","type":"input"},{"name":"Q[1:0]","type":"output","bus":"Q[1:0]"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"q1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"q0"}]}]}]})",
+     {"01", "11", "00", "10"}},
+    // An INOUT pin on input a's net, then an input pin on it.
+    {"InoutPinBeforeAnInputPinOnAnInput",
+     R"({"blocks":[{"name":"top","nets":["a","y1","y2"],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"}],
+        "components":[{"label":"U1","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"bidirectional","net":"a"},{"name":"Y","type":"output","net":"y1"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y2"}]}]}]})",
+     {"01", "10"}},
+};
+
+class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
+
+TEST_P(GateRows, SimulateAsTheEvaluatorSays) {
+  const GateRow& row = GetParam();
+  gatedesign::Design design;
+  design.json = row.design;
+  design.top = "top";
+  const gatedesign::Evaluation ports = gatedesign::Evaluate(design.json, design.top, {});
+  ASSERT_EQ(ports.error, "");
+  design.inputs = ports.inputs;
+  design.outputs = ports.outputs;
+  design.vectors = gatedesign::AllVectors(design.inputs.size());
+  const gatedesign::Evaluation evaluation = gatedesign::Evaluate(design.json, design.top, design.vectors);
+  ASSERT_EQ(evaluation.results, row.expected);
+  for (const std::vector<std::string>& printed : NetlistAndSimulate(design)) EXPECT_EQ(printed, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GateRows, ::testing::ValuesIn(kGateRows),
+                         [](const ::testing::TestParamInfo<GateRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vhdlams

@@ -502,13 +502,17 @@ class VHDLgen {
   StringMap portMapLines;       // sort key of a formal to its association text
   std::unordered_map<std::uint64_t, std::string> portBusModes;  // bus of a bus port (IndexOf) to the port's mode
   std::vector<std::pair<std::string, std::string>> sharedBitAssignments;  // target and source bits, D[3] form
+  // Supply nets on INOUT pins of the block's instances, with the value the
+  // architecture drives them with ('0' or '1').
+  std::map<std::string, char> supplyDrives;
   StringMap elementAliases;     // bus element, D(3) (legal identifier), to the INOUT port written in its place
 
  private:
   struct PortSource;
   void WritePortClause(const std::vector<PortSource>& sources, bool writeAttributes, bool addToBlockNets,
                        bool isBlock);
-  void WritePortDeclaration(const netdata& record, const std::string& mode);
+  // `floating`: an entity's port, whose INOUT std_logic ports default to 'Z'.
+  void WritePortDeclaration(const netdata& record, const std::string& mode, bool floating = false);
   // A block's port of one bit, mode IN and type std_logic (`portComp` stands for it).
   bool IsScalarStdLogicInput(const Kelmar::IPort& port, const Comp& portComp) const;
   // Makes a shunt's net an alias of the other; false when the short cannot be made (reported).

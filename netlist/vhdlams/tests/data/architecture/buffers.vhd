@@ -1,6 +1,6 @@
 entity buffers is
    port( signal Q : OUT std_logic := '1';
-         signal IO : INOUT std_logic;
+         signal IO : INOUT std_logic := 'Z';
          signal E : OUT std_logic;
          signal D : OUT std_logic_vector(7 downto 0);
          signal V : OUT std_logic_vector );

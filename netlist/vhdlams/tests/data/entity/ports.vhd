@@ -3,7 +3,7 @@ port( signal A : IN std_logic;
       signal V : INOUT std_logic_vector(3 downto 2) := "00";
       signal Z : INOUT wired_or std_logic := 'Z';
       signal OUT1 : OUT std_logic;
-      signal NOTYPE : INOUT std_logic );
+      signal NOTYPE : INOUT std_logic := 'Z' );
 
 attribute cap : real;
 attribute flag : boolean;
