@@ -439,6 +439,20 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
     netdata* net = HasBracket(inner->second) ? blockNets.Find(inner->second) : blockNets.FindKey(inner->second);
     if (net && !net->isPort && net->type.empty() && net->IsArray() == port.IsArray()) net->type = port.type;
   }
+  // So do the nets of a port that lists them, with the type of its elements.
+  for (const ListedPortBit& bit : listedPortBits) {
+    if (HasBracket(bit.net)) continue;
+    netdata* net = blockNets.FindKey(bit.net);
+    if (!net || net->isPort || !net->type.empty() || net->IsArray()) continue;
+    const netdata* port = blockNets.FindKey(bit.portBit.substr(0, bit.portBit.find('(')));
+    std::string type = port ? port->type : std::string();
+    if (type.size() > 7 && port::IEquals(std::string_view(type).substr(type.size() - 7), "_vector")) {
+      type.resize(type.size() - 7);
+    } else {
+      type = defaultTypes.scalar;
+    }
+    net->type = type;
+  }
   JoinSharedBusBits(block, blockName);
   MakeNetNamesUnique();
   ResolveAliasChains();

@@ -137,6 +137,12 @@ void VHDLgen::WriteConcurrentAssignments() {
     }
     written = true;
   }
+  for (const ListedPortBit& bit : listedPortBits) {
+    const std::string net = bit.net.find_first_of("[(") != std::string::npos ? BitReference(bit.net)
+                                                : NetIdentifier(LegalizeVhdlName(bit.net).identifier);
+    Out() << "\n" << indent << (bit.fromNet ? bit.portBit : net) << " <= " << (bit.fromNet ? net : bit.portBit) << ";";
+    written = true;
+  }
   for (const auto& [target, source] : sharedBitAssignments) {
     Out() << "\n" << indent << BitReference(target) << " <= " << BitReference(source) << ";";
     written = true;

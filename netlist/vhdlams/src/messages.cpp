@@ -78,6 +78,9 @@ constexpr StoredMessage kMessages[] = {
     {kMsgDeclarationConflict,
      "Error: pin %s of component %s and pin %s of component %s cannot share one declaration (the same identifier, "
      "different ranges); the block is not written.\n"},
+    {kMsgListPortOneWay,
+     "Warning: block %s: INOUT port %s lists its nets; VHDL cannot join its bits to them both ways, so each bit only "
+     "drives its net.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

@@ -335,10 +335,21 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         dbPort->GetIterNetsConnected(nets);
         dbPort->GetIterBusesConnected(buses);
         std::string connected;
+        Kelmar::IteratorT<Kelmar::INet> second = nets;
+        if (second.IsValid()) ++second;
         // A port with an index on a bus is the bus, one bit wide or more.
         if ((VectorValueCount(p) > 1 || p.find_first_of("[(") != std::string::npos) && buses.IsValid()) {
           connected = DeclaredBusLabel(*buses);
           portBus = IndexOf(**buses);
+        } else if (second.IsValid() && p.find_first_of("[(") != std::string::npos) {
+          // A bus port that lists its nets: bit by bit, each net as it is declared.
+          connected = p;
+          listedNets.clear();
+          for (; nets.IsValid(); ++nets) {
+            std::string name = TableName(**nets);
+            if (std::string member = BusMemberName(*nets, name); !member.empty()) name = std::move(member);
+            listedNets.push_back(std::move(name));
+          }
         } else if (nets.IsValid()) {
           Kelmar::String netLabel;
           nets->GetLabel(netLabel);
@@ -387,6 +398,29 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       if (mode.empty()) mode = kUnknownPortMode;  // a port clause needs a mode
       record.mode = mode;
       if (portBus) portBusModes[*portBus] = mode;
+      if (!listedNets.empty()) {
+        // Output bits are assigned from their nets; input bits drive theirs,
+        // and so do INOUT bits, which VHDL cannot join to separate nets
+        // both ways (reported).
+        const std::string_view trimmed = port::TrimView(mode);
+        const bool out = port::IEquals(trimmed, "out") || port::IEquals(trimmed, "buffer");
+        if (isBlock && record.kind == kSignal && !out && !port::IEquals(trimmed, "in")) {
+          Block self;
+          Kelmar::String blockName;
+          if (source.portComp->GetParentBlock(self) && self.IsValid()) self->GetName(blockName);
+          PrintMessage(kMsgListPortOneWay, {blockName.str(), portName});
+        }
+        const ParsedRange range = ParseRange(LegalizeVhdlName(portName).range);
+        const int step = range.direction == kDownto ? -1 : 1;
+        const std::string element = record.vhdlName + "(";
+        for (std::size_t k = 0; k < listedNets.size(); ++k) {
+          if (range.direction == kNoDirection || k >= static_cast<std::size_t>(std::abs(range.left - range.right) + 1))
+            break;
+          std::string bit = element + std::to_string(range.left + step * static_cast<int>(k)) + ")";
+          listedPortBits.push_back({std::move(bit), listedNets[k], out});
+        }
+        listedNets.clear();
+      }
 
       const Kelmar::ListAttribute attributes = source.Attributes();
       if (!isBlock || !attributes.IsEmpty())

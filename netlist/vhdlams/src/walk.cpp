@@ -150,6 +150,7 @@ void VHDLgen::EmptyBlockState() {
   netPinModes.clear();
   portBusModes.clear();
   sharedBitAssignments.clear();
+  listedPortBits.clear();
   elementAliases.clear();
   labelTwins_.clear();
   shadowedNets_.clear();

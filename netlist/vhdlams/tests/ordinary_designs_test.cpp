@@ -929,6 +929,17 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
           "pins":[{"name":"A[1:0]","type":"input","nets":["b","a"]},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]}]})",
      {"01", "00", "11", "10"}},
+    // sub's bus ports list their nets: A[1] is i1, A[0] is i0; Y[1:0] is o1, o0.
+    {"PortsListingTheirNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0"],"buses":[{"label":"K[1:0]","nets":["a","b"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},
+                                                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["i1","i0","o1","o0"],
+        "ports":[{"name":"A[1:0]","type":"input","nets":["i1","i0"]},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+          "pins":[{"name":"A[1:0]","type":"input","nets":["i1","i0"]},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]}]}]})",
+     {"01", "11", "00", "10"}},
     // M[1:0] is D's member d2 and the plain net c.
     {"BusOfAMemberAndAPlainNet",
      R"({"blocks":[{"name":"top","nets":["d1","d0","c","y1","y0"],

@@ -29,12 +29,12 @@ struct Row {
 // The shapes the netlister writes right, which every run checks.
 const Row kRows[] = {
     {"Plain", 0, 1, 6},
+    {"PinNetLists", gatedesign::kPinNetLists, 100, 8},
     {"BusesOfOtherBusesBits", gatedesign::kBusOfOtherBits, 200, 8},
     {"InoutPortsAndPins", gatedesign::kInOut, 300, 8},
 };
 // Shapes still under work: SKEDRA_RANDOM_PENDING=1 adds them.
 const Row kPendingRows[] = {
-    {"PinNetLists", gatedesign::kPinNetLists, 100, 8},
     {"Supplies", gatedesign::kSupplies | gatedesign::kInOut, 400, 8},
     {"CaseTwins", gatedesign::kCaseTwins, 500, 8},
     {"KeywordAndUnitNames", gatedesign::kKeywordNames, 600, 8},

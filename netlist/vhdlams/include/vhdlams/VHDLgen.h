@@ -505,6 +505,16 @@ class VHDLgen {
   // Supply nets on INOUT pins of the block's instances, with the value the
   // architecture drives them with ('0' or '1').
   std::map<std::string, char> supplyDrives;
+  // The bits of the block's bus ports that list their nets: the port's
+  // element as written, the net's name (a bus bit in the D[3] form, or its
+  // table name) and whether the port bit is assigned from the net.
+  struct ListedPortBit {
+    std::string portBit;
+    std::string net;
+    bool fromNet;
+  };
+  std::vector<ListedPortBit> listedPortBits;
+  std::vector<std::string> listedNets;  // the nets of the port being written
   StringMap elementAliases;     // bus element, D(3) (legal identifier), to the INOUT port written in its place
 
  private:

@@ -94,6 +94,7 @@ enum MessageNumber : int {
   kMsgPortNotJoined = 53,
   kMsgBusWithoutName = 54,
   kMsgDeclarationConflict = 55,
+  kMsgListPortOneWay = 56,
 };
 
 }  // namespace vhdlams
