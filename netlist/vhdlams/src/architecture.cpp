@@ -354,6 +354,9 @@ void VHDLgen::MakeNetNamesUnique() {
     if (legal.identifier != record.vhdlName)
       (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(legal.identifier, record.vhdlName);
   }
+  // Global nets renamed apart from a case twin, unless a net of the block takes their name.
+  for (const auto& [legal, extended] : renamedGlobals_)
+    if (!blockNets.FindKey(legal)) renamedNets_.emplace(legal, extended);
   // The nets named like ports on other nets have their identifiers already; references find them here.
   for (const auto& [net, name] : shadowedNets_)
     if (const netdata* record = blockNets.FindKey(name); record && !record->isPort) renamedNets_.emplace(LegalizeVhdlName(name).identifier, record->vhdlName);

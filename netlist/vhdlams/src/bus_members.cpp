@@ -88,6 +88,8 @@ std::optional<std::int64_t> VHDLgen::MemberPosition(const Kelmar::ContainerT<Kel
 }
 
 std::string VHDLgen::BusMemberName(const Net& net, const std::string& label) {
+  // A global net (a supply) in a bus is the global signal itself.
+  if (net->IsGlobal()) return {};
   Kelmar::IteratorT<Kelmar::IBus> buses;
   net->GetIterBusesConnected(buses);
   if (!buses.IsValid()) return {};

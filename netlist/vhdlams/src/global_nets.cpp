@@ -66,6 +66,12 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
     if (pins.IsValid()) PinTypeToMode(PinTypeOf(*pins), kind, mode);
     if (globalNets.Contains(legalName)) continue;
     netdata record(label.str());
+    // A global net whose name another one's takes without regard to case
+    // (gnd beside GND) is another net: it is written as an extended identifier.
+    if (!globalIdentifiers_.Insert(legalName) && legalName[0] != '\\') {
+      record.vhdlName = ExtendedIdentifier(label.str());
+      renamedGlobals_.emplace(legalName, record.vhdlName);
+    }
     record.type = NetVhdlType(net);
     record.value = NetDefaultValue(net).value_or("");
     record.supply = SupplyOf(net);

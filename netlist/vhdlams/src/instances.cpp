@@ -143,7 +143,7 @@ std::string VHDLgen::PinSliceName(const Pin& pin) {
     nets->GetIterBusesConnected(buses);
     const BusMembers* members = nullptr;
     std::optional<std::int64_t> position;
-    if (buses.IsValid()) {
+    if (buses.IsValid() && !nets->IsGlobal()) {  // a global net in a bus is the global signal
       members = &MembersOf(*buses);
       position = MemberPosition(*buses, *nets);
     }

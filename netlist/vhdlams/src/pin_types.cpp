@@ -128,8 +128,8 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
         std::vector<std::string> names;
         Kelmar::IteratorT<Kelmar::IBus> buses;
         net->GetIterBusesConnected(buses);
-        if (!buses.IsValid()) names.push_back(TableName(*net));
-        for (; buses.IsValid(); ++buses) {
+        if (!buses.IsValid() || net->IsGlobal()) names.push_back(TableName(*net));
+        for (; buses.IsValid() && !net->IsGlobal(); ++buses) {
           const BusMembers& members = MembersOf(*buses);
           const std::optional<std::int64_t> position = MemberPosition(*buses, net);
           if (!position) continue;

@@ -52,7 +52,8 @@ std::string VHDLgen::NetVhdlType(const Net& net) const {
     if (std::string type = FirstAttribute(*pins, kVhdlTypeAttributes); !type.empty()) return type;
   Kelmar::IteratorT<Kelmar::IBus> buses;
   net->GetIterBusesConnected(buses);
-  return buses.IsValid() ? defaultTypes.array : defaultTypes.scalar;
+  // A global net in a bus is still the one global signal.
+  return buses.IsValid() && !net->IsGlobal() ? defaultTypes.array : defaultTypes.scalar;
 }
 
 char VHDLgen::SupplyOf(const Net& net) {

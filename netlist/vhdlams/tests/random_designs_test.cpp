@@ -32,10 +32,10 @@ const Row kRows[] = {
     {"PinNetLists", gatedesign::kPinNetLists, 100, 8},
     {"BusesOfOtherBusesBits", gatedesign::kBusOfOtherBits, 200, 8},
     {"InoutPortsAndPins", gatedesign::kInOut, 300, 8},
+    {"Supplies", gatedesign::kSupplies | gatedesign::kInOut, 400, 8},
 };
 // Shapes still under work: SKEDRA_RANDOM_PENDING=1 adds them.
 const Row kPendingRows[] = {
-    {"Supplies", gatedesign::kSupplies | gatedesign::kInOut, 400, 8},
     {"CaseTwins", gatedesign::kCaseTwins, 500, 8},
     {"KeywordAndUnitNames", gatedesign::kKeywordNames, 600, 8},
     {"FeedThroughsAndGlobalNets", gatedesign::kFeedThroughs | gatedesign::kGlobalNets, 700, 8},

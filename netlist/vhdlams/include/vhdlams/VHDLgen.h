@@ -577,6 +577,11 @@ class VHDLgen {
   std::unordered_set<std::string> idsCollected_;  // blocks whose component ids componentIdMap holds
   bool setUpDone_ = false;     // DOMAIN and the reference terminals made
   int globalRecordsMade_ = 0;  // global-net records made by the first walk
+  // The identifiers of the global nets as VHDL compares them; the global
+  // nets whose labels differ from an earlier one's only in case, by their
+  // legal identifier, with the extended identifier they are written with.
+  FoldedNameSet globalIdentifiers_;
+  StringMap renamedGlobals_;
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   // Nets of the block named like a port that is on another net, to the name
   // their records have in the tables: the label and kShadowMark (more than
