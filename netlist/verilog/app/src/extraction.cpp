@@ -800,7 +800,9 @@ CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool
   // The wires are connected as they are made: below the outermost call a
   // net's pin members only wait in the list, so no other port changes here.
   Kelmar::IteratorT<Kelmar::INet> nets;
+  std::int32_t count = 0;
   if (pin->GetIterNetsConnected(nets)) {
+    count = static_cast<std::int32_t>(nets.GetRemaining());
     if (nets.GetRemaining() <= 1) {
       for (; nets.IsValid(); ++nets) port->Connect(GetOrCreateNetWire(*nets, noBus), -1);
     } else {
@@ -812,7 +814,13 @@ CHDLPortPtr GetOrCreatePinPort(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool
   }
   int width = 0;
   pin->GetWidth(width);
-  if (width > 1 && width != port->GetSignalName().d_width) FixPortRange(port, width, width);
+  if (width > 1 && width != port->GetSignalName().d_width) {
+    FixPortRange(port, width, width);
+  } else if (width <= 1 && count > 1 && port->GetSignalName().d_kind != 2) {
+    // A pin named without a range on a list of nets: as wide as the list,
+    // as its port is (bit by bit, its bits are the port's).
+    FixPortRange(port, count, count);
+  }
   Kelmar::IteratorT<Kelmar::IBus> buses;
   if (pin->GetIterBusesConnected(buses))
     for (; buses.IsValid(); ++buses) port->AddConnection(GetOrCreateBusWire(*buses));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -125,6 +126,29 @@ std::string NetLabelOf(const CHDLWire& net) {
 
 bool IsOutputPort(const CHDLPort& port) { return port.GetDirection() == "output"; }
 
+// The INOUT pins of the module's instances, gathered on first use.
+class InOutPins {
+ public:
+  explicit InOutPins(const CHDLModule& module) : m_module(module) {}
+  // Whether one of them is on the net.
+  bool OnNet(const CHDLWire& net) {
+    if (!m_pins) {
+      m_pins.emplace();
+      for (const CHDLModulePtr& instance : m_module.GetInstances())
+        for (const CHDLPortPtr& pin : std::as_const(*instance).GetPorts())
+          if (pin && pin->GetDirection() == "inout") m_pins->insert(pin.get());
+    }
+    if (m_pins->empty()) return false;
+    const std::vector<CHDLPortPtr> members = net.GetMembers();
+    return std::any_of(members.begin(), members.end(),
+                       [&](const CHDLPortPtr& member) { return m_pins->count(member.get()) != 0; });
+  }
+
+ private:
+  const CHDLModule& m_module;
+  std::optional<std::unordered_set<const CHDLPort*>> m_pins;
+};
+
 // Whether the bus's members are the multi-bit port's nets, bit by bit.
 bool IsVectorOfPort(const CHDLWire& bus, const CHDLPort& port) {
   if (port.GetSignalName().d_kind != 2) return false;
@@ -145,6 +169,7 @@ void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPor
                   std::unordered_set<const CHDLWire*>& bound) {
   const CHDLObjectFactoryPtr& factory = GetObjectFactory();
   std::unordered_map<const CHDLWire*, std::string> writtenAs;
+  InOutPins inoutPins(module);
   for (const bool outputs : {false, true}) {
     for (const CHDLPortPtr& port : module.GetPorts()) {
       if (!port || IsOutputPort(*port) != outputs) continue;
@@ -173,6 +198,14 @@ void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPor
           continue;
         }
         writtenAs.emplace(net.get(), target);
+        // (Bit by bit, a net labelled with a range has no one name to drive.)
+        if (!outputs && !(noBus && net->GetSignalName().d_kind == 2) && port->GetDirection() == "input" &&
+            inoutPins.OnNet(*net)) {
+          // An input on an INOUT pin: the pin gets a net of its own that the
+          // input drives, since an input port may not be driven from inside.
+          module.AddPortTie({std::string(), target, net});
+          continue;
+        }
         SSignalName written = net->GetSignalName();
         if (multiBit && !noBus) {
           // The port's bit, even when the net is that bit of a bus of the
@@ -261,6 +294,10 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
   // instance's ports are its pins: they name no nets).
   std::unordered_set<const CHDLWire*> portBits;
   if (!module.GetInstanceName()) BindPortNets(module, noBus, set, renamed, portBits);
+  // The nets of their own that inputs drive take no port's name.
+  std::unordered_set<const CHDLWire*> driven;
+  for (const CHDLModule::PortTie& tie : std::as_const(module).GetPortTies())
+    if (tie.targetWire) driven.insert(tie.targetWire.get());
 
   // The buses the nets belong to are declared under their own names. A bus
   // named like a port is the port's vector when its members are the port's
@@ -278,7 +315,9 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
         const auto port = ports.find(TextOf(bus->GetNameObject()));
         if (port == ports.end()) {
           ReserveName(set, TextOf(bus->GetNameObject()));
-        } else if (IsVectorOfPort(*bus, *port->second)) {
+        } else if (IsVectorOfPort(*bus, *port->second) &&
+                   std::none_of(bus->GetBusMembers().begin(), bus->GetBusMembers().end(),
+                                [&](const CHDLWirePtr& member) { return driven.count(member.get()) != 0; })) {
           SSignalName range = bus->GetSignalName();
           const SSignalName& own = port->second->GetSignalName();
           range.d_first = own.d_first;
@@ -303,7 +342,7 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
     }
     // (The name object stays while `name` is read: it is replaced last.)
     const std::string& name = TextOf(wire->GetNameObject());
-    const auto entry = renamed.find(name);
+    const auto entry = driven.count(wire.get()) ? renamed.end() : renamed.find(name);
     if (entry != renamed.end()) {
       const Renamed& e = entry->second;
       // (A net the port names was bound to it above: another wire of that

@@ -154,6 +154,21 @@ const Circuit kCircuits[] = {
         "components":[{"label":"U1","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"S[1:0]"},
                                                             {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]}]})",
      {"00", "10"}},
+    // INOUT pins (rdio's A) on input ports: the scalar a, followed by an
+    // input pin on its net, and a bit of the child's bus port P.
+    {"InOutPinOnAnInputPort",
+     R"({"blocks":[
+        {"name":"child","nets":["p1","p0","w"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
+         "ports":[{"name":"P[1:0]","type":"input","bus":"P[1:0]"},{"name":"w","type":"output"}],
+         "components":[{"label":"U1","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"p1"},{"name":"Y","type":"output","net":"w"}]}]},
+        {"name":"top","nets":["a","b","y","z","w"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},
+                  {"name":"z","type":"output"},{"name":"w","type":"output"}],
+         "components":[{"label":"U1","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"a"},{"name":"Y","type":"output","net":"y"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"z"}]},
+                       {"label":"X1","block":"child","pins":[{"name":"P[1:0]","type":"input","nets":["b","a"]},
+                                                            {"name":"w","type":"output","net":"w"}]}]}]})",
+     {"010", "011", "100", "101"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
@@ -283,9 +298,9 @@ INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::Value
 // runs other and more seeds than the few dozen of a normal run.
 // The shapes a normal run mixes: all but those whose netlists the judges
 // still refuse (scripts/random-verinet runs any).
-constexpr unsigned kShapesOfARun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kSupplies |
-                                   gatedesign::kFeedThroughs | gatedesign::kOddRanges | gatedesign::kBitNames |
-                                   gatedesign::kPortBesideBus;
+constexpr unsigned kShapesOfARun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kInOut |
+                                   gatedesign::kSupplies | gatedesign::kFeedThroughs | gatedesign::kOddRanges |
+                                   gatedesign::kBitNames | gatedesign::kPortBesideBus;
 constexpr unsigned kShapesOfABitByBitRun =
     gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kSupplies | gatedesign::kOddRanges;
 

@@ -438,13 +438,21 @@ void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierar
   WriteParameters(out, *module, indent);
   const std::vector<CHDLWirePtr> candidates = SelectWiresToDeclare(module->GetWires(), splitBuses);
   WriteWireDeclarations(out, candidates, indent, splitBuses, globals, *factory);
-  for (const CHDLModule::PortTie& tie : std::as_const(*module).GetPortTies())
-    Append(out, indent.text, "assign ", tie.target, " = ", tie.source, ';', kEol);
-  Append(out, indent.text, kEol);
   DeclaredWires declared(candidates);
   // A net that a port names is written as the port, never as a bus bit.
   for (const CHDLWirePtr& wire : std::as_const(*module).GetWires())
     if (wire && wire->GetPortNet() != CHDLWire::PortNet::kNone) declared.Add(wire);
+  for (const CHDLModule::PortTie& tie : std::as_const(*module).GetPortTies()) {
+    Append(out, indent.text, "assign ");
+    if (tie.targetWire) {
+      CHDLWirePtr target = declared.Contains(tie.targetWire) ? nullptr : MakeBusBitWire(tie.targetWire, declared);
+      AppendWireName(out, target ? *target : *tie.targetWire, splitBuses, *factory);
+    } else {
+      out += tie.target;
+    }
+    Append(out, " = ", tie.source, ';', kEol);
+  }
+  Append(out, indent.text, kEol);
   InstanceWriter writer(options, splitBuses, globals, declared, node, *factory);
   const std::vector<CHDLModulePtr>& instances = module->GetInstances();
   if (sink) {

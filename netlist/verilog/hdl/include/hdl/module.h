@@ -100,9 +100,12 @@ class CHDLModule {
   const std::vector<ModelPortRecord>& GetPinMap() const { return GetModelPorts(); }
   // A port tied to a net that another port of the block names: written as
   // `assign target = source;` (target and source as written).
+  // "assign target = source;". With a target wire, the target is that
+  // net as the module writes it (its name, or its bit of a bus).
   struct PortTie {
     std::string target;
     std::string source;
+    CHDLWirePtr targetWire = nullptr;
   };
   void AddPortTie(PortTie tie);
   const std::vector<PortTie>& GetPortTies() const;
