@@ -44,6 +44,18 @@ bool SymbolNumberOf(const std::string& fileName, int& number) {
 
 std::string CannotExport(const std::string& name) { return "cannot export symbol " + name; }
 
+// The name rule of every writer of symbol files (sk::WhyNameCannotBeWritten),
+// the symbol number of an imported symbol's name ("and2.1") aside: false with
+// the reason in `error` for a name refused.
+bool WritableName(const std::string& name, std::string& error) {
+  int number = 0;
+  const std::string why =
+      sk::WhyNameCannotBeWritten(SymbolNumberOf(name, number) ? cpp::StripExtension(name) : name);
+  if (why.empty()) return true;
+  error = "cannot export symbol " + sk::QuotedName(name) + ": " + why;
+  return false;
+}
+
 // Whether the export gave a symbol to write.
 bool HoldsSymbol(const sk::CDoc& target) {
   for (const auto& library : target.GetLibraries())
@@ -106,6 +118,7 @@ bool ExportSymbolToLibrary(CSeDocument& document, const std::string& libraryFold
     return false;
   }
   const std::string name = symbol->NameGet();
+  if (!WritableName(name, error)) return false;
   file = LibrarySymbolFile(libraryFolder, name);
   std::error_code made;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), made);
@@ -128,6 +141,7 @@ bool ExportSymbolToProject(CSeDocument& document, const std::string& projectFold
     return false;
   }
   const std::string name = symbol->NameGet();
+  if (!WritableName(name, error)) return false;
   sk::CExportConfig::Instance().Set(false, false, false);
   const std::unique_ptr<edif::CEdifDocument> model = MakeSymbolDocument(symbol);
   sk::CDoc target;

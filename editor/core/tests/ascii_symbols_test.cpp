@@ -97,14 +97,14 @@ TEST_F(AsciiSymbols, EverySymbolOfTheEditorIsMarkedLocal) {
                                                                           edif::CAttribute::kOwnerInternal));
 }
 
-// A symbol file may name its symbol anything; the export still writes one
-// file straight in <folder>/sym and creates no folder for the name, in the
-// library form and in the project form.
+// A symbol file may name its symbol anything; the export writes it only
+// under a name that is its own file name and record name (the rule of every
+// writer of symbol files): an odd name is refused with the reason, in the
+// library form and in the project form, and nothing is written or made.
 struct OddName {
   const char* name;
-  const char* symbol;       // the name in the symbol file
-  const char* file;         // the file written in <folder>/sym by the library form
-  const char* projectFile;  // and by the project form
+  const char* symbol;  // the name in the symbol file
+  const char* reason;
 };
 
 class AsciiSymbolsOddName : public editortest::HostFixture, public ::testing::WithParamInterface<OddName> {
@@ -122,6 +122,9 @@ class AsciiSymbolsOddName : public editortest::HostFixture, public ::testing::Wi
     testkit::WriteWholeFile(symbolFile, text);
     ASSERT_EQ(Tcl("symbol open " + cpp::TclQuote(symbolFile.string())), row.symbol);
   }
+  std::string Refusal() const {
+    return "error: cannot export symbol \"" + std::string(GetParam().symbol) + "\": " + GetParam().reason;
+  }
 };
 
 // Every entry below the folder, sorted.
@@ -133,42 +136,37 @@ std::vector<std::string> Below(const fs::path& folder) {
   return made;
 }
 
-TEST_P(AsciiSymbolsOddName, ExportStaysInTheSymbolFolder) {
-  const OddName& row = GetParam();
-  OpenOddSymbol(row);
+TEST_P(AsciiSymbolsOddName, LibraryExportIsRefused) {
+  OpenOddSymbol(GetParam());
   const fs::path target = folder_ / "lib" / "deep";
   fs::create_directories(target);
-  const std::string written = Tcl("symbol export " + cpp::TclQuote(target.string()));
-  EXPECT_EQ(written, (target / "sym" / row.file).string());
-  EXPECT_TRUE(fs::is_regular_file(target / "sym" / row.file));
-  // Nothing but that one file anywhere below the test folder's "lib".
-  EXPECT_EQ(Below(folder_ / "lib"), (std::vector<std::string>{"deep", "deep/sym", "deep/sym/" + std::string(row.file)}));
+  EXPECT_EQ(Tcl("symbol export " + cpp::TclQuote(target.string())), Refusal());
+  EXPECT_EQ(Below(folder_ / "lib"), std::vector<std::string>{"deep"});
   EXPECT_FALSE(fs::exists(folder_ / "x.1"));
   EXPECT_FALSE(fs::exists("/abs/x.1"));
 }
 
-// The project form (no parent) writes the symbol too, under its safe name:
-// never nothing with a success.
-TEST_P(AsciiSymbolsOddName, ProjectExportWritesTheSymbolInItsFolder) {
-  const OddName& row = GetParam();
+// The project form (no parent) refuses it as well: never nothing with a success.
+TEST_P(AsciiSymbolsOddName, ProjectExportIsRefused) {
   Start("", (folder_ / "lib" / "deep").string());
-  OpenOddSymbol(row);
+  OpenOddSymbol(GetParam());
   const fs::path target = folder_ / "lib" / "deep";
   fs::create_directories(target / "sym");
-  EXPECT_EQ(Tcl("symbol export " + cpp::TclQuote(target.string())), target.string());
-  EXPECT_TRUE(fs::is_regular_file(target / "sym" / row.projectFile));
-  EXPECT_EQ(Below(folder_ / "lib"),
-            (std::vector<std::string>{"deep", "deep/sym", "deep/sym/" + std::string(row.projectFile)}));
+  EXPECT_EQ(Tcl("symbol export " + cpp::TclQuote(target.string())), Refusal());
+  EXPECT_EQ(Below(folder_ / "lib"), (std::vector<std::string>{"deep", "deep/sym"}));
   EXPECT_FALSE(fs::exists(folder_ / "x.1"));
   EXPECT_FALSE(fs::exists("/abs/x.1"));
 }
 
+const char kSeparator[] = "a name holds no '/' or '\\'";
+
 const OddName kOddNames[] = {
-    {"Parent", "../../x", ".._.._x.1", ".._.._x.1"},
-    {"Absolute", "/abs/x", "_abs_x.1", "_abs_x.1"},
-    {"Folder", "a/b", "a_b.1", "a_b.1"},
-    {"FolderWithNumber", "a/b.2", "a_b.2", "a_b.2.1"},
-    {"Dots", "..", "...1", "_...1"},
+    {"Parent", "../../x", kSeparator},
+    {"Absolute", "/abs/x", kSeparator},
+    {"Folder", "a/b", kSeparator},
+    {"FolderWithNumber", "a/b.2", kSeparator},
+    {"Dots", "..", "a name may not be \".\" or \"..\""},
+    {"LibraryPrefix", "lib:x", "a name holds no ':', which joins a library's name to a symbol's"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, AsciiSymbolsOddName, ::testing::ValuesIn(kOddNames),

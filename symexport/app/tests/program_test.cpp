@@ -1,6 +1,7 @@
 // The symexport program: switch errors, usage, version and the exit codes of
 // runs that stop before or at their first file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -213,5 +214,43 @@ TEST_P(ExportPartition, NamesTheSymbolReferences) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExportPartition, ::testing::ValuesIn(kExportPartitionRows),
                          [](const ::testing::TestParamInfo<ExportPartitionRow>& info) { return info.param.name; });
+
+// A parts file whose target is refused (a FIFO, a folder, a read-only
+// file; each refused for root too) ends the run with "Cannot write <path>"
+// and the reason, and leaves the target as it was.
+struct RefusedPartsTarget {
+  const char* name;
+  void (*make)(const fs::path& target);
+  const char* reason;
+};
+
+class RefusedPartsFile : public Program, public ::testing::WithParamInterface<RefusedPartsTarget> {};
+
+TEST_P(RefusedPartsFile, IsSaidWithTheReason) {
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/proj", folder_ / "proj", fs::copy_options::recursive);
+  GetParam().make(folder_ / "parts.hkp");
+  const auto before = fs::symlink_status(folder_ / "parts.hkp").type();
+  const auto run = Run({"-symbol", "proj", "-file",
+                        (fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/parts.tmp").string(), "-hkp", "parts.hkp",
+                        "-notimestamp"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Cannot write parts.hkp: " + std::string(GetParam().reason) + "\n");
+  EXPECT_EQ(fs::symlink_status(folder_ / "parts.hkp").type(), before);
+  if (before == fs::file_type::regular) EXPECT_EQ(testkit::ReadWholeFile(folder_ / "parts.hkp"), "old\n");
+}
+
+const RefusedPartsTarget kRefusedPartsTargets[] = {
+    {"Fifo", [](const fs::path& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }, "not a regular file"},
+    {"Folder", [](const fs::path& target) { fs::create_directory(target); }, "not a regular file"},
+    {"ReadOnlyFile",
+     [](const fs::path& target) {
+       testkit::WriteWholeFile(target, "old\n");
+       fs::permissions(target, fs::perms::owner_read);
+     },
+     "read-only file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedPartsFile, ::testing::ValuesIn(kRefusedPartsTargets),
+                         [](const ::testing::TestParamInfo<RefusedPartsTarget>& info) { return info.param.name; });
 
 }  // namespace

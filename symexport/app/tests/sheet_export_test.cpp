@@ -322,9 +322,98 @@ const BrokenRun kBrokenRuns[] = {
      [](SheetExport& test) { return test.RunExport(); }, "cannot open ./sym/INV.1 for writing"},
     {"FileSizeLimit", [](const fs::path&) {}, [](SheetExport& test) { return UnderFileSizeLimit(test, 700); },
      "cannot write"},
+    // Before, the run warned, ended with 0 and the old sheet or symbol was in
+    // neither its folder nor "bac".
+    {"FolderInASheetBackupsPlace",
+     [](const fs::path& project) {
+       fs::remove(project / "sch/bac/top.2");
+       fs::create_directories(project / "sch/bac/top.2/x");
+     },
+     [](SheetExport& test) { return test.RunExport(); },
+     "cannot keep the backup of ./sch/top.2: ./sch/bac/top.2 is a folder\n"},
+    {"FolderInASymbolBackupsPlace",
+     [](const fs::path& project) {
+       fs::remove(project / "sym/bac/AND2.1");
+       fs::create_directories(project / "sym/bac/AND2.1");
+     },
+     [](SheetExport& test) { return test.RunExport(); },
+     "cannot keep the backup of ./sym/AND2.1: ./sym/bac/AND2.1 is a folder\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailedExport, ::testing::ValuesIn(kBrokenRuns),
                          [](const ::testing::TestParamInfo<BrokenRun>& info) { return info.param.name; });
+
+// Symbol names through export, update and export: a name that would make
+// another file name or I record than itself is refused before anything is
+// written (the update could not find the symbol again and would drop its
+// instances); the others come back with every instance.
+struct SymbolNameRow {
+  const char* name;
+  std::string symbol;  // in place of BUF
+  const char* quoted;  // as the message gives it
+  const char* why;     // "" for a name that is written
+};
+
+class SymbolNames : public SheetExport, public ::testing::WithParamInterface<SymbolNameRow> {};
+
+TEST_P(SymbolNames, ComeBackWithEveryInstanceOrAreRefusedBeforeAnythingIsWritten) {
+  std::string escaped;
+  for (const char c : GetParam().symbol)
+    escaped += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == '\\' ? "\\\\" : std::string(1, c);
+  std::string design = testkit::ReadWholeFile(kDesign);
+  for (auto at = design.find("\"BUF\""); at != std::string::npos; at = design.find("\"BUF\"", at))
+    design.replace(at, 5, "\"" + escaped + "\""), at += escaped.size() + 2;
+  testkit::WriteWholeFile(folder_ / "d.tmp", design);
+  auto instances = [&] {
+    std::size_t count = 0;
+    for (const char* sheet : {"sch/top.1", "sch/top.2"}) {
+      const std::string text = Written(sheet);
+      for (auto at = text.find("\nI "); at != std::string::npos; at = text.find("\nI ", at + 1)) ++count;
+    }
+    return count;
+  };
+
+  const auto before = Snapshot(folder_ / "proj");
+  auto run = Export((folder_ / "d.tmp").string());
+  if (*GetParam().why) {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "cannot write symbol " + std::string(GetParam().quoted) + ": " + GetParam().why + "\n\n");
+    EXPECT_EQ(Snapshot(folder_ / "proj"), before);
+    return;
+  }
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::size_t placed = instances();
+  run = testkit::RunProgram({testkit::ProgramPath("symexport"), "-update", ".", "-fullimport", "-file", "../u.tmp"},
+                            folder_ / "proj");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  run = Export((folder_ / "u.tmp").string());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(instances(), placed);
+}
+
+const char kPathSeparator[] = "a name holds no '/' or '\\'";
+const char kLibrarySeparator[] = "a name holds no ':', which joins a library's name to a symbol's";
+const char kControl[] = "a name holds no line break, tab or other control character";
+
+const SymbolNameRow kSymbolNames[] = {
+    {"Plain", "BUF_2", "", ""},
+    {"Slash", "BUF/2", "\"BUF/2\"", kPathSeparator},
+    {"DotDot", "..", "\"..\"", "a name may not be \".\" or \"..\""},
+    {"ParentFolders", "../../X", "\"../../X\"", kPathSeparator},
+    {"AbsolutePath", "/abs/X", "\"/abs/X\"", kPathSeparator},
+    {"Backslash", "a\\b", "\"a\\b\"", kPathSeparator},
+    {"BusRange", "D[3:0]", "\"D[3:0]\"", kLibrarySeparator},
+    {"BracketedIndex", "D[3]", "\"D[3]\"", "a name holds brackets only around the symbol number at its end, as in res<2>"},
+    {"LibraryPrefix", "lib:SYM", "\"lib:SYM\"", kLibrarySeparator},
+    {"CarriageReturn", "BUF\r2", "\"BUF\\r2\"", kControl},
+    {"Tab", "BUF\t2", "\"BUF\\t2\"", kControl},
+    {"LineBreak", "BUF\n2", "\"BUF\\n2\"", kControl},
+    {"ControlCharacter", "BUF\x01", "\"BUF\\x01\"", kControl},
+    {"Empty", "", "\"\"", "a name may not be empty"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SymbolNames, ::testing::ValuesIn(kSymbolNames),
+                         [](const ::testing::TestParamInfo<SymbolNameRow>& info) { return info.param.name; });
 
 }  // namespace

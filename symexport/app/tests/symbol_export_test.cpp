@@ -145,13 +145,14 @@ TEST_F(SymbolExport, OneSymbolInTheEditorsCoordinates) {
   EXPECT_EQ(written.GetPorts()[0]->GetLabel()->GetLine()->text, "D(3)");  // brackets kept
 }
 
-// A symbol's name never chooses the file's folder: each is written into the
-// project's sym folder under its safe name (a leading dot kept, so the file
-// is hidden from a plain listing) and loads back under its own name.
+// A symbol's name never chooses the file's folder: a name that is its own
+// file name is written into the project's sym folder (a leading dot kept, so
+// the file is hidden from a plain listing) and loads back under its own
+// name; a name that would choose a folder is refused and nothing is written.
 struct NameRow {
   const char* name;
   const char* symbol;
-  const char* file;
+  const char* file;  // "" for a name refused
 };
 
 class SymbolFileNames : public SymbolExport, public ::testing::WithParamInterface<NameRow> {};
@@ -159,6 +160,13 @@ class SymbolFileNames : public SymbolExport, public ::testing::WithParamInterfac
 TEST_P(SymbolFileNames, StayInTheSymbolFolderAndLoadBack) {
   WriteDocument("d.tmp", GetParam().symbol, {"A"});
   const auto run = Run({"-symbol", "proj", "-file", "d.tmp", "-notimestamp"});
+  if (!*GetParam().file) {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("cannot write symbol \"" + std::string(GetParam().symbol) + "\": a name ", 0), 0u)
+        << run.err;
+    EXPECT_TRUE(SymbolFiles().empty());
+    return;
+  }
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(SymbolFiles(), std::vector<std::string>{GetParam().file});
@@ -178,10 +186,10 @@ TEST_P(SymbolFileNames, StayInTheSymbolFolderAndLoadBack) {
 
 const NameRow kNameRows[] = {
     {"LeadingDot", ".x", ".x.1"},
-    {"ParentFolder", "../x", ".._x.1"},
-    {"TwoParentFolders", "../../evil", ".._.._evil.1"},
-    {"AbsolutePath", "/abs/x", "_abs_x.1"},
-    {"DotDot", "..", "_...1"},
+    {"ParentFolder", "../x", ""},
+    {"TwoParentFolders", "../../evil", ""},
+    {"AbsolutePath", "/abs/x", ""},
+    {"DotDot", "..", ""},
 };
 INSTANTIATE_TEST_SUITE_P(SymbolExport, SymbolFileNames, ::testing::ValuesIn(kNameRows),
                          [](const ::testing::TestParamInfo<NameRow>& info) { return info.param.name; });

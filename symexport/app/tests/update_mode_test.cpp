@@ -176,8 +176,9 @@ TEST_F(UpdateMode, FailuresEndWithExitCodeOne) {
 }
 
 // A connection a hand-edited sheet states that has nowhere to go (a joint or
-// net the sheet lacks, a joint that is no pin joint, a pin its symbol lacks)
-// is not imported, and said so with the pin, instance, sheet and record.
+// net the sheet lacks, a pin its symbol lacks) is not imported, and said so
+// with the pin and instance as the user knows them, the sheet and the
+// record. A joint on the wire of its net is a connection whatever its type.
 struct LostConnectionRow {
   const char* name;
   const char* record;  // in place of U3's "C 16 4 6 0"
@@ -200,21 +201,74 @@ TEST_P(LostConnections, AreWarned) {
 
 const LostConnectionRow kLostRows[] = {
     {"MissingJoint", "C 16 99 6 0",
-     "Warning: pin 6 of instance 13 on sheet 1 of hand is connected to joint 99 of net 16, which is no pin joint on "
-     "a wire of that net; the connection is not imported\n"},
+     "Warning: pin 1 of U3 on sheet 1 of hand is connected to joint 99 of net 16, which is not on a wire of that "
+     "net; the connection is not imported\n"},
     {"MissingNet", "C 77 4 6 0",
-     "Warning: pin 6 of instance 13 on sheet 1 of hand is connected to joint 4 of net 77, which is no pin joint on "
-     "a wire of that net; the connection is not imported\n"},
-    {"NoPinJoint", "C 16 3 6 0",
-     "Warning: pin 6 of instance 13 on sheet 1 of hand is connected to joint 3 of net 16, which is no pin joint on "
-     "a wire of that net; the connection is not imported\n"},
+     "Warning: pin 1 of U3 on sheet 1 of hand is connected to joint 4 of net 77, which is not on a wire of that "
+     "net; the connection is not imported\n"},
+    {"FreeEndOfTheWire", "C 16 3 6 0", ""},
     {"MissingPin", "C 16 4 66 0",
-     "Warning: pin 66 of instance 13 on sheet 1 of hand is no pin of its symbol BUF; its connection is not "
-     "imported\n"},
+     "Warning: pin 66 of U3 on sheet 1 of hand is no pin of its symbol BUF; its connection is not imported\n"},
     {"AsTheSheetHasIt", "C 16 4 6 0", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LostConnections, ::testing::ValuesIn(kLostRows),
                          [](const ::testing::TestParamInfo<LostConnectionRow>& info) { return info.param.name; });
+
+// A pin where the wire bends, passes on or branches sits on a joint of
+// type 3 or 5, as the export writes it: the update keeps its connection
+// without a word, and export, update and export again write the same sheet.
+struct PinJointRow {
+  const char* name;
+  const char* joints;    // appended to net 16 after its joints
+  const char* segments;  // appended after its segments
+};
+
+class PinJoints : public UpdateMode, public ::testing::WithParamInterface<PinJointRow> {};
+
+TEST_P(PinJoints, KeepTheirConnectionsThroughTheRoundTrip) {
+  fs::copy(fs::path(SKEDRA_TEST_DATA) / "round_trip/hand", folder_ / "hand", fs::copy_options::recursive);
+  std::string sheet = testkit::ReadWholeFile(folder_ / "hand/sch/hand.1");
+  const std::string joint = "J 20 50 2\n";
+  const auto at = sheet.find(joint);
+  ASSERT_NE(at, std::string::npos);
+  sheet.insert(at + joint.size(), GetParam().joints);
+  const std::string segment = "S 3 4\n";
+  sheet.insert(sheet.find(segment, at) + segment.size(), GetParam().segments);
+  testkit::WriteWholeFile(folder_ / "hand/sch/hand.1", sheet);
+
+  // Exported once, the sheet states the pin on a joint where wire ends meet.
+  auto run = Run({"-update", "hand", "-fullimport", "-file", "t0.tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  fs::copy(folder_ / "hand", folder_ / "p", fs::copy_options::recursive);
+  run = Run({"-export", "p", "-file", "t0.tmp", "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string warned = run.out + run.err;  // U1's pin 2 lies off its wire in this sheet
+  const std::string first = testkit::ReadWholeFile(folder_ / "p/sch/hand.1");
+  const auto u3 = first.find("REFDES=U3");
+  ASSERT_NE(u3, std::string::npos) << first;
+  const auto pin = first.find("\nC ", first.rfind("\nI ", u3));
+  ASSERT_LT(pin, first.find("\nI ", u3)) << "U3 has no connected pin:\n" << first;
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    run = Run({"-update", "p", "-fullimport", "-file", "t.tmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    run = Run({"-export", "p", "-file", "t.tmp", "-notimestamp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, warned);
+    EXPECT_EQ(testkit::ReadWholeFile(folder_ / "p/sch/hand.1"), first);
+  }
+}
+
+const PinJointRow kPinJointRows[] = {
+    {"Bend", "J 20 60 1\n", "S 4 5\n"},
+    {"PassThrough", "J 30 50 1\n", "S 4 5\n"},
+    {"Branch", "J 20 60 1\nJ 30 50 1\n", "S 4 5\nS 4 6\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PinJoints, ::testing::ValuesIn(kPinJointRows),
+                         [](const ::testing::TestParamInfo<PinJointRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The editor settings file: choosing it, reading its lines and includes,
 // resolving the file names its lines hold.
+#include "sk/errors.h"
 #include "sk/inifile.h"
 
 #include <boost/regex.hpp>
@@ -209,7 +210,7 @@ void CIniFileParser::IncludeFile(const std::string& path) {
   try {
     CIniFileParser(path, variables_, target_, reading_).Read();
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ::sk::ExceptionText(e) << '\n';
   }
 }
 
@@ -278,7 +279,7 @@ bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet) {
     CIniFileParser(chosen, variables.get(), settings).Read();
     return true;
   } catch (const std::exception& e) {
-    if (!quiet) std::cerr << e.what() << '\n';
+    if (!quiet) std::cerr << ::sk::ExceptionText(e) << '\n';
     return false;
   }
 }

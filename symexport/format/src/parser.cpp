@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <iostream>
+#include <new>
 
 #include "cpp/numbers.h"
 #include "cpp/path.h"
@@ -15,6 +16,10 @@
 namespace sk {
 
 // --- Errors
+
+std::string ExceptionText(const std::exception& error) {
+  return dynamic_cast<const std::bad_alloc*>(&error) ? "not enough memory" : error.what();
+}
 
 std::string EchoedLine(const std::string& line) {
   constexpr std::size_t kShown = 200;

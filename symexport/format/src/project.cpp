@@ -65,7 +65,7 @@ void CatchLoadErrors(Body body, FileError fileError, OtherError otherError) {
   } catch (const CLoadError& e) {
     otherError(e.GetMessage());
   } catch (const std::exception& e) {
-    otherError(std::string(e.what()));
+    otherError(ExceptionText(e));
   }
 }
 

@@ -1,5 +1,6 @@
 // Writing documents as sheet and symbol files: records, projects, kept
 // sheets around reserved ones, OAT designators, backups.
+#include "sk/errors.h"
 #include "sk/saver.h"
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -294,9 +296,46 @@ std::string StageBackup(const std::string& folder, const std::string& fileName) 
     error.clear();
     fs::copy_file(Join(folder, fileName), staged, fs::copy_options::overwrite_existing, error);
   }
-  if (error) throw std::runtime_error("cannot back up " + cpp::ToNativePath(Join(folder, fileName)) + ": " +
-                                      error.message() + "\n");
+  if (error) {
+    // A copy cut short (a full disk) leaves no part of itself behind.
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    throw std::runtime_error("cannot back up " + cpp::ToNativePath(Join(folder, fileName)) + ": " +
+                             error.message() + "\n");
+  }
   return staged;
+}
+
+// Renames the staged backup into its place. Where the place already holds a
+// link to the same file (another run put it there at the same moment), the
+// rename succeeds without doing anything: the staged name is removed.
+void PlaceBackup(const std::string& staged, const std::string& backup, std::error_code& error) {
+  fs::rename(staged, backup, error);
+  if (error) return;
+  std::error_code ignored;
+  if (fs::exists(fs::symlink_status(staged, ignored))) fs::remove(staged, ignored);
+}
+
+// Backs the file up at once: staged, then put in its place.
+void BackUpNow(const std::string& folder, const std::string& file) {
+  std::error_code error;
+  PlaceBackup(StageBackup(folder, file), GetBackupPath(folder, file), error);
+  if (error) throw fs::filesystem_error("cannot keep the backup", GetBackupPath(folder, file), error);
+}
+
+// Why the backup of a file cannot be put in its place, "" when it can: the
+// place is a folder, or the backup folder is not one.
+std::string BackupPlaceTaken(const std::string& folder, const std::string& fileName) {
+  const std::string backup = GetBackupPath(folder, fileName);
+  std::error_code error;
+  const fs::file_status bac = fs::status(GetPathDirectory(backup), error);
+  if (fs::exists(bac) && !fs::is_directory(bac))
+    return "cannot keep the backup of " + cpp::ToNativePath(Join(folder, fileName)) + ": " +
+           cpp::ToNativePath(GetPathDirectory(backup)) + " is not a folder\n";
+  if (fs::is_directory(fs::symlink_status(backup, error)))
+    return "cannot keep the backup of " + cpp::ToNativePath(Join(folder, fileName)) + ": " +
+           cpp::ToNativePath(backup) + " is a folder\n";
+  return {};
 }
 
 const char kGenerated[] = "PFD_GENERATED";
@@ -337,8 +376,7 @@ std::string GetBackupPath(const std::string& folder, const std::string& fileName
 void BackupNumberedFiles(const std::string& folder, const std::string& name) {
   if (!cpp::DirectoryExists(folder)) return;
   const CFolderFiles files(folder);
-  for (const std::string& file : files.Numbered(name))
-    fs::rename(StageBackup(folder, file), GetBackupPath(folder, file));
+  for (const std::string& file : files.Numbered(name)) BackUpNow(folder, file);
 }
 
 void RemoveNumberedFiles(const std::string& folder, const std::string& name) {
@@ -350,7 +388,7 @@ void RemoveNumberedFiles(const std::string& folder, const std::string& name) {
 void BackupNumberedFile(const std::string& folder, const std::string& name, int number) {
   if (!cpp::DirectoryExists(folder)) return;
   const std::string file = CFolderFiles(folder).Find(NumberedName(cpp::NormalizePath(name).string(), number));
-  if (!file.empty()) fs::rename(StageBackup(folder, file), GetBackupPath(folder, file));
+  if (!file.empty()) BackUpNow(folder, file);
 }
 
 void RemoveNumberedFile(const std::string& folder, const std::string& name, int number) {
@@ -659,6 +697,11 @@ void CProjectWriter::Commit() {
     std::error_code error;
     if (fs::is_directory(target, error)) throw std::runtime_error("cannot write " + target + ": it is a folder\n");
   }
+  // So is every backup's place: a backup that could not be kept would lose
+  // the old file once the new one is renamed over it.
+  for (const Changes::Backup& backup : changes.backups)
+    if (std::string taken = BackupPlaceTaken(backup.folder, backup.fileName); !taken.empty())
+      throw std::runtime_error(taken);
   std::map<std::string, const std::string*> stagedOf;  // target -> its old content, staged as a backup
   for (Changes::Backup& backup : changes.backups) {
     backup.staged = StageBackup(backup.folder, backup.fileName);
@@ -681,21 +724,45 @@ void CProjectWriter::Commit() {
   }
   for (Changes::Backup& backup : changes.backups) {
     std::error_code error;
-    fs::rename(backup.staged, GetBackupPath(backup.folder, backup.fileName), error);
+    PlaceBackup(backup.staged, GetBackupPath(backup.folder, backup.fileName), error);
     if (error) std::cerr << "Warning: cannot keep the backup of " << Join(backup.folder, backup.fileName) << ": "
                          << error.message() << "\n";
     else backup.staged.clear();
   }
+  // A file of another letter case that this run wrote itself stays (two
+  // symbols of one run whose names differ in case only).
+  const std::set<std::string> written(changes.targets.begin(), changes.targets.end());
   for (const std::string& path : changes.removals) {
+    if (written.count(cpp::ToNativePath(path)) != 0) continue;
     std::error_code ignored;
     fs::remove(path, ignored);
   }
   for (const auto& step : changes.afterCommit) step();
 }
 
+namespace {
+
+// The names a run writes, checked before anything is written: a name that
+// would make another file name or record than itself fails the run.
+void CheckWrittenName(const char* what, const std::string& name) {
+  const std::string why = WhyNameCannotBeWritten(name);
+  if (!why.empty())
+    throw std::runtime_error("cannot write " + std::string(what) + " " + QuotedName(name) + ": " + why + "\n");
+}
+
+void CheckWrittenNames(const CDoc& doc, bool diagrams) {
+  if (diagrams)
+    for (const auto& diagram : doc.GetDiagrams()) CheckWrittenName("schematic", diagram->GetName());
+  if (const CLibrary* library = doc.FindLibrary(doc.GetPrimaryLibraryName()))
+    for (const auto& cell : library->GetCells()) CheckWrittenName("symbol", cell->GetName());
+}
+
+}  // namespace
+
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool /*skipColors*/,
                   bool noTimestamp, bool reservedSheets) {
   try {
+    CheckWrittenNames(doc, true);
     PrepareProjectFolders(exportFolder);
     PreservedSheets preserved;
     bool converted = false;
@@ -706,13 +773,14 @@ bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string&
     writer.Commit();
     return true;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ExceptionText(e) << '\n';
     return false;
   }
 }
 
 bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool /*skipColors*/, bool noTimestamp) {
   try {
+    CheckWrittenNames(doc, false);
     const PreservedSheets none;
     const std::string noOat;
     CProjectWriter writer(projectFolder, doc, false, noTimestamp, none, noOat, false);
@@ -720,7 +788,7 @@ bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool /*skipColors*
     writer.Commit();
     return true;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ExceptionText(e) << '\n';
     return false;
   }
 }
@@ -739,7 +807,7 @@ bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool 
     });
     return true;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ExceptionText(e) << '\n';
     return false;
   }
 }

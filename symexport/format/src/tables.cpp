@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <string_view>
 
 #include "sk/model.h"
 #include "translate/bus_names.h"
@@ -375,6 +376,44 @@ void SplitIndexedName(const std::string& name, std::string& base, int& index) {
     base = found;
     index = indices.front();
   }
+}
+
+std::string WhyNameCannotBeWritten(const std::string& name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) return "a name holds no line break, tab or other control character";
+  }
+  if (name.find_first_of("/\\") != std::string::npos) return "a name holds no '/' or '\\'";
+  if (name.find(':') != std::string::npos) return "a name holds no ':', which joins a library's name to a symbol's";
+  const std::size_t bracket = name.find_first_of("<({[");
+  if (bracket != std::string::npos) {
+    if (name[bracket] != '<' || name.size() < bracket + 3 || name.size() > bracket + 11 || name.back() != '>' ||
+        name.find_first_not_of("0123456789", bracket + 1) != name.size() - 1)
+      return "a name holds brackets only around the symbol number at its end, as in res<2>";
+  }
+  const std::string base = name.substr(0, bracket);
+  if (base.empty()) return "a name may not be empty";
+  if (base == "." || base == "..") return "a name may not be \".\" or \"..\"";
+  return {};
+}
+
+std::string QuotedName(const std::string& name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string quoted = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n')
+      quoted += "\\n";
+    else if (c == '\r')
+      quoted += "\\r";
+    else if (c == '\t')
+      quoted += "\\t";
+    else if (byte < 32 || byte == 127)
+      quoted += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    else
+      quoted += c;
+  }
+  return quoted + "\"";
 }
 
 // --- Unit scales

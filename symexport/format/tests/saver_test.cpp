@@ -250,10 +250,13 @@ TEST_F(Saver, NewPagesFillTheNumbersKeptSheetsLeave) {
   EXPECT_EQ(errors, "");
 }
 
-TEST_F(Saver, NamesFromTheDocumentStayInTheirFolders) {
+// A name from the document that would choose a folder (or make another file
+// name than itself) is refused before anything is written.
+TEST_F(Saver, NamesFromTheDocumentThatWouldChooseAFolderAreRefused) {
   CDoc sheets;
   Pages(sheets, 1, "../escaped");
-  ASSERT_TRUE(Save("proj", sheets)) << errors;
+  EXPECT_FALSE(Save("proj", sheets));
+  EXPECT_EQ(errors, "cannot write schematic \"../escaped\": a name holds no '/' or '\\'\n\n");
   CDoc symbols;
   auto library = std::make_shared<CLibrary>("lib", "lib", 0);
   auto cell = std::make_shared<CCell>("../sneaky");
@@ -264,11 +267,12 @@ TEST_F(Saver, NamesFromTheDocumentStayInTheirFolders) {
   cell->SetSymbol(1, symbol);
   library->AddCell(cell, "../sneaky");
   symbols.AddLibrary(library);
-  ASSERT_TRUE(SaveSymbols(Here("proj"), symbols, false, true));
-  EXPECT_TRUE(fs::exists("proj/sch/.._escaped.1"));
-  EXPECT_TRUE(fs::exists("proj/sym/.._sneaky.1"));
-  EXPECT_FALSE(fs::exists("proj/escaped.1"));
-  EXPECT_FALSE(fs::exists("proj/sneaky.1"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSymbols(Here("proj"), symbols, false, true));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cannot write symbol \"../sneaky\": a name holds no '/' or '\\'\n\n");
+  for (const char* file : {"proj/sch/.._escaped.1", "proj/sym/.._sneaky.1", "proj/escaped.1", "proj/sneaky.1"})
+    EXPECT_FALSE(fs::exists(file)) << file;
 }
 
 const std::string kGeneratedAnd2 = "I 5 and2 1 0 0 0 1 '\r\nA 0 0 10 0 1 0 PFD_GENERATED=1\r\n";
@@ -347,8 +351,9 @@ TEST_F(Saver, FileThatCannotBeWritten) {
             "cannot open " + Here("missing-parent/sym/and2.1") + " for writing\n\n");
 }
 
-// Symbol names that make one file name: the file is replaced (a renamed
-// symbol exported again does the same) with a warning naming both symbols.
+// Symbol names that make one file name (they differ in letter case only):
+// the file is replaced (a renamed symbol exported again does the same) with
+// a warning naming both symbols.
 struct SharedFileCase {
   const char* label;
   const char* oldFile;               // the symbol file there before ("" for none)
@@ -381,19 +386,19 @@ TEST_P(SharedSymbolFile, IsReplacedWithAWarning) {
   ASSERT_TRUE(saved) << warnings;
   const std::string last = c.symbols.back();
   EXPECT_EQ(warnings, *c.warned ? "Warning: symbol " + last + " replaces symbol " + c.warned + " in " +
-                                      Here("proj/sym/a_b.1") + " (both names make this file name)\n"
+                                      Here("proj/sym/" + last + ".1") + " (both names make this file name)\n"
                                 : std::string());
-  EXPECT_EQ(ReadWholeFile("proj/sym/a_b.1"), "V 52\r\nK 1234567891 " + last + "\r\nE \r\n");
+  EXPECT_EQ(ReadWholeFile("proj/sym/" + last + ".1"), "V 52\r\nK 1234567891 " + last + "\r\nE \r\n");
 }
 
 const SharedFileCase kSharedFiles[] = {
-    {"AnotherSymbolsFile", "V 52\r\nK 1 a/b\r\nE\r\n", {"a_b"}, "a/b"},
+    {"AnotherSymbolsFile", "V 52\r\nK 1 A_B\r\nE\r\n", {"a_b"}, "A_B"},
     {"TheSameSymbolsFile", "V 52\r\nK 1 a_b\r\nE\r\n", {"a_b"}, ""},
-    {"ANewFile", "", {"a/b"}, ""},
+    {"ANewFile", "", {"A_B"}, ""},
     {"AFileWithoutAName", "V 52\r\nE\r\n", {"a_b"}, ""},
     // Before, the second name's backup of the file the first had just taken failed the whole save.
-    {"TwoNamesInOneRun", "", {"a/b", "a_b"}, "a/b"},
-    {"TwoNamesInOneRunOverTheFirstsFile", "V 52\r\nK 1 a/b\r\nE\r\n", {"a/b", "a_b"}, "a/b"},
+    {"TwoNamesInOneRun", "", {"A_B", "a_b"}, "A_B"},
+    {"TwoNamesInOneRunOverTheFirstsFile", "V 52\r\nK 1 A_B\r\nE\r\n", {"A_B", "a_b"}, "A_B"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedSymbolFile, ::testing::ValuesIn(kSharedFiles),

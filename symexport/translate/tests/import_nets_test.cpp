@@ -95,11 +95,21 @@ TEST_F(NetImport, BranchesLabelColourAndPins) {
 
   const edif::CSubNet& second = **(sig.beginSubNets() + 1);
   EXPECT_EQ(second.GetLabel(), edif::kNoItem);  // a hidden label makes no text
-  // Net 3's pin sits on a joint of type 0: no reference.
+  // Net 3's pin sits on a joint of type 0 where its bus and its wire meet:
+  // a connection all the same, made once, on the first net that reaches it.
+  std::size_t references = 0;
   for (const auto* net : Nets(page))
-    if (net->GetName() == "A<0:3>,B" || net->GetName() == "$1N3") {
-      for (auto it = net->beginSubNets(); it != net->endSubNets(); ++it) EXPECT_TRUE((*it)->GetReferences().empty());
-    }
+    if (net->GetName() == "A<0:3>,B" || net->GetName() == "$1N3")
+      for (auto it = net->beginSubNets(); it != net->endSubNets(); ++it) {
+        for (const auto& reference : (*it)->GetReferences()) {
+          EXPECT_EQ(net->GetName(), "$1N3");
+          const auto* port = dynamic_cast<const edif::CInstancePortRef*>(reference.get());
+          ASSERT_NE(port, nullptr);
+          EXPECT_EQ(port->GetDesignator(), "R1");
+        }
+        references += (*it)->GetReferences().size();
+      }
+  EXPECT_EQ(references, 1u);
 }
 
 TEST_F(NetImport, SegmentNamingAMissingJoint) {

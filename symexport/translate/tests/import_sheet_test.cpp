@@ -55,8 +55,35 @@ class SheetImport : public testkit::InWorkFolder {
   std::unique_ptr<edif::CEdifDocument> target_ = std::make_unique<edif::CEdifDocument>();
 };
 
+// An instance whose symbol the project lacks stops the import, naming the
+// instance and its sheet, with or without a designator filter: dropped, it
+// would be deleted from the sheet by the next export.
+TEST_F(SheetImport, AnInstanceWhoseSymbolIsMissingStopsTheImport) {
+  for (const std::string filter : {"", "r1"}) {
+    SCOPED_TRACE(filter);
+    fs::remove_all("missing");
+    fs::copy("sheet", "missing", fs::copy_options::recursive);
+    std::string sheet = testkit::ReadWholeFile("missing/sch/main.1");
+    const auto at = sheet.find("I 6 builtin:OUT");
+    ASSERT_NE(at, std::string::npos);
+    sheet.insert(at, "I 5 lib:x 1 0 0 0 1 X1\nA 0 0 8 0 1 0 REFDES=U9\n");
+    testkit::WriteWholeFile("missing/sch/main.1", sheet);
+    CDoc source;
+    std::string error;
+    ASSERT_TRUE(LoadProject((folder_ / "missing").string(), 0, source, error, true)) << error;
+    CWirIndex wir((folder_ / "missing").string(), "");
+    edif::CEdifDocument target;
+    try {
+      ImportSchematicForUpdate(wir, target, source, "missing", {}, filter);
+      ADD_FAILURE() << "imported";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "instance U9 on sheet 1 of main places symbol lib:x, which the project does not hold\n");
+    }
+  }
+}
+
 TEST_F(SheetImport, ElementsOfThePlacedSymbols) {
-  EXPECT_EQ(Run(), "Cannot find symbol : lib:x\n");
+  EXPECT_EQ(Run(), "");
   const auto elements = ItemsOf<edif::CElem>();
   ASSERT_EQ(elements.size(), 4u);
 
@@ -117,7 +144,7 @@ TEST_F(SheetImport, DesignatorFilterKeepsOneElementSilently) {
   const auto elements = ItemsOf<edif::CElem>();
   ASSERT_EQ(elements.size(), 1u);
   EXPECT_EQ(elements[0]->GetDesignator(), "R1");
-  EXPECT_TRUE(ItemsOf<edif::COffPageConnector>().empty());  // built-in ports take the element way
+  EXPECT_TRUE(ItemsOf<edif::COffPageConnector>().empty());  // a filter keeps elements only
 }
 
 TEST_F(SheetImport, DesignatorFromThePcbDataFile) {

@@ -15,6 +15,7 @@
 #include "edif/document.h"
 #include "edif/tempfile.h"
 #include "port/sanitizer.h"
+#include "sk/errors.h"
 #include "sk/library_config.h"
 #include "sk/model.h"
 #include "sk/saver.h"
@@ -202,7 +203,7 @@ int RunExporter(int argc, const char* const* argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << sk::ExceptionText(e) << '\n';
     return kExitFailure;
   }
 }

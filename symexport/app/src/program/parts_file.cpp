@@ -686,16 +686,20 @@ void WriteNoConnectSlots(PartsText& out, const CPinClassTable& table) {
 // cannot be created at all) on any failure.
 bool WriteScrambledFile(const std::string& path, const edif::CEdifDocument& document,
                         const PartsFileOptions& options) {
+  // A target that is refused (a folder, a FIFO, a device, a read-only file)
+  // or cannot be written is said with the reason, and left as it was.
   port::AtomicFile file(path);
-  if (!file.IsOpen()) return false;
+  auto refused = [&] {
+    const std::string& why = file.Error();
+    std::cerr << "Cannot write " << path << (why.empty() ? "" : ": " + why) << '\n';
+    return false;
+  };
+  if (!file.IsOpen()) return refused();
   pfdexp::hkpstreambuf buffer(file.Stream(), false);
   std::ostream out(&buffer);
   WritePartsText(out, document, options);
   out.flush();
-  if (!out || !buffer.IsGood() || !file.Commit()) {
-    std::cerr << "Cannot write " << path << '\n';
-    return false;
-  }
+  if (!out || !buffer.IsGood() || !file.Commit()) return refused();
   return true;
 }
 

@@ -5,12 +5,17 @@
 // level: unknown or unmergeable lines, a missing "E" record) to standard error
 // with a line end; CParseError (a bad field, with file, line number and line)
 // and CLoadError (a line that fits no place) to standard output without one.
+#include <exception>
 #include <string>
 
 namespace sk {
 
 class CParseBuffer;
 class CLineParser;
+
+// The text of an exception a run reports: "not enough memory" for a failed
+// allocation (as the netlisters say it), else its own text.
+std::string ExceptionText(const std::exception& error);
 
 // A line of a file as an error message shows it: at most 200 characters,
 // a longer one cut there and marked with its length.

@@ -146,6 +146,18 @@ std::string GetPortName(const CPort& port, int symbolNumber, bool keepBrackets);
 // The base and the first index of a bracketed index group; the name and 1 without one.
 void SplitIndexedName(const std::string& name, std::string& base, int& index);
 
+// The one rule for the names of symbols and schematics that a writer (the
+// export, the symbol mode, the symbol editor's export) makes file names of
+// and writes into the records that name them: empty when the name can be
+// written as it stands, else why not. Refused are an empty name, "." and
+// "..", '/', '\\', ':' (it joins a library's name to a symbol's), line breaks,
+// tabs and every other control character, and brackets anywhere but around
+// the symbol number at the end ("res<2>"): each would make the file's name,
+// or the records that place the symbol, differ from the name.
+std::string WhyNameCannotBeWritten(const std::string& name);
+// The name in double quotes, a control character written as \n, \r, \t or \xHH.
+std::string QuotedName(const std::string& name);
+
 // --- Unit scales of a symbol (hiRes: its V record holds 54)
 double LengthScale(bool hiRes);
 double SizeScale(bool hiRes);

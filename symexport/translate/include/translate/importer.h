@@ -41,13 +41,22 @@ struct ImportSettings {
 // The settings the program set for this run.
 ImportSettings CurrentImportSettings();
 
+// An instance as messages name it for the user: its REFDES attribute, else
+// the designator of its I record.
+std::string ShownDesignator(const CInstance& instance, int sheet);
+struct PinConnection;
+// A pin as messages name it: its name, or its number ("#") where the name is
+// an internal one, else the id of its C record.
+std::string ShownPinName(const PinConnection& pin);
+
 // The pin an instance connects at one joint of a net.
 struct PinConnection {
   std::string designator;
   std::string symbolName;
   std::string libraryName;
   std::string pinName;
-  int instanceId = 0;     // the I and C records' ids, for messages
+  const CInstance* instance = nullptr;  // instance, port and the C record's pin id, for messages
+  const CPort* port = nullptr;
   int pinId = 0;
   bool imported = false;  // a subnet took it
 };
@@ -130,8 +139,10 @@ class CImporter {
   void ImportInstances(edif::CPage& target, const CPage& page, const std::string& libraryName,
                        const std::string& diagramName, const ITrans& translator, int pageNumber,
                        const cpp::CBox& box);
+  // Throws std::runtime_error when the instance's symbol cannot be found.
   void ImportElement(edif::CPage& target, const CInstance& instance, const std::string& libraryName,
-                     const ITrans& translator, int pageNumber, const cpp::CBox& box);
+                     const std::string& diagramName, const ITrans& translator, int pageNumber,
+                     const cpp::CBox& box);
   void ImportConnector(edif::CPage& target, const CInstance& instance, const ITrans& translator, int pageNumber);
   bool PassesInstanceFilter(const edif::CSymbol& symbol, const CInstance& instance) const;
   // The text of an instance's or connector's visible label, owned by it.
@@ -156,9 +167,10 @@ class CImporter {
   edif::CEdifDocument& target_;
   SymbolIndex symbolIndex_;
   PinIndex pinIndex_;
-  // The pin joints of each net of the page by point, made once per net
-  // however many subnets it has.
-  std::unordered_map<const CNet*, std::unordered_map<std::pair<int, int>, int, PairHash>> pinJointsByNet_;
+  // The joints of each net of the page by point, made once per net however
+  // many subnets it has.
+  std::unordered_map<const CNet*, std::unordered_map<std::pair<int, int>, std::vector<int>, PairHash>>
+      pinJointsByNet_;
   const CWirIndex* wirIndex_ = nullptr;
   NameSet loadSelection_;
   NameSet usedSymbols_;

@@ -1,6 +1,7 @@
 // The exporter: the three works, the walk over libraries, cells, views,
 // symbols and pages, the symbol headers and whole-symbol attributes; and the
 // entry points that report its failures.
+#include "sk/errors.h"
 #include "translate/exporter.h"
 
 #include <algorithm>
@@ -276,7 +277,7 @@ bool Report(Work work) {
     work();
     return true;
   } catch (const std::exception& error) {
-    std::cerr << error.what() << std::endl;
+    std::cerr << ExceptionText(error) << std::endl;
     return false;
   }
 }

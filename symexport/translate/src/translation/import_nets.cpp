@@ -10,6 +10,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 
@@ -24,8 +25,6 @@
 namespace sk {
 
 namespace {
-
-bool IsPinJoint(const J_line& joint) { return joint.jointType == 2 || joint.jointType == 8; }
 
 std::pair<int, int> UnorderedPair(int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
 
@@ -53,24 +52,24 @@ void CImporter::ImportNets(edif::CPage& target, const CPage& page, const ITrans&
   pinJointsByNet_.clear();
   for (const auto& net : BuildTempNets(where)) ImportNet(target, *net, translator);
   pinJointsByNet_.clear();
-  // A connection whose joint is no pin joint on a wire of its net (a joint
-  // or net the sheet lacks, a net without segments) has nowhere to go.
-  std::vector<std::tuple<int, int, int, int>> lost;  // net, joint, instance, pin
+  // A connection whose joint is not on a wire of its net (a joint or net the
+  // sheet lacks, a net without segments) has nowhere to go.
+  std::vector<std::tuple<int, int, int, int, const PinConnection*>> lost;  // net, joint, instance, pin
   for (const auto& [joint, pins] : pinIndex_)
     for (const PinConnection& pin : pins)
-      if (!pin.imported) lost.emplace_back(joint.first, joint.second, pin.instanceId, pin.pinId);
+      if (!pin.imported) lost.emplace_back(joint.first, joint.second, pin.instance->GetLine()->id, pin.pinId, &pin);
   std::sort(lost.begin(), lost.end());
-  for (const auto& [netId, jointId, instanceId, pinId] : lost)
-    std::cerr << "Warning: pin " << pinId << " of instance " << instanceId << " on sheet " << pageNumber << " of "
-              << diagramName << " is connected to joint " << jointId << " of net " << netId
-              << ", which is no pin joint on a wire of that net; the connection is not imported\n";
+  for (const auto& [netId, jointId, instanceId, pinId, pin] : lost)
+    std::cerr << "Warning: pin " << ShownPinName(*pin) << " of "
+              << ShownDesignator(*pin->instance, pageNumber) << " on sheet "
+              << pageNumber << " of " << diagramName << " is connected to joint " << jointId << " of net " << netId
+              << ", which is not on a wire of that net; the connection is not imported\n";
 }
 
 std::string CImporter::NetPortName(const NetPage& where, const CNet& net) const {
   const int id = net.GetLine()->netId;
   const JointList& joints = net.GetJoints();
   for (std::size_t j = 0; j < joints.size(); ++j) {
-    if (!IsPinJoint(*joints[j])) continue;
     auto found = where.portLabels.find({id, static_cast<int>(j) + 1});
     if (found != where.portLabels.end()) return cpp::ToUpper(ConvertBusBrackets(found->second, "<>"));
   }
@@ -225,28 +224,34 @@ edif::CSubNet& CImporter::ImportSubnet(edif::CPage& target, edif::CNet& net, con
     SetNetColour(subnet->GetAttributes(), subnet->getGraphicsAttr(), *colour);
   ImportAttributesOnly(net.GetAttributes(), temp.attributes);
 
-  // The pins on the subnet's points: joints of a pin's type, the later of one point winning.
+  // The pins on the subnet's points: a C record whose joint lies on the wire
+  // is a connection whatever the joint's type (an end, a bend, a T, a
+  // crossing). A point where several branches meet is visited once per
+  // branch; each C record is one connection, taken by the first subnet that
+  // reaches it (a joint where a net's bus and wire meet is on both).
   auto [cached, fresh] = pinJointsByNet_.try_emplace(temp.net);
-  std::unordered_map<std::pair<int, int>, int, PairHash>& jointAtPoint = cached->second;
+  std::unordered_map<std::pair<int, int>, std::vector<int>, PairHash>& jointsAtPoint = cached->second;
   if (fresh) {
     const JointList& joints = temp.net->GetJoints();
     for (std::size_t j = 0; j < joints.size(); ++j)
-      if (IsPinJoint(*joints[j])) jointAtPoint[{joints[j]->x, joints[j]->y}] = static_cast<int>(j) + 1;
+      jointsAtPoint[{joints[j]->x, joints[j]->y}].push_back(static_cast<int>(j) + 1);
   }
   const int netId = temp.net->GetLine()->netId;
   for (const auto& branch : temp.branches)
     for (const cpp::CPoint& point : branch) {
-      auto joint = jointAtPoint.find({point.x, point.y});
-      if (joint == jointAtPoint.end()) continue;
-      auto pin = pinIndex_.find({netId, joint->second});
-      if (pin == pinIndex_.end()) continue;
-      for (PinConnection& r : pin->second) {
-        r.imported = true;
-        if (IsBuiltinPortType(JoinLibraryName(r.libraryName, r.symbolName)))
-          subnet->insertReference(std::make_shared<edif::CTerminalRef>(1, r.designator));
-        else
-          subnet->insertReference(std::make_shared<edif::CInstancePortRef>(
-              ConvertBusBrackets(r.pinName, "<>"), r.designator, r.symbolName, r.symbolName, r.libraryName));
+      auto joints = jointsAtPoint.find({point.x, point.y});
+      if (joints == jointsAtPoint.end()) continue;
+      for (const int jointId : joints->second) {
+        auto pin = pinIndex_.find({netId, jointId});
+        if (pin == pinIndex_.end()) continue;
+        for (PinConnection& r : pin->second) {
+          if (std::exchange(r.imported, true)) continue;
+          if (IsBuiltinPortType(JoinLibraryName(r.libraryName, r.symbolName)))
+            subnet->insertReference(std::make_shared<edif::CTerminalRef>(1, r.designator));
+          else
+            subnet->insertReference(std::make_shared<edif::CInstancePortRef>(
+                ConvertBusBrackets(r.pinName, "<>"), r.designator, r.symbolName, r.symbolName, r.libraryName));
+        }
       }
     }
   return *subnet;

@@ -3,6 +3,7 @@
 // their pin and instance attributes, label and pin numbers, and off-page
 // connectors for the built-in port symbols.
 #include <iostream>
+#include <stdexcept>
 
 #include "app/pin_numbers.h"
 #include "cpp/strings.h"
@@ -28,6 +29,25 @@ std::string PinHashValue(const AttributeList& attributes) {
 
 }  // namespace
 
+std::string ShownDesignator(const CInstance& instance, int sheet) {
+  std::shared_ptr<CAttribute> refdes;
+  if (FindAttribute(instance.GetAttributes(), "REFDES", refdes)) {
+    std::string value = GetAttributeValue(*refdes);
+    if (!value.empty()) return value;
+  }
+  return GetInstanceRefdes(*instance.GetLine(), sheet);
+}
+
+std::string ShownPinName(const PinConnection& pin) {
+  if (!edif::is_sk_internal_name(pin.pinName)) return pin.pinName;
+  std::shared_ptr<CAttribute> number;
+  if (pin.port && FindAttribute(pin.port->GetAttributes(), "#", number)) {
+    std::string value = GetAttributeValue(*number);
+    if (!value.empty()) return value;
+  }
+  return std::to_string(pin.pinId);
+}
+
 void CImporter::IndexPagePins(const CPage& page, int pageNumber, const std::string& diagramName) {
   pinIndex_.clear();
   const std::string primary = source_.GetPrimaryLibraryName();
@@ -39,15 +59,15 @@ void CImporter::IndexPagePins(const CPage& page, int pageNumber, const std::stri
       const C_line& c = *pin->GetLine();
       const CPort* port = symbol->FindPort(c.pinId);
       if (!port) {
-        std::cerr << "Warning: pin " << c.pinId << " of instance " << r.id << " on sheet " << pageNumber << " of "
-                  << diagramName << " is no pin of its symbol " << r.symbol << "; its connection is not imported\n";
+        std::cerr << "Warning: pin " << c.pinId << " of " << ShownDesignator(*instance, pageNumber) << " on sheet "
+                  << pageNumber << " of " << diagramName << " is no pin of its symbol " << r.symbol << "; its connection is not imported\n";
         continue;
       }
       // Several pins may meet at one joint: each keeps its connection.
       pinIndex_[{c.netId, c.jointId}].push_back(PinConnection{GetInstanceRefdes(r, pageNumber), r.symbol,
                                                               r.library.empty() ? primary : r.library,
-                                                              GetPortName(*port, r.symbolNumber, false), r.id,
-                                                              c.pinId});
+                                                              GetPortName(*port, r.symbolNumber, false),
+                                                              instance.get(), port, c.pinId});
     }
   }
 }
@@ -55,12 +75,13 @@ void CImporter::IndexPagePins(const CPage& page, int pageNumber, const std::stri
 void CImporter::ImportInstances(edif::CPage& target, const CPage& page, const std::string& libraryName,
                                 const std::string& diagramName, const ITrans& translator, int pageNumber,
                                 const cpp::CBox& box) {
-  (void)diagramName;
   for (const auto& instance : page.GetInstances()) {
-    if (IsBuiltinPortType(instance->GetLine()->GetSymbolName()) && designatorFilter_.empty())
-      ImportConnector(target, *instance, translator, pageNumber);
-    else
-      ImportElement(target, *instance, libraryName, translator, pageNumber, box);
+    if (IsBuiltinPortType(instance->GetLine()->GetSymbolName())) {
+      // A designator filter keeps elements only.
+      if (designatorFilter_.empty()) ImportConnector(target, *instance, translator, pageNumber);
+    } else {
+      ImportElement(target, *instance, libraryName, diagramName, translator, pageNumber, box);
+    }
   }
 }
 
@@ -101,7 +122,7 @@ cpp::CPoint ElementOrigin(const CSymbol& source, const cpp::CPoint& position, in
 }
 
 void CImporter::ImportElement(edif::CPage& target, const CInstance& instance, const std::string& libraryName,
-                              const ITrans& translator, int pageNumber, const cpp::CBox& box) {
+                              const std::string& diagramName, const ITrans& translator, int pageNumber, const cpp::CBox& box) {
   const I_line& r = *instance.GetLine();
   const std::string library = r.library.empty() ? libraryName : r.library;
   const std::string name = NumberedSymbolName(r.symbol, r.symbolNumber);
@@ -112,10 +133,13 @@ void CImporter::ImportElement(edif::CPage& target, const CInstance& instance, co
   edif::CLibrary* found = nullptr;
   const bool inTarget =
       edif::find_symbol(target_, edif::CSymbolRef(name, name, name, library), symbol, view, cell, found);
-  if (!source || !inTarget || !PassesInstanceFilter(*symbol, instance)) {
-    if (designatorFilter_.empty()) std::cout << "Cannot find symbol : " << r.GetSymbolName() << "\n";
-    return;
-  }
+  // An instance whose symbol cannot be found would be dropped from the
+  // document, and the next export would delete it from the sheet.
+  if (!source || !inTarget)
+    throw std::runtime_error("instance " + ShownDesignator(instance, pageNumber) + " on sheet " +
+                             std::to_string(pageNumber) + " of " + diagramName + " places symbol " +
+                             r.GetSymbolName() + ", which the project does not hold\n");
+  if (!PassesInstanceFilter(*symbol, instance)) return;
 
   auto made = std::make_unique<edif::CElem>(*symbol);
   made->SetLibrary(found->GetName());
