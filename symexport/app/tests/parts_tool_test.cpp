@@ -115,12 +115,14 @@ TEST_F(PartsTool, BareToolNameIsTakenHere) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot launch fake\n");
 }
 
-TEST_F(PartsTool, FileInAMissingFolderFailsQuietlyAndRunsNoTool) {
+// Before, this failure said nothing.
+TEST_F(PartsTool, FileInAMissingFolderFailsWithTheReasonAndRunsNoTool) {
   edif::CEdifDocument document;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(WritePartsFile(document, here_ + "/proj", here_ + "/none/parts.hkp", false, false, tool_, "", "",
                               {"a.pdb"}, "", "", 1, "", "", true));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Cannot write " + here_ + "/none/parts.hkp: No such file or directory\n");
   EXPECT_FALSE(fs::exists("args.txt"));
 }
 

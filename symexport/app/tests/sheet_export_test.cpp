@@ -184,6 +184,11 @@ const FailureRow kFailures[] = {
     {"ElementOfASymbolTheDocumentLacks", kPinB,
      "            elem 1 1 \"demo\" \"T\" \"symbol\" \"T\" 0 0 \"U1\" 0 \"U1\" 0 0 \"I1\"\n            end\n",
      "cannot find symbol T"},
+    // Before, written with exit 0, and the update then refused the project.
+    {"BusAtTheIntRange", kPinB,
+     "            net 1 1 \"A,BUS<2147483647:0>\" \"\" \"\" 0 0\n              subnet \"A,BUS<2147483647:0>\" 0 - -\n"
+     "                branch 2 0 0 2540 0\n              end\n            end\n",
+     "bus name BUS<2147483647:0> has more than 1048576 members"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SheetExportFailure, ::testing::ValuesIn(kFailures),

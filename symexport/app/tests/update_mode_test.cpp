@@ -271,4 +271,23 @@ const PinJointRow kPinJointRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, PinJoints, ::testing::ValuesIn(kPinJointRows),
                          [](const ::testing::TestParamInfo<PinJointRow>& info) { return info.param.name; });
 
+// A primary library outside the project folder: the export writes the
+// symbols into its own sym folder, where the update finds them, and none
+// into the project's.
+TEST_F(UpdateMode, PrimaryLibraryOutsideTheProjectFolder) {
+  fs::copy(kExamples / "proj", folder_ / "proj", fs::copy_options::recursive);
+  testkit::WriteWholeFile(folder_ / "proj/settings/libs.ini", "DIR [P] ../../mylib (demo)\n");
+  fs::create_directories(folder_ / "mylib/sym");
+  auto run = Run({"-export", "proj", "-file", (kExamples / "design.tmp").string(), "-notimestamp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* symbol : {"AND2.1", "BUF.1", "INV.1", "OR2.1"}) {
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "mylib/sym" / symbol)) << symbol;
+    EXPECT_FALSE(fs::exists(folder_ / "proj/sym" / symbol)) << symbol;
+  }
+  run = Run({"-update", "proj", "-file", "t.tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(Count(Written(), "elem "), 4u);
+}
+
 }  // namespace

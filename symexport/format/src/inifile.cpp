@@ -1,6 +1,5 @@
 // The editor settings file: choosing it, reading its lines and includes,
 // resolving the file names its lines hold.
-#include "sk/errors.h"
 #include "sk/inifile.h"
 
 #include <boost/regex.hpp>
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/location_map.h"
 #include "app/paths.h"
@@ -17,6 +17,8 @@
 #include "cpp/files.h"
 #include "cpp/path.h"
 #include "port/path.h"
+#include "port/text.h"
+#include "sk/errors.h"
 
 namespace edif::sk {
 
@@ -50,18 +52,38 @@ const std::string& CInifile::Unreadable() const { return impl_->unreadable; }
 
 // --- Line functions
 
-bool NextToken(std::string& rest, std::string& field) {
-  static const boost::regex quoted(R"re(^"([^"]+)"(.*))re");
-  static const boost::regex plain(R"re(^([^\s]+)\s*(.*))re");
-  boost::smatch m;
-  const auto flags = boost::match_default | boost::match_single_line;
-  if (boost::regex_match(rest, m, quoted, flags) || boost::regex_match(rest, m, plain, flags)) {
-    field = m[1];
-    std::string tail = m[2];
-    rest = cpp::Trim(tail);
-    return true;
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The next field of a line's rest: a text in double quotes (without them),
+// else a run of characters up to a blank; the rest then begins at the field
+// after it. Works in place, so a long line costs no more than a read of it.
+bool TakeToken(std::string_view& rest, std::string& field) {
+  if (rest.size() >= 3 && rest.front() == '"') {
+    const std::size_t close = rest.find('"', 1);
+    if (close != std::string_view::npos && close > 1) {
+      field.assign(rest.substr(1, close - 1));
+      rest = port::TrimView(rest.substr(close + 1));
+      return true;
+    }
   }
-  return false;
+  std::size_t end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  if (end == 0) return false;
+  field.assign(rest.substr(0, end));
+  while (end < rest.size() && IsBlank(rest[end])) ++end;
+  rest = port::TrimView(rest.substr(end));
+  return true;
+}
+
+}  // namespace
+
+bool NextToken(std::string& rest, std::string& field) {
+  std::string_view view(rest);
+  if (!TakeToken(view, field)) return false;
+  rest = std::string(view);
+  return true;
 }
 
 std::string StripQuotes(const std::string& text) {
@@ -100,6 +122,20 @@ std::string ReadingKey(const std::string& path) {
   return error ? path : canonical.string();
 }
 
+// Why the file cannot be opened for reading ("" when it can); a FIFO or a
+// device is not opened at all.
+std::string OpenProblem(const std::string& path) {
+  const std::string resolved = port::ResolvePath(cpp::ToNativePath(path));
+  std::error_code error;
+  const auto status = std::filesystem::status(resolved, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  errno = 0;
+  if (!std::ifstream(resolved)) return std::strerror(errno != 0 ? errno : EACCES);
+  return {};
+}
+
+
 [[noreturn]] void CannotFind(const std::string& name) { throw std::runtime_error("cannot find : " + name + "\n"); }
 
 }  // namespace
@@ -133,8 +169,26 @@ void CIniFileParser::Read() {
   reading_->chain.insert(key);
   ++reading_->filesRead;
   try {
+    // A line is held to the length the sheet and symbol readers allow; a
+    // longer one makes the settings unreadable (a cut line would lose what
+    // it names).
+    constexpr std::size_t kMaxLineLength = std::size_t{64} << 20;
+    std::streambuf& buffer = *in.rdbuf();
     std::string line;
-    while (cpp::ReadLine(in, line)) {
+    for (std::size_t number = 1;; ++number) {
+      line.clear();
+      int c = buffer.sbumpc();
+      if (c == std::char_traits<char>::eof()) break;
+      for (; c != std::char_traits<char>::eof() && c != '\n'; c = buffer.sbumpc()) {
+        if (line.size() >= kMaxLineLength) {
+          if (target_.Unreadable().empty())
+            target_.MarkUnreadable("line " + std::to_string(number) + " of " + native + " is longer than " +
+                                   std::to_string(kMaxLineLength) + " characters");
+          reading_->chain.erase(key);
+          return;
+        }
+        line.push_back(static_cast<char>(c));
+      }
       line = cpp::Trim(line);
       if (line.empty() || line[0] == '|') continue;
       CutComment(line);
@@ -149,9 +203,9 @@ void CIniFileParser::Read() {
 
 void CIniFileParser::ProcessLine(const std::string& line) {
   std::vector<std::string> fields;
-  std::string rest = line;
+  std::string_view rest(line);
   std::string field;
-  while (NextToken(rest, field)) fields.push_back(field);
+  while (TakeToken(rest, field)) fields.push_back(field);
   if (fields.empty()) return;
   auto handler = handlers_.find(fields.front());
   if (handler != handlers_.end())
@@ -207,6 +261,16 @@ void CIniFileParser::IncludeFile(const std::string& path) {
     target_.MarkIncomplete();
     return;
   }
+  // An included file that is there but cannot be read makes the settings
+  // unreadable, as a draw.ini that cannot be read does: the libraries it
+  // names would be missing without a word.
+  std::error_code error;
+  if (std::filesystem::exists(port::ResolvePath(native), error)) {
+    if (const std::string reason = OpenProblem(path); !reason.empty()) {
+      if (target_.Unreadable().empty()) target_.MarkUnreadable("cannot open file " + native + ": " + reason);
+      return;
+    }
+  }
   try {
     CIniFileParser(path, variables_, target_, reading_).Read();
   } catch (const std::exception& e) {
@@ -242,22 +306,6 @@ void CIniFileParser::ReadMixedValueFile(const std::vector<std::string>& fields) 
   AddEntry(resolved);
 }
 
-namespace {
-
-// Why the file cannot be opened for reading ("" when it can); a FIFO or a
-// device is not opened at all.
-std::string OpenProblem(const std::string& path) {
-  const std::string resolved = port::ResolvePath(cpp::ToNativePath(path));
-  std::error_code error;
-  const auto status = std::filesystem::status(resolved, error);
-  if (error) return error.message();
-  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
-  errno = 0;
-  if (!std::ifstream(resolved)) return std::strerror(errno != 0 ? errno : EACCES);
-  return {};
-}
-
-}  // namespace
 
 bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet) {
   const std::unique_ptr<cpp::IEnvironmentVars> variables = cpp::CreateNvxEnvironment(directory);

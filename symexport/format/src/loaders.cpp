@@ -1,5 +1,7 @@
 #include "loaders.h"
 
+#include <climits>
+#include <cstdlib>
 #include <iostream>
 
 #include "cpp/numbers.h"
@@ -267,7 +269,19 @@ void CPageLoader::Load() {
 void CPageLoader::ReadSheetHeaderRecord() {
   CHeader& header = *page_->GetHeader();
   switch (parser_.GetKind()) {
-    case kBoundingBox: header.SetBoundingBox(parser_.Parse<D_line>()); break;
+    case kBoundingBox: {
+      // The page box in the editor's units (254 to one), its corners and its
+      // size, must stay in the int range, as every other number read does.
+      auto box = parser_.Parse<D_line>();
+      constexpr long long kEditorUnits = 254;
+      for (const long long value : {static_cast<long long>(box->x1), static_cast<long long>(box->y1),
+                                    static_cast<long long>(box->x2), static_cast<long long>(box->y2),
+                                    static_cast<long long>(box->x2) - box->x1,
+                                    static_cast<long long>(box->y2) - box->y1})
+        if (std::llabs(value) * kEditorUnits > INT_MAX) throw CParseError(parser_.GetBuffer(), "page box too large");
+      header.SetBoundingBox(std::move(box));
+      break;
+    }
     case kSheetSize: header.SetSheetSize(parser_.Parse<Z_line>()); break;
     case kLastId: header.SetLastUsedId(parser_.Parse<i_line>()); break;
     case kBlockType: header.SetBlockType(parser_.Parse<Y_line>()); break;

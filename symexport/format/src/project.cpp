@@ -98,10 +98,13 @@ struct NumberedFiles {
   void Read(const std::string& folder, std::string& error) {
     std::error_code failure;
     if (!fs::is_directory(folder, failure)) {
-      // A folder that is missing (or a file) holds nothing; one that cannot
-      // be looked at (a link to itself, no permission) is an error.
+      // A folder that is missing holds nothing; one that cannot be looked at
+      // (a link to itself, no permission) or that is something else (a
+      // file, a FIFO) is an error: its sheets or symbols would be missing.
       if (failure && failure != std::errc::no_such_file_or_directory)
         error = "cannot list folder " + cpp::ToNativePath(folder) + ": " + failure.message() + "\n";
+      else if (!failure && fs::exists(fs::symlink_status(folder, failure)))
+        error = "cannot list folder " + cpp::ToNativePath(folder) + ": not a folder\n";
       return;
     }
     std::vector<fs::path> entries;
@@ -118,6 +121,12 @@ struct NumberedFiles {
       if (!cpp::TryParseInt(cpp::GetPathExtension(text), number)) continue;
       std::error_code status;
       if (!fs::is_regular_file(path, status)) {
+        // An entry that cannot be looked at (a folder without search
+        // permission) leaves the listing incomplete.
+        if (status && status != std::errc::no_such_file_or_directory) {
+          error = "cannot list folder " + cpp::ToNativePath(folder) + ": " + status.message() + "\n";
+          return;
+        }
         if (fs::exists(fs::symlink_status(path, status)) && !fs::is_directory(path, status))
           std::cerr << "Warning: " << cpp::ToNativePath(text) << " is not a regular file; it is skipped\n";
         continue;
@@ -207,7 +216,13 @@ class CDocLoader {
 
   void LoadSheetFile(const std::string& path, CDiagram& diagram, int number) {
     auto page = std::make_shared<CPage>();
-    if (!cpp::FileExists(path) || IsEmptyFile(path)) return;
+    if (!cpp::FileExists(path)) return;
+    // An empty sheet file is no sheet: passed over, the sheets after it
+    // would be numbered anew by the next export.
+    if (IsEmptyFile(path)) {
+      AddError("schematic file " + Native(path) + " is empty\n");
+      return;
+    }
     CatchLoadErrors(
         [&] {
           std::ifstream in;

@@ -1,6 +1,5 @@
 // Writing documents as sheet and symbol files: records, projects, kept
 // sheets around reserved ones, OAT designators, backups.
-#include "sk/errors.h"
 #include "sk/saver.h"
 
 #include <filesystem>
@@ -23,6 +22,8 @@
 #include "port/path.h"
 #include "port/textfile.h"
 #include "project_seams.h"
+#include "sk/errors.h"
+#include "sk/library_config.h"
 #include "sk/load_options.h"
 #include "sk/project.h"
 #include "sk/tables.h"
@@ -529,9 +530,29 @@ void UpdateOatFile(const std::string& oatFile, const DesignatorMap& old, const D
 
 // --- Projects
 
+namespace {
+
+// The folder of the project's primary library: the project's own, unless
+// its settings place the primary library elsewhere (where the loaders then
+// look for its symbols).
+std::string PrimaryLibraryFolder(const std::string& project) {
+  LibraryConfiguration libraries;
+  std::string ignored;
+  if (ReadLibraryConfiguration(project, libraries, ignored, false))
+    for (const SLibraryData& library : libraries) {
+      if (library.kind != 0) continue;
+      std::error_code error;
+      if (fs::equivalent(library.path, project, error) || error) return project;
+      return library.path;
+    }
+  return project;
+}
+
+}  // namespace
+
 struct CProjectWriter::Folders {
   explicit Folders(const std::string& project)
-      : sch(Join(project, "sch")), wir(Join(project, "wir")), sym(Join(project, "sym")) {}
+      : sch(Join(project, "sch")), wir(Join(project, "wir")), sym(Join(PrimaryLibraryFolder(project), "sym")) {}
   CFolderFiles sch;
   CFolderFiles wir;
   CFolderFiles sym;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -219,6 +220,73 @@ const BrokenCase kBroken[] = {
        fs::create_symlink("/dev/null", "project/draw.ini");
      },
      false, UnreadableSettings, "diagram top: 1 2 4\n"},
+    // So does an included one: the libraries it names would be missing.
+    {"IncludedSettingsFileIsAFifo",
+     [] {
+       fs::remove("project/settings/libs.ini");
+       ::mkfifo("project/settings/libs.ini", 0600);
+     },
+     false,
+     [](const Project& p) {
+       return "Error loading project " + p.Path() + " settings file\ncannot open file " +
+              p.Native("settings/libs.ini") + ": not a regular file";
+     },
+     "diagram top: 1 2 4\n"},
+    {"IncludedSettingsFileIsAFolder",
+     [] {
+       fs::remove("project/settings/libs.ini");
+       fs::create_directory("project/settings/libs.ini");
+     },
+     true,
+     [](const Project& p) {
+       return "Error loading project " + p.Path() + " settings file\ncannot open file " +
+              p.Native("settings/libs.ini") + ": not a regular file";
+     },
+     "diagram top: 1 2 4\n"},
+    // A line longer than any the readers take, refused as the sheet and
+    // symbol readers refuse one (within a second, not a minute).
+    {"SettingsLineTooLong",
+     [] { WriteWholeFile("project/settings/libs.ini", "x\n" + std::string((std::size_t{64} << 20) + 1, 'a') + "\n"); },
+     false,
+     [](const Project& p) {
+       return "Error loading project " + p.Path() + " settings file\nline 2 of " + p.Native("settings/libs.ini") +
+              " is longer than 67108864 characters";
+     },
+     "diagram top: 1 2 4\n"},
+    // An empty sheet file is no sheet: passed over, the sheets after it
+    // would be numbered anew by the next export.
+    {"EmptySheetFile", [] { WriteWholeFile("project/sch/top.2", ""); }, false,
+     [](const Project& p) { return "schematic file " + p.Native("sch/top.2") + " is empty\n"; },
+     "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
+    // A page box the editor's coordinates cannot hold would put every
+    // point of the sheet on its edge.
+    {"PageBoxAtTheIntRange",
+     [] {
+       WriteWholeFile("project/sch/top.2",
+                      "V 52\r\nK 1 top\r\nD -2147483648 2147483647 2147483647 -2147483648\r\nE\r\n");
+     },
+     false,
+     [](const Project& p) {
+       return "syntax error in file " + p.Native("sch/top.2") +
+              "\npage box too large at line 4\nwhile parsing D -2147483648 2147483647 2147483647 -2147483648";
+     },
+     "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
+    // A sheet or symbol folder that is no folder would lose every sheet or
+    // symbol without a word.
+    {"SheetFolderIsAFile",
+     [] {
+       fs::remove_all("project/sch");
+       WriteWholeFile("project/sch", "x\n");
+     },
+     false, [](const Project& p) { return "cannot list folder " + p.Native("sch") + ": not a folder\n"; },
+     "library project 0: and2(1,2) or2(1)\n"},
+    {"SymbolFolderIsAFifo",
+     [] {
+       fs::remove_all("project/sym");
+       ::mkfifo("project/sym", 0600);
+     },
+     false, [](const Project& p) { return "cannot list folder " + p.Native("sym") + ": not a folder\n"; },
+     "diagram top: 1 2 4\nlibrary project 0:\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n"},
     {"IncludesFanningOut",
      [] {
        WriteWholeFile("project/settings/libs.ini", "read f0.ini\n");
@@ -260,6 +328,18 @@ TEST_F(Project, FolderThatCannotBeListedIsALoadError) {
   fs::create_symlink("sch", "project/sch");
   EXPECT_FALSE(Load());
   EXPECT_EQ(error, "cannot list folder " + Native("sch") + ": Too many levels of symbolic links\n");
+}
+
+// A sheet folder whose entries cannot be looked at (no search permission)
+// is a load error; as root the entries can be looked at, so the test runs
+// as an ordinary user only.
+TEST_F(Project, FolderWithoutSearchPermissionIsALoadError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may search any folder";
+  fs::permissions("project/sch", fs::perms::owner_read);
+  const bool loaded = Load();
+  fs::permissions("project/sch", fs::perms::owner_all);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "cannot list folder " + Native("sch") + ": Permission denied\n");
 }
 
 TEST_F(Project, SymbolFileAlone) {

@@ -244,13 +244,28 @@ int GetBusWidth(const std::string& name) {
   return static_cast<int>(std::min<long long>(CountMembers(ranges, INT_MAX), INT_MAX));
 }
 
+namespace {
+
+long long CheckedMembers(const std::string& name, const std::vector<BusRange>& ranges) {
+  const long long count = CountMembers(ranges, kMaxBusMembers);
+  if (count > kMaxBusMembers)
+    throw std::length_error("bus name " + name + " has more than " + std::to_string(kMaxBusMembers) + " members");
+  return count;
+}
+
+}  // namespace
+
+void CheckBusWidth(const std::string& name) {
+  std::string base;
+  std::vector<BusRange> ranges;
+  if (ParseBusName(name, base, ranges)) CheckedMembers(name, ranges);
+}
+
 void ExpandBusName(const std::string& name, std::vector<std::string>& members) {
   std::string base;
   std::vector<BusRange> ranges;
   if (!ParseBusName(name, base, ranges)) return;
-  const long long count = CountMembers(ranges, kMaxBusMembers);
-  if (count > kMaxBusMembers)
-    throw std::length_error("bus name " + name + " has more than " + std::to_string(kMaxBusMembers) + " members");
+  const long long count = CheckedMembers(name, ranges);
   members.reserve(members.size() + static_cast<std::size_t>(count));
   // An odometer over the ranges, the last range turning fastest.
   std::vector<long long> current(ranges.size());

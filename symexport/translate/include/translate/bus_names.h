@@ -47,6 +47,9 @@ int GetBusWidth(const std::string& name);
 // members throws std::length_error ("bus name <name> has more than 1048576
 // members") and leaves the list as it was.
 void ExpandBusName(const std::string& name, std::vector<std::string>& members);
+// Throws that std::length_error for a bus of more than 1048576 members, so
+// that a writer refuses a bus its readers would refuse.
+void CheckBusWidth(const std::string& name);
 
 // Rewrites up to 100 bracketed groups (any opening of "({<[" with any closing
 // of ")}>]", non-empty contents free of brackets and '^') with the two

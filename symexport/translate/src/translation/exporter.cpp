@@ -1,7 +1,6 @@
 // The exporter: the three works, the walk over libraries, cells, views,
 // symbols and pages, the symbol headers and whole-symbol attributes; and the
 // entry points that report its failures.
-#include "sk/errors.h"
 #include "translate/exporter.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "cpp/strings.h"
 #include "edif/helpers.h"
 #include "port/clock.h"
+#include "sk/errors.h"
 #include "sk/pcb_data_updater.h"
 #include "sk/project.h"
 #include "sk/tables.h"

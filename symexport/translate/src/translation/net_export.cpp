@@ -176,6 +176,16 @@ void CPageExporter::ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet&
     text = dynamic_cast<const edif::CText*>(page_.getItem(subnet.GetLabel()));
   const std::string name = ToExportName(ConvertBusBrackets(text ? text->GetText() : modelNet.GetName(), "[]"));
   const bool bus = modelNet.IsBus() || name.find(',') != std::string::npos;
+  // A bus the update would refuse (more members than it expands) is refused here.
+  if (bus) {
+    std::vector<std::string> parts;
+    cpp::Split(parts, ConvertBusBrackets(name, "<>"), ',');
+    try {
+      for (const std::string& part : parts) CheckBusWidth(part);
+    } catch (const std::length_error& e) {
+      throw std::runtime_error(std::string(e.what()) + "\n");  // the export's failures end their line
+    }
+  }
 
   auto segment = [bus](const std::pair<int, int>& pair) {
     std::shared_ptr<ISegLine> line;
