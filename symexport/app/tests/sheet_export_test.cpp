@@ -324,7 +324,7 @@ const BrokenRun kBrokenRuns[] = {
        fs::remove(project / "sym/INV.1");
        fs::create_directories(project / "sym/INV.1/x");
      },
-     [](SheetExport& test) { return test.RunExport(); }, "cannot open ./sym/INV.1 for writing"},
+     [](SheetExport& test) { return test.RunExport(); }, "cannot open ./sym/INV.1 for writing: not a regular file\n"},
     {"FileSizeLimit", [](const fs::path&) {}, [](SheetExport& test) { return UnderFileSizeLimit(test, 700); },
      "cannot write"},
     // Before, the run warned, ended with 0 and the old sheet or symbol was in

@@ -207,8 +207,10 @@ std::string SymbolName(const CSymbol& symbol) {
   return stamp ? stamp->internalData : std::string();
 }
 
-[[noreturn]] void CannotWrite(const std::string& native) {
-  throw std::runtime_error("cannot open " + native + " for writing\n");
+// A file that cannot be opened for writing, with the system's reason (a
+// folder in its place, no folder for it, no space or inodes, a name too long).
+[[noreturn]] void CannotWrite(const std::string& native, const std::string& reason) {
+  throw std::runtime_error("cannot open " + native + " for writing" + (reason.empty() ? "" : ": " + reason) + "\n");
 }
 
 // A read-only file about to be replaced has its flag cleared first (the
@@ -226,7 +228,7 @@ void WriteRecordFile(const std::string& path, Write write) {
   const std::string native = cpp::ToNativePath(path);
   ClearReadOnlyFile(native);
   port::AtomicFile file(native);
-  if (!file.IsOpen()) CannotWrite(native);
+  if (!file.IsOpen()) CannotWrite(native, file.Error());
   write(file.Out());
   if (!file.Commit()) throw std::runtime_error("cannot write " + native + ": " + file.Error() + "\n");
 }
@@ -521,7 +523,7 @@ void UpdateOatFile(const std::string& oatFile, const DesignatorMap& old, const D
   std::ifstream in(native, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + native + " for reading\n");
   port::AtomicFile out(native);
-  if (!out.IsOpen()) CannotWrite(native);
+  if (!out.IsOpen()) CannotWrite(native, out.Error());
   std::string line;
   while (port::ReadLine(in, line)) out.Write(ReplaceFirstDesignator(line, replacements) + "\r\n");
   if (in.bad()) throw std::runtime_error("cannot read " + native + "\n");
@@ -594,7 +596,7 @@ void CProjectWriter::AddFile(const std::string& folder, const std::string& fileN
   const std::string native = cpp::ToNativePath(Join(folder, fileName));
   ClearReadOnlyFile(native);  // a read-only sheet or symbol file is replaced as well
   port::AtomicFile& file = files_->Add(native);
-  if (!file.IsOpen()) CannotWrite(native);
+  if (!file.IsOpen()) CannotWrite(native, file.Error());
   write(file.Out());
   changes_->targets.push_back(native);
 }

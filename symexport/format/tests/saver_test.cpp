@@ -340,7 +340,8 @@ TEST_F(Saver, FileThatCannotBeWritten) {
   fs::remove("proj/sym/and2.1");
   fs::create_directories("proj/sym/and2.1");  // a folder where the file has to go (holds for root too)
   EXPECT_FALSE(Save("proj", doc));
-  EXPECT_EQ(errors.rfind("cannot open " + Here("proj/sym/and2.1") + " for writing\n", 0), 0u) << errors;
+  EXPECT_EQ(errors.rfind("cannot open " + Here("proj/sym/and2.1") + " for writing: not a regular file\n", 0), 0u)
+      << errors;
   EXPECT_TRUE(fs::is_directory("proj/sym/and2.1"));
   EXPECT_EQ(ReadWholeFile("proj/sch/top.1"), ReadWholeFile(kData / "roundtrip/sch/top.1"));  // written before
 
@@ -348,7 +349,7 @@ TEST_F(Saver, FileThatCannotBeWritten) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveSymbols(Here("missing-parent"), doc, false, false));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "cannot open " + Here("missing-parent/sym/and2.1") + " for writing\n\n");
+            "cannot open " + Here("missing-parent/sym/and2.1") + " for writing: No such file or directory\n\n");
 }
 
 // Symbol names that make one file name (they differ in letter case only):
