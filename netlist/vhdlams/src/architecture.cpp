@@ -39,6 +39,11 @@ bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName)
       return false;
     }
     const std::string resolution = FirstAttribute(**buses, {kResolutionAttribute});
+    // A bus of global nets only: the pins on it read the global signals, so
+    // none types it; it has the default type.
+    bool allGlobal = true;
+    Kelmar::IteratorT<Kelmar::INet> members;
+    for (buses->GetIterNetsConnected(members); members.IsValid() && allGlobal; ++members) allGlobal = members->IsGlobal();
     std::string_view rest = DeclaredBusLabel(*buses);
     for (bool more = true; more;) {
       const std::size_t comma = rest.find(',');
@@ -52,6 +57,7 @@ bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName)
         record = &blockNets.Add(std::move(made));
       }
       if (!resolution.empty()) record->resolution = resolution;
+      if (record->type.empty() && allGlobal) record->type = defaultTypes.array;
     }
   }
 

@@ -63,6 +63,15 @@ inline std::uint64_t IndexOf(const Kelmar::IObject& object) {
 // The names of the attributes that carry a pin's type, in the order they are asked.
 inline constexpr std::initializer_list<const char*> kPinTypeAttributes = {
     "Pin Type", "$$NotCommonProperty_Pin Type", "PINTYPE", "$$NotCommonProperty_PINTYPE"};
+// A pin's (or port component's) type from those attributes: the first that
+// holds more than blanks, which say nothing (the database's pin type applies).
+inline std::string PinTypeAttribute(const Kelmar::IObject& object) {
+  for (const char* name : kPinTypeAttributes) {
+    const std::string_view value = object.FindAttributeValue(name, Kelmar::Query::kAnyAttribute);
+    if (value.find_first_not_of(" \t") != std::string_view::npos) return std::string(value);
+  }
+  return {};
+}
 inline constexpr std::initializer_list<const char*> kVhdlTypeAttributes = {"VHDL Type",
                                                                            "$$NotCommonProperty_VHDL Type"};
 

@@ -90,7 +90,7 @@ void VHDLgen::PortTypeText(const Kelmar::IPort& port, std::string& text) const {
 }
 
 std::string VHDLgen::PinTypeOf(const Pin& pin) const {
-  std::string text = FirstAttribute(*pin, kPinTypeAttributes);
+  std::string text = PinTypeAttribute(*pin);
   if (text.empty()) PinTypeText(*pin, text);
   return text;
 }

@@ -293,7 +293,7 @@ bool VHDLgen::IsScalarStdLogicInput(const Kelmar::IPort& port, const Comp& portC
   Kelmar::String name;
   port.GetName(name);
   if (name.str().find_first_of("[(") != std::string::npos) return false;
-  std::string pinType = FirstAttribute(*portComp, kPinTypeAttributes);
+  std::string pinType = PinTypeAttribute(*portComp);
   if (pinType.empty()) PortTypeText(port, pinType);
   NetKind kind = kSignal;
   std::string mode;
@@ -379,7 +379,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       record.isPort = true;
       record.isArrayElement = false;
 
-      std::string pinType = source.With([](const auto& object) { return FirstAttribute(object, kPinTypeAttributes); });
+      std::string pinType = source.With([](const auto& object) { return PinTypeAttribute(object); });
       if (pinType.empty()) {
         if (source.pin.IsValid()) {
           PinTypeText(*source.pin, pinType);

@@ -17,7 +17,7 @@
 
 namespace vhdlams::testing {
 
-// A bench that instantiates the top through its configuration, applies
+// A bench that instantiates the top's configuration, applies
 // each vector and reports the outputs as "R <bits>" ('x' for anything but
 // '0' and '1').
 inline std::string GateBench(const gatedesign::Design& design) {
@@ -29,15 +29,8 @@ inline std::string GateBench(const gatedesign::Design& design) {
        << "         when others => return 'x';\n      end case;\n   end function;\n";
   for (const std::string& port : design.inputs) text << "   signal s_" << port << " : std_logic;\n";
   for (const std::string& port : design.outputs) text << "   signal s_" << port << " : std_logic;\n";
-  text << "   component " << design.top << "\n      port(";
+  text << "begin\n   dut : configuration work." << design.top << "_cfg port map (";
   std::string separator;
-  for (const std::string& port : design.inputs) {
-    text << separator << " " << port << " : in std_logic";
-    separator = ";";
-  }
-  for (const std::string& port : design.outputs) text << separator << " " << port << " : out std_logic";
-  text << " );\n   end component;\nbegin\n   dut : " << design.top << " port map (";
-  separator.clear();
   for (const std::string& port : design.inputs) {
     text << separator << " " << port << " => s_" << port;
     separator = ",";
@@ -51,10 +44,7 @@ inline std::string GateBench(const gatedesign::Design& design) {
     for (const std::string& port : design.outputs) text << " & bit_of(s_" << port << ")";
     text << ";\n";
   }
-  text << "      report \"bench done\";\n      wait;\n   end process;\nend architecture sim;\n"
-       << "configuration bench_cfg of bench is\n   for sim\n      for dut : " << design.top
-       << "\n         use configuration work." << design.top << "_cfg;\n      end for;\n   end for;\n"
-       << "end configuration bench_cfg;\n";
+  text << "      report \"bench done\";\n      wait;\n   end process;\nend architecture sim;\n";
   return text.str();
 }
 
@@ -88,12 +78,12 @@ class GateDesigns : public ProjectRun {
       std::vector<std::string> import{"-i"};
       import.insert(import.end(), files.begin(), files.end());
       const std::string imported = Ghdl(import, where, standard);
-      const std::string made = imported.empty() ? Ghdl({"-m", "bench_cfg"}, where, standard) : imported;
+      const std::string made = imported.empty() ? Ghdl({"-m", "bench"}, where, standard) : imported;
       EXPECT_EQ(made, "") << "in " << (folder / where);
       if (!made.empty()) return {};
       std::vector<std::string> argv{"ghdl", "-r", "--workdir=."};
       if (*standard) argv.push_back(std::string("--std=") + standard);
-      argv.insert(argv.end(), {"bench_cfg", "--assert-level=error"});
+      argv.insert(argv.end(), {"bench", "--assert-level=error"});
       const testkit::ProgramRun sim = testkit::RunProgram(argv, folder / where);
       EXPECT_EQ(sim.exitCode, 0) << sim.out << sim.err;
       std::vector<std::string> printed;

@@ -991,6 +991,13 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"gnd"},{"name":"B","type":"input","net":"A"},{"name":"Y","type":"output","net":"z"}]}]}]})",
      {"001", "101"}},
+    // Pin type attributes that hold only blanks say nothing: the pins' own types apply.
+    {"BlankPinTypeAttributes",
+     R"({"blocks":[{"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+          "pins":[{"name":"A","type":"input","net":"a","attributes":{"PINTYPE":""}},
+                  {"name":"Y","type":"output","net":"y","attributes":{"Pin Type":" "}}]}]}]})",
+     {"1", "0"}},
     // n is a member of W (on sub's output Q) and of V (read by pass2).
     {"NetInTwoBuses",
      R"({"blocks":[{"name":"top","nets":["a","n","m","k","y1","y0"],
