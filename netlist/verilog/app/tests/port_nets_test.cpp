@@ -227,6 +227,23 @@ struct Judged {
   std::string netlist;                // every file of it, for messages
 };
 
+// The modules of `cells` that the netlist instantiates ("<name> <label>("
+// at the start of a line): a cell module left over would be one more root
+// for Verilator, which refuses a variable of the design named like it.
+std::string UsedCells(const std::string& cells, const std::string& netlist) {
+  std::string used;
+  std::size_t at = cells.find("module ");
+  while (at != std::string::npos) {
+    const std::size_t next = cells.find("\nmodule ", at);
+    const std::string text = cells.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+    std::string name = text.substr(7, text.find('(') - 7);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (netlist.find("    " + name + " ") != std::string::npos) used += text;
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return used;
+}
+
 // Runs verinet on the design in the current folder, then simulates the
 // netlist with Icarus against `vectors` and lints it with Verilator.
 Judged NetlistAndSimulate(const std::string& design, const Mode& mode, const gatedesign::Evaluation& evaluation,
@@ -267,6 +284,7 @@ Judged NetlistAndSimulate(const std::string& design, const Mode& mode, const gat
     }
   }
   files.pop_back();  // the bench's delays are no matter for the linter
+  testkit::WriteWholeFile("cells.v", UsedCells(cells, judged.netlist));
   // No top is named: the unit of the global signals is a second root.
   if (std::string verdict = LintWithVerilator(files, ".", ""); !verdict.empty()) judged.failure = "Verilator: " + verdict;
   return judged;
@@ -489,6 +507,18 @@ const NamedDesign kNamedDesigns[] = {
      {"-p=P_"},
      {},
      {"inv P_vU1(", ".Y(P_U1)"}},
+    // Classes of SystemVerilog's package std, which Verilator takes for
+    // types even escaped, as a net, a port and an instance label.
+    {"ClassesOfTheStdPackage",
+     R"({"blocks":[{"name":"top","nets":["a","process","mailbox","vprocess"],
+        "ports":[{"name":"a","type":"input"},{"name":"mailbox","type":"output"},{"name":"vprocess","type":"output"}],
+        "components":[{"label":"semaphore","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"process"}]},
+                      {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"process"},{"name":"Y","type":"output","net":"mailbox"}]},
+                      {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"vprocess"}]}]}]})",
+     "top",
+     {},
+     {},
+     {"inv vsemaphore(", "output  vmailbox;", "wire vprocess_no_port;"}},
     {"ModuleNamedLikeANet",
      R"({"blocks":[{"name":"t","nets":["t","y"],"ports":[{"name":"y","type":"output"}],
         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"t"},{"name":"Y","type":"output","net":"t"}]},

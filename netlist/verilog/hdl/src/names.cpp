@@ -39,7 +39,11 @@ void AppendVisible(std::string& out, std::string_view text) {
 // a net, port or pin: a name of these gets a "v" in front, as a module name
 // that is taken does (a clash with a name of the design is then resolved
 // as any other).
-bool IsKeywordEvenEscaped(std::string_view raw) { return raw == "super" || raw == "this"; }
+// So are the classes of SystemVerilog's built-in package std, which
+// Verilator reads as type names in any language mode.
+bool IsKeywordEvenEscaped(std::string_view raw) {
+  return raw == "super" || raw == "this" || raw == "process" || raw == "mailbox" || raw == "semaphore";
+}
 
 }  // namespace
 
@@ -102,7 +106,7 @@ std::string VerilogName::EscapeIdentifier(const std::string& name) {
 std::string VerilogName::Legalize(const std::string& raw) {
   switch (ClassifyName(raw)) {
     case NameForm::kPlain:
-      return raw;
+      return IsKeywordEvenEscaped(raw) ? "v" + raw : raw;
     case NameForm::kExtended: {
       std::string name = "\\";
       AppendVisible(name, std::string_view(raw).substr(1, raw.size() - 2));

@@ -40,6 +40,7 @@ const LegalRow kLegalRows[] = {
     {"Verilog2001Keyword", "real", "\\real "},
     {"GenerateKeyword", "generate", "\\generate "},
     {"KeywordEvenEscaped", "super", "vsuper"},
+    {"ClassOfTheStdPackage", "process", "vprocess"},
     {"ThisKeyword", "this", "vthis"},
     {"KeywordEvenEscapedOtherCase", "Super", "Super"},
     {"Tab", "A\tB", "\\A_B "},
