@@ -416,6 +416,15 @@ const SymbolNameRow kSymbolNames[] = {
     {"LineBreak", "BUF\n2", "\"BUF\\n2\"", kControl},
     {"ControlCharacter", "BUF\x01", "\"BUF\\x01\"", kControl},
     {"Empty", "", "\"\"", "a name may not be empty"},
+    {"LeadingBlank", " BUF", "\" BUF\"", "a name neither begins nor ends with a blank"},
+    {"TrailingBlank", "BUF ", "\"BUF \"", "a name neither begins nor ends with a blank"},
+    {"BlankBeforeNumber", "BUF <2>", "\"BUF <2>\"", "a name neither begins nor ends with a blank"},
+    {"SymbolNumberZero", "BUF<0>", "\"BUF<0>\"", "a name holds brackets only around the symbol number at its end, as in res<2>"},
+    {"SymbolNumberLeadingZero", "BUF<02>", "\"BUF<02>\"",
+     "a name holds brackets only around the symbol number at its end, as in res<2>"},
+    {"InnerBlank", "BUF 2", "", ""},
+    {"SymbolNumber", "BUF<2>", "", ""},
+    {"LeadingDot", ".BUF", "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SymbolNames, ::testing::ValuesIn(kSymbolNames),

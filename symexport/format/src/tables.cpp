@@ -387,13 +387,16 @@ std::string WhyNameCannotBeWritten(const std::string& name) {
   if (name.find(':') != std::string::npos) return "a name holds no ':', which joins a library's name to a symbol's";
   const std::size_t bracket = name.find_first_of("<({[");
   if (bracket != std::string::npos) {
+    // The number as the file name and the I record write it: no 0, no leading zero.
     if (name[bracket] != '<' || name.size() < bracket + 3 || name.size() > bracket + 11 || name.back() != '>' ||
-        name.find_first_not_of("0123456789", bracket + 1) != name.size() - 1)
+        name.find_first_not_of("0123456789", bracket + 1) != name.size() - 1 || name[bracket + 1] == '0')
       return "a name holds brackets only around the symbol number at its end, as in res<2>";
   }
   const std::string base = name.substr(0, bracket);
   if (base.empty()) return "a name may not be empty";
   if (base == "." || base == "..") return "a name may not be \".\" or \"..\"";
+  // The readers take a record's fields without the blanks around them.
+  if (base.front() == ' ' || base.back() == ' ') return "a name neither begins nor ends with a blank";
   return {};
 }
 
