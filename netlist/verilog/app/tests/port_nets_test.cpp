@@ -169,6 +169,21 @@ const Circuit kCircuits[] = {
                        {"label":"X1","block":"child","pins":[{"name":"P[1:0]","type":"input","nets":["b","a"]},
                                                             {"name":"w","type":"output","net":"w"}]}]}]})",
      {"010", "011", "100", "101"}},
+    // A bus pin on a global net and a plain net (bit by bit, each bit is
+    // qualified by the unit of the global signals as its own net is).
+    {"GlobalNetBesideAPlainNetInABus",
+     R"({"blocks":[
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"rd","nets":["b","y1","y0",{"label":"G","global":true}],"buses":[{"label":"S[1:0]","nets":["G","b"]}],
+         "ports":[{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U2","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"S[1:0]"},
+                                                            {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+        {"name":"top","nets":["a","b","y1","y0"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
+     {"10", "11", "00", "01"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
@@ -319,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::Value
 constexpr unsigned kShapesOfARun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kInOut |
                                    gatedesign::kSupplies | gatedesign::kFeedThroughs | gatedesign::kOddRanges |
                                    gatedesign::kBitNames | gatedesign::kPortBesideBus;
-constexpr unsigned kShapesOfABitByBitRun =
-    gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kSupplies | gatedesign::kOddRanges;
+constexpr unsigned kShapesOfABitByBitRun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists |
+                                           gatedesign::kSupplies | gatedesign::kOddRanges | gatedesign::kGlobalNets;
 
 struct SeedRange {
   std::uint32_t first = 1;

@@ -321,9 +321,11 @@ class InstanceWriter {
       for (std::size_t k = 0; pinBit.IsNot(pinBit.End()) && netBit.IsNot(netBit.End()); ++k) {
         bits.Begin();
         Append(out, indent, '.', BitName(pinName, pinBit.Current()), '(');
-        // Every bit is qualified as the pin's first wire is.
+        // A bit of one wire each is qualified as its wire is (a global net
+        // beside plain nets); the bits of one bus wire as that wire is.
         std::string net = oneToOne ? WireName(*m_wires[k], true, m_factory) : BitName(c0Name, netBit.Current());
-        QualifySignalName(net, c0, m_globals.Qualifies(c0), m_globals.name);
+        const SSignalName& own = oneToOne ? m_wires[k]->GetSignalName() : c0;
+        QualifySignalName(net, own, m_globals.Qualifies(own), m_globals.name);
         Append(out, net, ')');
         bits.End();
         pinBit.Next();
