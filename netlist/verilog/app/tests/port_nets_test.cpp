@@ -227,12 +227,12 @@ std::string Bench(const std::vector<std::string>& inputs, const std::vector<std:
   return text;
 }
 
-// A run whose checks need the judges: skipped, never passed, without them.
+// A run whose checks need the judges: failed, never passed, without them.
 class JudgedRunInFolder : public FreshRunInFolder {
  protected:
   void SetUp() override {
     FreshRunInFolder::SetUp();
-    if (const std::string missing = MissingJudges(); !missing.empty()) GTEST_SKIP() << missing;
+    if (const std::string missing = MissingJudges(); !missing.empty()) GTEST_FAIL() << missing;
   }
 };
 
