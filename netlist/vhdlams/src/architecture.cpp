@@ -341,8 +341,22 @@ void VHDLgen::MakeNetNamesUnique() {
   for (const netdata& record : blockNets) visible.insert(record.type);
   FoldedNameSet& taken = netIdentifiers_;
   taken.clear();
+  // Extended identifiers compare exactly: those the block has already (ports
+  // apart from their case twins), which a renamed net must not repeat.
+  std::unordered_set<std::string> extendedTaken;
+  for (const netdata& record : blockNets)
+    if (record.isPort && !record.vhdlName.empty() && record.vhdlName[0] == '\\') extendedTaken.insert(record.vhdlName);
   for (netdata& record : blockNets) {
     const std::string& name = record.vhdlName;
+    if (!record.isPort && name.size() > 2 && name[0] == '\\' && !record.isArrayElement &&
+        !extendedTaken.insert(name).second) {
+      // A net written as an extended identifier already, which a port took.
+      const std::string inner = name.substr(1, name.size() - 2);
+      std::string extended = name;
+      for (int n = 1; !extendedTaken.insert(extended).second; ++n) extended = "\\" + inner + "_" + std::to_string(n) + "\\";
+      record.vhdlName = std::move(extended);
+      continue;
+    }
     if (name.empty() || name[0] == '\\' || record.isArrayElement) continue;
     if (record.isPort) {
       taken.Insert(name);
@@ -350,6 +364,7 @@ void VHDLgen::MakeNetNamesUnique() {
     }
     if (!visible.count(name) && taken.Insert(name)) continue;
     std::string extended = ExtendedIdentifier(name);
+    for (int n = 1; !extendedTaken.insert(extended).second; ++n) extended = ExtendedIdentifier(name + "_" + std::to_string(n));
     (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(name, extended);
     record.vhdlName = std::move(extended);
   }
@@ -391,6 +406,7 @@ void VHDLgen::MakePortBuffers() {
   for (const netdata* port : ports) {
     const std::string portName = ParenthesisForm(port->text);
     portModes[portName] = port->mode;
+    if (std::string key = RangeKey(portName); key != portName) portModes[std::move(key)] = port->mode;
     const auto net = portNets.find(port->text);
     const std::string inner = net == portNets.end() ? std::string() : net->second;
     if (!blockNets.Contains(inner) && !globalNets.Contains(inner)) continue;

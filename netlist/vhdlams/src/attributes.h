@@ -53,6 +53,15 @@ inline std::string ParenthesisForm(std::string text) {
   return text;
 }
 
+// A name's range with ":" between its bounds, as a map of ports keys it: p(0:1) for p(0 to 1).
+inline std::string RangeKey(std::string text) {
+  for (const std::string_view direction : {" downto ", " to "}) {
+    for (std::size_t at = text.find(direction); at != std::string::npos; at = text.find(direction, at + 1))
+      text.replace(at, direction.size(), ":");
+  }
+  return text;
+}
+
 // The Index of a database object as one number, to key it by.
 inline std::uint64_t IndexOf(const Kelmar::IObject& object) {
   Kelmar::Index index;

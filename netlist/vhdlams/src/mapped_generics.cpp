@@ -115,7 +115,9 @@ void VHDLgen::WriteConcurrentAssignments() {
       for (std::size_t at = key.find(direction); at != std::string::npos; at = key.find(direction, at + 1))
         key.replace(at, direction.size(), ":");
     }
-    const auto mode = portModes.find(key);
+    auto mode = portModes.find(key);
+    // A port written as an extended identifier (a keyword, a case twin) is keyed by its name.
+    if (mode == portModes.end()) mode = portModes.find(RangeKey(ParenthesisForm(portName)));
     Out() << "\n" << indent;
     if (mode != portModes.end() && IsModeIn(mode->second)) {
       Out() << buffer.identifier << buffer.range << " <= " << port.identifier << port.range << ";";

@@ -185,10 +185,16 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
       seen.insert(LegalizeVhdlName(ComponentBaseName(comp)).identifier);
       seen.insert("work");
     });
+    // Extended identifiers compare exactly: a second twin of one legal name
+    // (p76 beside p76[1:0] and P76) takes a numbered one.
+    std::unordered_set<std::string> extended;
     ForEachBlockPort(block, [&](const Kelmar::IPort&, const std::string& name) {
       const std::string legal = LegalizeVhdlName(name).identifier;
       if (legal.empty() || legal[0] == '\\' || seen.insert(legal).second) return;
-      entry->second.emplace(name, ExtendedIdentifier(legal));
+      std::string identifier = ExtendedIdentifier(legal);
+      for (int n = 1; !extended.insert(identifier).second; ++n)
+        identifier = ExtendedIdentifier(legal + "_" + std::to_string(n));
+      entry->second.emplace(name, std::move(identifier));
     });
   }
   const auto found = entry->second.find(port);

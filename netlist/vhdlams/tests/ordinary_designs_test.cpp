@@ -998,6 +998,14 @@ const GateRow kGateRows[] = {
           "pins":[{"name":"A","type":"input","net":"a","attributes":{"PINTYPE":""}},
                   {"name":"Y","type":"output","net":"y","attributes":{"Pin Type":" "}}]}]}]})",
      {"1", "0"}},
+    // An input port named like a keyword on a net named like a predefined function.
+    {"KeywordPortOnANetNamedNow",
+     R"({"blocks":[{"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"case","type":"input","net":"a"},{"name":"wait","type":"output","net":"y"}]}]},
+       {"name":"sub","nets":["now","o"],"ports":[{"name":"case","type":"input","net":"now"},{"name":"wait","type":"output","net":"o"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"now"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"1", "0"}},
     // n is a member of W (on sub's output Q) and of V (read by pass2).
     {"NetInTwoBuses",
      R"({"blocks":[{"name":"top","nets":["a","n","m","k","y1","y0"],
