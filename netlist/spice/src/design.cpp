@@ -305,7 +305,10 @@ struct FlatBlock {
   const std::unordered_set<std::string>* globals = nullptr;
   // Resolved net name -> the pin-list keys of the port bits on it, in port order.
   std::unordered_map<std::string, std::vector<std::string>> portKeys;
-  bool IsGlobal(const std::string& name) const { return globals && globals->count(name) != 0; }
+  // Ground (a name beginning "GND") and the global nets are one node at every level.
+  bool IsGlobal(const std::string& name) const {
+    return name.compare(0, 3, "GND") == 0 || (globals && globals->count(name) != 0);
+  }
 };
 
 // The pin-list key of bit `bit` of a pin or port: a pin meets its port bit

@@ -22,25 +22,25 @@ NameUnion::Standing NameUnion::StandingOf(const std::string& name, bool global) 
 
 bool NameUnion::Better(int a, int b) const {
   if (standing_[a] != standing_[b]) return standing_[a] > standing_[b];
-  return !byName_ || names_[a] <= names_[b];
+  return !byName_ || *names_[a] <= *names_[b];
 }
 
 int NameUnion::Add(const std::string& name, Standing standing) {
-  auto [entry, added] = ids_.try_emplace(name, static_cast<int>(names_.size()));
-  const int id = entry->second;
-  if (added) {
-    names_.push_back(name);
-    standing_.push_back(standing);
-    parent_.push_back(id);
-    size_.push_back(1);
-    best_.push_back(id);
+  if (auto found = ids_.find(name); found != ids_.end()) {
+    const int id = found->second;
+    if (standing > standing_[id]) {
+      standing_[id] = standing;
+      const int root = Find(id);
+      if (standing > standing_[best_[root]] || (byName_ && Better(id, best_[root]))) best_[root] = id;
+    }
     return id;
   }
-  if (standing > standing_[id]) {
-    standing_[id] = standing;
-    const int root = Find(id);
-    if (standing > standing_[best_[root]] || (byName_ && Better(id, best_[root]))) best_[root] = id;
-  }
+  const int id = static_cast<int>(names_.size());
+  names_.push_back(&ids_.emplace(name, id).first->first);
+  standing_.push_back(standing);
+  parent_.push_back(id);
+  size_.push_back(1);
+  best_.push_back(id);
   return id;
 }
 
@@ -73,20 +73,21 @@ void NameUnion::Join(int first, int second) {
 // One block read, its names not yet settled (they wait for the joins of the
 // global nets that later blocks may make).
 struct DesignJoins::Pending {
-  BlockJoins* joins = nullptr;
+  std::string name;
+  BlockJoins joins;
+  BlockPorts* ports = nullptr;
   NameUnion local;
-  // The block's nets in order: label and the name it has without joins.
-  std::vector<std::pair<std::string, std::string>> nets;
+  // Per element: whether it is a net's label, and the element of the net's
+  // NET_ALIAS (-1: none); the name it has without joins is the alias's, else
+  // its label.
+  std::vector<bool> isNet;
+  std::vector<int> aliasOf;
   // Per root of `local`: its first ground or global element, or -1.
   std::vector<int> designOf;
 };
 
 namespace {
 
-int AddNet(NameUnion& names, const ContainerT<INet>& net) {
-  const std::string label(net->LabelView());
-  return names.Add(label, NameUnion::StandingOf(label, net->IsGlobal()));
-}
 
 bool IsShunt(const ContainerT<IComp>& comp) {
   String exclude;
@@ -135,36 +136,60 @@ void DesignJoins::Build(const ContainerT<IBlock>& top, const StopLevel& isStopLe
       continue;
     }
     Pending& read = pending.emplace_back();
-    read.joins = &blocks_[frame.name];
+    read.name = frame.name;
+    read.ports = &ports_[frame.name];
     ReadBlock(frame.block, isStopLevel, read);
     work.pop_back();
   }
-  for (Pending& read : pending) Settle(read, *read.joins);
+  for (Pending& read : pending) {
+    Settle(read, read.joins);
+    const BlockJoins& joins = read.joins;
+    // Only what some block needs is kept.
+    if (!joins.names.empty() || !joins.designWide.empty() || !joins.shuntWarnings.empty() || !joins.widthNotes.empty())
+      blocks_.emplace(read.name, std::move(read.joins));
+  }
+  ports_.clear();
 }
 
 const BlockJoins* DesignJoins::Find(const std::string& blockName) const {
+  static const BlockJoins kNone;
   auto it = blocks_.find(blockName);
-  return it == blocks_.end() ? nullptr : &it->second;
+  return it == blocks_.end() ? &kNone : &it->second;
 }
 
 void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& isStopLevel, Pending& read) {
   NameUnion& names = read.local;
-  BlockJoins& joins = *read.joins;
+  BlockJoins& joins = read.joins;
+  BlockPorts& ports = *read.ports;
+  std::string label;
+  // The element of a net: its label, marked as a net's.
+  auto addNet = [&](const ContainerT<INet>& net) {
+    label.assign(net->LabelView());
+    const int element = names.Add(label, NameUnion::StandingOf(label, net->IsGlobal()));
+    if (read.isNet.size() < names.size()) {
+      read.isNet.resize(names.size(), false);
+      read.aliasOf.resize(names.size(), -1);
+    }
+    read.isNet[static_cast<std::size_t>(element)] = true;
+    return element;
+  };
 
-  // The nets: a NET_ALIAS names its net.
+  // The nets: a NET_ALIAS names its net; ground and the global nets are
+  // kept whatever joins them (a join elsewhere may rename a global net).
   IteratorT<INet> nets;
   block->GetIterNets(nets);
   for (; nets.IsValid(); nets++) {
-    const int net = AddNet(names, nets);
     const std::string_view alias = nets->FindAttributeValue("NET_ALIAS", AT_INSTANCE);
-    const std::string label = names.Name(net);
-    if (!alias.empty()) {
-      const std::string aliasName(alias);
-      names.Join(names.Add(aliasName, NameUnion::StandingOf(aliasName, false)), net);
-      read.nets.emplace_back(label, aliasName);
-    } else {
-      read.nets.emplace_back(label, label);
-    }
+    const std::string_view netLabel = nets->LabelView();
+    if (alias.empty() && !nets->IsGlobal() && netLabel.substr(0, 3) != "GND") continue;
+    const int net = addNet(nets);
+    if (alias.empty()) continue;
+    const std::string aliasName(alias);
+    const int named = names.Add(aliasName, NameUnion::StandingOf(aliasName, false));
+    read.isNet.resize(names.size(), false);
+    read.aliasOf.resize(names.size(), -1);
+    read.aliasOf[static_cast<std::size_t>(net)] = named;
+    names.Join(named, net);
   }
 
   // The components in order: shunts, and the instances of blocks whose ports
@@ -190,7 +215,8 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
       pin++;
       IteratorT<INet> second;
       pin->GetIterNetsConnected(second);
-      names.Join(AddNet(names, first), AddNet(names, second));
+      const int firstNet = addNet(first);
+      names.Join(firstNet, addNet(second));
       continue;
     }
     if (!type.Contains(CT_BLOCK) || (isStopLevel && isStopLevel(comp))) continue;
@@ -199,10 +225,9 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
     if (!child.IsValid()) continue;
     String childName;
     child->GetName(childName);
-    auto found = blocks_.find(childName.str());
-    if (found == blocks_.end() || &found->second == &joins) continue;
-    const BlockJoins& inner = found->second;
-    if (inner.classDesignName.empty()) continue;
+    auto found = ports_.find(childName.str());
+    if (found == ports_.end() || &found->second == &ports) continue;
+    const BlockPorts& inner = found->second;
     ListT<PortPin> portPins;
     IteratorT<IPin> unmatched;
     if (!comp->GetPortPins(portPins, unmatched)) continue;
@@ -211,11 +236,15 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
     std::size_t portIndex = 0;
     for (auto port = portPins.GetIterator(); port.IsValid() && portIndex < inner.portBits.size(); port++, ++portIndex) {
       const std::size_t bits = static_cast<std::size_t>(inner.portBits[portIndex]);
+      // The pin's nets that a class of the child joins (-1: another net).
       std::vector<int> pinNets;
       if (port->pin.IsValid() && port->pin->IsConnected()) {
         IteratorT<INet> net;
         port->pin->GetIterNetsConnected(net);
-        for (; net.IsValid(); net++) pinNets.push_back(AddNet(names, net));
+        for (std::size_t bit = 0; net.IsValid(); net++, ++bit) {
+          const int cls = bit < bits ? inner.portClass[bitBase + bit] : -1;
+          pinNets.push_back(cls >= 0 && inner.classJoins[static_cast<std::size_t>(cls)] ? addNet(net) : -1);
+        }
       }
       int width = 0;
       if (port->pin.IsValid()) port->pin->GetWidth(width);
@@ -227,7 +256,7 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
       }
       for (std::size_t bit = 0; bit < bits && bit < pinNets.size(); ++bit) {
         const int cls = inner.portClass[bitBase + bit];
-        if (cls < 0) continue;
+        if (cls < 0 || pinNets[bit] < 0) continue;
         int& first = firstOfClass[static_cast<std::size_t>(cls)];
         if (first < 0) {
           first = pinNets[bit];
@@ -264,40 +293,50 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
   std::unordered_map<int, int> classOfRoot;
   auto classOf = [&](int element) {
     const int root = names.Find(element);
-    auto [entry, added] = classOfRoot.try_emplace(root, static_cast<int>(joins.classDesignName.size()));
+    auto [entry, added] = classOfRoot.try_emplace(root, static_cast<int>(ports.classDesignName.size()));
     if (added) {
       const std::size_t at = static_cast<std::size_t>(root);
       const int design = at < read.designOf.size() ? read.designOf[at] : -1;
-      joins.classDesignName.push_back(design < 0 ? std::string() : names.Name(design));
+      ports.classDesignName.push_back(design < 0 ? std::string() : names.Name(design));
     }
     return entry->second;
   };
-  IteratorT<IPort> ports;
-  block->GetIterPorts(ports);
-  for (; ports.IsValid(); ports++) {
+  IteratorT<IPort> port;
+  block->GetIterPorts(port);
+  for (; port.IsValid(); port++) {
     int bits = 0;
-    if (ports->IsConnected()) {
+    if (port->IsConnected()) {
       IteratorT<INet> net;
-      ports->GetIterNetsConnected(net);
-      for (; net.IsValid(); net++, ++bits) joins.portClass.push_back(classOf(AddNet(names, net)));
+      port->GetIterNetsConnected(net);
+      for (; net.IsValid(); net++, ++bits) ports.portClass.push_back(classOf(addNet(net)));
     }
     if (bits == 0) {
-      joins.portClass.push_back(-1);
+      ports.portClass.push_back(-1);
       bits = 1;
     }
-    joins.portBits.push_back(bits);
+    ports.portBits.push_back(bits);
   }
   // A net first met on a port was added after designOf was sized.
   read.designOf.resize(names.size(), -1);
+  // Which classes join the pins of a call.
+  std::vector<int> bitsOfClass(ports.classDesignName.size(), 0);
+  for (int cls : ports.portClass)
+    if (cls >= 0) ++bitsOfClass[static_cast<std::size_t>(cls)];
+  ports.classJoins.resize(bitsOfClass.size());
+  for (std::size_t cls = 0; cls < bitsOfClass.size(); ++cls)
+    ports.classJoins[cls] = bitsOfClass[cls] > 1 || !ports.classDesignName[cls].empty();
 }
 
 void DesignJoins::Settle(Pending& read, BlockJoins& joins) {
   NameUnion& names = read.local;
-  for (const auto& [label, plain] : read.nets) {
-    const int root = names.Find(names.Lookup(label));
+  for (std::size_t e = 0; e < read.isNet.size(); ++e) {
+    if (!read.isNet[e]) continue;
+    const int element = static_cast<int>(e);
+    const int root = names.Find(element);
     const int design = read.designOf[static_cast<std::size_t>(root)];
     const std::string& name = design < 0 ? names.ClassName(root) : design_.ClassName(design_.Lookup(names.Name(design)));
-    if (name != plain) joins.names.emplace(label, name);
-    if (design >= 0) joins.designWide.insert(name);
+    const int alias = read.aliasOf[e];
+    if (name != names.Name(alias < 0 ? element : alias)) joins.names.emplace(names.Name(element), name);
+    if (design >= 0 && name.compare(0, 3, "GND") != 0) joins.designWide.insert(name);
   }
 }

@@ -110,7 +110,7 @@ class CSpiceBlock {
   std::shared_ptr<const DesignJoins> joinsOwner;
   // True when the net name is a node of the whole design (ground, a global net).
   bool IsDesignWide(const std::string& netName) const {
-    return joins && joins->designWide.count(netName) != 0;
+    return netName.compare(0, 3, "GND") == 0 || (joins && joins->designWide.count(netName) != 0);
   }
 
   // The instance key of pinLists: the three numbers of the instance's Index

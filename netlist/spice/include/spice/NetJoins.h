@@ -10,8 +10,10 @@
 // in every block.
 //
 // DesignJoins reads each distinct block once, children before parents, into
-// a union of names (union-find with path halving); cost in proportion to the
-// nets, pins and components of the distinct blocks, never to the instances.
+// a union of names (union-find with path halving, union by size); cost in
+// proportion to the nets, pins and components of the distinct blocks, never
+// to the instances. Only the nets that take part in a join (and the ground
+// and global nets) are kept, once each.
 //
 // The name a class of joined nets takes (its node's net name):
 //   1. ground: a name beginning "GND"; of several, the one that sorts first;
@@ -47,9 +49,9 @@ class NameUnion {
   int Find(int element);
   void Join(int first, int second);
   // The name of the element's class.
-  const std::string& ClassName(int element) { return names_[best_[Find(element)]]; }
+  const std::string& ClassName(int element) { return *names_[best_[Find(element)]]; }
   Standing ClassStanding(int element) { return standing_[best_[Find(element)]]; }
-  const std::string& Name(int element) const { return names_[element]; }
+  const std::string& Name(int element) const { return *names_[element]; }
   Standing GetStanding(int element) const { return standing_[element]; }
   std::size_t size() const { return names_.size(); }
 
@@ -59,8 +61,9 @@ class NameUnion {
  private:
   bool Better(int a, int b) const;  // a's name beats b's
   bool byName_;
+  // Each name once, as a key of the map (which keeps its keys in place).
   std::unordered_map<std::string, int> ids_;
-  std::vector<std::string> names_;
+  std::vector<const std::string*> names_;
   std::vector<Standing> standing_;
   std::vector<int> parent_;
   std::vector<int> size_;
@@ -72,8 +75,9 @@ struct BlockJoins {
   // Net label -> the name of its node's net, for the nets whose name a join
   // changes (the others keep their NET_ALIAS, else their label).
   std::map<std::string, std::string> names;
-  // The names of the block's nodes that are ground or a global net: one node
-  // across the design.
+  // The names of the block's nodes that are global nets (or joined to one):
+  // one node across the design. (A name beginning "GND" is ground, and so
+  // one node everywhere, without being listed.)
   std::unordered_set<std::string> designWide;
   // The console warnings of the block's shunts that cannot be merged, in
   // component order.
@@ -81,17 +85,6 @@ struct BlockJoins {
   // The notes of the block's instances whose pins are narrower or wider
   // than their ports (without line ends).
   std::vector<std::string> widthNotes;
-
-  // For the blocks that call this one: per port bit (ports in port order, a
-  // port of several nets one bit per net, an open port one bit), the class
-  // of the bit's net among the classes that hold a port bit; -1 for an open
-  // port.
-  std::vector<int> portClass;
-  // Per port: its number of bits.
-  std::vector<int> portBits;
-  // Per class of portClass: a ground or global name in the class (an element
-  // of the design-wide union), or empty.
-  std::vector<std::string> classDesignName;
 };
 
 class DesignJoins {
@@ -101,14 +94,32 @@ class DesignJoins {
   // Reads `top` and every block below it (instances at a stop level are not
   // followed) and settles the names.
   void Build(const Kelmar::ContainerT<Kelmar::IBlock>& top, const StopLevel& isStopLevel);
-  // The joins of a block by its database name; null for a block not read.
+  // The joins of a block by its database name (a block that no join
+  // renames has none to keep: an empty record).
   const BlockJoins* Find(const std::string& blockName) const;
 
  private:
+  // What a block tells the blocks that call it, while the design is read.
+  struct BlockPorts {
+    // For the blocks that call this one: per port bit (ports in port order, a
+    // port of several nets one bit per net, an open port one bit), the class
+    // of the bit's net among the classes that hold a port bit; -1 for an open
+    // port.
+    std::vector<int> portClass;
+    // Per port: its number of bits.
+    std::vector<int> portBits;
+    // Per class of portClass: a ground or global name in the class (an element
+    // of the design-wide union), or empty.
+    std::vector<std::string> classDesignName;
+    // Per class of portClass: true when the class joins the pins of a call
+    // (two port bits or more, or ground, or a global net).
+    std::vector<bool> classJoins;
+  };
   struct Pending;
   void ReadBlock(const Kelmar::ContainerT<Kelmar::IBlock>& block, const StopLevel& isStopLevel, Pending& pending);
   void Settle(Pending& pending, BlockJoins& joins);
 
   NameUnion design_{true};
   std::unordered_map<std::string, BlockJoins> blocks_;
+  std::unordered_map<std::string, BlockPorts> ports_;
 };
