@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <kelmar/Kelmar.h>
 
@@ -120,8 +122,25 @@ void CSpiceBlock::ForEachComponent(const SpiceSettings& settings, NameRegister& 
       child->GetName(childName);
       if (auto subckt = tables->subcktNames.find(childName.str()); subckt != tables->subcktNames.end())
         comp.childBlockName = subckt->second;
+      if (joinsOwner && comp.ListsPinsByPort()) JoinOpenPins(comp, joinsOwner->Find(childName.str())->portGroups);
     }
     visit(comp);
+  }
+}
+
+void CSpiceBlock::JoinOpenPins(CSpiceComp& call, const std::vector<int>& portGroups) {
+  if (portGroups.empty() || call.connectionList.size() != portGroups.size()) return;
+  // The first connected pin of each group.
+  std::unordered_map<int, std::size_t> connected;
+  for (std::size_t bit = 0; bit < portGroups.size(); ++bit)
+    if (portGroups[bit] >= 0 && call.connectionList[bit].connected) connected.emplace(portGroups[bit], bit);
+  for (std::size_t bit = 0; bit < portGroups.size(); ++bit) {
+    PinConnection& pin = call.connectionList[bit];
+    if (portGroups[bit] < 0 || pin.connected) continue;
+    auto other = connected.find(portGroups[bit]);
+    if (other == connected.end()) continue;
+    pin.name = call.connectionList[other->second].name;
+    pin.connected = true;
   }
 }
 

@@ -143,9 +143,17 @@ void DesignJoins::Build(const ContainerT<IBlock>& top, const StopLevel& isStopLe
   }
   for (Pending& read : pending) {
     Settle(read, read.joins);
-    const BlockJoins& joins = read.joins;
+    BlockJoins& joins = read.joins;
+    const BlockPorts& ports = *read.ports;
+    std::vector<int> bitsOfClass(ports.classDesignName.size(), 0);
+    for (int cls : ports.portClass)
+      if (cls >= 0) ++bitsOfClass[static_cast<std::size_t>(cls)];
+    if (std::find_if(bitsOfClass.begin(), bitsOfClass.end(), [](int bits) { return bits > 1; }) != bitsOfClass.end())
+      for (int cls : ports.portClass)
+        joins.portGroups.push_back(cls >= 0 && bitsOfClass[static_cast<std::size_t>(cls)] > 1 ? cls : -1);
     // Only what some block needs is kept.
-    if (!joins.names.empty() || !joins.designWide.empty() || !joins.shuntWarnings.empty() || !joins.widthNotes.empty())
+    if (!joins.names.empty() || !joins.designWide.empty() || !joins.shuntWarnings.empty() || !joins.widthNotes.empty() ||
+        !joins.portGroups.empty())
       blocks_.emplace(read.name, std::move(read.joins));
   }
   ports_.clear();

@@ -379,6 +379,17 @@ std::vector<Case> Cases() {
                      Probes(tb, {"IN"});
                    },
                    {{"IN", 6}}});
+  cases.push_back({"FeedThroughWithItsFirstPinOpen",
+                   [](DesignBuilder& design) {
+                     // W reaches IN through port B alone; 2k from W to ground inside.
+                     DesignBuilder::Block thru = design.AddBlock("thru2");
+                     thru.Net("W").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "W").Port("B", Kelmar::PT_ANALOG, "W");
+                     Resistor(thru, "R1", "2k", "W", "GND");
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.AddInstance("X1", "thru2").Pin("A", "").Pin("B", "IN");
+                     Probes(tb, {"IN"});
+                   },
+                   {{"IN", 6}}});
   cases.push_back({"FeedThroughsInParallel",
                    [feedThrough](DesignBuilder& design) {
                      feedThrough(design);

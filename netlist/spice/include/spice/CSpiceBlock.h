@@ -124,6 +124,10 @@ class CSpiceBlock {
   void MergeShuntedNets(const SpiceSettings& settings);
 
  public:
+  // The pins of a call in port order: an open pin whose port is one net with
+  // another port inside the block (`portGroups`, BlockJoins) takes the net
+  // of a connected pin of its group, as the block's net does.
+  static void JoinOpenPins(CSpiceComp& call, const std::vector<int>& portGroups);
   // The console warning of a port on a global net, empty for another port.
   static std::string GlobalPortWarning(const std::string& blockName, const CSpiceNet& port);
 

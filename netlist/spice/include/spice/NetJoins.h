@@ -85,6 +85,11 @@ struct BlockJoins {
   // The notes of the block's instances whose pins are narrower or wider
   // than their ports (without line ends).
   std::vector<std::string> widthNotes;
+  // For the calls of the block, when two or more of its port bits are one
+  // net inside: per port bit, its group (-1: a bit of its own). A call
+  // passes the bits of a group one node: an open pin of a group takes the
+  // net of a connected one.
+  std::vector<int> portGroups;
 };
 
 class DesignJoins {
