@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <set>
 #include <string>
@@ -14,6 +14,7 @@
 #include <spicefile/CEatSpice.h>
 
 #include "port/clock.h"
+#include "port/named_file.h"
 #include "port/path.h"
 #include "port/textfile.h"
 #include "rewrite_text.h"
@@ -32,17 +33,11 @@ constexpr const char* kWirelistVersion = "6.4.002";
 constexpr const char* kModelFolder = "sym";
 constexpr const char* kNoGroundWarning = "*Warning : No ground node (Label a net GND)";
 
-// A folder opens like a file here but holds no lines: it counts as a file
-// that cannot be opened.
-bool IsFolder(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_directory(path, ignored);
-}
-
-bool CanRead(const std::string& path) {
-  if (IsFolder(path)) return false;
-  std::ifstream in(path);
-  return static_cast<bool>(in);
+// Whether a model file can be read: a regular file that opens (a folder
+// holds no lines, a FIFO would wait for a writer, a device may never end).
+// `problem` says why not.
+bool CanRead(const std::string& path, std::string& problem) {
+  return port::OpenRegularFile(path, problem).IsOpen();
 }
 
 }  // namespace
@@ -74,26 +69,26 @@ bool CSpiceGen::MakeNetlistPath(const CSpiceDesign& design) {
   // The probe pass reads this text again: the lines are then rewritten on
   // their way out of that pass instead.
   if (netlist.open(netlistPath, ProbePassRuns() ? nullptr : StartRewriteWhileWriting())) return true;
-  std::cout << "Error: Could not open data file " << netlistPath << "\n";
+  std::cout << "Error: Could not open data file " << netlistPath << ": " << netlist.Error() << "\n";
   writeFailed = true;
   return false;
 }
 
-void CSpiceGen::ReportWriteFailure(const std::string& path) {
-  std::cout << "Error: Could not write data file " << path << "\n";
+void CSpiceGen::ReportWriteFailure(const std::string& path, const std::string& reason) {
+  std::cout << "Error: Could not write data file " << path << ": " << reason << "\n";
   writeFailed = true;
 }
 
 bool CSpiceGen::FinishNetlistText() {
   if (writeFailed) return false;
   if (netlist.Finish()) return true;
-  ReportWriteFailure(netlistPath);
+  ReportWriteFailure(netlistPath, netlist.Error());
   return false;
 }
 
 bool CSpiceGen::CommitNetlist() {
   if (!writeFailed && netlist.close()) return true;
-  if (!writeFailed) ReportWriteFailure(netlistPath);
+  if (!writeFailed) ReportWriteFailure(netlistPath, netlist.Error());
   netlist.Discard();
   return false;
 }
@@ -112,13 +107,16 @@ void CSpiceGen::WriteHeader(const CSpiceBlock& top) {
   const std::string header = port::ResolvePath(port::ToSlashes(settings.headerFile));
   // Only a regular file is copied: a folder, a pipe or a device (which would
   // block the run or never end) counts as no header file.
-  std::ifstream in;
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(header, ignored)) in.open(header, std::ios::in | std::ios::binary);
-  if (!in.is_open()) {
+  const port::NamedFileText file = port::ReadRegularFile(header);
+  if (file.stop == port::NamedFileText::kCannotOpen || file.stop == port::NamedFileText::kNotRegular) {
     std::cout << "Warning: No Header File Found \n";
     return;
   }
+  if (!file.Ok()) {
+    std::cout << "Warning: the header file " << header << " is not read: " << file.reason << "\n";
+    return;
+  }
+  std::istringstream in(file.text);
   std::string line;
   while (port::ReadLine(in, line)) netlist << line << "\n";
 }
@@ -212,10 +210,11 @@ void CSpiceGen::WriteModelIncludes() {
     // The file as it is found (its name may differ in case); the include
     // line leads from a netlist two folders down back to the current folder.
     const std::string found = port::ResolvePath(path);
-    if (CanRead(found)) {
+    std::string problem;
+    if (CanRead(found, problem)) {
       netlist << "\n" << ".include \"../../" << found << "\"\n";
     } else {
-      std::cout << "\n*Warning: Could not open data file " << path << "\n";
+      std::cout << "\n*Warning: Could not open data file " << path << ": " << problem << "\n";
       netlist << "\n*Warning: Could not open data file " << path;
     }
   }

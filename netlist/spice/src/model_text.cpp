@@ -2,12 +2,12 @@
 // or, for subcircuit models, the instance's block in "sym/<model>-param.txt".
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include <boost/algorithm/string/trim.hpp>
+#include <port/named_file.h>
 #include <port/path.h>
 #include <port/textfile.h>
 
@@ -81,21 +81,32 @@ void CSpiceComp::WriteModelGenerics(std::string modelType, const std::string& mo
   block += "*end";
 
   const std::string path = ParameterFilePath(model);
-  bool rewrite = false;
+  // The file as it stands, read whole or not at all: a file that cannot be
+  // read (a FIFO, a device, a folder) is not replaced by one that lacks its
+  // other blocks.
+  std::string problem;
+  std::string old;
+  std::error_code ignored;
+  if (std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found) {
+    port::NamedFileText file = port::ReadRegularFile(path);
+    if (file.Ok())
+      old = std::move(file.text);
+    else
+      problem = file.reason;
+  }
   std::string kept;
-  if (port::FindCaseInsensitive(path)) rewrite = ReadOtherParamBlocks(path, modelKey, nameKey, kept);
-  if (!WriteParamFile(path, rewrite, kept, block)) {
-    std::cout << "Error: Could not write data file " << path << "\n";
+  const bool rewrite = problem.empty() && ReadOtherParamBlocks(old, modelKey, nameKey, kept);
+  if (!problem.empty() || !WriteParamFile(path, (rewrite ? kept : old) + block, problem)) {
+    std::cout << "Error: Could not write data file " << path << ": " << problem << "\n";
     paramFileFailed = true;
   }
 }
 
-bool CSpiceComp::ReadOtherParamBlocks(const std::string& path, const std::string& modelKey,
+bool CSpiceComp::ReadOtherParamBlocks(const std::string& text, const std::string& modelKey,
                                       const std::string& nameKey, std::string& kept) {
-  std::ifstream in(path);
-  if (!in) return false;
   bool found = false;
   bool inBlock = false;
+  std::istringstream in(text);
   for (std::string line; port::ReadLine(in, line);) {
     if (line.empty()) continue;
     if (IsParamBlockHeader(line, modelKey, nameKey)) {
@@ -113,16 +124,10 @@ bool CSpiceComp::ReadOtherParamBlocks(const std::string& path, const std::string
   return found;
 }
 
-bool CSpiceComp::WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
-                                const std::string& block) {
-  // Without a block of this instance in it the file keeps every byte it has
-  // and gains the block at its end.
-  std::string text = rewrite ? kept : std::string();
-  std::error_code ignored;
-  if (!rewrite && std::filesystem::is_regular_file(path, ignored)) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  text += block;
-  return port::WriteFileAtomically(path, text);
+bool CSpiceComp::WriteParamFile(const std::string& path, const std::string& text, std::string& problem) {
+  port::AtomicFile file(path);
+  file.Write(text);
+  if (file.Commit()) return true;
+  problem = file.Error();
+  return false;
 }

@@ -2,9 +2,10 @@
 // gives lines for every call of it; "sym/<cell>-param.txt" holds one block of
 // parameter lines per instance.
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <string>
 
+#include <port/named_file.h>
 #include <port/path.h>
 #include <port/textfile.h>
 
@@ -44,9 +45,11 @@ std::string CSpiceGen::ReadInstanceParameters(std::string instance, std::string 
   bool renamed = false;
   std::string newName;
   if (cellFile) {
-    std::ifstream in(*cellFile);
+    // Only a regular file is read (a FIFO would wait for a writer).
+    const port::NamedFileText file = port::ReadRegularFile(*cellFile);
+    std::istringstream in(file.text);
     std::string line;
-    if (in && port::ReadLine(in, line)) {
+    if (file.Ok() && port::ReadLine(in, line)) {
       renamed = true;
       const std::size_t star = line.find('*');
       newName = star == std::string::npos ? line : line.substr(star + 1);
@@ -66,8 +69,9 @@ std::string CSpiceGen::ReadInstanceParameters(std::string instance, std::string 
 
 bool CSpiceGen::ReadParameterFile(std::string path, std::string cell, std::string uniqueName,
                                   std::string& collected) {
-  std::ifstream in(path);
-  if (!in) return false;
+  const port::NamedFileText file = port::ReadRegularFile(path);
+  if (!file.Ok()) return false;
+  std::istringstream in(file.text);
   const std::string cellKey = Lower(cell);
   const std::string nameKey = Lower(uniqueName);
   bool inBlock = false;

@@ -59,7 +59,7 @@ void CSpiceGen::RewriteNetlist() {
   // The new text goes to a temporary file beside the netlist, which becomes
   // the netlist when the run ends well (CommitNetlist).
   if (!netlist.open(netlistPath)) {
-    ReportWriteFailure(netlistPath);
+    ReportWriteFailure(netlistPath, netlist.Error());
     return;
   }
   LineRewriter rewriter(*this);

@@ -120,7 +120,7 @@ void CSpiceGen::ProcessProbes() {
   // the netlist only when the run ends well; the post-processing may rewrite
   // its lines on their way there.
   if (!netlist.open(netlistPath, StartRewriteWhileWriting())) {
-    ReportWriteFailure(netlistPath);
+    ReportWriteFailure(netlistPath, netlist.Error());
     return;
   }
   std::string pending;

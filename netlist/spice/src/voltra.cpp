@@ -263,5 +263,5 @@ void CVoltraSpiceGen::WriteNetUidMap(const std::string& topName) {
   port::AtomicFile file(path);
   std::ostream& out = file.Out();
   for (const auto& [key, value] : netUidMap) out << key << " " << value << "\n";
-  if (!file.Commit()) ReportWriteFailure(path);
+  if (!file.Commit()) ReportWriteFailure(path, file.Error());
 }

@@ -16,7 +16,9 @@ bool CSpiceGen::CreateCrossReferenceFile(std::string path) {
   // The file goes where the netlist goes.
   std::string fileName = port::SafeFileName(path) + ".xrf";
   if (!settings.outputFolder.empty()) fileName = port::ToSlashes(settings.outputFolder + "/" + fileName);
-  if (port::WriteFileAtomically(fileName, "V 2 0 0\n")) return true;
-  ReportWriteFailure(fileName);
+  port::AtomicFile file(fileName);
+  file.Write("V 2 0 0\n");
+  if (file.Commit()) return true;
+  ReportWriteFailure(fileName, file.Error());
   return false;
 }

@@ -174,7 +174,7 @@ TEST_F(Simwire, NetlistThatCannotBeCreatedEndsWithTwo) {
   WriteConfig("out", "a plain file\n");
   const Run run = Start({"-%out", "-ksite.cfg", "tb"});
   EXPECT_EQ(run.exitCode, 2) << run.out;
-  EXPECT_EQ(run.out, "Error: Could not open data file out/tb.cir\n");
+  EXPECT_EQ(run.out, "Error: Could not open data file out/tb.cir: Not a directory\n");
   EXPECT_EQ(ReadWholeFile(folder_ + "/out"), "a plain file\n");
 }
 
@@ -284,7 +284,8 @@ TEST_P(SimwireWriteFailure, EndsWithTwoAndLeavesThePreviousFiles) {
   port::WaitForExit(started);
   run.exitCode = started.exitCode;
   EXPECT_EQ(run.exitCode, 2) << run.out;
-  EXPECT_NE(run.out.find(std::string("Error: Could not write data file ") + c.failedFile + "\n"), std::string::npos)
+  EXPECT_NE(run.out.find(std::string("Error: Could not write data file ") + c.failedFile + ": File too large\n"),
+            std::string::npos)
       << run.out;
   // The previous files byte for byte, no new netlist, no temporary file left.
   EXPECT_EQ(FilesIn(folder_), expected);

@@ -7,6 +7,7 @@
 #include <spicefile/CEatSpice.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -151,21 +152,26 @@ TEST_F(Frame, ModelIncludesOfModelsAndTheSubcircuitsTheyCall) {
   WriteWholeFile("sym/core.mod", "* core\n");
   WriteWholeFile("sym/DEEP.mod", "* deep, found ignoring case\n");
   fs::create_directories("sym/folder.mod");  // a folder is no model file
+  // Nor is a FIFO: reading it would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo("sym/fifo.mod", 0600), 0);
   CSpiceComp comp;
   gen_.UseModel("BJT1", comp);
   gen_.UseModel("bjt1", comp);
   gen_.UseModel("nomodel", comp);
   gen_.UseModel("folder", comp);
-  EXPECT_EQ(gen_.usedModels, (std::vector<std::string>{"BJT1", "nomodel", "folder"}));
+  gen_.UseModel("fifo", comp);
+  EXPECT_EQ(gen_.usedModels, (std::vector<std::string>{"BJT1", "nomodel", "folder", "fifo"}));
   testing::internal::CaptureStdout();
   gen_.WriteModelIncludes();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\n*Warning: Could not open data file sym/folder.mod\n"
-            "\n*Warning: Could not open data file sym/nomodel.mod\n");
+            "\n*Warning: Could not open data file sym/fifo.mod: not a regular file\n"
+            "\n*Warning: Could not open data file sym/folder.mod: not a regular file\n"
+            "\n*Warning: Could not open data file sym/nomodel.mod: No such file or directory\n");
   EXPECT_EQ(Written(),
             "\n.include \"../../sym/BJT1.mod\"\n"
             "\n.include \"../../sym/core.mod\"\n"
             "\n.include \"../../sym/DEEP.mod\"\n"
+            "\n*Warning: Could not open data file sym/fifo.mod"
             "\n*Warning: Could not open data file sym/folder.mod"
             "\n*Warning: Could not open data file sym/nomodel.mod"
             "\n");

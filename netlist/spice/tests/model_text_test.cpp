@@ -164,7 +164,8 @@ TEST_F(ParameterBlocks, FolderInPlaceOfTheFileIsLeftAloneAndReported) {
   CSpiceComp comp = Instance("$7I3", "10");
   ::testing::internal::CaptureStdout();
   comp.WriteModelGenerics("Subckt", "Amp", false);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error: Could not write data file sym/Amp-param.txt\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Error: Could not write data file sym/Amp-param.txt: not a regular file\n");
   EXPECT_TRUE(comp.paramFileFailed);
   EXPECT_TRUE(std::filesystem::is_directory("sym/Amp-param.txt"));
 }
@@ -174,7 +175,8 @@ TEST_F(ParameterBlocks, MissingFolderWritesNothingAndIsReported) {
   CSpiceComp comp = Instance("$7I3", "10");
   ::testing::internal::CaptureStdout();
   comp.WriteModelGenerics("Subckt", "Amp", false);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error: Could not write data file sym/Amp-param.txt\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Error: Could not write data file sym/Amp-param.txt: No such file or directory\n");
   EXPECT_TRUE(comp.paramFileFailed);
   EXPECT_FALSE(std::filesystem::exists("sym"));
 }

@@ -301,7 +301,7 @@ TEST_F(VoltraWriter, UnwritableUidMapIsReportedAndNoNetlistIsWritten) {
   // A folder in place of netUidMap: it stays, and the run writes no netlist.
   fs::create_directories("genhdl/top/netUidMap");
   Write({Comp("Y1", {{"SIMMODEL", "verilog"}})});
-  EXPECT_EQ(console_, "Error: Could not write data file genhdl/top/netUidMap\n");
+  EXPECT_EQ(console_, "Error: Could not write data file genhdl/top/netUidMap: not a regular file\n");
   EXPECT_FALSE(committed_);
   EXPECT_TRUE(gen_.writeFailed);
   EXPECT_FALSE(fs::exists("genhdl/top/top.cir"));

@@ -89,7 +89,7 @@ TEST_F(CrossReference, UnwritablePlaceIsAFailureThatStopsTheRun) {
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(gen.OpenCrossReference("design"));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "Error: Could not write data file " + (dir_ / "out" / "design.xrf").string() + "\n");
+            "Error: Could not write data file " + (dir_ / "out" / "design.xrf").string() + ": Not a directory\n");
   EXPECT_TRUE(gen.writeFailed);
 }
 

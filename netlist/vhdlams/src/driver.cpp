@@ -80,12 +80,13 @@ class NetlisterRun {
   int Run();
 
  private:
-  void ReadIniFile();
+  // False (reported) when an ini file is there but cannot be read.
+  bool ReadIniFile();
   void ConsumeIniTmpFile();
   void PrepareSpiceSideFiles();
   int StartSimwire();
-  void RemoveSpiceTempFile();
-  bool OpenDesign();
+  // The design block of the database, or why it could not be loaded.
+  Kelmar::Result OpenDesign();
   int GenerateSymbol();
   int WriteDesign();
 
@@ -97,7 +98,7 @@ class NetlisterRun {
   Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
   Kelmar::ContainerT<Kelmar::IBlock> designBlock_;
   VHDLgen gen_;
-  SpiceSideFiles sideFiles_;
+  SpiceSideFiles sideFiles_;  // removes the run's header file when the run ends
 };
 
 int NetlisterRun::Run() {
@@ -106,37 +107,56 @@ int NetlisterRun::Run() {
   gen_.SetUseRefdes(options_.useRefdes);
   gen_.SetOneFile(options_.oneFile);
 
-  ReadIniFile();
+  if (!ReadIniFile()) return kExitFailed;
   ConsumeIniTmpFile();
   PrepareSpiceSideFiles();
   if (options_.language == Language::kSpice) return StartSimwire();
 
   int result = kExitFailed;
-  if (!OpenDesign()) {
+  if (const Kelmar::Result opened = OpenDesign(); !opened) {
+    PrintText("Error: " + opened.GetDescription(false).str() + "\n");
     PrintMessage(kMsgCannotLoadDesign, {options_.designName});
   } else {
     result = options_.generateSymbol ? GenerateSymbol() : WriteDesign();
   }
-  RemoveSpiceTempFile();
   return result;
 }
 
-void NetlisterRun::ReadIniFile() {
+bool NetlisterRun::ReadIniFile() {
   std::vector<char> found(OB_PATH_BUF, '\0');
   obWdirReset();  // the work folders of this run's environment
-  if (obWdirFindFile(kIniFileName, found.data()) != 0) PrintMessage(kMsgNoIniFile, {kIniFileName});
+  const bool iniFound = obWdirFindFile(kIniFileName, found.data()) == 0;
   iniPath_ = found.data();
-  ini_.Load(iniPath_);
+  // The search passes over what is no file (a folder of that name): here it
+  // is an ini file that cannot be read, not a missing one.
+  std::error_code error;
+  const bool iniHere = std::filesystem::symlink_status(kIniFileName, error).type() !=
+                       std::filesystem::file_type::not_found;
+  if (!iniFound && !iniHere) {
+    PrintMessage(kMsgNoIniFile, {kIniFileName});
+  } else {
+    if (!iniFound) iniPath_ = kIniFileName;
+    // Without its context clauses the netlist would not compile: a file
+    // that is there but cannot be read fails the run.
+    std::string problem;
+    if (!ini_.Load(iniPath_, &problem)) {
+      PrintText(FormatText("Error: Unable to read %s: %s.\n", {iniPath_, problem}));
+      return false;
+    }
+  }
   gen_.UseSettingsFile(ini_, iniPath_);
+  return true;
 }
 
-// A left-over "<ini path>tmp" of an interrupted rewrite of the ini file is removed.
+// A left-over "<ini path>tmp" of an interrupted rewrite of the ini file is
+// removed. It is judged by its type, never opened (a FIFO would block the
+// run): only a regular file is such a left-over; a FIFO, a device, a folder
+// or a link of that name stays.
 void NetlisterRun::ConsumeIniTmpFile() {
   const std::string leftOver = iniPath_ + "tmp";
-  if (std::ifstream(leftOver)) {
-    std::error_code ignored;
+  std::error_code ignored;
+  if (std::filesystem::symlink_status(leftOver, ignored).type() == std::filesystem::file_type::regular)
     std::filesystem::remove(leftOver, ignored);
-  }
 }
 
 void NetlisterRun::PrepareSpiceSideFiles() {
@@ -146,35 +166,36 @@ void NetlisterRun::PrepareSpiceSideFiles() {
 
 int NetlisterRun::StartSimwire() { return RunSimwire(options_, sideFiles_); }
 
-void NetlisterRun::RemoveSpiceTempFile() {
-  std::error_code ignored;
-  std::filesystem::remove(sideFiles_.tempFile, ignored);
-}
-
-bool NetlisterRun::OpenDesign() {
+Kelmar::Result NetlisterRun::OpenDesign() {
   Kelmar::ProjectData project;
   project.databasePath = kDatabaseLocation;
   project.toolName = kToolName;
   project.writeAccess = false;
-  if (!database_.OpenCDB(project)) return false;
-  if (!database_.GetSnapshotByName(kSnapshotName, snapshot_) || !snapshot_.IsValid()) return false;
+  if (Kelmar::Result opened = database_.OpenCDB(project); !opened) return opened;
+  if (Kelmar::Result found = database_.GetSnapshotByName(kSnapshotName, snapshot_); !found) return found;
+  if (!snapshot_.IsValid()) return Kelmar::Result::Failure(Kelmar::E_KELMAR_NOTFOUND, "the design has no snapshot");
   gen_.SetSnapshot(snapshot_);
+  const auto noBlock = [&] {
+    return Kelmar::Result::Failure(Kelmar::E_KELMAR_NOTFOUND, "the design has no block named '" +
+                                                                  options_.designName + "'");
+  };
   try {
     // -dereplicate fetches the block once more, to no further effect.
     for (int fetch = 0; fetch < (options_.dereplicate ? 2 : 1); ++fetch) {
       Kelmar::ListT<Kelmar::BlockInfo> blocks;
       snapshot_->FindBlock(options_.designName, Kelmar::Query::kNameIgnoringCase, blocks);
-      if (blocks.IsEmpty()) return false;
+      if (blocks.IsEmpty()) return noBlock();
       designBlock_.Release();
-      if (!snapshot_->GetBlock(blocks.GetFirst().GetIndex(), designBlock_) || !designBlock_.IsValid()) return false;
+      if (Kelmar::Result got = snapshot_->GetBlock(blocks.GetFirst().GetIndex(), designBlock_); !got) return got;
+      if (!designBlock_.IsValid()) return noBlock();
     }
     Kelmar::String name;
     designBlock_->GetName(name);
     gen_.designBlockName = name.str();
-  } catch (const Kelmar::ComError&) {
-    return false;
+  } catch (const Kelmar::ComError& e) {
+    return Kelmar::Result::Failure(e.Error(), e.what());
   }
-  return true;
+  return {};
 }
 
 int NetlisterRun::GenerateSymbol() {
@@ -209,8 +230,7 @@ int NetlisterRun::WriteDesign() {
   bool written = gen_.WriteNetUidMap(options_.designName, currentDirectory_);
   ReadContextClauses(gen_, ini_, options_.amsVersion);
   const std::string designFile = options_.designName + ".vhd";
-  if (!gen_.OpenVhdlFile(designFile, true)) {
-    PrintMessage(kMsgCannotOpenFile, {designFile});
+  if (!gen_.OpenVhdlFile(designFile, true)) {  // reported with its reason
     PrintMessage(kMsgNetlistFailed);
     gen_.CloseOutputs();
     return kExitFailed;

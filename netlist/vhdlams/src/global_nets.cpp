@@ -117,7 +117,7 @@ std::string VHDLgen::NetInternalId(const Net& net) const { return modelmap::NetI
 bool VHDLgen::WriteNetUidMap(const std::string& name, const std::string& currentDirectory) {
   port::AtomicFile file(currentDirectory + "/genhdl/" + port::SafeFileName(name) + "/vhdlNetUidMap");
   if (!file.IsOpen()) {
-    PrintMessage(kMsgCannotOpenFile, {file.Target()});
+    PrintMessage(kMsgCannotOpenFile, {file.Target() + ": " + file.Error()});
     return false;
   }
   std::ostream& stream = file.Out();

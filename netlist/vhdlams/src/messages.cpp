@@ -155,8 +155,9 @@ std::string FormatMessage(int number, std::initializer_list<MessageArg> args) {
   return text ? FormatText(text, args) : std::string();
 }
 
-void PrintMessage(int number, std::initializer_list<MessageArg> args) {
-  const std::string text = FormatMessage(number, args);
+void PrintMessage(int number, std::initializer_list<MessageArg> args) { PrintText(FormatMessage(number, args)); }
+
+void PrintText(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

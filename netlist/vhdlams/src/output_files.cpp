@@ -13,9 +13,19 @@ namespace vhdlams {
 namespace {
 
 void ReportWriteFailure(const std::string& target, const std::string& error) {
-  const std::string text = FormatText("Error: Failed to write file %s: %s\n", {target, error});
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  PrintText(FormatText("Error: Failed to write file %s: %s\n", {target, error}));
+}
+
+// Message 24 with the reason after the path, as a write failure gives it.
+void ReportOpenFailure(const std::string& path, const std::string& error) {
+  PrintMessage(kMsgCannotOpenFile, {error.empty() ? path : path + ": " + error});
+}
+
+// Where the text of a file that could not be created goes: nowhere (never
+// to standard output, where it would pass for output of the program).
+std::ostream& DroppedText() {
+  static std::ostream dropped(nullptr);
+  return dropped;
 }
 
 }  // namespace
@@ -97,10 +107,11 @@ bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep
   }
   if (keep) kept_.emplace(slot.path, nullptr);
   slot.file = std::make_unique<port::AtomicFile>(slot.path);
-  if (!slot.file->IsOpen()) {
+  slot.openFailed = !slot.file->IsOpen();
+  if (slot.openFailed) {
+    ReportOpenFailure(FullPath(slot.path), slot.file->Error());
     slot.file.reset();
     if (keep) kept_.erase(slot.path);
-    PrintMessage(kMsgCannotOpenFile, {FullPath(slot.path)});
     failed_ = true;
     return false;
   }
@@ -110,14 +121,15 @@ bool OutputFiles::Open(OutputStream stream, std::string_view fileName, bool keep
 std::unique_ptr<port::AtomicFile> OutputFiles::OpenSideFile(std::string_view fileName) {
   auto file = std::make_unique<port::AtomicFile>(PathFor(fileName));
   if (file->IsOpen()) return file;
-  PrintMessage(kMsgCannotOpenFile, {FullPath(file->Target())});
+  ReportOpenFailure(FullPath(file->Target()), file->Error());
   failed_ = true;
   return nullptr;
 }
 
 std::ostream& OutputFiles::Out(OutputStream stream) {
   Slot& slot = stream == OutputStream::kConfiguration && !configurationShares_ ? configuration_ : vhdl_;
-  return slot.file ? slot.file->Out() : std::cout;
+  if (slot.file) return slot.file->Out();
+  return slot.openFailed ? DroppedText() : std::cout;
 }
 
 bool OutputFiles::FinishAll() {

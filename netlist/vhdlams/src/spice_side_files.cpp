@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
+#include "port/named_file.h"
 #include "port/path.h"
 #include "port/process.h"
 #include "port/text.h"
@@ -27,11 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kConfigFileName = "wirebench.cfg";
-
-void PrintText(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
 
 // The Monte Carlo distributions of [MonteCarlo] (base mode: [MonteCarloBase]).
 std::string MonteCarloBlock(const profile::IniFile& ini, const std::string& section) {
@@ -53,7 +49,11 @@ std::string LibraryAndHeaderBlock(const profile::IniFile& ini, bool baseMode, st
       const std::string path = port::ToSlashes(entry);
       if (baseMode) {
         std::vector<std::string> sections;
-        CollectLibSections(port::ResolvePath(entry), sections);
+        std::string problem;
+        if (!CollectLibSections(port::ResolvePath(entry), sections, &problem) && !problem.empty()) {
+          PrintText(FormatText("Warning: the library file %s cannot be read (%s); none of its sections is listed.\n",
+                               {path, problem}));
+        }
         for (const std::string& name : sections) text += ".lib \"" + path + "\"" + name + "\n";
       } else {
         text += ".lib " + path + "\n";
@@ -104,37 +104,41 @@ bool IsShellCharacter(char c) {
 SpiceSideFiles WriteSpiceSideFiles(std::string_view designName, bool baseMode, const profile::IniFile& ini,
                                    const std::string& iniPath, std::vector<std::string>& spiceLibraries) {
   SpiceSideFiles result;
-  result.tempFile = port::SafeFileName(std::string(designName) + ".tempfile");
-  port::AtomicFile temp(result.tempFile);
-  const auto unableToOpen = [&] {
-    PrintText(FormatText("Error: Unable to open temp file %s.  Spice libraries cannot be imported.\n",
-                         {result.tempFile}));
-  };
-
-  const std::string monteCarlo = MonteCarloBlock(ini, baseMode ? "MonteCarloBase" : "MonteCarlo");
-  if (temp.IsOpen()) {
-    temp.Write(monteCarlo);
-  } else if (!monteCarlo.empty()) {
-    unableToOpen();
-  }
+  std::string text = MonteCarloBlock(ini, baseMode ? "MonteCarloBase" : "MonteCarlo");
   const bool hasSources = ini.HasSection("BaseSource");
   if (baseMode && hasSources && !iniPath.empty()) result.iniChanged = WriteSourcesFile(designName, ini, iniPath);
-  const std::string libraries = LibraryAndHeaderBlock(ini, baseMode, spiceLibraries);
-  result.headerForSimwire = temp.IsOpen() && !libraries.empty();
-  if (temp.IsOpen()) {
-    temp.Write(libraries);
-    if (!CommitOrReport(temp)) unableToOpen();
-  } else if (!libraries.empty()) {
-    unableToOpen();
+  text += LibraryAndHeaderBlock(ini, baseMode, spiceLibraries);
+  result.headerForSimwire =
+      !text.empty() || ini.HasSection("MonteCarlo") || ini.HasSection("MonteCarloBase") || hasSources;
+  if (!result.headerForSimwire) return result;
+
+  // The header file is the temporary file of a replacement of
+  // "<design>.tempfile" that is never committed: created exclusively under a
+  // name of its own, and removed with it.
+  const std::string name = port::SafeFileName(std::string(designName) + ".tempfile");
+  auto header = std::make_unique<port::AtomicFile>(name);
+  if (header->IsOpen()) {
+    header->Write(text);
+    if (header->Close()) {
+      result.header = std::move(header);
+      return result;
+    }
   }
-  if (ini.HasSection("MonteCarlo") || ini.HasSection("MonteCarloBase") || hasSources) result.headerForSimwire = true;
+  PrintText(FormatText("Error: Unable to open temp file %s: %s.  Spice libraries cannot be imported.\n",
+                       {name, header->Error()}));
+  result.headerForSimwire = false;
+  result.headerFailed = true;
   return result;
 }
 
-bool CollectLibSections(const std::string& path, std::vector<std::string>& names) {
-  std::ifstream in(path);
-  if (!in) return false;
+bool CollectLibSections(const std::string& path, std::vector<std::string>& names, std::string* problem) {
+  const port::NamedFileText file = port::ReadRegularFile(path);
+  if (!file.Ok()) {
+    if (problem) *problem = file.reason;
+    return false;
+  }
   bool found = false;
+  std::istringstream in(file.text);
   std::string line;
   while (port::ReadLine(in, line)) {
     line = port::Lower(line);
@@ -146,11 +150,12 @@ bool CollectLibSections(const std::string& path, std::vector<std::string>& names
 }
 
 bool ClearBaseSourceSection(const std::string& iniPath) {
-  std::vector<std::string> lines;
-  if (!port::ReadLines(iniPath, lines)) return false;
+  const port::NamedFileText old = port::ReadRegularFile(iniPath);
+  if (!old.Ok()) return false;
   std::string text;
   bool inSection = false;
-  for (const std::string& line : lines) {
+  std::istringstream in(old.text);
+  for (std::string line; port::ReadLine(in, line);) {
     const std::string_view trimmed = port::TrimView(line);
     if (!trimmed.empty() && trimmed.front() == '[') {
       // The reader takes section names in any case: so does the clean-up.
@@ -177,7 +182,7 @@ std::vector<std::string> SimwireArguments(const NetlisterOptions& options, const
   if (options.source) words.emplace_back("-7");
   if (!options.levels.empty()) words.push_back("-L" + options.levels);
   if (!configFile.empty()) words.push_back("-k" + configFile);
-  if (sideFiles.headerForSimwire) words.push_back("-g" + sideFiles.tempFile);
+  if (sideFiles.headerForSimwire) words.push_back("-g" + sideFiles.HeaderFile());
   words.push_back(options.designName);
   if (!options.path.empty()) words.push_back("-j" + options.path);
   return words;
@@ -212,6 +217,10 @@ std::string SimwireProgram() {
 }
 
 int RunSimwire(const NetlisterOptions& options, const SpiceSideFiles& sideFiles) {
+  if (sideFiles.headerFailed) {
+    PrintMessage(kMsgSpiceFailed);
+    return kExitFailed;
+  }
   std::vector<char> found(OB_PATH_BUF, '\0');
   const std::string configFile =
       obWdirFindFileMode(kConfigFileName, OB_KIND_FILE, found.data()) == 0 ? std::string(found.data()) : "";
@@ -223,8 +232,6 @@ int RunSimwire(const NetlisterOptions& options, const SpiceSideFiles& sideFiles)
     PrintMessage(kMsgSpiceFailed);
     return kExitFailed;
   }
-  std::error_code ignored;
-  fs::remove(sideFiles.tempFile, ignored);
   if (!result.started || result.signal != 0 || result.exitCode != 0) {
     if (!result.started) PrintText("Error: " + words.front() + ": " + result.error + "\n");
     PrintMessage(kMsgSpiceFailed);

@@ -2,7 +2,11 @@
 #include "vhdlams/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "kelmar/Queries.h"
@@ -191,6 +195,7 @@ TEST_F(NetlisterProgram, MissingIniFileAndUnknownDesign) {
   EXPECT_EQ(run.exitCode, kExitFailed);
   EXPECT_EQ(run.err,
             "Warning: could not access sknetlister.ini.\nFunctionality may be limited.\n"
+            "Error: the design has no block named 'nosuchdesign'\n"
             "Error: Unable to load design 'nosuchdesign'.\nExiting.\n");
 }
 
@@ -198,7 +203,9 @@ TEST_F(NetlisterProgram, FolderWithoutDatabase) {
   testkit::WriteWholeFile(folder / "sknetlister.ini", "[ContextClauses]\nlibrary ieee;\n");
   const testkit::ProgramRun run = Run({"top"});
   EXPECT_EQ(run.exitCode, kExitFailed);
-  EXPECT_EQ(run.err, "Error: Unable to load design 'top'.\nExiting.\n");
+  EXPECT_EQ(run.err,
+            "Error: database: cannot read the design file: No such file or directory\n"
+            "Error: Unable to load design 'top'.\nExiting.\n");
 }
 
 TEST_F(NetlisterProgram, SymbolWithoutExtension) {
@@ -216,6 +223,75 @@ TEST_F(NetlisterProgram, LeftOverIniRewriteIsRemoved) {
   Run({"nosuchdesign"});
   EXPECT_FALSE(fs::exists(folder / "sknetlister.initmp"));
 }
+
+// Only a regular file is a left-over rewrite: what else bears the name is
+// judged without being opened (a FIFO would block the run) and stays.
+TEST_F(NetlisterProgram, ALeftOverNameThatIsNoFileStays) {
+  CopyFixture();
+  testkit::WriteWholeFile(folder / "sknetlister.ini", "[ContextClauses]\nlibrary ieee;\n");
+  const fs::path leftOver = folder / "sknetlister.initmp";
+  ASSERT_EQ(::mkfifo(leftOver.c_str(), 0600), 0);
+  EXPECT_EQ(Run({"nosuchdesign"}).exitCode, kExitFailed);
+  EXPECT_TRUE(fs::is_fifo(leftOver));
+  fs::remove(leftOver);
+  // A device node of the test's own (as /dev/null), where the system lets one be made.
+  if (::mknod(leftOver.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    Run({"nosuchdesign"});
+    EXPECT_TRUE(fs::is_character_file(leftOver));
+    fs::remove(leftOver);
+  }
+  fs::create_symlink(folder / "sknetlister.ini", leftOver);
+  Run({"nosuchdesign"});
+  EXPECT_TRUE(fs::is_symlink(leftOver));
+  EXPECT_TRUE(fs::exists(folder / "sknetlister.ini"));
+}
+
+// An ini file that is there but cannot be read fails the run with the
+// reason: without its context clauses the netlist would not compile. A
+// missing one is only a warning (MissingIniFileAndUnknownDesign).
+struct UnreadableIniCase {
+  const char* name;
+  void (*make)(const fs::path& ini);
+  const char* reason;
+};
+
+const UnreadableIniCase kUnreadableIniCases[] = {
+    {"folder", [](const fs::path& ini) { fs::create_directory(ini); }, "not a regular file"},
+    {"fifo", [](const fs::path& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }, "not a regular file"},
+    {"link_to_a_folder",
+     [](const fs::path& ini) {
+       fs::create_directory(ini.parent_path() / "elsewhere");
+       fs::create_directory_symlink(ini.parent_path() / "elsewhere", ini);
+     },
+     "not a regular file"},
+    {"no_permission",
+     [](const fs::path& ini) {
+       testkit::WriteWholeFile(ini, "[ContextClauses]\nlibrary ieee;\n");
+       fs::permissions(ini, fs::perms::none);
+     },
+     "cannot open the file: Permission denied"},
+};
+
+class UnreadableIni : public NetlisterProgram, public ::testing::WithParamInterface<UnreadableIniCase> {};
+
+TEST_P(UnreadableIni, FailsTheRunWithTheReason) {
+  const UnreadableIniCase& row = GetParam();
+  if (std::string(row.name) == "no_permission" && ::geteuid() == 0) GTEST_SKIP() << "root reads a mode-000 file";
+  CopyFixture();
+  row.make(folder / "sknetlister.ini");
+  const testkit::ProgramRun run = Run({"top"});
+  EXPECT_EQ(run.exitCode, kExitFailed);
+  // The path as found: in full when the search took it, as named when it passed it over.
+  const std::string tail = std::string("sknetlister.ini: ") + row.reason + ".\n";
+  EXPECT_EQ(run.err.rfind("Error: Unable to read ", 0), 0u) << run.err;
+  EXPECT_TRUE(run.err.size() >= tail.size() && run.err.compare(run.err.size() - tail.size(), tail.size(), tail) == 0)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(fs::exists(folder / "genhdl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableIni, ::testing::ValuesIn(kUnreadableIniCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vhdlams

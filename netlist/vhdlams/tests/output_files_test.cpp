@@ -210,6 +210,8 @@ TEST_F(NetlisterRun, BlocksNamedLikeTheConfigurationOrThePackageKeepTheirFiles) 
   EXPECT_NE(Written("genhdl/top/gsigdecl_1.vhd").find("PACKAGE gsigdecl is"), std::string::npos);
 }
 
+// The block's text goes nowhere (before, it went to standard output, where
+// it passed for output of the program); the failure is told with its reason.
 TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
   // The temporary file of a 250-character name is longer than a file name may be.
   const std::string longName(250, 'b');
@@ -218,10 +220,10 @@ TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
   EXPECT_EQ(run.exitCode, 1);
   // The nets of the fixture touch no pin: they have no type.
   EXPECT_EQ(run.err, "Error: Failed to open file " + folder.string() + "/genhdl/top/" + longName +
-                         ".vhd\nError: net A has no type information specified\n"
+                         ".vhd: File name too long\nError: net A has no type information specified\n"
                          "Error: net A has no type information specified\n"
                          "Error: net N has no type information specified\nVHDL-AMS netlisting failed.\n");
-  EXPECT_EQ(run.out.rfind("-- genhdl/top/" + longName + ".vhd\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out, "");
   EXPECT_TRUE(fs::exists(folder / "genhdl" / "top" / "fine.vhd"));
 }
 
@@ -231,9 +233,10 @@ TEST_F(NetlisterRun, AnOutputFolderThatIsAFileFailsEveryFile) {
   const testkit::ProgramRun run = Run({"counter4_tb"});
   EXPECT_EQ(run.exitCode, 1);
   const std::string cannot = "Error: Failed to open file ";
-  EXPECT_EQ(run.err, cannot + folder.string() + "/genhdl/counter4_tb/vhdlNetUidMap\n" + cannot +
-                         folder.string() + "/genhdl/counter4_tb/counter4_tb.vhd\n" + cannot + "counter4_tb.vhd\n" +
+  EXPECT_EQ(run.err, cannot + folder.string() + "/genhdl/counter4_tb/vhdlNetUidMap: Not a directory\n" + cannot +
+                         folder.string() + "/genhdl/counter4_tb/counter4_tb.vhd: Not a directory\n" +
                          "VHDL-AMS netlisting failed.\n");
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(testkit::ReadWholeFile(folder / "genhdl" / "counter4_tb"), "in the way");
 }
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "profile/Profile.h"
 #include "testkit/test_files.h"
@@ -37,18 +41,79 @@ const TempFileCase kTempFileCases[] = {
 
 class TempFile : public testkit::InWorkFolder, public ::testing::WithParamInterface<TempFileCase> {};
 
+// The entries of the current folder.
+std::vector<std::string> FolderEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_P(TempFile, WrittenFromTheIniSections) {
   const TempFileCase& row = GetParam();
   testkit::WriteWholeFile("lib1.spi", "* library\n.LIB TT\n.model n nmos\n.endl\n.lib ff\n.endl\n");
   testkit::WriteWholeFile("models/lib2.spi", ".lib slow\n");
   std::vector<std::string> libraries;
-  const SpiceSideFiles files =
-      WriteSpiceSideFiles("top", row.baseMode, profile::IniFile::FromText(row.ini), "", libraries);
-  EXPECT_EQ(files.tempFile, "top.tempfile");
-  EXPECT_EQ(files.headerForSimwire, row.headerForSimwire);
+  auto files = std::make_unique<SpiceSideFiles>(
+      WriteSpiceSideFiles("top", row.baseMode, profile::IniFile::FromText(row.ini), "", libraries));
+  EXPECT_EQ(files->headerForSimwire, row.headerForSimwire);
+  EXPECT_FALSE(files->headerFailed);
   EXPECT_EQ(libraries, row.libraries);
-  testkit::ExpectMatchesGolden(testkit::ReadWholeFile("top.tempfile"),
-                               fs::path(SKEDRA_TEST_DATA) / "spice" / (std::string(row.name) + ".tempfile"));
+  // Without anything to hand over no header file is made.
+  const std::string header = files->HeaderFile();
+  EXPECT_EQ(header.empty(), !row.headerForSimwire) << header;
+  const std::string text = header.empty() ? "" : testkit::ReadWholeFile(header);
+  testkit::ExpectMatchesGolden(text, fs::path(SKEDRA_TEST_DATA) / "spice" / (std::string(row.name) + ".tempfile"));
+  // The run's own file, under a name of its own; it goes with the run.
+  EXPECT_FALSE(fs::exists("top.tempfile"));
+  if (!header.empty()) EXPECT_EQ(fs::path(header).filename().string().rfind(".top.tempfile.", 0), 0u) << header;
+  files.reset();
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib1.spi", "models"}));
+}
+
+class HeaderFile : public testkit::InWorkFolder {};
+
+// Two runs of one design at once each get a header file of their own.
+TEST_F(HeaderFile, RunsOfOneDesignShareNoHeaderFile) {
+  std::vector<std::string> libraries;
+  const auto ini = profile::IniFile::FromText("[SpiceLibs]\nfirst.lib\n");
+  const SpiceSideFiles first = WriteSpiceSideFiles("top", false, ini, "", libraries);
+  const SpiceSideFiles second =
+      WriteSpiceSideFiles("top", false, profile::IniFile::FromText("[SpiceLibs]\nsecond.lib\n"), "", libraries);
+  ASSERT_NE(first.HeaderFile(), second.HeaderFile());
+  EXPECT_NE(testkit::ReadWholeFile(first.HeaderFile()).find(".lib first.lib\n"), std::string::npos);
+  EXPECT_NE(testkit::ReadWholeFile(second.HeaderFile()).find(".lib second.lib\n"), std::string::npos);
+}
+
+// What stands at "<design>.tempfile" is never written, read nor removed. A
+// header that cannot be written is reported and not handed over.
+TEST_F(HeaderFile, WhatStandsAtTheNameStaysAsItIs) {
+  const auto ini = profile::IniFile::FromText("[SpiceHeader]\n.temp 27\n");
+  std::vector<std::string> libraries;
+
+  testkit::WriteWholeFile("top.tempfile", "* stale\n");
+  fs::permissions("top.tempfile", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ::testing::internal::CaptureStderr();
+  SpiceSideFiles files = WriteSpiceSideFiles("top", false, ini, "", libraries);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Error: Unable to open temp file top.tempfile: read-only file.  Spice libraries cannot be imported.\n");
+  EXPECT_TRUE(files.headerFailed);
+  EXPECT_FALSE(files.headerForSimwire);
+  EXPECT_EQ(files.HeaderFile(), "");
+  EXPECT_EQ(testkit::ReadWholeFile("top.tempfile"), "* stale\n");
+  fs::remove("top.tempfile");
+
+  ASSERT_EQ(::mkfifo("top.tempfile", 0600), 0);
+  ::testing::internal::CaptureStderr();
+  files = WriteSpiceSideFiles("top", false, ini, "", libraries);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("top.tempfile: not a regular file."), std::string::npos);
+  EXPECT_TRUE(files.headerFailed);
+  EXPECT_TRUE(fs::is_fifo("top.tempfile"));
+  // Without anything to hand over nothing is made, and nothing fails.
+  files = WriteSpiceSideFiles("top", false, profile::IniFile::FromText("[Other]\nx=1\n"), "", libraries);
+  EXPECT_FALSE(files.headerFailed);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"top.tempfile"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, TempFile, ::testing::ValuesIn(kTempFileCases),
@@ -60,8 +125,28 @@ TEST(LibSections, EveryDotLibLineLowerCased) {
   std::vector<std::string> names;
   EXPECT_TRUE(CollectLibSections((folder / "l.spi").string(), names));
   EXPECT_EQ(names, (std::vector<std::string>{" tt", "", "rary y"}));
-  EXPECT_FALSE(CollectLibSections((folder / "missing.spi").string(), names));
+  std::string problem;
+  EXPECT_FALSE(CollectLibSections((folder / "missing.spi").string(), names, &problem));
+  EXPECT_EQ(problem, "cannot open the file: No such file or directory");
   fs::remove_all(folder);
+}
+
+// A library file that is a FIFO would wait for a writer for ever: it is
+// reported, and the run goes on without its sections.
+TEST_F(HeaderFile, ALibraryThatIsNoRegularFileIsReported) {
+  ASSERT_EQ(::mkfifo("fifo.lib", 0600), 0);
+  testkit::WriteWholeFile("good.lib", ".lib tt\n");
+  std::vector<std::string> libraries;
+  ::testing::internal::CaptureStderr();
+  const SpiceSideFiles files = WriteSpiceSideFiles(
+      "top", true, profile::IniFile::FromText("[SpiceLibsBase]\nfifo.lib\ngood.lib\n"), "", libraries);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Warning: the library file fifo.lib cannot be read (not a regular file); none of its sections is "
+            "listed.\n");
+  const std::string header = testkit::ReadWholeFile(files.HeaderFile());
+  EXPECT_EQ(header.find("fifo.lib"), std::string::npos) << header;
+  EXPECT_NE(header.find(".lib \"good.lib\" tt\n"), std::string::npos) << header;
+  EXPECT_EQ(libraries, (std::vector<std::string>{"fifo.lib", "good.lib"}));
 }
 
 class BaseSources : public testkit::InWorkFolder {
@@ -114,7 +199,8 @@ TEST(SimwireCommand, WordsWithShellCharactersAreQuoted) {
 }
 
 // A fake simwire under $KRN_HOME/$KRN_LB/$KRN_PLATFORM/bin writes its
-// arguments, one a line, and ends with the status written beside it.
+// arguments, one a line, copies the header file it is given beside them, and
+// ends with the status written beside it.
 class SimwireStart : public testkit::InWorkFolder {
  protected:
   void SetUp() override {
@@ -123,6 +209,8 @@ class SimwireStart : public testkit::InWorkFolder {
     fs::create_directories(bin);
     testkit::WriteWholeFile(bin / "simwire",
                             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n"
+                            "rm -f \"$0.header\"\n"
+                            "for a in \"$@\"; do case $a in -g*) cat \"${a#-g}\" > \"$0.header\";; esac; done\n"
                             "status=$(cat \"$0.status\")\n"
                             "if [ \"$status\" = signal ]; then kill -TERM $$; fi\nexit \"$status\"\n");
     fs::permissions(bin / "simwire", fs::perms::owner_all);
@@ -137,11 +225,27 @@ class SimwireStart : public testkit::InWorkFolder {
     printed = ::testing::internal::GetCapturedStderr();
     return code;
   }
-  std::vector<std::string> Arguments() const {
+  // The arguments, the header file's name given as "-g<header>" (it is the
+  // run's own, under a name made from "<design>.tempfile"); `header` gets it.
+  std::vector<std::string> Arguments(std::string* header = nullptr) const {
     std::vector<std::string> words;
     std::ifstream in(bin / "simwire.args");
-    for (std::string line; std::getline(in, line);) words.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("-g", 0) == 0) {
+        EXPECT_EQ(line.rfind("-g.top.tempfile.", 0), 0u) << line;
+        if (header) *header = line.substr(2);
+        line = "-g<header>";
+      }
+      words.push_back(line);
+    }
     return words;
+  }
+  // The entries of the project folder.
+  static std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   fs::path bin;
   std::string printed;
@@ -157,11 +261,13 @@ TEST_F(SimwireStart, ArgumentVectorOfTheSwitches) {
   testkit::WriteWholeFile("wirebench.cfg", "");
   EXPECT_EQ(Run({"-spice", "-levels", "1,2", "-path", "C:\\p", "top"}, "0"), kExitDone);
   const std::string config = (fs::current_path() / "wirebench.cfg").string();
-  EXPECT_EQ(Arguments(), (std::vector<std::string>{"-_", "-h", "-L1,2", "-k" + config, "-gtop.tempfile", "top",
-                                                   "-jC:\\p"}));
+  std::string header;
+  EXPECT_EQ(Arguments(&header), (std::vector<std::string>{"-_", "-h", "-L1,2", "-k" + config, "-g<header>", "top",
+                                                          "-jC:\\p"}));
   EXPECT_EQ(printed, "Generating Spice with command " + (bin / "simwire").string() + " -_ -h -L1,2 -k" + config +
-                         " -gtop.tempfile top '-jC:\\p'\n");
-  EXPECT_FALSE(fs::exists("top.tempfile"));
+                         " -g" + header + " top '-jC:\\p'\n");
+  EXPECT_NE(testkit::ReadWholeFile(bin / "simwire.header").find("\n.lib lib1.spi\n"), std::string::npos);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"sknetlister.ini", "wirebench.cfg"}));
 
   fs::remove("wirebench.cfg");
   fs::remove("sknetlister.ini");
@@ -169,30 +275,50 @@ TEST_F(SimwireStart, ArgumentVectorOfTheSwitches) {
   EXPECT_EQ(Arguments(), (std::vector<std::string>{"-__", "-.spi", "-h", "-$", "-7", "top"}));
 }
 
+// However simwire ends, the run removes the header file it made, and only that.
 TEST_F(SimwireStart, EveryEndButZeroFailsTheRun) {
   testkit::ScopedEnv krn("KRN_HOME", (folder_ / "krn").c_str());
+  testkit::WriteWholeFile("sknetlister.ini", "[SpiceHeader]\n.temp 27\n");
   const struct {
     const char* status;
     int exitCode;
-    bool tempFileKept;
-  } rows[] = {{"2", kExitFailed, true}, {"1", kExitFailed, false}, {"signal", kExitFailed, false},
-              {"0", kExitDone, false}};
+  } rows[] = {{"2", kExitFailed}, {"1", kExitFailed}, {"signal", kExitFailed}, {"0", kExitDone}};
   for (const auto& row : rows) {
     EXPECT_EQ(Run({"-spice", "top"}, row.status), row.exitCode) << row.status;
-    EXPECT_EQ(fs::exists("top.tempfile"), row.tempFileKept) << row.status;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"sknetlister.ini"}) << row.status;
+    EXPECT_EQ(testkit::ReadWholeFile(bin / "simwire.header"), "*Models for Voltra<->VHDL-AMS data conversion \n.temp 27\n");
     EXPECT_EQ(printed.find("Error: Spice netlist generation failed\n") != std::string::npos,
               row.exitCode == kExitFailed)
         << row.status << ": " << printed;
-    fs::remove("top.tempfile");
   }
+}
+
+// A header that cannot be written fails the run before simwire starts: its
+// netlist would lack the header's lines. What stands at the name stays.
+TEST_F(SimwireStart, AHeaderThatCannotBeWrittenFailsTheRun) {
+  testkit::ScopedEnv krn("KRN_HOME", (folder_ / "krn").c_str());
+  testkit::WriteWholeFile("sknetlister.ini", "[SpiceHeader]\n.temp 27\n");
+  ASSERT_EQ(::mkfifo("top.tempfile", 0600), 0);
+  EXPECT_EQ(Run({"-spice", "top"}, "0"), kExitFailed);
+  EXPECT_EQ(printed,
+            "Error: Unable to open temp file top.tempfile: not a regular file.  Spice libraries cannot be imported.\n"
+            "Error: Spice netlist generation failed\n");
+  EXPECT_FALSE(fs::exists(bin / "simwire.args"));
+  EXPECT_TRUE(fs::is_fifo("top.tempfile"));
+  // A plain VHDL run has no use for the header: it goes on (and fails here
+  // for want of a design only), the FIFO left as it is.
+  EXPECT_EQ(Run({"top"}, "0"), kExitFailed);
+  EXPECT_NE(printed.find("Error: Unable to load design 'top'."), std::string::npos) << printed;
+  EXPECT_TRUE(fs::is_fifo("top.tempfile"));
 }
 
 TEST_F(SimwireStart, AMissingProgramFailsTheRun) {
   // Neither under the variables nor beside this test program.
   testkit::ScopedEnv krn("KRN_HOME", (folder_ / "nothing").c_str());
+  testkit::WriteWholeFile("sknetlister.ini", "[SpiceHeader]\n.temp 27\n");
   EXPECT_EQ(Run({"-spice", "top"}, "0"), kExitFailed);
   EXPECT_NE(printed.find("Error: Spice netlist generation failed\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists("top.tempfile"));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sknetlister.ini"});
 }
 
 TEST_F(SimwireStart, ADesignNameIsOneWordAndNeverACommand) {
@@ -248,6 +374,75 @@ TEST_F(SpiceExample, SimwireOfTheInstallation) {
   ExpectNetlist(run);
   EXPECT_NE(run.err.find("Generating Spice with command " + (bin / "simwire").string() + " -_ -h"), std::string::npos)
       << run.err;
+}
+
+// A FIFO in place of a model or library file would wait for a writer for
+// ever: every program that reads it goes on without it, with a message.
+struct FifoCase {
+  const char* name;
+  const char* fifo;  // in the example's folder
+  std::vector<std::string> command;  // the program (in the build) and its switches
+  const char* message;
+};
+
+const FifoCase kFifoCases[] = {
+    {"simwire_pspice_model", "sym/opamp1.mod", {"simwire", "-p", "-kwirebench.cfg", "amp_tb"},
+     "*Warning: Could not open data file sym/opamp1.mod: not a regular file\n"},
+    {"simwire_voltra_model", "sym/opamp1.mod", {"simwire", "-_", "-kwirebench.cfg", "amp_tb"},
+     "*Warning: Could not open data file sym/opamp1.mod: not a regular file\n"},
+    {"netlister_spice_model", "sym/opamp1.mod", {"netlister", "-spice", "amp_tb"},
+     "*Warning: Could not open data file sym/opamp1.mod: not a regular file\n"},
+    {"netlister_base_library", "lib/models.lib", {"netlister", "-spice", "-noend", "amp_tb"},
+     "Warning: the library file lib/models.lib cannot be read (not a regular file); none of its sections is "
+     "listed.\n"},
+};
+
+class FifoInput : public SpiceExample, public ::testing::WithParamInterface<FifoCase> {};
+
+TEST_P(FifoInput, EndsAtOnceWithAMessage) {
+  const FifoCase& row = GetParam();
+  testkit::ScopedEnv home("KRN_HOME", nullptr);
+  fs::remove(folder / row.fifo);
+  ASSERT_EQ(::mkfifo((folder / row.fifo).c_str(), 0600), 0);
+  std::vector<std::string> argv = row.command;
+  argv.front() = testkit::ProgramPath(argv.front());
+  const testkit::ProgramRun run = testkit::RunProgram(argv, folder);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE((run.out + run.err).find(row.message), std::string::npos) << run.out << run.err;
+  EXPECT_TRUE(fs::is_fifo(folder / row.fifo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FifoInput, ::testing::ValuesIn(kFifoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two runs of one design in one folder at once, as a parallel make starts
+// them, twenty times: each run hands simwire a header of its own, so every
+// netlist has the header's lines and no header file is left.
+TEST_F(SpiceExample, RunsAtOnceEachHandTheirOwnHeader) {
+  testkit::ScopedEnv home("KRN_HOME", nullptr);
+  const char* script =
+      "i=0\n"
+      "while [ $i -lt 20 ]; do\n"
+      "  \"$1\" -spice amp_tb > a.log 2>&1 & pid=$!\n"
+      "  \"$1\" -spice amp_tb > b.log 2>&1; b=$?\n"
+      "  wait $pid; a=$?\n"
+      "  echo \"$a $b\"\n"
+      "  grep -h 'No Header' a.log b.log\n"
+      "  cp genhdl/amp_tb/amp_tb.cir net$i.cir\n"
+      "  i=$((i + 1))\n"
+      "done\n";
+  const testkit::ProgramRun run =
+      testkit::RunProgram({"/bin/sh", "-c", script, "sh", testkit::ProgramPath("netlister")}, folder);
+  std::string expected;
+  for (int i = 0; i < 20; ++i) expected += "0 0\n";
+  EXPECT_EQ(run.out, expected) << run.err;
+  for (int i = 0; i < 20; ++i) {
+    const std::string netlist = testkit::ReadWholeFile(folder / ("net" + std::to_string(i) + ".cir"));
+    for (const char* line : {"\n.param rdev=0.05\n", "\n.lib lib/models.lib\n", "\n.temp 27\n"})
+      EXPECT_NE(netlist.find(line), std::string::npos) << i << ": " << line;
+  }
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find("tempfile"), std::string::npos) << entry.path();
 }
 
 }  // namespace

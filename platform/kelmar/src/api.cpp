@@ -9,6 +9,7 @@
 
 #include "model.h"
 #include "port/heap.h"
+#include "port/named_file.h"
 #include "port/path.h"
 
 namespace Kelmar {
@@ -1427,23 +1428,23 @@ Result CDBPI::OpenCDB(const ProjectData& project) {
   if (project.databasePath.IsEmpty())
     return Result::Failure(E_KELMAR_LOAD, "no design database named");
   const std::string file = DesignFileOf(project.databasePath.str());
-  // Opened without waiting (a FIFO would wait for a writer) and read only
-  // when it is a regular file: a device or FIFO never ends.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Result::Failure(E_KELMAR_LOAD, file + ": cannot read the design file");
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Result::Failure(E_KELMAR_LOAD, file + " is not a regular file");
+  // Only a regular file is read: a FIFO would wait for a writer, a device
+  // may never end.
+  std::string reason;
+  port::UniqueFd opened = port::OpenRegularFile(file, reason);
+  if (!opened.IsOpen()) {
+    if (reason == port::kNotARegularFile) return Result::Failure(E_KELMAR_LOAD, file + " is not a regular file");
+    return Result::Failure(E_KELMAR_LOAD, file + ": cannot read the design file: " + reason);
   }
+  const int fd = opened.Get();
+  struct stat st;
+  ::fstat(fd, &st);
   // The program that asked for a large-page heap gets it in proportion to
   // the design (port/heap.h).
   port::ExpectHeapUse(static_cast<std::uint64_t>(st.st_size) * kHeapPerFileByte);
   std::FILE* in = ::fdopen(fd, "rb");
-  if (!in) {
-    ::close(fd);
-    return Result::Failure(E_KELMAR_LOAD, file + ": cannot read the design file");
-  }
+  if (!in) return Result::Failure(E_KELMAR_LOAD, file + ": cannot read the design file");
+  opened.Release();  // the stream closes it
   Result r = Load(m_impl->db, file, [&] { return LoadDatabase(in, file); });
   std::fclose(in);
   if (!r) return r;

@@ -159,9 +159,9 @@ TEST_F(DatabasePaths, FailuresNameTheFileAndLeaveNothingOpen) {
 
   r = Open(db, base + "/empty");
   EXPECT_FALSE(r);
-  EXPECT_EQ(r.GetDescription(false), base + "/empty/design.json: cannot read the design file");
+  EXPECT_EQ(r.GetDescription(false), base + "/empty/design.json: cannot read the design file: No such file or directory");
   r = Open(db, base + "/nowhere.json");
-  EXPECT_EQ(r.GetDescription(false), base + "/nowhere.json: cannot read the design file");
+  EXPECT_EQ(r.GetDescription(false), base + "/nowhere.json: cannot read the design file: No such file or directory");
   r = Open(db, "");
   EXPECT_FALSE(r);
   r = Open(db, base + "/Database", true);

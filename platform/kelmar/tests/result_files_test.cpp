@@ -25,7 +25,7 @@ struct Row {
   const char* example;
   std::vector<std::string> args;
   const char* result;  // the result file, relative to the run's folder
-  const char* message;  // what the run says about it
+  const char* message;  // what the run says about it, before ": <reason>"
   Standing standing;
 };
 
@@ -41,9 +41,9 @@ std::vector<Row> AllRows() {
       {"simwire_crossref", "simwire", "counter_hier", {"-h", "-x", "counter4_tb"}, "counter4_tb.xrf",
        "Could not write data file counter4_tb.xrf", {}},
       {"netlister_entity", "netlister", "counter_vhdl", {"counter4_tb"}, "genhdl/counter4_tb/counter4_tb.vhd",
-       "Failed to open file counter4_tb.vhd", {}},
+       "Failed to open file ", {}},
       {"netlister_netmap", "netlister", "counter_vhdl", {"counter4_tb"}, "genhdl/counter4_tb/vhdlNetUidMap",
-       "Failed to open file", {}},
+       "Failed to open file ", {}},
       {"verinet_log", "verinet", "counter_hier", with({"-log=run.log"}), "run.log", "cannot write the log file run.log",
        {}},
       {"verinet_netlist", "verinet", "counter_hier", verinet, "genhdl/database.v", "Cannot open genhdl/database.v", {}},
@@ -104,7 +104,11 @@ TEST_P(ExistingResults, AreLeftAndReported) {
 
   EXPECT_NE(ran.exitCode, 0) << ran.out << ran.err;
   EXPECT_NE(ran.exitCode, 124) << "the run waited on the FIFO";
-  EXPECT_NE((ran.out + ran.err).find(row.message), std::string::npos) << ran.out << ran.err;
+  // The message names the file and gives the reason.
+  std::string message = row.message;
+  if (message.back() == ' ') message += (run / row.result).string();
+  message += row.standing == Standing::kFifo ? ": not a regular file" : ": read-only file";
+  EXPECT_NE((ran.out + ran.err).find(message), std::string::npos) << message << "\n" << ran.out << ran.err;
   EXPECT_EQ(Describe(result), before);
   for (const auto& entry : fs::recursive_directory_iterator(run))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " was left behind";

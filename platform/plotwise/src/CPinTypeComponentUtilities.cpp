@@ -16,10 +16,10 @@ const char* CPinTypeComponentUtilities::SectionName(int direction) {
   return direction >= 0 && direction < 7 ? kSections[direction] : "";
 }
 
-bool CPinTypeComponentUtilities::load(const std::string& path) {
+bool CPinTypeComponentUtilities::load(const std::string& path, std::string* problem) {
   m_directions.clear();
   profile::IniFile file;
-  if (!file.Load(path)) return false;
+  if (!file.Load(path, problem)) return false;
   for (int direction = 0; direction < 7; ++direction) {
     std::vector<std::string> keys;
     for (const std::string& line : file.ReadSection(kSections[direction])) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <filesystem>
 #include <string>
 
@@ -48,6 +51,35 @@ TEST_F(NamedFile, StopsPastTheSizeCap) {
 TEST_F(NamedFile, AMissingFileOrAFolderIsTold) {
   EXPECT_EQ(port::ReadNamedFile((folder_ / "none").string()).stop, NamedFileText::kCannotOpen);
   EXPECT_EQ(port::ReadNamedFile(folder_.string()).stop, NamedFileText::kCannotRead);
+}
+
+// A file the program finds by itself is read only when it is a regular file:
+// a FIFO ends at once instead of waiting for a writer, and a device is not read.
+TEST_F(NamedFile, TheRegularFileReaderTakesRegularFilesOnly) {
+  const std::string text = Write("model.mod", ".model n nmos\n");
+  const NamedFileText file = port::ReadRegularFile(text);
+  EXPECT_TRUE(file.Ok()) << file.reason;
+  EXPECT_EQ(file.text, ".model n nmos\n");
+  std::filesystem::create_symlink(text, folder_ / "link.mod");
+  EXPECT_TRUE(port::ReadRegularFile((folder_ / "link.mod").string()).Ok());
+
+  const std::string fifo = (folder_ / "fifo.mod").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = (folder_ / "zero.mod").string();
+  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;  // as /dev/zero
+  for (const std::string& path : {fifo, folder_.string(), haveDevice ? device : fifo}) {
+    const NamedFileText refused = port::ReadRegularFile(path);
+    EXPECT_EQ(refused.stop, NamedFileText::kNotRegular) << path;
+    EXPECT_EQ(refused.reason, "not a regular file") << path;
+    std::string reason;
+    EXPECT_FALSE(port::OpenRegularFile(path, reason).IsOpen()) << path;
+    EXPECT_EQ(reason, "not a regular file") << path;
+  }
+
+  const NamedFileText missing = port::ReadRegularFile((folder_ / "none").string());
+  EXPECT_EQ(missing.stop, NamedFileText::kCannotOpen);
+  EXPECT_EQ(missing.reason, "cannot open the file: No such file or directory");
+  EXPECT_EQ(port::ReadRegularFile(Write("nul.mod", std::string("a") + '\0')).stop, NamedFileText::kNulByte);
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 // Reading ini texts into sections and entries.
 #include "profile/Profile.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
-
+#include <port/named_file.h>
 #include <port/path.h>
 #include <port/text.h>
 
@@ -60,17 +56,14 @@ IniFile IniFile::FromText(std::string_view text) {
   return file;
 }
 
-bool IniFile::Load(const std::string& path) {
+bool IniFile::Load(const std::string& path, std::string* problem) {
   *this = IniFile();
-  const std::string found = port::ResolvePath(path);
-  struct stat info;
-  if (::stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::ifstream in(found, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return false;
-  *this = FromText(text.str());
+  const port::NamedFileText file = port::ReadRegularFile(port::ResolvePath(path));
+  if (!file.Ok()) {
+    if (problem) *problem = file.reason;
+    return false;
+  }
+  *this = FromText(file.text);
   return true;
 }
 

@@ -2,10 +2,9 @@
 #include "spicefile/CEatSpice.h"
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "port/named_file.h"
 #include "port/text.h"
 #include "port/textfile.h"
 
@@ -112,14 +111,11 @@ std::string CEatSpice::CalledSubcktName(const std::vector<std::string>& words) {
 }
 
 bool CEatSpice::EatFile(const std::string& path, int /*flags*/) {
-  // A folder would open like an empty file.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return false;
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  EatText(text.str(), path);
+  // Only a regular file: a folder would read as empty, a FIFO would wait
+  // for a writer and a device might never end.
+  const port::NamedFileText file = port::ReadRegularFile(path);
+  if (!file.Ok()) return false;
+  EatText(file.text, path);
   return true;
 }
 

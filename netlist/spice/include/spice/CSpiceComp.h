@@ -220,15 +220,14 @@ class CSpiceComp {
   // Turns modelGenerics into a ".model" card in modelTexts or, for subcircuit
   // models, into this instance's block of the file "sym/<model>-param.txt".
   void WriteModelGenerics(std::string modelType, const std::string& model, bool attributeDriven);
-  // Appends to `kept` every line of `path` outside this instance's block (the
-  // block whose header holds the words `modelKey` and `nameKey`); true when
-  // the file holds such a block.
-  static bool ReadOtherParamBlocks(const std::string& path, const std::string& modelKey,
+  // Appends to `kept` every line of a parameter file's `text` outside this
+  // instance's block (the block whose header holds the words `modelKey` and
+  // `nameKey`); true when the text holds such a block.
+  static bool ReadOtherParamBlocks(const std::string& text, const std::string& modelKey,
                                    const std::string& nameKey, std::string& kept);
-  // rewrite: replaces the file with `kept` and `block`; else appends `block`.
-  // The file is replaced as a whole (port::AtomicFile); false when it cannot be written.
-  static bool WriteParamFile(const std::string& path, bool rewrite, const std::string& kept,
-                             const std::string& block);
+  // Replaces the file with `text` as a whole (port::AtomicFile); false, with
+  // the reason in `problem`, when it cannot be written.
+  static bool WriteParamFile(const std::string& path, const std::string& text, std::string& problem);
   // Set when this instance's parameter file could not be written (the
   // error is printed then): the run writes no netlist.
   bool paramFileFailed = false;

@@ -147,8 +147,8 @@ class CSpiceGen {
   // Ends the netlist text being written; false (with "Error: Could not write
   // data file <path>" printed, writeFailed set) when a write failed before.
   bool FinishNetlistText();
-  // Prints "Error: Could not write data file <path>" and sets writeFailed.
-  void ReportWriteFailure(const std::string& path);
+  // Prints "Error: Could not write data file <path>: <reason>" and sets writeFailed.
+  void ReportWriteFailure(const std::string& path, const std::string& reason);
 
   // ==== values, statements, post-processing and rewriting ====================
   // (expression_gen.cpp, statements.cpp, postprocess.cpp, rewrite.cpp, param_files.cpp)

@@ -135,11 +135,10 @@ std::string GetLogFilePath(bool logGiven, bool projectGiven, const std::string& 
 
 // --- Pin-type table -----------------------------------------------------------
 
-bool CPinTypeTable::LoadPinComponentFile(const std::string& path) {
+bool CPinTypeTable::LoadPinComponentFile(const std::string& path, std::string& problem) {
   NProjectTools::CPinTypeComponentUtilities utilities;
-  utilities.load(path);
+  if (!utilities.load(path, &problem)) return false;
   const auto& directions = utilities.GetDirections();
-  if (directions.empty()) return false;
   for (const auto& [direction, keys] : directions) {
     int type = 0;
     if (!ConvertPinCompDirection(direction, type)) continue;

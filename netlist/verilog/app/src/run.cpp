@@ -164,7 +164,11 @@ int NetlisterRun::Execute() {
 
   if (const int code = OpenDatabase(); code != kExitDone) return code;
   InitUIDManager(snapshot_);
-  if (Given(kOptPincomp)) GetPinTypeTable().LoadPinComponentFile(Value(kOptPincomp));
+  // Without the file the pins would get other types: the run stops.
+  if (std::string problem; Given(kOptPincomp) && !GetPinTypeTable().LoadPinComponentFile(Value(kOptPincomp), problem)) {
+    log_.PrintError(MakeErrorMessage("cannot read the pin component file " + Value(kOptPincomp) + ": " + problem));
+    return StopEarly(false);
+  }
   if (const int code = FindStartBlockByUID(); code != kExitDone) return code;
   ReadProjectKeys();
   configFile_ = std::make_unique<CVeriogQRTVConfigFileParser>(Given(kOptCfg) ? Value(kOptCfg) : std::string());

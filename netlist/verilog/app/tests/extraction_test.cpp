@@ -233,7 +233,8 @@ TEST_F(Extraction, PinTypeComponentsAreNoMembers) {
   EXPECT_EQ(nets[0]->GetMembers().size(), 2u);
   verinet::ResetRunContext();
   InstallVerilogFactory();
-  ASSERT_TRUE(GetPinTypeTable().LoadPinComponentFile((folder / "pins.ini").string()));
+  std::string problem;
+  ASSERT_TRUE(GetPinTypeTable().LoadPinComponentFile((folder / "pins.ini").string(), problem)) << problem;
   const std::vector<CHDLWirePtr> again = BuildNetWires(block, false);
   BuildComponentPinPorts(comps.at("U1"), false);
   EXPECT_EQ(again[0]->GetMembers().size(), 1u);

@@ -100,14 +100,16 @@ TEST_F(FreshRunInFolder, PinTypeTableTakesTheDirectionsOfTheFile) {
                           "[Input]\nlib:in_pad\nlib:both\n[Analog]\nana:probe\n[OpenEmitter]\nlib:both\n");
   CPinTypeTable& table = GetPinTypeTable();
   EXPECT_TRUE(table.IsEmpty());
-  EXPECT_TRUE(table.LoadPinComponentFile("speccomp.ini"));
+  std::string problem;
+  EXPECT_TRUE(table.LoadPinComponentFile("speccomp.ini", problem));
   EXPECT_EQ(table.Find("lib:in_pad"), 1);
   EXPECT_EQ(table.Find("ana:probe"), 9);
   EXPECT_EQ(table.Find("lib:both"), 6);  // the later direction replaces the earlier
   EXPECT_EQ(table.Find("lib:none"), 0);
   testkit::WriteWholeFile("empty.ini", "[Other]\nx\n");
-  EXPECT_FALSE(table.LoadPinComponentFile("empty.ini"));
-  EXPECT_FALSE(table.LoadPinComponentFile("missing.ini"));
+  EXPECT_TRUE(table.LoadPinComponentFile("empty.ini", problem));
+  EXPECT_FALSE(table.LoadPinComponentFile("missing.ini", problem));
+  EXPECT_EQ(problem, "cannot open the file: No such file or directory");
   EXPECT_EQ(table.Find("lib:in_pad"), 1);
 }
 

@@ -1,6 +1,7 @@
 // The program verinet, run as a user runs it, in a copy of an example design.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -160,7 +161,7 @@ TEST_P(VerinetFailure, EndsWithAnErrorLine) {
 
 const FailureRow kFailureRows[] = {
     {"MissingDatabase", {"-kelmarPath=nodb", "-kelmarSnapshot=SkD"},
-     "unable to initialize KelmarPI: nodb: cannot read the design file"},
+     "unable to initialize KelmarPI: nodb: cannot read the design file: No such file or directory"},
     {"MissingSnapshot", {"-kelmarPath=database", "-kelmarSnapshot=S9"}, "unable to find KelmarPI snapshot S9"},
     {"MissingBlock", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-block=nosuch"}, "no block nosuch found"},
     {"PatternIsNoPattern", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-block=counter*"},
@@ -169,6 +170,11 @@ const FailureRow kFailureRows[] = {
      "-kelmarUID abc is not a UID of three numbers"},
     {"UIDOfNoComponent", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-kelmarUID=999.1.3"},
      "-kelmarUID 999.1.3 names no component"},
+    // Without its pin types the netlist would give the pins other directions.
+    {"PinComponentFileMissing", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-pincomp=none.ini"},
+     "cannot read the pin component file none.ini: cannot open the file: No such file or directory"},
+    {"PinComponentFileAFolder", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-pincomp=database"},
+     "cannot read the pin component file database: not a regular file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, VerinetFailure, ::testing::ValuesIn(kFailureRows),
@@ -332,6 +338,18 @@ TEST_F(Verinet, WritesTheNetlistFileWithItsHeader) {
   EXPECT_NE(run.out.find("Writing genhdl/database.v\n"), std::string::npos) << run.out;
 }
 
+// A netlist file that cannot be created is told with the reason; what
+// stands there stays.
+TEST_F(Verinet, ANetlistThatCannotBeCreatedIsToldWhy) {
+  fs::create_directories("genhdl");
+  ASSERT_EQ(::mkfifo("genhdl/database.v", 0600), 0);
+  const auto run = Run(kDesign);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("Cannot open genhdl/database.v: not a regular file\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_fifo("genhdl/database.v"));
+  EXPECT_FALSE(LeftoverTemporaryFiles(folder_));
+}
+
 TEST_F(Verinet, OneFilePerModuleInTheFolderItMakes) {
   testkit::WriteWholeFile("map.cfg", "timescale : 10ns/1ns\n");
   // (A unit name that is a path, ../glob, is refused: it is written into
@@ -343,6 +361,13 @@ TEST_F(Verinet, OneFilePerModuleInTheFolderItMakes) {
   EXPECT_EQ(testkit::ReadWholeFile("genhdl/netlists/glob.v").substr(0, 28), "// File : genhdl/netlists\n//");
   EXPECT_NE(testkit::ReadWholeFile("genhdl/netlists/glob.v").find("`timescale 10ns/1ns\n\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("genhdl/glob.v"));
+  // Every module file in place, each told, no temporary file left.
+  for (const char* module : {"counter4_tb", "reg4"}) {
+    EXPECT_NE(testkit::ReadWholeFile(std::string("genhdl/netlists/") + module + ".v").find("module "), std::string::npos)
+        << module;
+    EXPECT_NE(run.out.find(std::string("Writing genhdl/netlists/") + module + ".v\n"), std::string::npos) << run.out;
+  }
+  EXPECT_FALSE(LeftoverTemporaryFiles(folder_));
 }
 
 struct ConflictRow {

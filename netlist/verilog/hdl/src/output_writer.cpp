@@ -62,8 +62,9 @@ void CHDLOutputWriter::StreamModuleFile(const std::string& name, const std::func
   if (port::AtomicFile* file = StreamTarget(entry)) {
     write([file](std::string_view piece) { file->Write(piece); });
     entry.streamed = true;
-    // Its descriptor is not kept open till the end; the file waits, closed.
-    if (entry.file) entry.file->Close();
+    // Its descriptor is not kept open till the end; the file waits, closed,
+    // in the staged set.
+    if (entry.file && !m_staged.Take(*entry.file)) entry.failure = entry.file->Error();
   } else {
     write([&entry](std::string_view piece) { entry.text.append(piece); });
     if (!m_multiFile) m_netlistTakesModules = false;
@@ -118,21 +119,20 @@ std::string CHDLOutputWriter::EntryPath(const std::string& name) const {
   return CombinePath(m_multiFile ? m_outputPath : DirectoryOf(m_outputPath), name + "." + GetFileExtension());
 }
 
-// One result file, through a temporary file. False (reported) when it could
-// not be created or written.
+// One result file, through a temporary file, staged.
 bool CHDLOutputWriter::WriteFile(const std::string& path, const std::vector<std::string_view>& parts) {
   port::AtomicFile file(path);
   if (!file.IsOpen()) {
-    m_log.Info("Cannot open " + path + "\n");
+    m_log.Info("Cannot open " + path + ": " + file.Error() + "\n");
     return false;
   }
   for (const std::string_view part : parts) file.Write(part);
-  return CommitFile(file, path);
+  return StageFile(file, path);
 }
 
-bool CHDLOutputWriter::CommitFile(port::AtomicFile& file, const std::string& path) {
+bool CHDLOutputWriter::StageFile(port::AtomicFile& file, const std::string& path) {
   m_log.Info("Writing " + path + "\n");
-  if (file.Commit()) return true;
+  if (m_staged.Take(file)) return true;
   Report("cannot write " + path + ": " + file.Error());
   return false;
 }
@@ -160,11 +160,26 @@ bool CHDLOutputWriter::WriteOutputFiles() {
     }
     const std::string file = EntryPath(entry.name);
     CGenaratedFilesContainer::Instance().AddFile(file, "", "", "Exported");
-    if (entry.file ? !CommitFile(*entry.file, file) : !WriteFile(file, {header, preamble, entry.text})) written = false;
+    if (entry.file) {
+      // Staged as it was made.
+      m_log.Info("Writing " + file + "\n");
+      if (!entry.failure.empty()) {
+        Report("cannot write " + file + ": " + entry.failure);
+        written = false;
+      }
+      entry.file.reset();
+    } else if (!WriteFile(file, {header, preamble, entry.text})) {
+      written = false;
+    }
   }
   if (!m_multiFile) {
     CGenaratedFilesContainer::Instance().AddFile(m_outputPath, "", "", "Exported");
-    if (m_netlist ? !CommitFile(*m_netlist, m_outputPath) : !WriteFile(m_outputPath, netlist)) written = false;
+    if (m_netlist ? !StageFile(*m_netlist, m_outputPath) : !WriteFile(m_outputPath, netlist)) written = false;
+  }
+  // Every file made durable at once, then each renamed into place.
+  if (!m_staged.Commit()) {
+    Report("cannot write " + m_staged.FailedTarget() + ": " + m_staged.Error());
+    written = false;
   }
   return written;
 }

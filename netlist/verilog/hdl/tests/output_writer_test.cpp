@@ -205,8 +205,8 @@ TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
   fs::create_directories("out/stuck.v/inside");
   Stream(writer, "stuck");  // refused before anything is written (not a regular file): kept as text
   const std::string console = Write(writer, false);
-  EXPECT_NE(console.find("Cannot open out/bad.v\n"), std::string::npos) << console;
-  EXPECT_NE(console.find("Cannot open out/stuck.v\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("Cannot open out/bad.v: not a regular file\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("Cannot open out/stuck.v: not a regular file\n"), std::string::npos) << console;
   EXPECT_TRUE(fs::is_regular_file("out/good.v"));
   EXPECT_TRUE(fs::is_regular_file("out/later.v"));
 }
@@ -215,7 +215,7 @@ TEST_F(OutputWriter, ANetlistThatCannotBeCreatedIsReported) {
   testkit::WriteWholeFile("plain", "x");
   auto writer = Writer("plain/net.v", false);
   writer.AddModuleFile("top", "module top;\nendmodule\n");
-  EXPECT_EQ(Write(writer, false), "Cannot open plain/net.v\n");
+  EXPECT_EQ(Write(writer, false), "Cannot open plain/net.v: Not a directory\n");
 }
 
 }  // namespace

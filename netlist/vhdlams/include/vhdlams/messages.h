@@ -42,6 +42,8 @@ std::string FormatText(std::string_view format, std::initializer_list<MessageArg
 
 // Writes the formatted message to standard error.
 void PrintMessage(int number, std::initializer_list<MessageArg> args = {});
+// Writes a text of the program's own (not of the table) to standard error.
+void PrintText(std::string_view text);
 
 // Message numbers, named after what they report.
 enum MessageNumber : int {

@@ -45,8 +45,9 @@ class OutputFiles {
 
   // Makes `fileName` the file of the stream. The stream's previous file is
   // finished (renamed into place) unless it was opened with `keep`; a file
-  // kept open and opened again starts afresh. False (with the stream
-  // writing to standard output) when the file cannot be created.
+  // kept open and opened again starts afresh. False (reported with the
+  // reason, the run failed, and what the stream is given then dropped)
+  // when the file cannot be created.
   bool Open(OutputStream stream, std::string_view fileName, bool keep = false, bool ownFile = false);
   // The stream's current file is not to be kept: what is written to it
   // still goes to its temporary file, which is removed where it would have
@@ -76,6 +77,7 @@ class OutputFiles {
   struct Slot {
     std::string path;
     std::unique_ptr<port::AtomicFile> file;
+    bool openFailed = false;  // `path` could not be created: the stream drops its text
   };
   bool Finish(std::unique_ptr<port::AtomicFile>& file);
   void Report(const std::string& target, const std::string& error);

@@ -1,15 +1,21 @@
 #pragma once
 // The files the netlister hands to simwire, and the start of simwire.
 //
-// Every run writes the SPICE header file "<design>.tempfile" in the current
-// folder from the SPICE sections of "sknetlister.ini" (Monte Carlo
-// distributions, library lines, header lines); in base mode (-noend) it also
+// Every run writes the SPICE header from the SPICE sections of
+// "sknetlister.ini" (Monte Carlo distributions, library lines, header lines)
+// into a file of its own in the current folder: created exclusively under a
+// name made from "<design>.tempfile" (which itself is never written nor
+// removed), so that runs of one design at once never share it, and removed
+// by the run that made it. In base mode (-noend) it also
 // writes the sources file genhdl/<design>/<design>_sources.spi once and then
 // takes the [BaseSource] entries out of the ini file. With -spice the run
 // starts simwire with an argument vector made from its own switches.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "port/textfile.h"
 
 namespace profile {
 class IniFile;
@@ -19,14 +25,21 @@ namespace vhdlams {
 
 struct NetlisterOptions;
 
-// What the SPICE side files gave the run.
+// What the SPICE side files gave the run. It owns the header file: the file
+// goes with it.
 struct SpiceSideFiles {
-  std::string tempFile;         // "<design>.tempfile", in the current folder
-  bool headerForSimwire = false;  // simwire gets the temp file with -g
-  bool iniChanged = false;      // [BaseSource] was taken out of the ini file
+  // The header, written and closed, never committed: its temporary file is
+  // the run's own header file. Null when there is no header to hand over.
+  std::unique_ptr<port::AtomicFile> header;
+  bool headerForSimwire = false;  // simwire gets the header file with -g
+  bool headerFailed = false;      // a header was due but could not be written
+  bool iniChanged = false;        // [BaseSource] was taken out of the ini file
+
+  // The header file's path ("" when none was written).
+  std::string HeaderFile() const { return header ? header->TemporaryPath() : std::string(); }
 };
 
-// Writes the temp file (and in base mode the sources file), adds every
+// Writes the header file (and in base mode the sources file), adds every
 // library entry to `spiceLibraries`. The ini file is rewritten when the
 // sources were taken out of it; the caller reads it again then.
 SpiceSideFiles WriteSpiceSideFiles(std::string_view designName, bool baseMode, const profile::IniFile& ini,
@@ -34,8 +47,9 @@ SpiceSideFiles WriteSpiceSideFiles(std::string_view designName, bool baseMode, c
 
 // The section names of a SPICE library file: the rest of every line that
 // starts with ".lib", lower-cased (" tt" of ".LIB TT"). False when none was
-// found or the file cannot be read.
-bool CollectLibSections(const std::string& path, std::vector<std::string>& names);
+// found or the file cannot be read; only a regular file is read, and
+// `problem` (when given) says why a file could not be read.
+bool CollectLibSections(const std::string& path, std::vector<std::string>& names, std::string* problem = nullptr);
 
 // Rewrites the ini file without the entries of [BaseSource] (the section line,
 // empty lines and comment lines stay). False when the file could not be read
@@ -57,8 +71,9 @@ std::string CommandLineText(const std::vector<std::string>& words);
 // simwire in the folder of the running program.
 std::string SimwireProgram();
 
-// Starts simwire and waits for it; the exit code of the run. The temp file is
-// removed unless simwire ended with 2.
+// Starts simwire and waits for it; the exit code of the run. A header that
+// was due but could not be written fails the run before simwire starts: a
+// netlist without it would simulate otherwise.
 int RunSimwire(const NetlisterOptions& options, const SpiceSideFiles& sideFiles);
 
 }  // namespace vhdlams

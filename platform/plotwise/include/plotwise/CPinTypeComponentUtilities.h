@@ -18,8 +18,9 @@ class CPinTypeComponentUtilities {
 
   // Reads the file. Every direction whose section lists at least one key gets
   // an entry; a key line is taken whole (a line "key=value" counts as the
-  // key "key"). False when the file cannot be read.
-  bool load(const std::string& path);
+  // key "key"). False when the file cannot be read; `problem` (when given)
+  // then says why.
+  bool load(const std::string& path, std::string* problem = nullptr);
   const DirectionTable& GetDirections() const { return m_directions; }
 
   // The section name of a direction ("" for a number outside 0 to 6).

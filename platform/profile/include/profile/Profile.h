@@ -31,8 +31,8 @@ class IniFile {
 
   // Reads the file (a path with '\' separators or in another case is found
   // as docs/porting.md says). False, with an empty profile, when it is not a
-  // readable regular file.
-  bool Load(const std::string& path);
+  // readable regular text file; `problem` (when given) then says why.
+  bool Load(const std::string& path, std::string* problem = nullptr);
   // The profile of an ini text (what Load reads).
   static IniFile FromText(std::string_view text);
 

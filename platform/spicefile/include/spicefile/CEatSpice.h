@@ -31,7 +31,8 @@ class CEatSpice {
   CEatSpice& operator=(const CEatSpice&) = delete;
 
   // Reads one file and adds its subcircuits to those read before. `flags` is
-  // reserved (pass 0). False when the file cannot be opened. A later
+  // reserved (pass 0). False when the file cannot be opened or is no regular
+  // file (a FIFO, a device, a folder: none is read). A later
   // definition of a name already read replaces the earlier one.
   bool EatFile(const std::string& path, int flags);
   // Reads SPICE text given in memory; `origin` names it in the records.

@@ -30,9 +30,10 @@ std::string GetLogFilePath(bool logGiven, bool projectGiven, const std::string& 
 // Component key ("partition:definition") to port type number.
 class CPinTypeTable {
  public:
-  // Adds the directions of a pin-type component file; false (nothing added)
-  // when the file yields none.
-  bool LoadPinComponentFile(const std::string& path);
+  // Adds the directions of a pin-type component file (a file without any
+  // adds none); false, nothing added and `problem` saying why, when the file
+  // cannot be read.
+  bool LoadPinComponentFile(const std::string& path, std::string& problem);
   bool IsEmpty() const { return m_types.empty(); }
   // The port type of the key, or 0 when the table has none.
   int Find(const std::string& key) const;

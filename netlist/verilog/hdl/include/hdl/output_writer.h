@@ -31,7 +31,8 @@ struct ModuleFilePair {
   std::string text{};
   bool separate = false;  // a file of its own even in one-file mode
   bool streamed = false;  // the text went to its file as it was made
-  std::unique_ptr<port::AtomicFile> file{};  // with -mf: the streamed text's file, closed, not yet in place
+  std::unique_ptr<port::AtomicFile> file{};  // with -mf: the streamed text's file, staged, not yet in place
+  std::string failure{};  // with -mf: why the streamed text's file could not be written ("" when it was)
 };
 
 class CHDLOutputWriter {
@@ -84,10 +85,12 @@ class CHDLOutputWriter {
   std::string EntryPath(const std::string& name) const;
   // The file that a streamed entry's pieces go to now, or none.
   port::AtomicFile* StreamTarget(ModuleFilePair& entry);
-  // One result file of the texts in order.
+  // One result file of the texts in order, staged. False (reported) when it
+  // could not be created or written.
   bool WriteFile(const std::string& path, const std::vector<std::string_view>& parts);
-  // Puts a written file in place; false (reported) when that fails.
-  bool CommitFile(port::AtomicFile& file, const std::string& path);
+  // Closes a written file and stages it to be put in place with the others
+  // (StagedFiles); false (reported) when a write or the close failed.
+  bool StageFile(port::AtomicFile& file, const std::string& path);
 
   std::string m_outputPath;
   std::string m_databasePath;
@@ -101,6 +104,10 @@ class CHDLOutputWriter {
   // entry before it did).
   std::unique_ptr<port::AtomicFile> m_netlist;
   bool m_netlistTakesModules = true;
+  // Every file of the run, closed and waiting to be put in place together:
+  // one sync for the set, not one per module file (-mf on a chain of 10,000
+  // blocks writes 10,000 files).
+  port::AtomicFileSet m_staged;
 };
 
 }  // namespace kelmar2hdl
