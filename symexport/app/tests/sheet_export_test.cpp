@@ -348,6 +348,23 @@ const BrokenRun kBrokenRuns[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FailedExport, ::testing::ValuesIn(kBrokenRuns),
                          [](const ::testing::TestParamInfo<BrokenRun>& info) { return info.param.name; });
 
+// A refused name fails the run before the PCB data file is rewritten.
+TEST_F(SheetExport, RefusedNameLeavesThePcbDataFileAsItWas) {
+  testkit::WriteWholeFile(folder_ / "proj/wir/top.1", "V 53\nI $1I3 AND2 1 0 0\n");
+  const std::string oat = "C $1I3\nA REFDES=U1\nP $1I3\\A\nA #=9\n";
+  testkit::WriteWholeFile(folder_ / "proj/top.oat", oat);
+  std::string design = testkit::ReadWholeFile(kDesign);
+  for (auto at = design.find("\"BUF\""); at != std::string::npos; at = design.find("\"BUF\"", at))
+    design.replace(at, 5, "\"BUF/2\"");
+  testkit::WriteWholeFile(folder_ / "d.tmp", design);
+  const auto before = Snapshot(folder_ / "proj");
+  const auto run = Export((folder_ / "d.tmp").string(), {"-oat", "top.oat"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "cannot write symbol \"BUF/2\": a name holds no '/' or '\\'\n\n");
+  EXPECT_EQ(Snapshot(folder_ / "proj"), before);
+  EXPECT_EQ(Written("top.oat"), oat);
+}
+
 // Symbol names through export, update and export: a name that would make
 // another file name or I record than itself is refused before anything is
 // written (the update could not find the symbol again and would drop its

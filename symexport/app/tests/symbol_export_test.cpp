@@ -145,6 +145,17 @@ TEST_F(SymbolExport, OneSymbolInTheEditorsCoordinates) {
   EXPECT_EQ(written.GetPorts()[0]->GetLabel()->GetLine()->text, "D(3)");  // brackets kept
 }
 
+// The one-symbol mode follows the name rule of the other writers: a name
+// that would break the symbol's K record is refused and no file is written.
+TEST_F(SymbolExport, OneSymbolOfARefusedNameWritesNothing) {
+  WriteDocument("one.tmp", "BUF\n2", {"A"});
+  const auto run = Run({"-save_symedit_symbol", "one.1", "-file", "one.tmp", "-symbolnames", "BUF\n2"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "cannot write symbol \"BUF\\n2\": a name holds no line break, tab or other control character\n\n");
+  EXPECT_FALSE(fs::exists(folder_ / "one.1"));
+}
+
 // A symbol's name never chooses the file's folder: a name that is its own
 // file name is written into the project's sym folder (a leading dot kept, so
 // the file is hidden from a plain listing) and loads back under its own

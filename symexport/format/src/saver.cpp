@@ -773,14 +773,14 @@ void CheckWrittenName(const char* what, const std::string& name) {
     throw std::runtime_error("cannot write " + std::string(what) + " " + QuotedName(name) + ": " + why + "\n");
 }
 
+}  // namespace
+
 void CheckWrittenNames(const CDoc& doc, bool diagrams) {
   if (diagrams)
     for (const auto& diagram : doc.GetDiagrams()) CheckWrittenName("schematic", diagram->GetName());
   if (const CLibrary* library = doc.FindLibrary(doc.GetPrimaryLibraryName()))
     for (const auto& cell : library->GetCells()) CheckWrittenName("symbol", cell->GetName());
 }
-
-}  // namespace
 
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool /*skipColors*/,
                   bool noTimestamp, bool reservedSheets) {
@@ -824,6 +824,7 @@ bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool 
     for (const auto& cell : library->GetCells()) symbols += cell->GetSymbols().size();
     if (library->GetCells().size() != 1 || symbols != 1)
       throw std::runtime_error("cannot save symbol: the design library holds " + std::to_string(symbols));
+    CheckWrittenNames(doc, false);
     const CSymbol& symbol = *library->GetCells().front()->GetSymbols().begin()->second;
     WriteRecordFile(symbolFile, [&](std::ostream& out) {
       CRecordWriter(out, skipColors, noTimestamp).WriteSymbol(symbol);

@@ -127,6 +127,11 @@ class CProjectWriter {
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool skipColors,
                   bool noTimestamp, bool reservedSheets);
 bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool skipColors, bool noTimestamp);
+// The names the save of `doc` writes (its schematics when `diagrams`, the
+// symbols of its primary library), checked before anything is written:
+// std::runtime_error "cannot write symbol "<name>": <why>" for a name that
+// would make another file name or record than itself (WhyNameCannotBeWritten).
+void CheckWrittenNames(const CDoc& doc, bool diagrams);
 // The one symbol of the primary library into the file; false for any other number of symbols.
 bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool noTimestamp);
 

@@ -16,6 +16,7 @@
 #include "sk/errors.h"
 #include "sk/pcb_data_updater.h"
 #include "sk/project.h"
+#include "sk/saver.h"
 #include "sk/tables.h"
 #include "translate/entry_points.h"
 #include "translate/graphics.h"
@@ -287,8 +288,11 @@ bool Report(Work work) {
 bool ExportSchematic(edif::CEdifDocument& document, const std::string& outputDirectory, const std::string& oatFile,
                      bool /*swapGroups*/, bool partsDatabase, bool highResolution, CDoc& target) {
   return Report([&] {
-    const CPcbDataUpdater updater(outputDirectory, oatFile, document);
+    // The names are checked before the PCB data file is rewritten: a refused
+    // name leaves every file as it was.
     CExporter(document, outputDirectory, partsDatabase, highResolution, target).ExportSchematic();
+    CheckWrittenNames(target, true);
+    const CPcbDataUpdater updater(outputDirectory, oatFile, document);
   });
 }
 
