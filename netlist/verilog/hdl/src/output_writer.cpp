@@ -34,7 +34,11 @@ void CHDLOutputWriter::AddSeparateModuleFile(const std::string& name, const std:
 
 port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
   if (!m_multiFile && !m_netlistTakesModules) return nullptr;
-  if (!TargetProblem().empty()) return nullptr;
+  // The output path is looked at once: with -mf there is a module a level.
+  if (!m_targetReady) {
+    if (!TargetProblem().empty()) return nullptr;
+    m_targetReady = true;
+  }
   if (m_multiFile) {
     entry.file = std::make_unique<port::AtomicFile>(EntryPath(entry.name));
     if (!entry.file->IsOpen()) {
