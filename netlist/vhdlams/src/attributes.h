@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelmar/Queries.h"
 
@@ -18,6 +19,19 @@ inline std::string_view FirstAttributeView(const Kelmar::IObject& object, std::i
   for (const char* name : names) {
     const std::string_view value = object.FindAttributeValue(name, Kelmar::Query::kAnyAttribute);
     if (!value.empty()) return value;
+  }
+  return {};
+}
+// The same of attributes read already (IObject::GetAttributeViews): of the
+// attributes of one name, the one of the highest kind, the first of them.
+inline std::string_view FirstAttributeView(const std::vector<Kelmar::AttributeView>& attributes,
+                                           std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const std::string_view wanted(name);
+    const Kelmar::AttributeView* best = nullptr;
+    for (const Kelmar::AttributeView& attribute : attributes)
+      if (attribute.name == wanted && (!best || attribute.type > best->type)) best = &attribute;
+    if (best && !best->value.empty()) return best->value;
   }
   return {};
 }

@@ -63,11 +63,15 @@ bool PinsNamedAs(const Kelmar::IComp& comp, const std::vector<std::string>& name
 
 VHDLgen::BindingKind VHDLgen::BindingKindOf(const Comp& comp) {
   comp->GetAttributeViews(attributeViews_);
+  return BindingKindOfViews(comp);
+}
+
+VHDLgen::BindingKind VHDLgen::BindingKindOfViews(const Comp& comp) const {
   const bool hasModel = std::any_of(attributeViews_.begin(), attributeViews_.end(), [](const Kelmar::AttributeView& a) {
     return a.name == "Simulation Model" || a.name == "SIMMODEL";
   });
   if (hasModel) {
-    const std::string_view model = SimulationModelOf(*comp);
+    const std::string_view model = FirstAttributeView(attributeViews_, {"Simulation Model", "SIMMODEL"});
     if (model == "VHDL" || model == "VHDL-AMS") return BindingKind::kVhdlModel;
     if (model == "SPICE") return BindingKind::kSpiceSubcircuit;
     if (model == "SCH" || model == "SCHEMATIC") return BindingKind::kSchematic;
@@ -105,25 +109,34 @@ std::string VHDLgen::VhdlModelBinding(const Comp& comp, const std::string& legal
 }
 
 void VHDLgen::ReserveCellEntities(const Block& block) {
+  // The components of a block mostly share a few cells: the last name taken
+  // is not taken again.
+  std::string lastTaken;
+  const auto take = [&](std::string_view name) {
+    if (name == lastTaken && !lastTaken.empty()) return;
+    lastTaken = name;
+    entitiesTaken_.insert(lastTaken);
+  };
   ForEachPartOrInstance(block, [&](const Comp& comp) {
     // A block instance binds its block's entity, which is the one named here.
     Kelmar::BitContainerT<Kelmar::ECompType> types;
     comp->GetType(types);
-    if (types.Contains(Kelmar::Query::kBlockInstance) || IsExcluded(comp)) return;
-    switch (BindingKindOf(comp)) {
+    if (types.Contains(Kelmar::Query::kBlockInstance)) return;
+    comp->GetAttributeViews(attributeViews_);
+    if (IsExcludedByViews(comp)) return;
+    switch (BindingKindOfViews(comp)) {
       case BindingKind::kSchematic:
         return;
       case BindingKind::kVhdlModel: {
-        comp->GetAttributeViews(attributeViews_);
         if (const auto configuration = LastAttributeValue(attributeViews_, "$$NotCommonProperty_VHDL_CONFIGURATION");
             configuration && !configuration->empty())
           return;
         if (const auto model = LastAttributeValue(attributeViews_, "VHDL Model"); model && !model->empty()) {
           const std::size_t dot = model->find('.');
           if (dot == std::string_view::npos)
-            entitiesTaken_.insert(std::string(*model));
+            take(*model);
           else if (port::IEquals(port::TrimView(model->substr(0, dot)), "work"))
-            entitiesTaken_.insert(std::string(port::TrimView(model->substr(dot + 1))));
+            take(port::TrimView(model->substr(dot + 1)));
           return;
         }
         break;
@@ -131,7 +144,7 @@ void VHDLgen::ReserveCellEntities(const Block& block) {
       default:
         break;
     }
-    entitiesTaken_.insert(LegalizeVhdlName(ComponentBaseName(comp)).identifier);
+    take(LegalizeVhdlName(ComponentBaseName(comp)).identifier);
   });
 }
 

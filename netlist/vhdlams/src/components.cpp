@@ -2,6 +2,8 @@
 // instance labels, generic values and ranges, string fitting, spare signals,
 // tied-off model ports and the model-pin look-ups.
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "attributes.h"
 #include "modelmap/digits.h"
@@ -19,7 +21,7 @@ std::string AfterAssignment(const std::string& text) {
 }
 
 // The names that mark a component excluded, in the order they are asked.
-constexpr const char* kExcludeAttributes[] = {"EXCLUDE", "$$NotCommonProperty_EXCLUDE", "Exclude",
+constexpr std::string_view kExcludeAttributes[] = {"EXCLUDE", "$$NotCommonProperty_EXCLUDE", "Exclude",
                                               "$$NotCommonProperty_Exclude"};
 
 // Appends "<entity>,<VHDL File>,<library>" of the component's model, in lower case.
@@ -38,24 +40,45 @@ void AppendModelIdentity(const Kelmar::IComp& comp, std::string& identity) {
 }  // namespace
 
 int VHDLgen::GetExcludeAttributes(const Comp& comp, Kelmar::ListAttribute& list) {
-  for (const char* key : kExcludeAttributes) {
+  for (const std::string_view key : kExcludeAttributes) {
     list.Clear();
-    if (const int count = GetAttribute(comp, key, 1, list); count > 0) return count;
+    if (const int count = GetAttribute(comp, std::string(key), 1, list); count > 0) return count;
   }
   return 0;
 }
 
 std::optional<std::string_view> VHDLgen::ExcludeValue(const Comp& comp) {
   comp->GetAttributeViews(attributeViews_);
-  for (const char* key : kExcludeAttributes) {
-    for (const Kelmar::AttributeView& attribute : attributeViews_)
-      if (attribute.type == Kelmar::Query::kInstanceAttribute && attribute.name == key) return attribute.value;
+  return ExcludeValueOfViews();
+}
+
+std::optional<std::string_view> VHDLgen::ExcludeValueOfViews() const {
+  // One pass: of the attributes of the earliest name, the first.
+  constexpr std::size_t kNames = std::size(kExcludeAttributes);
+  std::size_t best = kNames;
+  std::string_view value;
+  for (const Kelmar::AttributeView& attribute : attributeViews_) {
+    if (attribute.type != Kelmar::Query::kInstanceAttribute) continue;
+    for (std::size_t k = 0; k < best; ++k) {
+      if (attribute.name == kExcludeAttributes[k]) {
+        best = k;
+        value = attribute.value;
+        break;
+      }
+    }
+    if (best == 0) break;
   }
-  return std::nullopt;
+  if (best == kNames) return std::nullopt;
+  return value;
 }
 
 bool VHDLgen::IsExcluded(const Comp& comp) {
-  const std::optional<std::string_view> exclude = ExcludeValue(comp);
+  comp->GetAttributeViews(attributeViews_);
+  return IsExcludedByViews(comp);
+}
+
+bool VHDLgen::IsExcludedByViews(const Comp& comp) {
+  const std::optional<std::string_view> exclude = ExcludeValueOfViews();
   if (!exclude) return false;
   if (!keptShunts_.empty()) {
     Kelmar::Index index;

@@ -11,6 +11,13 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether the name holds '[' or '(' (one pass; a name is looked up often).
+bool HasIndexOpening(std::string_view name) {
+  for (const char c : name)
+    if (c == '[' || c == '(') return true;
+  return false;
+}
+
 std::string RangeText(int left, RangeDirection direction, int right) {
   return "(" + std::to_string(left) + (direction == kTo ? " to " : " downto ") + std::to_string(right) + ")";
 }
@@ -155,7 +162,7 @@ netdata* NetTable::FindKey(std::string_view key) const {
 }
 
 netdata* NetTable::Match(std::string_view name, bool widen) const {
-  const bool indexed = name.find_first_of("[(") != std::string_view::npos;
+  const bool indexed = HasIndexOpening(name);
   if (netdata* record = indexed ? FindKey(StripIndexContents(name)) : FindKey(name)) {
     if (widen && !record->isPort) record->UpdateRange(name, std::nullopt, *types_);
     return record;
@@ -191,7 +198,8 @@ bool NetTable::Lookup(std::string_view name, netdata*& record) {
 }
 
 netdata* NetTable::Find(std::string_view name) const {
-  return CheckIndexedNames(name) ? nullptr : Match(name, false);
+  // A name without an opening bracket has no index that could be wrong.
+  return HasIndexOpening(name) && CheckIndexedNames(name) ? nullptr : Match(name, false);
 }
 
 }  // namespace vhdlams

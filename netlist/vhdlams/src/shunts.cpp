@@ -53,7 +53,8 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   FoldedNameSet labelsSeen;
   ForEachPartOrInstance(block, [&](const Comp& comp) {
     const std::string_view label = comp->LabelView();
-    if (ArrayCopies(comp) == 0) {
+    const int copies = ArrayCopies(comp);
+    if (copies == 0) {
       std::string name = useRefdes ? FirstAttribute(*comp, {"Ref Designator", "REFDES"}) : std::string();
       if (name.empty()) name = label;
       if (const std::string legal = LegalizeVhdlName(name).identifier; legal.empty() || legal[0] != '\\') {
@@ -68,7 +69,7 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
     const std::string cell = ComponentBaseName(comp);
     if (const auto known = suffixedDeclNames.find(cell); known == suffixedDeclNames.end())
       suffixedDeclNames.emplace(cell, cell);
-    if (const int copies = ArrayCopies(comp); copies > 0) {
+    if (copies > 0) {
       for (int copy = 0; copy < copies; ++copy) instanceNames.insert(std::string(label) + "_" + std::to_string(copy));
     } else {
       instanceNames.InsertView(label);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <unordered_set>
+#include <vector>
 
 #include "port/text.h"
 #include "vhdlams/messages.h"
@@ -95,12 +95,25 @@ void RemoveAll(std::string& text, char c) { text.erase(std::remove(text.begin(),
 }  // namespace
 
 bool IsVhdlReservedWord(std::string_view word) {
-  static const std::unordered_set<std::string_view, port::IHash, port::IEqual> words(kReservedWords.begin(),
-                                                                                      kReservedWords.end());
-  // CONFIGURATION is the longest, and no reserved word holds a digit: most
-  // names of a design (N17, U204) are told apart without hashing them.
-  if (word.size() > 13 || word.find_first_of("0123456789") != std::string_view::npos) return false;
-  return words.count(word) > 0;
+  // The reserved words by their first letter. Every one is 2 to 13 letters
+  // long: most names of a design (N17, U204) are told apart at their first
+  // byte that is no letter, without hashing them.
+  static const std::array<std::vector<std::string_view>, 26> byLetter = [] {
+    std::array<std::vector<std::string_view>, 26> table;
+    for (const std::string_view reserved : kReservedWords) table[reserved[0] - 'A'].push_back(reserved);
+    return table;
+  }();
+  constexpr std::size_t kLongest = 13;  // CONFIGURATION
+  if (word.size() < 2 || word.size() > kLongest) return false;
+  char upper[kLongest];
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    upper[i] = port::UpperChar(word[i]);
+    if (upper[i] < 'A' || upper[i] > 'Z') return false;
+  }
+  const std::string_view folded(upper, word.size());
+  for (const std::string_view reserved : byLetter[upper[0] - 'A'])
+    if (reserved == folded) return true;
+  return false;
 }
 
 bool IsLegalVhdlIdentifier(std::string_view text) {

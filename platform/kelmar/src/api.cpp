@@ -588,11 +588,8 @@ Result IComp::GetIterPins(IteratorT<IPin>& iter) const {
   iter = IteratorT<IPin>();
   if (!m_obj) return Invalid();
   if (!Rec()) return NotOnDefinition();
-  const Range pins = Rec()->pins;
-  std::vector<IPin> items;
-  items.reserve(pins.count);
-  for (Id p = pins.first; p < pins.end(); ++p) items.push_back(Access::MakePin(m_snap, &m_snap->pins[p], m_path));
-  iter = IteratorT<IPin>(std::move(items));
+  // A walk in place: no list of handles for a component's few pins.
+  iter = Access::WalkPins(m_snap, m_snap->pins.data(), Rec()->pins, m_path);
   return {};
 }
 

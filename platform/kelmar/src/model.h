@@ -45,10 +45,7 @@ struct PackedBits {
 
 template <typename E>
 BitContainerT<E> ToSet(Bits bits) {
-  BitContainerT<E> set;
-  for (unsigned k = 0; bits; ++k, bits >>= 1)
-    if (bits & 1) set.Add(static_cast<E>(k));
-  return set;
+  return BitContainerT<E>::FromLowBits(bits);
 }
 
 // The records below are packed: a kind's own byte fields come right after
@@ -322,6 +319,13 @@ class Access {
     };
     if (range.count > 0) static_cast<IObject&>(iter.m_current).m_snap = snap;
     iter.Point();
+    return iter;
+  }
+  // The same over pins of a component reached through `path`, which each pin keeps.
+  static IteratorT<IPin> WalkPins(const SnapPtr& snap, const detail::PinRec* records, detail::Range range,
+                                  const detail::PathRec* path) {
+    IteratorT<IPin> iter = Walk<IPin>(snap, records, nullptr, range);
+    iter.m_current.m_path = path;
     return iter;
   }
   static const SnapPtr& SnapOf(const IObject& o) { return o.m_snap; }

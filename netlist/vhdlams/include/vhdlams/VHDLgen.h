@@ -241,6 +241,9 @@ class VHDLgen {
   // the component has none. A view of the design's text.
   std::optional<std::string_view> ExcludeValue(const Comp& comp);
   bool IsExcluded(const Comp& comp);
+  // The same of attributes the caller has read into attributeViews_ already.
+  std::optional<std::string_view> ExcludeValueOfViews() const;
+  bool IsExcludedByViews(const Comp& comp);
   std::string ModelIdentity(const Comp& comp) const;
   std::string ComponentIdentity(const Comp& comp) const;
   // IsExcluded and ComponentIdentity of the component at `position` in the
@@ -379,6 +382,8 @@ class VHDLgen {
   // when it holds none or starts with one).
   static std::string ComponentBaseName(const Comp& comp);
   BindingKind BindingKindOf(const Comp& comp);
+  // The same of attributes the caller has read into attributeViews_ already.
+  BindingKind BindingKindOfViews(const Comp& comp) const;
   // The declaration name of a component whose ComponentIdentity is
   // `identity`: by its identity, else its cell name.
   std::string DeclarationName(const Comp& comp, const std::string& identity) const;

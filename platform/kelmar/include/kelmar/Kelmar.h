@@ -326,6 +326,12 @@ class BitContainerT {
     c.m_low = word;
     return c;
   }
+  // The set of the enumerator values 0 to 63 whose bits `bits` has.
+  static BitContainerT FromLowBits(std::uint64_t bits) {
+    BitContainerT c;
+    c.m_low = bits;
+    return c;
+  }
 
   void Add(E value) {
     const unsigned k = static_cast<unsigned>(value);
