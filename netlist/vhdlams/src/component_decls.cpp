@@ -97,11 +97,9 @@ std::string VHDLgen::DeclarationName(const Comp& comp, const std::string& identi
   return found != componentDecls.end() ? found->second : ComponentBaseName(comp);
 }
 
-std::string VHDLgen::VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration) {
-  comp->GetAttributeViews(attributeViews_);
-  const auto configuration = LastAttributeValue(attributeViews_, "$$NotCommonProperty_VHDL_CONFIGURATION");
+std::string VHDLgen::VhdlModelBinding(std::optional<std::string_view> configuration,
+                                      std::optional<std::string_view> model, const std::string& legalDeclaration) {
   if (configuration && !configuration->empty()) return "configuration " + std::string(*configuration) + ";\n";
-  const auto model = LastAttributeValue(attributeViews_, "VHDL Model");
   if (model && !model->empty())
     return (model->find('.') == std::string_view::npos ? "entity WORK." : "entity ") + std::string(*model) + ";\n";
   // Without a usable model the component is bound as one of no known kind.
@@ -243,8 +241,15 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   adjustedLabels.clear();
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (IsExcludedAt(position, comp)) return;
-    const BindingKind kind = BindingKindOf(comp);
+    comp->GetAttributeViews(attributeViews_);
+    const BindingKind kind = BindingKindOfViews(comp);
     if (kind == BindingKind::kNone) return;
+    // A VHDL model's binding, read while the component's attributes are at hand.
+    std::optional<std::string_view> configuration, model;
+    if (kind == BindingKind::kVhdlModel) {
+      configuration = LastAttributeValue(attributeViews_, "$$NotCommonProperty_VHDL_CONFIGURATION");
+      model = LastAttributeValue(attributeViews_, "VHDL Model");
+    }
     const std::string& identity = ComponentIdentityAt(position, comp);
     const std::string declaration = DeclarationName(comp, identity);
     const std::string legalDeclaration = LegalizeVhdlName(declaration).identifier;
@@ -254,7 +259,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
     std::string binding;
     switch (kind) {
       case BindingKind::kVhdlModel:
-        binding = VhdlModelBinding(comp, legalDeclaration);
+        binding = VhdlModelBinding(configuration, model, legalDeclaration);
         break;
       case BindingKind::kSpiceSubcircuit:
         binding = "entity WORK." + legalDeclaration + "(SPICE_SUBCKT);\n";

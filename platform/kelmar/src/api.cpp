@@ -347,14 +347,19 @@ Result IBlock::GetIterComps(const BitContainerT<ECompType>& filter, IteratorT<IC
 std::size_t IBlock::GetCompCount() const { return m_obj ? Rec()->comps.count : 0; }
 
 Result IBlock::GetCompAt(std::size_t position, const BitContainerT<ECompType>& filter, ContainerT<IComp>& comp) const {
-  comp = ContainerT<IComp>();
-  if (!m_obj) return Invalid();
+  if (!m_obj) {
+    comp = ContainerT<IComp>();
+    return Invalid();
+  }
   const Range comps = Rec()->comps;
-  if (position >= comps.count) return NotFound("no component at position " + std::to_string(position));
+  if (position >= comps.count) {
+    comp = ContainerT<IComp>();
+    return NotFound("no component at position " + std::to_string(position));
+  }
   const bool all = filter.IsEmpty() || filter.Contains(CT_ANY);
   const Bits wanted = Bits(filter.GetWord(0)) | (Bits(filter.GetWord(1)) << 32);
   const CompRec& c = m_snap->comps[comps.first + static_cast<Id>(position)];
-  if (all || (c.type & wanted)) comp = Access::Make<IComp>(m_snap, &c);
+  Access::Repoint(comp, m_snap, all || (c.type & wanted) ? &c : nullptr);
   return {};
 }
 

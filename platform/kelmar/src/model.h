@@ -295,6 +295,19 @@ class Access {
     }
     return t;
   }
+  // Points `comp` at `obj` (at none when it is null) as MakeComp(snap, obj,
+  // nullptr) would, keeping the snapshot it holds when it is that one: a walk
+  // over a block's components then counts no references.
+  static void Repoint(IComp& comp, const SnapPtr& snap, const detail::ObjRec* obj) {
+    IObject& o = comp;
+    if (!obj) {
+      o.m_snap.reset();
+    } else if (o.m_snap != snap) {
+      o.m_snap = snap;
+    }
+    o.m_obj = obj;
+    comp.m_path = nullptr;
+  }
   static IComp MakeComp(const SnapPtr& snap, const detail::ObjRec* obj, const detail::PathRec* path) {
     IComp c = Make<IComp>(snap, obj);
     if (obj) c.m_path = path;

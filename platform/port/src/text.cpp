@@ -15,8 +15,11 @@ std::string Lower(std::string text) {
 }
 
 bool IEquals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperChar(x) == UpperChar(y); });
+  if (a.size() != b.size()) return false;
+  // Texts asked about mostly are the same byte for byte (a look-up that finds).
+  if (a == b) return true;
+  return std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return x == y || UpperChar(x) == UpperChar(y); });
 }
 
 bool ILess(std::string_view a, std::string_view b) {

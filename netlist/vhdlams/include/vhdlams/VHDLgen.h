@@ -387,8 +387,10 @@ class VHDLgen {
   // The declaration name of a component whose ComponentIdentity is
   // `identity`: by its identity, else its cell name.
   std::string DeclarationName(const Comp& comp, const std::string& identity) const;
-  // "configuration <c>;" or "entity <lib.entity(arch)>;" of a VHDL model, with its line end.
-  std::string VhdlModelBinding(const Comp& comp, const std::string& legalDeclaration);
+  // "configuration <c>;" or "entity <lib.entity(arch)>;" of a VHDL model, with its line end,
+  // from the values of its last VHDL_CONFIGURATION and "VHDL Model" attributes.
+  static std::string VhdlModelBinding(std::optional<std::string_view> configuration,
+                                      std::optional<std::string_view> model, const std::string& legalDeclaration);
   // The component declarations of a block and the "for ... use" binding line of each instance.
   void WriteComponentDeclarations(const Block& block);
   // The generic clause of a declaration, and the generic map of an instance, from the model mapping.
