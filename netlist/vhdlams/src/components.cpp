@@ -111,25 +111,26 @@ void VHDLgen::ForgetFacts() {
 
 bool VHDLgen::IsExcludedAt(std::size_t position, const Comp& comp) {
   if (position >= compFacts_.size()) compFacts_.resize(position + 1);
-  std::int8_t& excluded = compFacts_[position].excluded;
-  if (excluded < 0) excluded = IsExcluded(comp) ? 1 : 0;
-  return excluded == 1;
+  CompFacts& facts = compFacts_[position];
+  if (facts.excluded == kNotAsked) facts.excluded = IsExcluded(comp) ? 1 : 0;
+  return facts.excluded == 1;
 }
 
 const std::string& VHDLgen::ComponentIdentityAt(std::size_t position, const Comp& comp) {
   if (position >= compFacts_.size()) compFacts_.resize(position + 1);
-  std::uint32_t& id = compFacts_[position].identity;
-  if (id == CompFacts::kUnknown) {
+  CompFacts& facts = compFacts_[position];
+  if (facts.identity == CompFacts::kUnknown) {
     std::string identity = ComponentIdentity(comp);
     const auto known = identityIds_.find(identity);
     if (known != identityIds_.end()) {
-      id = known->second;
+      facts.identity = known->second;
     } else {
-      id = static_cast<std::uint32_t>(identities_.size());
+      const auto id = static_cast<std::uint32_t>(identities_.size());
       identityIds_.emplace(identities_.emplace_back(std::move(identity)), id);
+      facts.identity = id;
     }
   }
-  return identities_[id];
+  return identities_[facts.identity];
 }
 
 std::string VHDLgen::ModelIdentity(const Comp& comp) const {

@@ -2,8 +2,10 @@
 // and the shorts that replace two-pin components marked EXCLUDE=SHUNT.
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
+#include <vector>
 
 #include "attributes.h"
 #include "port/text.h"
@@ -15,6 +17,58 @@ namespace vhdlams {
 namespace {
 
 bool HasBracket(const std::string& text) { return text.find_first_of("[]()") != std::string::npos; }
+
+// The instance labels of a block, compared without regard to case as VHDL
+// compares them, at four bytes a component: a slot holds the position of the
+// component whose label it is and four bits of the label's hash, and the
+// label is made again from the component where those bits match. The few
+// numbered twins are kept as texts.
+class LabelIndex {
+ public:
+  // Room for the labels of `count` components.
+  explicit LabelIndex(std::size_t count) {
+    std::size_t slots = 64;
+    while (slots * 3 < count * 4) slots *= 2;
+    slots_.assign(slots, 0);
+  }
+  // Adds the label of the component at `position` unless an equal one is
+  // held; `labelAt(position)` makes the label of a position held.
+  template <typename LabelAt>
+  bool Insert(std::string_view label, std::uint32_t position, LabelAt&& labelAt) {
+    if (!numbered_.empty() && numbered_.Contains(label)) return false;
+    std::uint32_t* const slot = Find(label, labelAt);
+    if (*slot != 0) return false;
+    *slot = (Hash(label) & kTagBits) | (position + 1);
+    return true;
+  }
+  // Adds a numbered label unless an equal one is held.
+  template <typename LabelAt>
+  bool InsertNumbered(std::string_view label, LabelAt&& labelAt) {
+    return *Find(label, labelAt) == 0 && numbered_.Insert(label);
+  }
+
+ private:
+  // A position is below 2^28 (the design database's ids are).
+  static constexpr std::uint32_t kTagBits = 0xF0000000u;
+  static std::uint32_t Hash(std::string_view label) {
+    const std::size_t hash = port::IHash()(label);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  }
+  // The slot holding a label equal to `label`, or the free one where it belongs.
+  template <typename LabelAt>
+  std::uint32_t* Find(std::string_view label, LabelAt& labelAt) {
+    const std::uint32_t hash = Hash(label);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      std::uint32_t& slot = slots_[i];
+      if (slot == 0) return &slot;
+      if ((slot & kTagBits) == (hash & kTagBits) && port::IEquals(labelAt((slot & ~kTagBits) - 1), label))
+        return &slot;
+    }
+  }
+  std::vector<std::uint32_t> slots_;  // 0: free
+  FoldedNameSet numbered_;
+};
 
 }  // namespace
 
@@ -50,17 +104,26 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   instanceNames.reserve(block->GetCompCount());
   // Labels compare without regard to case, as VHDL compares them: a later twin is numbered.
   labelTwins_.clear();
-  FoldedNameSet labelsSeen;
-  ForEachPartOrInstance(block, [&](const Comp& comp) {
+  const auto nameOf = [&](const Comp& comp) {
+    std::string name = useRefdes ? FirstAttribute(*comp, {"Ref Designator", "REFDES"}) : std::string();
+    if (name.empty()) name = comp->LabelView();
+    return name;
+  };
+  LabelIndex labelsSeen(block->GetCompCount());
+  auto labelAt = [&, other = Comp()](std::uint32_t position) mutable {
+    block->GetCompAt(position, {Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart}, other);
+    return LegalizeVhdlName(nameOf(other)).identifier;
+  };
+  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     const std::string_view label = comp->LabelView();
     const int copies = ArrayCopies(comp);
     if (copies == 0) {
-      std::string name = useRefdes ? FirstAttribute(*comp, {"Ref Designator", "REFDES"}) : std::string();
-      if (name.empty()) name = label;
+      const std::string name = nameOf(comp);
       if (const std::string legal = LegalizeVhdlName(name).identifier; legal.empty() || legal[0] != '\\') {
-        if (!labelsSeen.Insert(legal)) {
+        if (!labelsSeen.Insert(legal, static_cast<std::uint32_t>(position), labelAt)) {
           std::string numbered;
-          for (int n = 1; numbered.empty() || !labelsSeen.Insert(LegalizeVhdlName(numbered).identifier); ++n)
+          for (int n = 1; numbered.empty() || !labelsSeen.InsertNumbered(LegalizeVhdlName(numbered).identifier, labelAt);
+               ++n)
             numbered = name + "_" + std::to_string(n);
           labelTwins_.emplace(IndexOf(*comp), std::move(numbered));
         }

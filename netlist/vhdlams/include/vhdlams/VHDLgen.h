@@ -559,11 +559,13 @@ class VHDLgen {
 
   // What IsExcludedAt and ComponentIdentityAt found, by position in the block
   // being written; the identities are kept once each.
+  // Four bytes a component (a block of a million keeps 4 MB of them).
   struct CompFacts {
-    static constexpr std::uint32_t kUnknown = static_cast<std::uint32_t>(-1);
-    std::int8_t excluded = -1;  // -1 not asked yet
-    std::uint32_t identity = kUnknown;  // into identities_
+    static constexpr std::uint32_t kUnknown = (std::uint32_t(1) << 30) - 1;
+    std::uint32_t excluded : 2 = kNotAsked;
+    std::uint32_t identity : 30 = kUnknown;  // into identities_
   };
+  static constexpr std::uint32_t kNotAsked = 2;  // CompFacts::excluded: else 0 or 1
   // Starts the facts of `block` afresh, or when `fresh` is false, unless they are of that block.
   void UseFactsOf(const Block& block, bool fresh);
   // Drops the facts of every block (the memory they took as well).
