@@ -101,7 +101,7 @@ std::string GetCompLabel(const Kelmar::ContainerT<Kelmar::IComp>& component) {
 
 std::vector<CHDLModulePtr> BuildInstances(const Kelmar::ContainerT<Kelmar::IBlock>& block,
                                           const Kelmar::ContainerT<Kelmar::IPath>& path, bool noBus, bool project,
-                                          const CHDLModulePtr& module) {
+                                          const CHDLModulePtr& module, const ModuleNames& moduleNames) {
   std::vector<CHDLModulePtr> result;
   std::map<std::string, CHDLModulePtr> heteroMap;
   Kelmar::IteratorT<Kelmar::IComp> it;
@@ -133,13 +133,13 @@ std::vector<CHDLModulePtr> BuildInstances(const Kelmar::ContainerT<Kelmar::IBloc
       }
       continue;
     }
-    result.push_back(BuildInstance(component, noBus, project, module));
+    result.push_back(BuildInstance(component, noBus, project, module, moduleNames));
   }
   return result;
 }
 
 CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, bool noBus, bool project,
-                            const CHDLModulePtr& /*module*/) {
+                            const CHDLModulePtr& /*module*/, const ModuleNames& moduleNames) {
   const auto factory = GetObjectFactory();
   auto instance = kelmar2hdl::MakeModelObject<CHDLModule>();
   instance->SetInstanceName(factory->CreateName(GetCompLabel(component)));
@@ -169,7 +169,7 @@ CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, 
   // block's own name is the module's name as it stands (alu.v2).
   if (factory->IsCaseSensitive()) ReadHDLFileAttributes(component, *instance, model);
   const bool isBlock = !blockName.empty() && model == blockName;
-  instance->SetName(factory->CreateName(isBlock ? model : StripExtension(model)));
+  instance->SetName(moduleNames.Of(isBlock ? model : StripExtension(model)));
 
   instance->GetPorts() = BuildComponentPinPorts(component, noBus);
   if (child.IsValid() || component->GetChildBlock(child)) LeaveOutStrayPins(*instance, child);

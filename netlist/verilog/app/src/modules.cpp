@@ -35,6 +35,25 @@ bool GetsModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const std::set<
   return !(project && IsSkippedBlockType(block));
 }
 
+// The hierarchy nodes of the renamed blocks take their modules' names, so
+// that each block's nodes are found by its own module's name. One walk of
+// each tree, and none when no block is renamed.
+void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& moduleNames) {
+  const auto& renamed = moduleNames.Renamed();
+  if (renamed.empty()) return;
+  std::vector<kelmar2hdl::CBlockHierarchyNode*> pending;
+  for (const auto& tree : roots.Trees()) {
+    pending.push_back(tree.get());
+    while (!pending.empty()) {
+      kelmar2hdl::CBlockHierarchyNode* node = pending.back();
+      pending.pop_back();
+      const auto name = renamed.find(node->GetRawName());
+      if (name != renamed.end()) node->SetName(name->second->GetName());
+      for (kelmar2hdl::CBlockHierarchyNode* child : node->GetChildren()) pending.push_back(child);
+    }
+  }
+}
+
 }  // namespace
 
 bool IsSkippedBlockType(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
@@ -52,16 +71,17 @@ bool UsesBusSignals(bool project, const Kelmar::ContainerT<Kelmar::IBlock>& bloc
 }
 
 CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const Kelmar::ContainerT<Kelmar::IPath>& path,
-                          bool noBus, bool project, const CNetlistLog& log) {
+                          bool noBus, bool project, const CNetlistLog& log, const ModuleNames& moduleNames) {
   auto module = std::make_shared<CHDLModule>();
-  module->SetName(kelmar2hdl::GetObjectFactory()->CreateName(GetBlockName(block)));
+  module->SetName(moduleNames.Of(GetBlockName(block)));
   BuildBusWires(block);
   if (CGenericsSettings::Instance().IsEnabled())
     for (const kelmar2hdl::CHDLGenericPtr& generic : GetBlockGenerics(block)) module->AddGeneric(generic);
   for (const kelmar2hdl::CHDLWirePtr& wire : BuildNetWires(block, noBus)) module->AddWire(wire);
   const CNetlistLog sink = log;
   for (const kelmar2hdl::CHDLPortPtr& port : BuildPorts(sink, block, noBus, project)) module->AddPort(port);
-  for (const CHDLModulePtr& instance : BuildInstances(block, path, noBus, project, module)) module->AddInstance(instance);
+  for (const CHDLModulePtr& instance : BuildInstances(block, path, noBus, project, module, moduleNames))
+    module->AddInstance(instance);
   FillBusWires(block, UsesBusSignals(project, block));
   return module;
 }
@@ -79,14 +99,24 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
     CHDLModulePtr module;
     std::string legalBlockName;
   };
-  std::vector<Built> built;
+  std::vector<Kelmar::ContainerT<Kelmar::IBlock>> chosen;
+  std::vector<std::string> names;
   for (const Kelmar::BlockInfo& info : blocks) {
     Kelmar::ContainerT<Kelmar::IBlock> block;
     snapshot->GetBlock(info.GetIndex(), block);
     if (!GetsModule(block, blockNames, project)) continue;
+    names.push_back(BlockNameOf(block));
+    chosen.push_back(std::move(block));
+  }
+  const ModuleNames moduleNames(names);
+  RenameHierarchyNodes(roots, moduleNames);
+  std::vector<Built> built;
+  for (std::size_t at = 0; at < chosen.size(); ++at) {
     Kelmar::ContainerT<Kelmar::IPath> path;
-    GetBlockPath(path, snapshot, block, config);
-    built.push_back({BuildModule(block, path, noBus, project, log), LegalizeName(BlockNameOf(block))});
+    GetBlockPath(path, snapshot, chosen[at], config);
+    CHDLModulePtr module = BuildModule(chosen[at], path, noBus, project, log, moduleNames);
+    std::string legal = module->GetNameObject()->GetName();
+    built.push_back({std::move(module), std::move(legal)});
   }
   // The tables that gave each pin and net one object are not needed once
   // every module is built: they go before the names are made unique, whose

@@ -97,6 +97,33 @@ bool NameSet::Contains(const std::string& name) const {
 
 void ReserveName(NameSet& set, const std::string& name) { set.Insert(name); }
 
+ModuleNames::ModuleNames(const std::vector<std::string>& blocks) {
+  const CHDLObjectFactoryPtr& factory = GetObjectFactory();
+  NameSet set;
+  set.Reserve(blocks.size());
+  // Names as written first; then those that took a "v" as a keyword, and
+  // those whose legal form another block's already is.
+  std::vector<std::pair<const std::string*, HDLNamePtr>> later;
+  for (const std::string& raw : blocks) {
+    HDLNamePtr name = factory->CreateName(raw);
+    const std::string& legal = TextOf(name);
+    const bool prefixed = legal.size() == raw.size() + 1 && legal[0] == 'v' && legal.compare(1, raw.size(), raw) == 0;
+    if (prefixed || !set.Insert(legal)) later.emplace_back(&raw, std::move(name));
+  }
+  for (const auto& [raw, name] : later)
+    if (HDLNamePtr fresh = MakeUniqueName(set, name)) m_renamed.emplace(*raw, std::move(fresh));
+}
+
+const ModuleNames& ModuleNames::None() {
+  static const ModuleNames none;
+  return none;
+}
+
+HDLNamePtr ModuleNames::Of(const std::string& raw) const {
+  const auto renamed = m_renamed.find(raw);
+  return renamed != m_renamed.end() ? renamed->second : GetObjectFactory()->CreateName(raw);
+}
+
 namespace {
 
 // A single-index net (A[3]) is written as a scalar of its own unless it is

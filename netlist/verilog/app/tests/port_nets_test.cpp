@@ -184,6 +184,20 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
      {"10", "11", "00", "01"}},
+    // Blocks whose names, written, would be one: `this` takes a "v" as a
+    // keyword, and vthis (which instantiates it) is named so.
+    {"KeywordBlockBesideItsWrittenName",
+     R"({"blocks":[
+        {"name":"this","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"vthis","nets":["a","m","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"X1","block":"this","pins":[{"name":"a","net":"a"},{"name":"y","net":"m"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y1","y0"],
+         "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"X1","block":"this","pins":[{"name":"a","net":"a"},{"name":"y","net":"y1"}]},
+                       {"label":"X2","block":"vthis","pins":[{"name":"a","net":"a"},{"name":"y","net":"y0"}]}]}]})",
+     {"10", "01"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }

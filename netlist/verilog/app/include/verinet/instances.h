@@ -10,11 +10,17 @@
 #include <hdl/module.h>
 #include <kelmar/Kelmar.h>
 
+#include "verinet/name_clashes.h"
+
 std::vector<kelmar2hdl::CHDLModulePtr> BuildInstances(const Kelmar::ContainerT<Kelmar::IBlock>& block,
                                                       const Kelmar::ContainerT<Kelmar::IPath>& path, bool noBus,
-                                                      bool project, const kelmar2hdl::CHDLModulePtr& module);
+                                                      bool project, const kelmar2hdl::CHDLModulePtr& module,
+                                                      const ModuleNames& moduleNames = ModuleNames::None());
+// An instance of a block or a model takes the module name `moduleNames`
+// gives its raw name.
 kelmar2hdl::CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, bool noBus, bool project,
-                                        const kelmar2hdl::CHDLModulePtr& module);
+                                        const kelmar2hdl::CHDLModulePtr& module,
+                                        const ModuleNames& moduleNames = ModuleNames::None());
 // Adds the gate to the part's instance (made when `existing` is empty).
 kelmar2hdl::CHDLModulePtr AddHeteroGate(const Kelmar::ContainerT<Kelmar::IComp>& component,
                                         const kelmar2hdl::CHDLModulePtr& existing, bool noBus);

@@ -19,6 +19,7 @@
 #include <kelmar/Kelmar.h>
 
 #include "verinet/log.h"
+#include "verinet/name_clashes.h"
 #include "verinet/options.h"
 
 using ModuleList = std::vector<kelmar2hdl::CHDLModulePtr>;
@@ -30,10 +31,11 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
                   const CNetlistLog& log, const HierarchyRoots& roots,
                   const Kelmar::ContainerT<Kelmar::IConfig>& config);
 // A block's module with the names as the design gives them (BuildModules
-// makes them unique).
+// makes them unique), its own and its blocks' module names as
+// `moduleNames` gives them.
 kelmar2hdl::CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block,
                                       const Kelmar::ContainerT<Kelmar::IPath>& path, bool noBus, bool project,
-                                      const CNetlistLog& log);
+                                      const CNetlistLog& log, const ModuleNames& moduleNames = ModuleNames::None());
 // Under -project: symbol, primitive and external blocks, and blocks
 // without a type (or whose type cannot be read), get no module.
 bool IsSkippedBlockType(const Kelmar::ContainerT<Kelmar::IBlock>& block);

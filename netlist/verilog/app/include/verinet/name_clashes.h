@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <hdl/module.h>
@@ -44,6 +45,29 @@ class NameSet {
 // escaped name the run of v grows from the previous candidate).
 kelmar2hdl::HDLNamePtr MakeUniqueName(NameSet& set, const kelmar2hdl::HDLNamePtr& name);
 void ReserveName(NameSet& set, const std::string& name);
+
+// The module name of each block of a run, unique among them: a block whose
+// legal name another block already has (`this`, written vthis, beside a
+// block named vthis) gets "v" put in front until it is free. A block named
+// as it is written keeps its name before one whose name took a "v" as a
+// keyword. The modules, the instances of the blocks and the hierarchy
+// nodes all take the name from here.
+class ModuleNames {
+ public:
+  ModuleNames() = default;
+  // `blocks`: the raw block names, in the order their modules are built.
+  explicit ModuleNames(const std::vector<std::string>& blocks);
+  // The table of a run whose block names are all told apart as written.
+  static const ModuleNames& None();
+  // The name object of the module of the raw name (a renamed one, or the
+  // name as the factory makes it).
+  kelmar2hdl::HDLNamePtr Of(const std::string& raw) const;
+  // The new legal names of the renamed blocks, by raw name.
+  const std::unordered_map<std::string, kelmar2hdl::HDLNamePtr>& Renamed() const { return m_renamed; }
+
+ private:
+  std::unordered_map<std::string, kelmar2hdl::HDLNamePtr> m_renamed;
+};
 
 // Instance labels are made unique as the netlist writes them: with the -p
 // prefix `prefix` in front (a label whose prefixed form is taken gets v in
