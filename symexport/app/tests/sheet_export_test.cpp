@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -319,6 +320,14 @@ testkit::ProgramRun UnderFileSizeLimit(SheetExport& test, rlim_t bytes) {
 }
 
 const BrokenRun kBrokenRuns[] = {
+    // Before, the export wrote the symbols into the project's own folder,
+    // wherever the unread settings put the primary library.
+    {"UnreadableIncludedSettings",
+     [](const fs::path& project) {
+       fs::create_directories(project / "settings/extra.ini");
+       std::ofstream(project / "settings/libs.ini", std::ios::app) << "read extra.ini\n";
+     },
+     [](SheetExport& test) { return test.RunExport(); }, "settings file\ncannot open file "},
     {"FolderInASymbolFilesPlace",
      [](const fs::path& project) {
        fs::remove(project / "sym/INV.1");

@@ -539,14 +539,16 @@ namespace {
 // look for its symbols).
 std::string PrimaryLibraryFolder(const std::string& project) {
   LibraryConfiguration libraries;
-  std::string ignored;
-  if (ReadLibraryConfiguration(project, libraries, ignored, false))
-    for (const SLibraryData& library : libraries) {
-      if (library.kind != 0) continue;
-      std::error_code error;
-      if (fs::equivalent(library.path, project, error) || error) return project;
-      return library.path;
-    }
+  std::string unreadable;
+  // Settings that cannot be read might place the primary library elsewhere:
+  // the export fails as the loaders do instead of guessing the folder.
+  if (!ReadLibraryConfiguration(project, libraries, unreadable, false)) throw std::runtime_error(unreadable + "\n");
+  for (const SLibraryData& library : libraries) {
+    if (library.kind != 0) continue;
+    std::error_code error;
+    if (fs::equivalent(library.path, project, error) || error) return project;
+    return library.path;
+  }
   return project;
 }
 
