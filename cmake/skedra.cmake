@@ -107,7 +107,9 @@ endfunction()
 # Every tests/*_test.cpp in the calling folder becomes its own test program
 # <prefix>_<name>, linked with GoogleTest and the given libraries, so that one
 # module's tests build and run on their own. ENV adds variables to the
-# environment every test of the folder runs in.
+# environment every test of the folder runs in. A program that skipped a test
+# and failed none ends with testkit's kExitSkipped (77), which CTest shows as
+# skipped (a skip message matched in the output would hide a failure beside it).
 function(skedra_tests prefix)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
@@ -116,7 +118,7 @@ function(skedra_tests prefix)
     string(REGEX REPLACE "_test$" "" name ${name})
     set(target ${prefix}_${name}_test)
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} testkit GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} testkit testkit_main GTest::gtest GTest::gmock)
     target_compile_definitions(${target} PRIVATE
       SKEDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SKEDRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
@@ -129,7 +131,7 @@ function(skedra_tests prefix)
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set(environment "SOURCE_DATE_EPOCH=1700000000" ${ARG_ENV})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}")
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" SKIP_RETURN_CODE 77)
   endforeach()
 endfunction()
 

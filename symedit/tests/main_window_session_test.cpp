@@ -34,6 +34,7 @@
 #include "widgets/dock_area.h"
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
+#include "testkit/judges.h"
 
 namespace {
 
@@ -376,5 +377,5 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   symedit::CApplication app("main-window-session", argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testkit::RunAllTests();
 }

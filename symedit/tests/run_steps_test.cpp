@@ -23,6 +23,7 @@
 #include "symedit/MainWindow.h"
 #include "symedit/Program.h"
 #include "symedit/Starter.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 #include "widgets/message_box.h"
 
@@ -328,5 +329,5 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   symedit::CApplication app("run-steps", argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testkit::RunAllTests();
 }

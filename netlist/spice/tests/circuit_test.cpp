@@ -15,6 +15,7 @@
 #include <port/process.h>
 
 #include "design_run_fixture.h"
+#include "testkit/judges.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,6 @@ class Circuit : public DesignRun {
   void Analyse(const std::string& nodes, const std::string& declarations = "") {
     testkit::WriteWholeFile("analysis.inc", declarations + ".op\n.control\nrun\nprint " + nodes + "\n.endc\n");
   }
-  static bool HaveNgspice() { return port::FindProgram("ngspice").has_value(); }
 };
 
 // The example of docs/design-database.md: X1 has no attributes at all.
@@ -95,7 +95,7 @@ TEST_P(NodeNameClash, TwoNetsKeepTwoNodes) {
   ASSERT_TRUE(std::regex_search(netlist, v2, std::regex(R"(\nV2 (\S+) )"))) << netlist;
   EXPECT_NE(v1[1].str(), v2[1].str()) << netlist;
   EXPECT_NE(netlist.find(std::string("* ") + c.second), std::string::npos) << netlist;
-  if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   EXPECT_NEAR(Simulate(netlist, {"v\\(out\\)"})[0], 2.5, 1e-3) << netlist;
 }
 
@@ -118,7 +118,7 @@ TEST_F(Circuit, NodeNumbersFixedByNodeAreNotGivenOutAgain) {
   EXPECT_NE(netlist.find("*Warning: Net OUT asks for NODE 1, which another net has: numbered automatically\n"),
             std::string::npos)
       << netlist;
-  if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   // IN keeps 1; MID and OUT are numbered around it.
   const std::vector<double> values = Simulate(netlist, {"v\\(1\\)", "v\\(2\\)", "v\\(3\\)"});
   EXPECT_NEAR(values[0], 10.0, 1e-3) << netlist;
@@ -151,6 +151,7 @@ TEST_P(GlobalNet, ReachesIntoTheSubcircuit) {
   WriteDesign(design);
   testkit::WriteWholeFile(".spiceinit", c.spiceinit);
   Analyse("v(OUT)", c.declaration);
+  const std::string missingJudge = testkit::MissingJudge("ngspice");
   for (const std::vector<std::string>& form :
        std::vector<std::vector<std::string>>{{"-f", "-n"}, {"-h", "-n"}, {"-h"}}) {
     SCOPED_TRACE(form[0] + (form.size() > 1 ? " " + form[1] : std::string()));
@@ -158,7 +159,7 @@ TEST_P(GlobalNet, ReachesIntoTheSubcircuit) {
     switches.insert(switches.end(), form.begin(), form.end());
     const std::string netlist = Netlist(switches, "tb");
     EXPECT_EQ(netlist.find(".global \n"), std::string::npos) << netlist;
-    if (!HaveNgspice()) continue;
+    if (!missingJudge.empty()) continue;
     // The OUT node of the top level is numbered without -n.
     const std::regex out(R"(\nRL (\S+) 0)");
     std::smatch node;
@@ -168,6 +169,7 @@ TEST_P(GlobalNet, ReachesIntoTheSubcircuit) {
     const std::string again = Netlist(switches, "tb");
     EXPECT_NEAR(Simulate(again, {"v\\(" + node[1].str() + "\\)"})[0], 2.5, 1e-3) << again;
   }
+  if (!missingJudge.empty()) GTEST_SKIP() << missingJudge;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, GlobalNet,
@@ -190,10 +192,10 @@ TEST_F(Circuit, APortReachesItsNetWhateverTheNetIsCalled) {
   tb.AddInstance("X1", "half").Attr("PREFIX", "X").Pin("A", "IN").Pin("Y", "OUT");
   WriteDesign(design);
   Analyse("v(OUT)");
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   for (const char* form : {"-f", "-h"}) {
     SCOPED_TRACE(form);
     const std::string netlist = Netlist({"-s", "-n", form, "-ganalysis.inc"}, "tb");
-    if (!HaveNgspice()) continue;
     EXPECT_NEAR(Simulate(netlist, {"v\\(out\\)"})[0], 5.0, 1e-3) << netlist;
   }
 }

@@ -19,6 +19,7 @@
 
 #include "netlist_fixture.h"
 #include "port/process.h"
+#include "testkit/judges.h"
 
 namespace fs = std::filesystem;
 
@@ -152,7 +153,7 @@ class Simulation : public Writer {
  protected:
   void SetUp() override {
     Writer::SetUp();
-    if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+    SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
     fs::create_directories("home/standard");
     fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "netlist/spice/data/wirebench.cfg", "home/standard/wirebench.cfg");
     ::setenv("KRN_HOME", (dir_ / "home").c_str(), 1);

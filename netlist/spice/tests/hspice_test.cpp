@@ -11,6 +11,7 @@
 
 #include "netlist_fixture.h"
 #include "workdir_fixture.h"
+#include "testkit/judges.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ExampleNetlists, NgspiceRunsBerkeleyNetlists) {
-  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   for (const Example& example : {kExamples[0], kExamples[1]}) {
     SCOPED_TRACE(example.folder);
     WriteFile("run.cir", Netlist(example, "-s") + kTransient);
@@ -288,7 +289,7 @@ TEST_F(ExampleNetlists, NgspiceRunsBerkeleyNetlists) {
 }
 
 TEST_F(ExampleNetlists, NgspiceRunsHspiceNetlistsInItsCompatibilityMode) {
-  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   WriteFile(".spiceinit", "set ngbehavior=hs\n");
   for (const Example& example : {kExamples[0], kExamples[1]}) {
     SCOPED_TRACE(example.folder);
@@ -305,7 +306,7 @@ TEST_F(ExampleNetlists, NgspiceRunsHspiceNetlistsInItsCompatibilityMode) {
 }
 
 TEST_F(ExampleNetlists, NgspiceLoadsDraculaNetlistsThroughAWrapper) {
-  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   for (const Example& example : {kExamples[0], kExamples[1]}) {
     SCOPED_TRACE(example.folder);
     Netlist(example, "-e");

@@ -11,6 +11,7 @@
 #include <port/process.h>
 
 #include "design_run_fixture.h"
+#include "testkit/judges.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct FormCase {
 class PinOrderForms : public PinOrder, public ::testing::WithParamInterface<FormCase> {};
 
 TEST_P(PinOrderForms, SecondInstanceListingItsPinsTheOtherWayIsWiredByName) {
-  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   const FormCase& c = GetParam();
   DesignBuilder design;
   HalfChain(design);

@@ -10,6 +10,7 @@
 
 #include "port/process.h"
 #include "spice/CSpiceGen.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 #include "test_generator.h"
 
@@ -163,7 +164,7 @@ TEST_F(PostProcess, ReplacedThroughATemporaryFile) {
 // A rewritten netlist stays loadable: ngspice runs the operating point of a
 // Berkeley SPICE netlist whose MOS geometry was split and whose spacing was cleaned.
 TEST_F(PostProcess, NgspiceRunsTheRewrittenNetlist) {
-  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   const std::string result = Run(
       "* Project top\n"
       "V1 in 0 DC 1\n"

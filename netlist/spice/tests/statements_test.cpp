@@ -11,6 +11,7 @@
 #include "spice/CSpiceBlock.h"
 #include "spice/CSpiceComp.h"
 #include "spice/CSpiceGen.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 #include "test_generator.h"
 
@@ -97,7 +98,7 @@ TEST_F(Statements, InitialConditionsNameTheNodesOfTheNets) {
 
 // ngspice reads the statements and starts the transient from the given values.
 TEST_F(Statements, NgspiceAcceptsInitialConditions) {
-  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   gen_.simulator = 4;
   gen_.nodeMap = {{"IN", "1"}, {"OUT", "2"}};
   gen_.netlist << "* initial conditions\nV1 1 0 DC 1\nR1 1 2 1MEG\nC1 2 0 1\n";

@@ -13,6 +13,7 @@
 #include "../../verilog/hdl/tests/verilog_tools.h"
 #include "kelmar/Kelmar.h"
 #include "project_run.h"
+#include "testkit/judges.h"
 
 namespace vhdlams {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(BusBits, RippleAdderAddsEveryInputInGhdl) {
   const testkit::ProgramRun run = Netlister({"adder4"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(run.err, "VHDL-AMS netlisting succeeded.\n");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   const std::string where = "genhdl/adder4";
   testkit::WriteWholeFile(folder / where / "nand2_model.vhd", kNandVhdl);
   testkit::WriteWholeFile(folder / where / "bench.vhd", kAdderBench);
@@ -148,7 +149,7 @@ TEST_F(BusBits, RippleAdderAddsEveryInputWrittenByVerinet) {
   WriteDesign(AdderDesign());
   const testkit::ProgramRun run = Verinet({});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  if (!Have("iverilog")) GTEST_SKIP() << "iverilog is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("iverilog");
   testkit::WriteWholeFile(folder / "nand2.v", kNandVerilog);
   testkit::WriteWholeFile(folder / "bench.v", kAdderBenchVerilog);
   ASSERT_EQ(CompileWithIcarus({"genhdl/database.v", "nand2.v", "bench.v"}, folder, "bench", "sim.vvp"), "");

@@ -6,6 +6,7 @@
 
 #include "design_fixture.h"
 #include "port/process.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 
 namespace vhdlams {
@@ -157,7 +158,7 @@ TEST_F(ModelMapping, TieOffsInEveryCopyOfAnArray) {
 }
 
 TEST(MappingFixtures, AreWellFormedXml) {
-  if (!port::FindProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  SKEDRA_SKIP_WITHOUT_JUDGE("xmllint");
   for (const char* file : {"Models_Info.xml", "Instances_Info.xml"}) {
     const testkit::ProgramRun run =
         testkit::RunProgram({"xmllint", "--noout", file}, std::string(SKEDRA_TEST_DATA) + "/mapping/sym");

@@ -12,6 +12,7 @@
 #include "gate_designs.h"
 #include "kelmar/Kelmar.h"
 #include "project_run.h"
+#include "testkit/judges.h"
 
 namespace vhdlams {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(OrdinaryDesigns, AnInoutPortOnANetOfAnotherLabelReachesItsReaders) {
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
   EXPECT_NE(Written("genhdl/top/top.vhd").find("alias  x: std_logic is XIO;"), std::string::npos);
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal xio, y : std_logic;\n", "dut : entity work.top port map ( XIO => xio, Y => y );",
                           "      xio <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n"
                           "      xio <= '0'; wait for 1 ns;\n      assert y = '0' severity error;\n"));
@@ -175,7 +176,7 @@ TEST_F(OrdinaryDesigns, SupplyNetsTieByTheirType) {
        "pins": [{"name": "A", "type": "input", "net": "VSS"}, {"name": "B", "type": "input", "net": "IN1"},
                 {"name": "Y", "type": "output", "net": "OUT2"}]}]}]})json");
   ASSERT_EQ(Netlist("top"), "");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal i, o1, o2 : std_logic;\n",
                           "dut : entity work.top port map ( IN1 => i, OUT1 => o1, OUT2 => o2 );",
                           "      i <= '1'; wait for 1 ns;\n      assert o1 = '0' and o2 = '1' severity error;\n"
@@ -193,7 +194,7 @@ TEST_F(OrdinaryDesigns, OneBitBusPortsPassTheirBit) {
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
   EXPECT_EQ(Written("genhdl/top/top.vhd").find("O(0) <= O(0)"), std::string::npos);
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal i, o : std_logic_vector(0 to 0);\n",
                           "dut : entity work.top port map ( I => i, O => o );",
                           "      i <= \"1\"; wait for 1 ns;\n      assert o = \"1\" severity error;\n"
@@ -214,7 +215,7 @@ TEST_F(OrdinaryDesigns, InstancesOfOneCellWithDifferentPins) {
   Leaf(u2).Pin("A", "A", PT_INPUT).Pin("B", "B", PT_INPUT).Pin("C", "C", PT_INPUT).Pin("Y", "Y2", PT_OUTPUT);
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal a, b, c, y1, y2 : std_logic;\n",
                           "dut : entity work.top port map ( A => a, B => b, C => c, Y1 => y1, Y2 => y2 );",
                           "      a <= '1'; b <= '1'; c <= '1'; wait for 1 ns;\n      assert y2 = '1' severity error;\n"
@@ -238,7 +239,7 @@ TEST_F(OrdinaryDesigns, APinThatNamesNoPortIsLeftOut) {
   EXPECT_EQ(run.err,
             "Warning: pin STRAY of instance \\X1 names no port of block sub; it is left out.\n"
             "VHDL-AMS netlisting succeeded.\n");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   ExpectGhdlAccepts("top", {"sub.vhd", "top.vhd", "top_cfg.vhd"}, "top_cfg");
 }
 
@@ -256,7 +257,7 @@ TEST_F(OrdinaryDesigns, DottedBlockNamesAndSymbolNamesWithoutADot) {
   Leaf(u2).Pin("A", "A", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal a, y : std_logic;\n", "dut : entity work.top port map ( A => a, Y => y );",
                           "      a <= '1'; wait for 1 ns;\n      assert y = '1' severity error;\n"
                           "      a <= '0'; wait for 1 ns;\n      assert y = '0' severity error;\n"));
@@ -279,7 +280,7 @@ TEST_F(OrdinaryDesigns, PortsOfEveryTypeAndNetsWithoutPins) {
             "Error: Symbol pin P_digital has no PINTYPE attribute.\nError: Symbol pin P_none has no PINTYPE attribute.\n"
             "Error: Symbol pin P_any has no PINTYPE attribute.\nError: net LONE has no type information specified\n"
             "VHDL-AMS netlisting succeeded.\n");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd"}, "top_cfg");
 }
 
@@ -329,7 +330,7 @@ TEST_F(OrdinaryDesigns, BlocksWhoseNamesDifferInCaseOnly) {
   Leaf(u2).Pin("A", "A", PT_INPUT).Pin("B", "A", PT_INPUT).Pin("Y", "Y", PT_OUTPUT);
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal a, y1, y2 : std_logic;\n", "dut : entity work.top port map ( A => a, Y1 => y1, Y2 => y2 );",
                           "      a <= '1'; wait for 1 ns;\n      assert y1 = '1' and y2 = '0' severity error;\n"
                           "      a <= '0'; wait for 1 ns;\n      assert y1 = '0' and y2 = '1' severity error;\n"));
@@ -347,7 +348,7 @@ TEST_F(OrdinaryDesigns, ANetBesideABusOfItsName) {
   AddBufferChains(top, {{"A", "d1", "Y1"}, {"B", "d0", "Y2"}, {"C", "D", "Y3"}});
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal a, b, c, y1, y2, y3 : std_logic;\n",
                           "dut : entity work.top port map ( A => a, B => b, C => c, Y1 => y1, Y2 => y2, Y3 => y3 );",
                           "      a <= '1'; b <= '0'; c <= '0'; wait for 1 ns;\n"
@@ -382,7 +383,7 @@ TEST_P(HostileNetNames, AnalyseAndKeepTheCircuit) {
   AddBufferChains(top, {{"A", row.first, "Y1"}, {"B", row.second, "Y2"}});
   WriteDesign(design.ToJson());
   ASSERT_EQ(Netlist("top"), "");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal a, b, y1, y2 : std_logic;\n",
                           "dut : entity work.top port map ( A => a, B => b, Y1 => y1, Y2 => y2 );",
                           "      a <= '1'; b <= '0'; wait for 1 ns;\n"
@@ -431,7 +432,7 @@ TEST_P(JudgedDesigns, SimulateAsDrawn) {
   run = Netlister({row.top});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, std::string(row.warning) + "VHDL-AMS netlisting succeeded.\n");
-  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench(row.top, Bench(row.signals, row.instance, row.checks));
   std::vector<std::string> files = row.files;
   files.insert(files.end(), {std::string(row.top) + "_cfg.vhd", "bench.vhd"});

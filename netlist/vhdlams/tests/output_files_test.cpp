@@ -8,6 +8,7 @@
 
 #include "kelmar/Kelmar.h"
 #include "port/process.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 #include "vhdlams/output_files.h"
 
@@ -66,7 +67,7 @@ TEST_F(NetlisterRun, ExampleDesignOnTheFirstRun) {
 }
 
 TEST_F(NetlisterRun, GhdlAnalysesAndElaboratesTheDesign) {
-  if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   CopyExample("counter_vhdl");
   ASSERT_EQ(Run({"counter4_tb"}).exitCode, 0);
   // The models of the parts first, then the package and the blocks, children first.
@@ -94,7 +95,7 @@ struct ConfigurationRun {
 class GhdlConfiguration : public NetlisterRun, public ::testing::WithParamInterface<ConfigurationRun> {};
 
 TEST_P(GhdlConfiguration, AnalysesAndElaboratesUnchanged) {
-  if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   CopyExample("counter_vhdl");
   const ConfigurationRun& param = GetParam();
   std::vector<std::string> args{"counter4_tb"};
@@ -132,7 +133,7 @@ TEST_F(NetlisterRun, SymbolEntityWithItsEmptyArchitecture) {
   EXPECT_EQ(Files(folder / "hdl"), std::vector<std::string>{"and2.vhd"});
   EXPECT_FALSE(fs::exists(folder / "genhdl"));
   testkit::ExpectMatchesGolden(Written("hdl/and2.vhd"), Golden("and2.vhd"));
-  if (!port::FindProgram("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   const testkit::ProgramRun ghdl = testkit::RunProgram({"ghdl", "-a", "--workdir=.", "and2.vhd"}, folder / "hdl");
   EXPECT_EQ(ghdl.exitCode, 0) << ghdl.out << ghdl.err;
 }

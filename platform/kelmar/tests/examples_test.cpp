@@ -11,6 +11,7 @@
 
 #include "kelmar/Kelmar.h"
 #include "port/process.h"
+#include "testkit/judges.h"
 
 using namespace Kelmar;
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ std::string ElementLines(const IBlock& block) {
 }  // namespace
 
 TEST(Examples, FlatRcNetlistSimulatesInNgspice) {
-  if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed (scripts/setup installs it)";
+  SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
   CDBPI db;
   ASSERT_TRUE(db.OpenCDB(ProjectData{"", std::string(SKEDRA_SOURCE_DIR) + "/examples/rc_flat/database", "tests", false}));
   ContainerT<ISnapshot> snap;

@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 
 #include "olh/olh.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -57,5 +58,5 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testkit::RunAllTests();
 }

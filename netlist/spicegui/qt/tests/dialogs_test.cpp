@@ -15,6 +15,7 @@
 
 #include "sheet_fixture.h"
 #include "spicegui/messages.h"
+#include "testkit/judges.h"
 
 namespace {
 
@@ -384,5 +385,5 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testkit::RunAllTests();
 }

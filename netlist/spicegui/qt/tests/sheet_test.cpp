@@ -30,6 +30,7 @@
 #include "sheet_fixture.h"
 #include "spicegui/messages.h"
 #include "spicegui_qt/sheet.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -376,5 +377,5 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testkit::RunAllTests();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "port/process.h"
+#include "testkit/judges.h"
 #include "testkit/test_files.h"
 
 inline std::string ToolVerdict(const testkit::ProgramRun& run) {
@@ -16,12 +17,13 @@ inline std::string ToolVerdict(const testkit::ProgramRun& run) {
   return "exit " + std::to_string(run.exitCode) + "\n" + run.out + run.err;
 }
 
-// The judges that are not installed, for a skip message ("" when both are).
+// Why the judges cannot run, for a skip message ("" when all are installed).
 inline std::string MissingJudges() {
   std::string missing;
   for (const char* tool : {"iverilog", "vvp", "verilator"})
-    if (!port::FindProgram(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
-  return missing.empty() ? "" : missing + " not found (scripts/setup installs them)";
+    if (std::string reason = testkit::MissingJudge(tool); !reason.empty())
+      missing += (missing.empty() ? "" : "; ") + reason;
+  return missing;
 }
 
 // Compiles `files` in `folder` into `output` there (a name inside the folder).
