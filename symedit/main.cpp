@@ -1,8 +1,11 @@
 // symedit, the symbol editor.
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/Streams.h"
+#include "port/command_line.h"
 #include "port/fatal_guard.h"
 #include "symedit/CommandLine.h"
 #include "symedit/Program.h"
@@ -11,6 +14,9 @@ int main(int argc, char** argv) {
   // A window run is not guarded, yet its saves must fail, not end the
   // session, under a file-size limit.
   port::IgnoreFileSizeSignal();
+  if (const std::optional<int> answered =
+          port::AnswerStandardRequest(argc, argv, "symedit", [] { std::fputs(symedit::UsageText(), stdout); }))
+    return *answered;
   symedit::CommandLineOptions options;
   if (!symedit::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
                                  symedit::ReportCommandLineError))

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "krnenv/KRNEnv.h"
 #include "port/command_line.h"
@@ -81,6 +82,21 @@ bool CEnvlaunch::InitInstance() {
 }
 
 int RunEnvlaunch(int argc, char** argv) {
+  // Under an application's name the arguments, "--help" too, are that
+  // application's; under its own name envlaunch answers them itself.
+  const bool ownName = argc > 0 && argv[0] && std::filesystem::path(argv[0]).filename() == "envlaunch";
+  if (ownName) {
+    if (const std::optional<int> answered = port::AnswerStandardRequest(argc, argv, "envlaunch", [] {
+          std::cout << "Usage: <application> [arguments ...]\n"
+                       "envlaunch is installed under the name of each application it starts (ln -s envlaunch "
+                       "<application>).\nStarted under that name it checks the product's environment (KRN_HOME, "
+                       "KRN_PLATFORM) and\nstarts the application that $KRN_HOME/standard/envlaunch.ini names for it, "
+                       "with the arguments.\n"
+                       "  --help     print this text (under the name envlaunch only)\n"
+                       "  --version  print the suite's version (under the name envlaunch only)\n";
+        }))
+      return *answered;
+  }
   KRNEnv::SetAppPath(argc > 0 ? argv[0] : "");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   CEnvlaunch app(arguments);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "port/command_line.h"
 #include "port/process.h"
@@ -80,6 +81,14 @@ Result OpenInEditorByAutomation(automation::IEditorAutomation& editor, const Ins
 }
 
 int RunSymconv(int argc, char** argv) {
+  if (const std::optional<int> answered = port::AnswerStandardRequest(argc, argv, "symconv", [] {
+        std::cout << "Usage: symconv [arguments ...]\n"
+                     "Opens the arguments (a file and the editor's switches) in the schematic editor, or else in the\n"
+                     "older symbol editor. KRN_HOME and KRN_PLATFORM name the installation.\n"
+                     "  --help     print this text\n"
+                     "  --version  print the suite's version\n";
+      }))
+    return *answered;
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const InstallationResult found = ReadInstallation();
   if (!found.error.empty()) {

@@ -1,8 +1,12 @@
-// The installed suite: `cmake --install` into a scratch prefix gives a tree
-// in which every program finds what it reads beside itself. Each program runs
-// once from the build and once from the prefix on the same input; the two
-// runs must agree (exit code, output with the program folder masked, every
-// file written).
+// The installed suite: `cmake --install` into a scratch prefix, which is then
+// copied to another folder and the first removed, gives a tree in which every
+// program finds what it reads (data, configuration, message catalogues)
+// beside itself. Each program runs once from the build and once from the
+// moved prefix on the same input; the prefix runs see neither the build tree
+// nor the source tree (each has an empty file system mounted over it, in a
+// mount namespace of the run's own) and have no KRN_HOME. The two runs must
+// agree (exit code, output with the program and installation folders masked,
+// every file written).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "port/command_line.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -31,18 +36,30 @@ struct Case {
   std::vector<Step> steps;
 };
 
-// One installation for the whole program, made before the first test.
+// One installation for the whole program, made before the first test, and
+// moved: the folder it was installed into is gone when the programs run.
 class Installation : public ::testing::Environment {
  public:
   void SetUp() override {
-    prefix = testkit::FreshTestFolder("install") / "prefix";
+    const fs::path folder = testkit::FreshTestFolder("install");
+    const fs::path first = folder / "first";
     const testkit::ProgramRun run =
-        testkit::RunProgram({SKEDRA_CMAKE, "--install", SKEDRA_BUILD_DIR, "--prefix", prefix.string()}, ".");
-    installed = run.exitCode == 0;
+        testkit::RunProgram({SKEDRA_CMAKE, "--install", SKEDRA_BUILD_DIR, "--prefix", first.string()}, ".");
     log = run.out + run.err;
+    if (run.exitCode != 0) return;
+    prefix = folder / "moved";
+    // The sanitizers' suppressions, where the runs out of reach of the source tree see them.
+    suppressions = folder / "lsan-suppressions.txt";
+    std::error_code error;
+    fs::copy_file(kSource / "scripts/lsan-suppressions.txt", suppressions, error);
+    fs::copy(first, prefix, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (!error) fs::remove_all(first, error);
+    installed = !error;
+    if (error) log += "cannot move the installation: " + error.message();
   }
 
   static inline fs::path prefix;
+  static inline fs::path suppressions;
   static inline bool installed = false;
   static inline std::string log;
 };
@@ -51,17 +68,26 @@ class Installation : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new Installation);
 
 class Installed : public ::testing::TestWithParam<Case> {
- protected:
+ public:
   static const fs::path& Prefix() { return Installation::prefix; }
 
   // Runs every step with the program of `bin` in a fresh work folder; the
-  // output of all steps, and then every file left in the folder.
-  static std::string Outcome(const Case& c, const fs::path& bin, const fs::path& work) {
-    fs::create_directories(work / "krn_home" / "standard");
-    fs::copy_file(kSource / "netlist/spice/data/wirebench.cfg", work / "krn_home/standard/wirebench.cfg");
-    if (*c.example != '\0') fs::copy(kSource / "examples" / c.example, work, fs::copy_options::recursive);
+  // output of all steps, and then every file left in the folder. The build's
+  // programs that read simwire's configuration find it through KRN_HOME; the
+  // installed ones run without it, and out of reach of the build and source trees.
+  static std::string Outcome(const Case& c, const fs::path& bin, const fs::path& work, bool installed) {
+    fs::create_directories(work);
     const fs::path krnHome = work / "krn_home";
-    testkit::ScopedEnv home("KRN_HOME", krnHome.c_str());
+    const std::string program = c.program;
+    const bool home = !installed && (program == "simwire" || program == "netlister" || program == "wirebench");
+    if (home) {
+      fs::create_directories(krnHome / "standard");
+      fs::copy_file(kSource / "netlist/spice/data/wirebench.cfg", krnHome / "standard/wirebench.cfg");
+    }
+    if (*c.example != '\0') fs::copy(kSource / "examples" / c.example, work, fs::copy_options::recursive);
+    testkit::ScopedEnv krn("KRN_HOME", home ? krnHome.c_str() : nullptr);
+    const std::string lsan = "suppressions=" + Installation::suppressions.string();
+    testkit::ScopedEnv leaks("LSAN_OPTIONS", lsan.c_str());
     testkit::ScopedEnv config("XDG_CONFIG_HOME", (work / "config").c_str());
     testkit::ScopedEnv display("DISPLAY", nullptr);
     testkit::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
@@ -72,7 +98,7 @@ class Installed : public ::testing::TestWithParam<Case> {
     for (const Step& step : c.steps) {
       std::vector<std::string> argv{(bin / c.program).string()};
       argv.insert(argv.end(), step.arguments.begin(), step.arguments.end());
-      const testkit::ProgramRun run = testkit::RunProgram(argv, work);
+      const testkit::ProgramRun run = testkit::RunProgram(installed ? OutOfReach(argv) : argv, work);
       outcome += "exit " + std::to_string(run.exitCode) + " signal " + std::to_string(run.signal) + "\n";
       outcome += "out:\n" + run.out + "err:\n" + run.err;
     }
@@ -82,7 +108,20 @@ class Installed : public ::testing::TestWithParam<Case> {
       if (old == before.end() || testkit::ReadWholeFile(old->second) != text)
         outcome += "file " + name + ":\n" + text;
     }
-    return Masked(Masked(outcome, bin.string(), "<bin>"), work.string(), "<work>");
+    outcome = Masked(outcome, bin.string(), "<bin>");
+    outcome = Masked(outcome, installed ? Installation::prefix.string() : krnHome.string(), "<installation>");
+    return Masked(outcome, work.string(), "<work>");
+  }
+
+  // `argv` run in a mount namespace of its own in which the build and the
+  // source trees are empty.
+  static std::vector<std::string> OutOfReach(const std::vector<std::string>& argv) {
+    std::vector<std::string> wrapped{"unshare", "--map-root-user", "--mount", "/bin/sh", "-c",
+                                     "mount -t tmpfs none \"$2\" && if [ -e \"$1\" ]; then mount -t tmpfs none "
+                                     "\"$1\"; fi && shift 2 && exec \"$@\"",
+                                     "sh", SKEDRA_BUILD_DIR, kSource.string()};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
   }
 
   // Every regular file under `folder`, by its path inside it.
@@ -106,18 +145,44 @@ TEST_P(Installed, RunsAsFromTheBuild) {
   const Case& c = GetParam();
   ASSERT_TRUE(fs::is_regular_file(Prefix() / "bin" / c.program)) << c.program << " is not installed";
   const fs::path work = testkit::FreshTestFolder("runs");
-  const std::string fromBuild = Outcome(c, SKEDRA_BIN_DIR, work / "build");
-  const std::string fromPrefix = Outcome(c, Prefix() / "bin", work / "prefix");
+  const std::string fromBuild = Outcome(c, SKEDRA_BIN_DIR, work / "build", false);
+  const std::string fromPrefix = Outcome(c, Prefix() / "bin", work / "prefix", true);
   EXPECT_EQ(fromPrefix, fromBuild);
 }
 
+// The runs from the prefix cannot reach the build or the source tree: what
+// they find, they find in the installation.
+TEST(OutOfReach, TheBuildAndSourceTreesAreEmptyThere) {
+  const fs::path work = testkit::FreshTestFolder("reach");
+  const std::string build = SKEDRA_BUILD_DIR, source = kSource.string();
+  ASSERT_NE(work.string().rfind(build, 0), 0u) << "the temporary folder lies in the build tree";
+  ASSERT_NE(work.string().rfind(source, 0), 0u) << "the temporary folder lies in the source tree";
+  const testkit::ProgramRun run = testkit::RunProgram(
+      Installed::OutOfReach({"/bin/sh", "-c",
+                             "for d in \"$0\" \"$1\"; do [ ! -e \"$d\" ] || ls -A \"$d\"; done; "
+                             "test ! -e \"$0/CMakeCache.txt\" && test ! -e \"$1/CMakeLists.txt\"",
+                             build, source}),
+      work);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
 const Case kCases[] = {
+    // simwire on every example design, with the installed configuration file.
     {"simwire_rc_flat", "simwire", "rc_flat", {{{"-n", "rc_tb"}}}},
+    {"simwire_rc_hier", "simwire", "rc_hier", {{{"-h", "rc_chain_tb"}}}},
+    {"simwire_counter_hier", "simwire", "counter_hier", {{{"-h", "-z", "counter4_tb"}}}},
+    {"simwire_counter_vhdl", "simwire", "counter_vhdl", {{{"-z", "counter4_tb"}}}},
+    {"simwire_mixed", "simwire", "mixed", {{{"-_", "tb"}}}},
+    {"simwire_vams_mixed", "simwire", "vams_mixed", {{{"-_", "tb"}}}},
+    {"simwire_verilog_mix", "simwire", "verilog_mix", {{{"-z", "sys-top"}}}},
+    {"netlister_spice", "netlister", "counter_vhdl", {{{"-spice", "counter4_tb"}}}},
     {"netlister_usage", "netlister", "", {{{}}}},
     {"netlister_counter", "netlister", "counter_vhdl", {{{"counter4_tb"}}}},
     {"verinet_counter", "verinet", "counter_hier", {{{"-kelmarPath=database", "-kelmarSnapshot=SkD"}}}},
     {"wirebench_batch", "wirebench", "rc_flat", {{{"-j", "-p", "-n", "rc_tb", "project_path"}}}},
     {"symexport_usage", "symexport", "", {{{"-?"}}}},
+    {"hkpcat_usage", "hkpcat", "", {{{}}}},
     {"symedit_version", "symedit", "", {{{"-version"}}}},
     {"symedit_round_trip",
      "symedit",
@@ -139,18 +204,18 @@ TEST(InstalledTree, HoldsTheProgramsFilesAndNothingElse) {
   ASSERT_TRUE(Installation::installed) << Installation::log;
   for (const char* file : {"bin/help/trans/SK_FILE_EXPORT_ANALOG_NL_BASIC.html", "lib/oblib.obm", "lib/ovlib.obm",
                            "data/commonprops.txt", "data/commands.txt", "data/bitmaps/symedit.png",
-                           "tcl/symeditinit.tcl", "help/symedit.html"})
+                           "tcl/symeditinit.tcl", "help/symedit.html", "standard/wirebench.cfg"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   std::vector<std::string> programs;
   for (const auto& entry : fs::directory_iterator(prefix / "bin"))
     if (entry.is_regular_file()) programs.push_back(entry.path().filename().string());
   std::sort(programs.begin(), programs.end());
-  EXPECT_EQ(programs, (std::vector<std::string>{"envlaunch", "netlister", "obmsgcmp", "simwire", "symconv",
+  EXPECT_EQ(programs, (std::vector<std::string>{"envlaunch", "hkpcat", "netlister", "obmsgcmp", "simwire", "symconv",
                                                 "symedit", "symexport", "verinet", "wirebench"}));
   std::vector<std::string> top;
   for (const auto& entry : fs::directory_iterator(prefix)) top.push_back(entry.path().filename().string());
   std::sort(top.begin(), top.end());
-  EXPECT_EQ(top, (std::vector<std::string>{"bin", "data", "help", "lib", "tcl"}));
+  EXPECT_EQ(top, (std::vector<std::string>{"bin", "data", "help", "lib", "standard", "tcl"}));
 }
 
 }  // namespace

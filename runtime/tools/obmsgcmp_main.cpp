@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "ob/obconsole.h"
@@ -24,6 +25,7 @@
 #include "ob/oberr.h"
 #include "ob/obmsgcmp.h"
 #include "ob/oburl.h"
+#include "port/command_line.h"
 #include "port/path.h"
 
 namespace {
@@ -31,7 +33,9 @@ namespace {
 const char* const kUsage =
     "usage: obmsgcmp [-v] [-q] <message source> <catalogue file>\n"
     "  -v  list every line as it is compiled\n"
-    "  -q  print nothing but errors\n";
+    "  -q  print nothing but errors\n"
+    "  -h, --help  print this text\n"
+    "  --version   print the suite's version\n";
 
 struct Options {
   bool verbose = false;
@@ -75,6 +79,9 @@ int Report(int code, int line, int number, const char* text, void* user) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered =
+          port::AnswerStandardRequest(argc, argv, "obmsgcmp", [] { std::fputs(kUsage, stdout); }))
+    return *answered;
   Options options;
   const char* positional[2] = {nullptr, nullptr};
   int count = 0;
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
       options.verbose = true;
     } else if (arg == "-q") {
       options.quiet = true;
-    } else if (arg == "-h" || arg == "--help") {
+    } else if (arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg.size() > 1 && arg[0] == '-') {

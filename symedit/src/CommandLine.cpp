@@ -14,9 +14,9 @@ namespace {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-bool EndsSwitchPhase(const std::string& argument) {
-  return (argument.size() >= 2 && StartsWith(argument, "--")) || !StartsWith(argument, "-");
-}
+// "--" itself ends the switches, and so does a word that is not one; any
+// other word beginning with '-' ("--help" too) is a switch, known or not.
+bool EndsSwitchPhase(const std::string& argument) { return argument == "--" || !StartsWith(argument, "-"); }
 
 // -defdir:"dir\" gives dir: one leading and one trailing quote, then one
 // trailing backslash, are dropped.
@@ -74,7 +74,7 @@ void Parse(const std::vector<std::string>& arguments, CommandLineOptions& o) {
       throw std::logic_error("there is no value for switch " + argument);
     *field = arguments[++cursor];
   }
-  if (cursor < arguments.size() && arguments[cursor].size() >= 2 && StartsWith(arguments[cursor], "--")) ++cursor;
+  if (cursor < arguments.size() && arguments[cursor] == "--") ++cursor;
   for (; cursor < arguments.size(); ++cursor)
     if (!arguments[cursor].empty()) o.names.push_back(arguments[cursor]);
   if (!o.script.empty()) o.script = cpp::NormalizeNativePath(o.script);
@@ -82,6 +82,34 @@ void Parse(const std::vector<std::string>& arguments, CommandLineOptions& o) {
 }
 
 }  // namespace
+
+const char* UsageText() {
+  return "Usage: symedit [switches ...] [--] [names ...]\n"
+         "Without -tcl or -execute (or with -gui) the window opens; with them the run has none.\n"
+         "  -tcl <file>            source this Tcl script after start-up\n"
+         "  -execute <text>        evaluate these Tcl commands after start-up, before the script\n"
+         "  -gui                   the window even with -tcl or -execute\n"
+         "  -file <file>           a symbol file to open (with -n, to create)\n"
+         "  -n                     the names (or the -file) are new symbols\n"
+         "  -parent <kind>         kelmar, kelmarlib, lmc or sk; anything else: stand-alone\n"
+         "  -kelmar <folder>       the library (also -kelmarlib, -lmc)\n"
+         "  -kelmarlib <folder>    the library\n"
+         "  -lmc <folder>          the library\n"
+         "  -partition <name>      the partition the names are opened from or created in (also -snapshot)\n"
+         "  -snapshot <name>       the partition\n"
+         "  -prj <file>            the project file\n"
+         "  -symeditid <id>        the instance id for the hand-over\n"
+         "  -x                     only hand the command line to a running instance\n"
+         "  -noini                 no profile file: settings live in memory only\n"
+         "  -defdir:<folder>       the default folder\n"
+         "  -freezeinterface       opened symbols refuse new pins\n"
+         "  -sendcrash             accepted; nothing to do here\n"
+         "  -showconsole           accepted; nothing to do here\n"
+         "  -version               print the editor's version\n"
+         "  --help                 print this text\n"
+         "  --version              print the suite's version\n"
+         "  --                     ends the switches: every later word is a name\n";
+}
 
 void ReportToStandardError(const std::string& message) {
   std::cerr << "Symbol Editor: " << message << std::endl;

@@ -87,8 +87,11 @@ class KStarter::Impl : public SStartUpData {
     }
     CBatchOpeningView view;
     CSymbolOpening opening(*instance, view);
-    OpenSymbols(opening);
-    return opening.runScripts(command, script);
+    // The scripts run even when a named symbol could not be opened (its
+    // reason is on standard error), yet the run has failed.
+    const bool opened = OpenSymbols(opening);
+    const bool scripts = opening.runScripts(command, script);
+    return opened && scripts;
   }
 
   // The window steps, once: the connection goes at the first wake-up.
@@ -127,7 +130,8 @@ class KStarter::Impl : public SStartUpData {
     if (!command.empty() || !script.empty()) scriptsResult = opening.runScripts(command, script);
   }
 
-  void OpenSymbols(CSymbolOpening& opening) {
+  // False when a symbol the command line names could not be opened or created.
+  bool OpenSymbols(CSymbolOpening& opening) {
     const int kind = str2parent(parent);
     const std::string lib = cpp::NormalizePath(library).string();
     const std::string project = cpp::NormalizePath(projectFile).string();
@@ -135,17 +139,18 @@ class KStarter::Impl : public SStartUpData {
     const bool listed = !lib.empty() && !names.empty() && !partition.empty();
     if (newSymbol && listed) {
       opening.switchMode(kind, lib, project, schematic);
-      opening.createSymbols(kind, lib, partition, names);
+      return opening.createSymbols(kind, lib, partition, names);
     } else if (listed) {
       opening.switchMode(kind, lib, project, schematic);
-      opening.openSymbols(kind, lib, partition, names, freezeInterface);
+      return opening.openSymbols(kind, lib, partition, names, freezeInterface);
     } else if (newSymbol && (!symbolFile.empty() || !names.empty())) {
       opening.switchMode(kind, lib, project, schematic);
-      opening.newSymbolFromFile(symbolFile, names);
+      return opening.newSymbolFromFile(symbolFile, names);
     } else if (!symbolFile.empty()) {
       opening.switchMode(kind, lib, project, schematic);
-      opening.openSymbolFile(symbolFile, names, freezeInterface);
+      return opening.openSymbolFile(symbolFile, names, freezeInterface);
     }
+    return true;
   }
 
   bool windowRun_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ const ParseCase kCases[] = {
     {"NamesNormalised", {"\"my dir\\a.sym\""}, true, "",
      [](const CommandLineOptions& o) { EXPECT_EQ(o.names, Words{"my dir/a.sym"}); }},
     {"SingleDashIsUnknown", {"-"}, false, "unknown option '-'", [](const CommandLineOptions&) {}},
+    {"DoubleDashWordIsUnknown", {"--tcl", "run.tcl"}, false, "unknown option '--tcl'",
+     [](const CommandLineOptions& o) { EXPECT_TRUE(o.names.empty() && o.script.empty()); }},
+    {"DoubleDashHelpIsNoName", {"-gui", "--help"}, false, "unknown option '--help'",
+     [](const CommandLineOptions& o) { EXPECT_TRUE(o.names.empty()); }},
+    {"DoubleDashWordAfterTheEndIsAName", {"--", "--x"}, true, "",
+     [](const CommandLineOptions& o) { EXPECT_EQ(o.names, Words{"--x"}); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseCommandLine, ::testing::ValuesIn(kCases),
@@ -118,6 +125,49 @@ TEST(CommandLine, DefaultReporterWritesToStandardError) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(symedit::ParseCommandLine({"-foo"}, options));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Symbol Editor: unknown option '-foo'\n");
+}
+
+// Every switch the usage names is one the parser takes (with a value where
+// the usage shows one); "--help", "--version" and "--" are answered or
+// handled before the switches are parsed.
+struct UsageSwitch {
+  std::string name;
+  std::string flag;
+  bool value;
+};
+
+std::vector<UsageSwitch> SwitchesOfTheUsage() {
+  std::vector<UsageSwitch> switches;
+  const std::regex line(R"(\n  (-[a-z]+)(:|\s+<)?)");
+  const std::string usage = symedit::UsageText();
+  for (std::sregex_iterator it(usage.begin(), usage.end(), line), end; it != end; ++it)
+    switches.push_back({(*it)[1].str().substr(1), (*it)[1].str(), (*it)[2].matched && (*it)[2].str() != ":"});
+  return switches;
+}
+
+class UsageNames : public ::testing::TestWithParam<UsageSwitch> {};
+
+TEST_P(UsageNames, ASwitchTheParserTakes) {
+  const UsageSwitch& row = GetParam();
+  Words arguments{row.flag};
+  if (row.value) arguments.push_back("v");
+  arguments.push_back("name");
+  CommandLineOptions options;
+  std::vector<std::string> reported;
+  EXPECT_TRUE(symedit::ParseCommandLine(arguments, options, [&](const std::string& m) { reported.push_back(m); }));
+  EXPECT_EQ(reported, Words{});
+  EXPECT_EQ(options.names, Words{"name"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, UsageNames, ::testing::ValuesIn(SwitchesOfTheUsage()),
+                         [](const ::testing::TestParamInfo<UsageSwitch>& info) { return info.param.name; });
+
+TEST(Usage, NamesEverySwitchOfTheParser) {
+  const std::string usage = symedit::UsageText();
+  for (const char* flag : {"-noini", "-gui", "-version", "-sendcrash", "-n", "-x", "-defdir:", "-showconsole",
+                           "-freezeinterface", "-tcl", "-execute", "-symeditid", "-kelmarlib", "-kelmar", "-snapshot",
+                           "-partition", "-lmc", "-parent", "-file", "-prj", "--help", "--version", "--"})
+    EXPECT_NE(usage.find(std::string("\n  ") + flag), std::string::npos) << flag;
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <set>
 
+#include "port/command_line.h"
 #include "port/process.h"
 #include "program_folders.h"
+#include "symedit/CommandLine.h"
 #include "testkit/test_files.h"
 
 namespace fs = std::filesystem;
@@ -110,6 +112,31 @@ TEST_F(Program, ScriptsNamesAndCommandLineErrors) {
   EXPECT_EQ(run.err, "Symbol Editor: unknown option '-foo'\n");
 }
 
+// Only "--" ends the switches: "--help" and "--version" are answered on
+// standard output, any other word beginning with "--" is an unknown option
+// (a mistyped "--tcl" is not taken for a symbol name of a window run).
+TEST_F(Program, DoubleDashWordsAreSwitches) {
+  auto run = Symedit({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, symedit::UsageText());
+  run = Symedit({"-noini", "--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, port::VersionText("symedit"));
+  run = Symedit({"--tcl", "run.tcl"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Symbol Editor: unknown option '--tcl'\n");
+  EXPECT_TRUE(fs::is_empty(folder_ / "cfg"));
+}
+
+// A batch run whose named symbol cannot be opened fails, with the reason.
+TEST_F(Program, ABatchRunWhoseSymbolCannotBeOpenedFails) {
+  const auto run = Symedit({"-noini", "-file", "nonexist.sym", "-execute", "puts hi"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot open symbol file: nonexist.sym (cannot open the file: No such file or directory)"),
+            std::string::npos)
+      << run.err;
+}
+
 // A script the user names is read as every named file: a stream of NUL
 // bytes ends the run at once with the reason.
 TEST_F(Program, AScriptOfNulBytesEndsAtOnce) {
@@ -169,8 +196,10 @@ TEST_F(Program, LibraryModesOpenSortedSkipLockedSymbolsAndGoOnWithoutALibrary) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "\n");
 
+  // Without its library the named symbol cannot be opened: the script still
+  // runs, and the run fails.
   run = Symedit({"-noini", "-parent", "kelmar", "-kelmar", "NOLIB", "-partition", "p", "-execute", "puts done", "A"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("error : cannot connect to Kelmar library : "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("done"), std::string::npos);
   EXPECT_NE(run.err.find("cannot connect to Kelmar library : "), std::string::npos) << run.err;

@@ -21,9 +21,14 @@ namespace {
 constexpr const char* kLibraryName = "symbols";
 constexpr const char* kViewName = "symbol";
 
-// The reason of a read failure without the path the reader puts in front.
+// The reason of a read failure without the path the reader puts in front:
+// "line <n>: ..." for a fault in the text, else why the file could not be read.
 std::string Reason(const std::string& text, const std::string& path) {
-  return text.rfind(path + ":", 0) == 0 ? "line " + text.substr(path.size() + 1) : text;
+  if (text.rfind(path + ":", 0) != 0) return text;
+  std::string rest = text.substr(path.size() + 1);
+  if (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') return "line " + rest;
+  if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  return rest;
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(SymbolFiles, AFileThatDoesNotOpenIsAnErrorThatChangesNothing) {
     const char* file;
     std::string reason;
   } cases[] = {
-      {"missing.sym", "line 0: cannot open the file"},
+      {"missing.sym", "cannot open the file: No such file or directory"},
       {"broken.sym", "line 2: expected document"},
       {"empty-doc.sym", "the file holds no symbol"},
       {"two.sym", "the file holds 2 symbols, not one"},
@@ -138,7 +138,7 @@ TEST_F(SymbolFiles, AFileThatDoesNotOpenIsAnErrorThatChangesNothing) {
         << c.file;
   }
   EXPECT_EQ(run.Tcl("opendb $dir/missing.sym"),
-            "error: cannot open symbol file: " + Path("missing.sym") + " (line 0: cannot open the file)");
+            "error: cannot open symbol file: " + Path("missing.sym") + " (cannot open the file: No such file or directory)");
   EXPECT_EQ(run.Tcl("symbol list"), "Kept");
   EXPECT_EQ(run.host.calls, (Texts{"add Kept"}));
   // A new symbol has no file to be saved in until one is named.

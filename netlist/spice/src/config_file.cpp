@@ -3,6 +3,7 @@
 #include <spice/SpiceSettings.h>
 
 #include <port/path.h>
+#include <port/process.h>
 #include <port/textfile.h>
 
 #include <algorithm>
@@ -74,9 +75,15 @@ KeyLine SplitKeyLine(const std::string& line) {
 }  // namespace
 
 bool SpiceSettings::ReadConfigurationFile() {
+  // Without -k: the installation's standard folder, named by KRN_HOME or else
+  // the folder above the program's own (<installation>/bin/simwire).
   if (configFile.empty()) {
     const char* home = std::getenv("KRN_HOME");
-    if (home && *home) configFile = port::ToSlashes(home) + "/standard/wirebench.cfg";
+    if (home && *home) {
+      configFile = port::ToSlashes(home) + "/standard/wirebench.cfg";
+    } else if (const std::string bin = port::ProgramFolder(); !bin.empty()) {
+      configFile = std::filesystem::path(bin).parent_path().string() + "/standard/wirebench.cfg";
+    }
   }
   std::error_code error;
   const std::string path = configFile.empty() ? std::string() : port::ResolvePath(configFile);
@@ -84,7 +91,8 @@ bool SpiceSettings::ReadConfigurationFile() {
   if (!path.empty() && std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
   if (!in.is_open()) {
     ResetParameterNameLists();
-    std::fputs("Error: No Configuration File Found \n", stdout);
+    // The message names the file looked for.
+    std::fputs(("Error: No Configuration File Found " + configFile + "\n").c_str(), stdout);
     std::fflush(stdout);
     return true;
   }

@@ -7,9 +7,11 @@
 #include <spice/SpiceSettings.h>
 
 #include <kelmar/Kelmar.h>
+#include <port/command_line.h>
 
 #include <cstdio>
 #include <list>
+#include <optional>
 #include <string>
 
 namespace {
@@ -65,6 +67,9 @@ bool CSpiceGen::OpenDesign(const std::string& designName, CSpiceDesign& design, 
 
 int RunSpiceNetlister(int argc, const char* const* argv) {
   SpiceSettings settings;
+  if (const std::optional<int> answered =
+          port::AnswerStandardRequest(argc, argv, "simwire", [] { SpiceSettings::PrintUsage(); }))
+    return *answered;
   if (settings.CheckHelpRequest(argc, argv)) return kExitDone;
 
   std::string designName;

@@ -74,6 +74,8 @@ void SpiceSettings::PrintUsage() {
       "  -yXX      Use XX as first choice PREFIX=\n",
       "  -z        Ignore reading in .MOD files\n",
       "  -#        Use node numbers (Default)\n",
+      "  -7        Voltra: include the netlister's sources file if present\n",
+      "  -8        Probe all nodes: dictionary lines for internal ($) nets too\n",
       "  -9        Tracto-Analog Dependencies\n",
       "  -@<fname> Parameterized Attribute file name\n",
       "  -.<fext>  Change circuit file ext from default=cir\n",
@@ -83,6 +85,8 @@ void SpiceSettings::PrintUsage() {
       "  -_        Norvane Voltra wirelist\n",
       "  -$        De-replicate the hierarchy\n",
       "  -%        Specify folder of output file\n",
+      "  --help    Print this text\n",
+      "  --version Print the version of the suite\n",
   };
   for (const char* line : kUsage) std::fputs(line, stdout);
   std::fflush(stdout);

@@ -148,14 +148,14 @@ TEST_F(ConfigFile, MissingFileStopsTheRun) {
   gen.configFile = folder_ + "/missing.cfg";
   testing::internal::CaptureStdout();
   EXPECT_TRUE(gen.ReadConfigurationFile());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: No Configuration File Found \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: No Configuration File Found " + folder_ + "/missing.cfg\n");
   EXPECT_EQ(gen.uParameterNames, kUNames);
 
   // A folder is no configuration file either.
   gen.configFile = folder_;
   testing::internal::CaptureStdout();
   EXPECT_TRUE(gen.ReadConfigurationFile());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: No Configuration File Found \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: No Configuration File Found " + folder_ + "\n");
 }
 
 TEST_F(ConfigFile, DefaultFileUnderKrnHome) {
@@ -171,11 +171,15 @@ TEST_F(ConfigFile, DefaultFileUnderKrnHome) {
   EXPECT_EQ(gen.configFile, folder_ + "/standard/wirebench.cfg");
   EXPECT_EQ(gen.elements, "R");
 
+  // Without KRN_HOME: the standard folder above the program's own folder
+  // (the build folder, which has none).
   ::unsetenv("KRN_HOME");
   SpiceSettings without;
   testing::internal::CaptureStdout();
   EXPECT_TRUE(without.ReadConfigurationFile());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: No Configuration File Found \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error: No Configuration File Found " + fs::canonical(SKEDRA_BIN_DIR).parent_path().string() +
+                "/standard/wirebench.cfg\n");
   if (old) ::setenv("KRN_HOME", saved.c_str(), 1);
 }
 

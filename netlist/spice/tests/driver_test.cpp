@@ -3,6 +3,7 @@
 #include <spice/CSpiceGen.h>
 
 #include <kelmar/Kelmar.h>
+#include <port/command_line.h>
 #include <port/process.h>
 
 #include <gtest/gtest.h>
@@ -80,13 +81,20 @@ TEST_F(Simwire, UsageTextForNoArgumentAndHelpWords) {
   const std::string usage = ReadWholeFile(SKEDRA_TEST_DATA "/usage.txt");
   ASSERT_FALSE(usage.empty());
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"-?"}, {"-help"}, {"design", "-help"}, {"-x", "-?", "design"}}) {
+           {}, {"-?"}, {"-help"}, {"design", "-help"}, {"-x", "-?", "design"}, {"--help"}, {"-p", "--help", "d"}}) {
     SCOPED_TRACE(args.empty() ? "(none)" : args.back());
     const Run run = Start(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, usage);
     EXPECT_EQ(run.err, "");
   }
+}
+
+TEST_F(Simwire, VersionOnStandardOutput) {
+  const Run run = Start({"-p", "--version", "design"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, port::VersionText("simwire"));
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(Simwire, NoDesignNameMeansNoNetlist) {
@@ -144,7 +152,7 @@ TEST_F(Simwire, ConfigurationFailuresEndWithOne) {
   WriteDesign();
   const Run missing = Start({"-kmissing.cfg", "tb"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.out, "Error: No Configuration File Found \n");
+  EXPECT_EQ(missing.out, "Error: No Configuration File Found missing.cfg\n");
   // The configuration file is read after the design was opened and walked,
   // and before any netlist file is written.
   for (const auto& entry : fs::recursive_directory_iterator(folder_))
@@ -153,11 +161,14 @@ TEST_F(Simwire, ConfigurationFailuresEndWithOne) {
   EXPECT_EQ(noTestbench.exitCode, 2);
   EXPECT_EQ(noTestbench.out, "Testbench does not exist \n");
 
-  // Without -k the file comes from $KRN_HOME/standard; an unset KRN_HOME names none.
+  // Without -k the file comes from $KRN_HOME/standard; with KRN_HOME unset,
+  // from the standard folder of the installation the program lies in (the
+  // build folder has none), and the message names it.
   ::unsetenv("KRN_HOME");
   const Run unset = Start({"tb"});
   EXPECT_EQ(unset.exitCode, 1);
-  EXPECT_EQ(unset.out, "Error: No Configuration File Found \n");
+  EXPECT_EQ(unset.out, "Error: No Configuration File Found " +
+                           fs::canonical(SKEDRA_BIN_DIR).parent_path().string() + "/standard/wirebench.cfg\n");
 
   WriteConfig("both.cfg", "UPARNAMS L W\nPPARNAMS W AS\n");
   const Run both = Start({"-kboth.cfg", "tb"});
@@ -391,7 +402,7 @@ TEST_F(Simwire, SecondRunInOneProcessStartsFromTheDefaults) {
     ::unsetenv("KRN_HOME");
   }
   EXPECT_EQ(firstResult, 1);
-  EXPECT_EQ(firstOut, "Error: No Configuration File Found \n");
+  EXPECT_EQ(firstOut, "Error: No Configuration File Found missing.cfg\n");
   EXPECT_EQ(secondResult, 0) << secondOut;
   EXPECT_EQ(secondOut.find("Error"), std::string::npos) << secondOut;
 }

@@ -117,6 +117,8 @@ const SwitchRun kRuns[] = {
     {"y", "rc_flat", "rc_tb", {"-yVALUE"}, "rc_tb.cir", {"1kR1 "}, {}, ""},
     {"z", "counter_hier", "counter4_tb", {"-h", "-z"}, "counter4_tb.cir", {}, {".include"}, ""},
     {"hash", "rc_flat", "rc_tb", {"-#"}, "rc_tb.cir", {"R1 IN OUT"}, {}, ""},
+    {"seven", "mixed", "tb", {"-_", "-7"}, "genhdl/tb/tb.cir", {}, {}, ""},
+    {"eight", "rc_flat", "rc_tb", {"-8"}, "rc_tb.cir", {}, {}, ""},
     {"nine", "rc_hier", "rc_chain_tb", {"-h", "-9", "-ghead.inc"}, "rc_chain_tb.cir", {".PROBE/CSDF\n"},
      {"V(MID)\n"}, ""},
     {"at", "rc_flat", "rc_tb", {"-@params.par"}, "rc_tb.cir", {}, {}, ""},

@@ -3,10 +3,13 @@
 #include "spicegui/app.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
+#include <port/command_line.h>
 #include <port/path.h>
 #include <port/text.h>
 
@@ -173,6 +176,17 @@ void CWirebenchApp::ResetSettings() {
 }
 
 int RunWirebench(int argc, char** argv, const NetlisterEntry& netlister, const SheetRunner& runSheet) {
+  if (const std::optional<int> answered = port::AnswerStandardRequest(argc, argv, "wirebench", [] {
+        std::fputs("Usage: wirebench                                   the property sheet, settings from the profile\n"
+                   "       wirebench project_path <dir>/<name>.prj     the property sheet, in the project's folder\n"
+                   "       wirebench <switches> <design> project_path  a settings string; with -j a batch run\n"
+                   "The switches are simwire's (simwire --help); -j, a word of its own, runs the netlister once\n"
+                   "without a window.\n"
+                   "  --help     print this text\n"
+                   "  --version  print the suite's version\n",
+                   stdout);
+      }))
+    return *answered;
   StderrReporter reporter;
   CLumbraOffice office;
   CWirebenchApp app(AppServices{netlister, &office, &reporter});

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kelmar/Kelmar.h"
 #include "kelmar/Queries.h"
+#include "port/command_line.h"
 #include "port/text.h"
 #include "profile/Profile.h"
 #include "vhdlams/VHDLgen.h"
@@ -297,6 +299,7 @@ NetlisterOptions ParseNetlisterArguments(int argc, const char* const* argv) {
     } else if (!argument.empty() && argument[0] == '-') {
       const std::string text = FormatMessage(kMsgUnrecognizedOption) + " '" + argument + "'\n";
       std::fwrite(text.data(), 1, text.size(), stderr);
+      options.unknownSwitch = true;
     } else {
       options.designName = argument;
     }
@@ -304,9 +307,13 @@ NetlisterOptions ParseNetlisterArguments(int argc, const char* const* argv) {
   return options;
 }
 
+std::string UsageText(std::string_view programName) {
+  return FormatMessage(kMsgUsage, {programName}) + FormatMessage(kMsgValidArguments);
+}
+
 void PrintUsage(std::string_view programName) {
-  PrintMessage(kMsgUsage, {programName});
-  PrintMessage(kMsgValidArguments);
+  const std::string text = UsageText(programName);
+  std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 const char* ContextClauseSection(const profile::IniFile& ini, std::string_view amsVersion) {
@@ -320,11 +327,19 @@ void ReadContextClauses(VHDLgen& gen, const profile::IniFile& ini, std::string_v
 }
 
 int RunVhdlNetlister(int argc, const char* const* argv) {
+  const std::string programName = argc > 0 && argv[0] ? argv[0] : "netlister";
+  if (const std::optional<int> answered = port::AnswerStandardRequest(argc, argv, "netlister", [&] {
+        const std::string text = UsageText(programName);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+      }))
+    return *answered;
   const NetlisterOptions options = ParseNetlisterArguments(argc, argv);
   if (options.usageRequested) {
     PrintUsage(options.programName);
     return kExitFailed;
   }
+  // A mistyped switch changes what is netlisted: nothing is written.
+  if (options.unknownSwitch) return kExitFailed;
   if (options.designName.empty()) {
     PrintMessage(kMsgNoDesign);
     return kExitFailed;

@@ -16,10 +16,15 @@ struct StoredMessage {
 constexpr StoredMessage kMessages[] = {
     {kMsgUsage, "Usage: %s <arguments> <design to netlist>\n"},
     {kMsgValidArguments,
-     "Valid arguments:\n\t-dereplicate\t De replicate the hierarchy\n\t-gensym\t Generate a VHDL-AMS entity from a "
-     "symbol\n\t-level level\t Specify level(s) (comma separated) to stop at\n\t-onefile Generate VHDL output in one "
-     "file\n\t-refdes\t Use the component Refdes to label generated components\n\t-spice\t Generate a Voltra/Kelvo "
-     "SPICE netlist\n\t-vhdl\t Generate a VHDL-AMS netlist (default)\n\t-help\t Display this mesage\n"},
+     "Valid arguments:\n\t-amsver version\t Choose the context clauses of this VHDL-AMS version (2009.2: the "
+     "ini section ContextClauses2009.2)\n\t-dereplicate\t De replicate the hierarchy\n\t-gensym\t Generate a "
+     "VHDL-AMS entity from a symbol\n\t-levels level\t Specify level(s) (comma separated) to stop at (with "
+     "-spice)\n\t-noend\t Use the ini sections ending in Base and write the sources file\n\t-onefile\t Generate "
+     "VHDL output in one file\n\t-path path\t Project path handed to simwire (with -spice)\n\t-refdes\t Use the "
+     "component Refdes to label generated components\n\t-source\t Include the sources in the SPICE netlist (with "
+     "-spice)\n\t-spice\t Generate a Voltra/Kelvo SPICE netlist\n\t-vhdl\t Generate a VHDL-AMS netlist "
+     "(default)\n\t-help\t Display this message (--help: on standard output)\n\t--version\t Display the "
+     "version\n"},
     {kMsgMultipleParen, "Error: %s has multiple '('\n"},
     {kMsgUnrecognizedOption, "Error: Unrecognized option"},
     {kMsgNoDesign, "Error: must specify schematic to netlist\n"},

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 
 #include "kelmar/Queries.h"
+#include "port/command_line.h"
 #include "profile/Profile.h"
 #include "testkit/test_files.h"
 #include "vhdlams/VHDLgen.h"
@@ -19,12 +22,6 @@ namespace vhdlams {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kUsageTail =
-    "Valid arguments:\n\t-dereplicate\t De replicate the hierarchy\n\t-gensym\t Generate a VHDL-AMS entity from a "
-    "symbol\n\t-level level\t Specify level(s) (comma separated) to stop at\n\t-onefile Generate VHDL output in one "
-    "file\n\t-refdes\t Use the component Refdes to label generated components\n\t-spice\t Generate a Voltra/Kelvo "
-    "SPICE netlist\n\t-vhdl\t Generate a VHDL-AMS netlist (default)\n\t-help\t Display this mesage\n";
 
 NetlisterOptions Parse(std::vector<std::string> args, std::string* printed = nullptr) {
   args.insert(args.begin(), "netlister");
@@ -42,6 +39,7 @@ TEST(NetlisterSwitches, UnknownSwitchWarnsAndParsingGoesOn) {
   const NetlisterOptions options = Parse({"-x", "top"}, &printed);
   EXPECT_EQ(printed, "Error: Unrecognized option '-x'\n");
   EXPECT_EQ(options.designName, "top");
+  EXPECT_TRUE(options.unknownSwitch);
   EXPECT_FALSE(options.usageRequested);
 }
 
@@ -74,6 +72,51 @@ TEST(NetlisterSwitches, HelpStopsParsingButAPathValueIsNoSwitch) {
   const NetlisterOptions options = Parse({"-path", "-help", "top"});
   EXPECT_FALSE(options.usageRequested);
   EXPECT_EQ(options.path, "-help");
+}
+
+// Each switch the parser knows, with a value where it takes one: the usage
+// names it (with its value), and the parser takes it without a word.
+struct SwitchRow {
+  const char* name;
+  const char* flag;
+  const char* value;  // nullptr: the switch takes none
+};
+
+const SwitchRow kSwitchRows[] = {
+    {"amsver", "-amsver", "2009.2"}, {"dereplicate", "-dereplicate", nullptr}, {"gensym", "-gensym", nullptr},
+    {"levels", "-levels", "a,b"},    {"noend", "-noend", nullptr},             {"onefile", "-onefile", nullptr},
+    {"path", "-path", "proj"},       {"refdes", "-refdes", nullptr},           {"source", "-source", nullptr},
+    {"spice", "-spice", nullptr},    {"vhdl", "-vhdl", nullptr},
+};
+
+class UsageSwitch : public ::testing::TestWithParam<SwitchRow> {};
+
+TEST_P(UsageSwitch, IsNamedByTheUsageAndKnownToTheParser) {
+  const SwitchRow& row = GetParam();
+  const std::string usage = UsageText("netlister");
+  EXPECT_NE(usage.find(std::string("\n\t") + row.flag + (row.value ? " " : "\t")), std::string::npos) << usage;
+  std::vector<std::string> args{row.flag};
+  if (row.value) args.push_back(row.value);
+  args.push_back("top");
+  std::string printed;
+  const NetlisterOptions options = Parse(args, &printed);
+  EXPECT_EQ(printed, "");
+  EXPECT_FALSE(options.unknownSwitch || options.usageRequested);
+  EXPECT_EQ(options.designName, "top");
+}
+
+INSTANTIATE_TEST_SUITE_P(Netlister, UsageSwitch, ::testing::ValuesIn(kSwitchRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The usage names no switch but those of the table, the help switch and the
+// two every program answers.
+TEST(NetlisterUsage, NamesNoOtherSwitch) {
+  std::set<std::string> known{"-help", "--help", "--version"};
+  for (const SwitchRow& row : kSwitchRows) known.insert(row.flag);
+  const std::string usage = UsageText("netlister");
+  const std::regex named(R"(\n\t(-[-a-z]+))");
+  for (std::sregex_iterator it(usage.begin(), usage.end(), named), end; it != end; ++it)
+    EXPECT_TRUE(known.count((*it)[1].str())) << (*it)[1].str() << " is named by the usage only";
 }
 
 struct ContextCase {
@@ -177,9 +220,31 @@ TEST_F(NetlisterProgram, UsageOnNoArgumentAndOnEveryHelpSwitch) {
        {std::vector<std::string>{}, std::vector<std::string>{"-help"}, std::vector<std::string>{"top", "-hx"}}) {
     const testkit::ProgramRun run = Run(args);
     EXPECT_EQ(run.exitCode, kExitFailed);
-    EXPECT_EQ(run.err, "Usage: " + program + " <arguments> <design to netlist>\n" + kUsageTail);
+    EXPECT_EQ(run.err, UsageText(program));
     EXPECT_EQ(run.out, "");
   }
+}
+
+TEST_F(NetlisterProgram, HelpAndVersionOnStandardOutput) {
+  const testkit::ProgramRun help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, kExitDone);
+  EXPECT_EQ(help.out, UsageText(testkit::ProgramPath("netlister")));
+  EXPECT_EQ(help.err, "");
+  const testkit::ProgramRun version = Run({"top", "--version"});
+  EXPECT_EQ(version.exitCode, kExitDone);
+  EXPECT_EQ(version.out, port::VersionText("netlister"));
+  EXPECT_TRUE(FilesWritten().empty());
+}
+
+// "-level" for "-levels" would netlist the level's name as the design.
+TEST_F(NetlisterProgram, UnknownSwitchEndsTheRunBeforeAnythingIsWritten) {
+  CopyFixture();
+  testkit::WriteWholeFile(folder / "sknetlister.ini", "[ContextClauses]\nlibrary ieee;\n");
+  const std::vector<std::string> before = FilesWritten();
+  const testkit::ProgramRun run = Run({"top", "-level", "top"});
+  EXPECT_EQ(run.exitCode, kExitFailed);
+  EXPECT_EQ(run.err, "Error: Unrecognized option '-level'\n");
+  EXPECT_EQ(FilesWritten(), before);
 }
 
 TEST_F(NetlisterProgram, SpiceWithoutADesignWritesNothing) {

@@ -991,7 +991,7 @@ bool readTempFile(CEdifDocument& document, const std::string& path, std::string&
     return false;
   }
   if (!file.Ok()) {
-    text = path + ":0: " + (file.stop == port::NamedFileText::kCannotOpen ? "cannot open the file" : file.reason);
+    text = path + ": " + file.reason;  // no line: why the file could not be opened or read (errno's text)
     return false;
   }
   Reader reader(std::move(file.text));

@@ -31,6 +31,9 @@ struct CommandLineOptions {
   std::string projectFile;      // -prj
 };
 
+// The usage: every switch the parser knows, one a line.
+const char* UsageText();
+
 // Shows a parse failure to the user.
 using CommandLineReporter = std::function<void(const std::string& message)>;
 

@@ -9,6 +9,7 @@
 #include "app/hkp_stream.h"
 #include "app/parts_file.h"
 #include "edif/tempfile.h"
+#include "port/command_line.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -39,13 +40,24 @@ TEST_F(Program, UnknownSwitchPrintsItAndTheUsage) {
 TEST_F(Program, VersionAndNothingToDo) {
   auto run = Run({});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(run.out, Usage());
+  EXPECT_EQ(run.err, "");
   run = Run({"-version"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "Symbol Editor 7.9\n");
   run = Run({"-export", "p", "-file", "t", "-VERSION"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "Symbol Editor 7.9\n");
+  EXPECT_FALSE(fs::exists(folder_ / "p"));
+}
+
+TEST_F(Program, HelpAndVersionOnStandardOutput) {
+  auto run = Run({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, Usage());
+  run = Run({"-export", "p", "--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, port::VersionText("symexport"));
   EXPECT_FALSE(fs::exists(folder_ / "p"));
 }
 

@@ -1,10 +1,17 @@
 // hkpcat FILE: prints the text of a scrambled side file (a plain file as it is).
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "app/hkp_stream.h"
+#include "port/command_line.h"
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = port::AnswerStandardRequest(argc, argv, "hkpcat", [] {
+        std::cout << "Usage: hkpcat FILE\nPrints the text of a scrambled side file (a plain file as it is).\n"
+                     "  --help     print this text\n  --version  print the suite's version\n";
+      }))
+    return *answered;
   if (argc != 2) {
     std::cerr << "usage: hkpcat FILE\n";
     return 2;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include <port/path.h>
 #include <plotwise/CPinTypeComponentUtilities.h>
@@ -28,13 +29,25 @@ std::string JoinGeneric(const std::string& first, const std::string& second) {
 }
 
 // The output file name when -out is not given: the database path without
-// ".kelmar" and what follows, without its folders, with ".v".
+// ".kelmar" and what follows, without its folders, with ".v". A path that
+// ends in a folder of its own ("." or "..", a trailing '/') gives that
+// folder's name; a design file gives its name without ".json".
 std::string DefaultOutputName(const std::string& databasePath) {
-  std::string name = databasePath;
-  const std::size_t kelmar = name.rfind(".kelmar");
-  if (kelmar != std::string::npos) name.erase(kelmar);
-  const std::size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
+  std::string path = port::ToSlashes(databasePath);
+  const std::size_t kelmar = path.rfind(".kelmar");
+  if (kelmar != std::string::npos) path.erase(kelmar);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  if (name.empty() || name == "." || name == "..") {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(path.empty() ? "." : path, error).lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    name = error ? std::string() : folder.filename().string();
+  }
+  constexpr std::string_view kJson = ".json";
+  if (name.size() > kJson.size() && name.compare(name.size() - kJson.size(), kJson.size(), kJson) == 0)
+    name.erase(name.size() - kJson.size());
+  if (name.empty() || name == "/") name = "netlist";  // the root folder has no name
   return name + ".v";
 }
 

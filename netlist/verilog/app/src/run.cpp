@@ -3,9 +3,11 @@
 // hierarchies, the modules and their files, the settings file, the summary.
 #include "verinet/run.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include <hdl/settings_file.h>
 #include <kelmar/Kelmar.h>
 #include <kelmar/Queries.h>
+#include <port/command_line.h>
 #include <port/path.h>
 
 #include "verinet/attributes.h"
@@ -136,6 +139,10 @@ void NetlisterRun::Echo(void (CNetlistLog::*sink)(const std::string&)) {
 int NetlisterRun::Execute() {
   parser_.SetUsageText(MakeUsageText());
   const CCmdLineParser::ParseResult parsed = BuildOptionTable(argc_, argv_, parser_, options_);
+  // Before anything is read or written: the usage (the table just built) or the version.
+  if (const std::optional<int> answered = port::AnswerStandardRequest(
+          argc_, argv_, "verinet", [&] { std::fputs((parser_.PrintUsage() + "\n").c_str(), stdout); }))
+    return *answered;
   // The project path is made absolute before its folder becomes the current
   // one, so that a relative path still names the file afterwards.
   if (Given(kOptProject) && !Value(kOptProject).empty()) {

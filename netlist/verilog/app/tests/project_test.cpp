@@ -45,6 +45,7 @@ TEST_P(OutputAndLogPaths, AreSettledAndTheirFoldersMade) {
 
   std::string out = row.out;
   if (const std::size_t at = out.find("@FOLDER@"); at != std::string::npos) out.replace(at, 8, folder_.string());
+  if (const std::size_t at = out.find("@LEAF@"); at != std::string::npos) out.replace(at, 6, folder_.filename().string());
   EXPECT_EQ(options.Value(kOptOut), out);
   EXPECT_EQ(log.GetLogFile(), row.logFile);
   for (const std::string& folder : row.folders) EXPECT_TRUE(fs::is_directory(folder)) << folder;
@@ -65,6 +66,12 @@ const PathRow kPathRows[] = {
      "genhdl/top.v", "", {"genhdl"}},
     {"DatabasePathWithoutExtension", {"-kelmarPath=database", "-kelmarSnapshot=SkD"}, "", "genhdl/database.v", "",
      {"genhdl"}},
+    // A path that ends in its folder names the netlist after that folder.
+    {"DatabaseInTheCurrentFolder", {"-kelmarPath=.", "-kelmarSnapshot=SkD"}, "", "genhdl/@LEAF@.v", "", {"genhdl"}},
+    {"DatabaseFolderWithTrailingSlash", {"-kelmarPath=designs/chip/", "-kelmarSnapshot=SkD"}, "", "genhdl/chip.v", "",
+     {"genhdl"}},
+    {"DesignFileWithoutItsExtension", {"-kelmarPath=designs/chip.json", "-kelmarSnapshot=SkD"}, "", "genhdl/chip.v",
+     "", {"genhdl"}},
     {"ProjectFolderAndLogBesideOutput", {"-project=p.prj"}, kProject, "hdl/gen/top.v", "hdl/gen/top.log",
      {"hdl/gen"}},
     {"MultiFileProjectLogInsideFolder", {"-project=p.prj", "-mf", "-out=netlists"}, kProject, "hdl/gen/netlists",

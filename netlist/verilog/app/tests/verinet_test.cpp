@@ -14,6 +14,7 @@
 #include <kelmar/Kelmar.h>
 
 #include "verinet_fixture.h"
+#include "port/command_line.h"
 #include "testkit/test_files.h"
 #include "verinet/log.h"
 #include "verinet/options.h"
@@ -108,6 +109,17 @@ TEST_F(Verinet, WithoutArgumentsPrintsTheUsage) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, EchoOf({}) + testkit::ReadWholeFile(std::string(SKEDRA_TEST_DATA) + "/options/usage.txt") + "\n");
   EXPECT_EQ(run.out.find("Errors found."), std::string::npos);
+}
+
+TEST_F(Verinet, HelpAndVersionOnStandardOutputAndNothingWritten) {
+  auto run = Run({"--help", "-log=x.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, testkit::ReadWholeFile(std::string(SKEDRA_TEST_DATA) + "/options/usage.txt") + "\n");
+  run = Run(kDesign + std::vector<std::string>{"--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, port::VersionText("verinet"));
+  EXPECT_FALSE(fs::exists("x.log"));
+  EXPECT_FALSE(fs::exists("genhdl"));
 }
 
 TEST_F(Verinet, HelpWithALogFilePutsTheUsageIntoIt) {

@@ -37,15 +37,19 @@ struct NetlisterOptions {
   bool useRefdes = false;       // -refdes
   bool oneFile = false;         // -onefile
   bool usageRequested = false;  // no argument, or an argument starting with "-h"
+  bool unknownSwitch = false;   // an argument starting with '-' that no switch is
 };
 
 // Parses the arguments (argv[0] is the program name). Arguments are compared
 // lower-cased, except the value after -path, -levels and -amsver. An unknown
-// switch prints "Error: Unrecognized option '<switch>'" and parsing goes on;
+// switch prints "Error: Unrecognized option '<switch>'" and sets
+// unknownSwitch, and parsing goes on (so that every unknown one is named);
 // an argument starting with "-h" stops parsing with usageRequested set.
 NetlisterOptions ParseNetlisterArguments(int argc, const char* const* argv);
 
-// Prints the usage text (messages 1 and 2) on standard error.
+// The usage text (messages 1 and 2).
+std::string UsageText(std::string_view programName);
+// Prints the usage text on standard error.
 void PrintUsage(std::string_view programName);
 
 // The ini section whose lines are the context clauses: "ContextClauses2009.2"

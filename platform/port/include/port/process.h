@@ -41,4 +41,8 @@ std::optional<std::string> FindProgram(const std::string& program);
 // This host's name ("" when it cannot be found).
 std::string HostName();
 
+// The folder of the running program's own file ("" when it cannot be read).
+// An installation is the folder above it: <installation>/bin/<program>.
+std::string ProgramFolder();
+
 }  // namespace port

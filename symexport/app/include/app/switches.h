@@ -57,6 +57,8 @@ class CCommandLineOptions {
  public:
   CCommandLineOptions();
   bool Parse(int argc, const char* const* argv, std::string& message);
+  // "Usage:" and one line for each switch.
+  std::string Usage() const;
 
   bool IsVersion() const;
   bool HasFile() const;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/export_config.h"
@@ -14,6 +15,7 @@
 #include "cpp/path.h"
 #include "edif/document.h"
 #include "edif/tempfile.h"
+#include "port/command_line.h"
 #include "port/sanitizer.h"
 #include "sk/errors.h"
 #include "sk/library_config.h"
@@ -165,6 +167,13 @@ bool RunMode(ExporterMode mode, const CCommandLineOptions& options, const std::s
 
 int Run(int argc, const char* const* argv) {
   CCommandLineOptions options;
+  if (const std::optional<int> answered =
+          port::AnswerStandardRequest(argc, argv, "symexport", [&] { std::cout << options.Usage(); }))
+    return *answered;
+  if (argc < 2) {  // nothing asked: the usage says what can be
+    std::cout << options.Usage() << std::flush;
+    return kExitFailure;
+  }
   std::string message;
   if (!options.Parse(argc, argv, message)) {
     std::cout << message;

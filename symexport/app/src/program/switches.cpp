@@ -134,6 +134,8 @@ bool CCommandLineOptions::Parse(int argc, const char* const* argv, std::string& 
   return parser_->Parse(argc, argv, message);
 }
 
+std::string CCommandLineOptions::Usage() const { return parser_->Usage(); }
+
 // A path as the argument gives it: quotes and blanks are part of the name.
 std::string CCommandLineOptions::PathValue(const char* name) const {
   return parser_->IsSet(name) ? cpp::Path(parser_->GetValue(name)).string() : std::string();
