@@ -37,6 +37,7 @@ class ProjectRun : public ::testing::Test {
     return testkit::RunProgram(args, folder);
   }
   std::string Written(const std::string& path) const { return testkit::ReadWholeFile(folder / path); }
+  static bool Have(const char* tool) { return port::FindProgram(tool).has_value(); }
   // GHDL in `where` (relative to the project folder) with a work library
   // of its own there; "" when it succeeds, else what it said.
   std::string Ghdl(std::vector<std::string> args, const std::string& where, const std::string& standard = "") {
