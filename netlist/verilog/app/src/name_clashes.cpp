@@ -32,6 +32,12 @@ const std::string& TextOf(const HDLNamePtr& name) {
   return name ? name->GetName() : kNoName;
 }
 
+// Whether the legal form of a name is the raw name with a "v" in front, as
+// a keyword's is.
+bool TookKeywordV(const std::string& legal, const std::string& raw) {
+  return legal.size() == raw.size() + 1 && legal[0] == 'v' && legal.compare(1, raw.size(), raw) == 0;
+}
+
 }  // namespace
 
 HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
@@ -107,8 +113,7 @@ ModuleNames::ModuleNames(const std::vector<std::string>& blocks) {
   for (const std::string& raw : blocks) {
     HDLNamePtr name = factory->CreateName(raw);
     const std::string& legal = TextOf(name);
-    const bool prefixed = legal.size() == raw.size() + 1 && legal[0] == 'v' && legal.compare(1, raw.size(), raw) == 0;
-    if (prefixed || !set.Insert(legal)) later.emplace_back(&raw, std::move(name));
+    if (TookKeywordV(legal, raw) || !set.Insert(legal)) later.emplace_back(&raw, std::move(name));
   }
   for (const auto& [raw, name] : later)
     if (HDLNamePtr fresh = MakeUniqueName(set, name)) m_renamed.emplace(*raw, std::move(fresh));
@@ -302,14 +307,22 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
   // (an instance has no wires: it needs no list).
   const bool hasWires = !std::as_const(module).GetWires().empty();
   std::map<std::string, Renamed> renamed;
-  for (const CHDLPortPtr& port : module.GetPorts()) {
-    if (!port) continue;
-    const HDLNamePtr fresh = MakeUniqueName(set, port->GetNameObject());
-    if (hasWires) {
-      const std::string old = TextOf(port->GetNameObject());
-      renamed[old] = Renamed{fresh ? fresh->GetName() : old, port};
+  // Ports named as they are written first, then those that took a "v" as
+  // a keyword: a module and the pins of its instances, in whatever order
+  // they list them, give a port the same name.
+  for (const bool prefixed : {false, true}) {
+    for (const CHDLPortPtr& port : module.GetPorts()) {
+      if (!port) continue;
+      const std::string& written = TextOf(port->GetNameObject());
+      const std::string& raw = port->GetSignalName().d_name;
+      if (TookKeywordV(written, raw) != prefixed) continue;
+      const HDLNamePtr fresh = MakeUniqueName(set, port->GetNameObject());
+      if (hasWires) {
+        const std::string old = written;
+        renamed[old] = Renamed{fresh ? fresh->GetName() : old, port};
+      }
+      if (fresh) port->SetName(fresh);
     }
-    if (fresh) port->SetName(fresh);
   }
   // The instantiated models' names come after the ports: a port keeps the
   // name the instances of its block connect by (a model's name is no name

@@ -198,6 +198,21 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"this","pins":[{"name":"a","net":"a"},{"name":"y","net":"y1"}]},
                        {"label":"X2","block":"vthis","pins":[{"name":"a","net":"a"},{"name":"y","net":"y0"}]}]}]})",
      {"10", "01"}},
+    // Ports mailbox (written vmailbox, a class name) and vmailbox, listed
+    // in the other order by the pins of the block's instance: each pin
+    // still meets its own port.
+    {"KeywordPortBesideItsWrittenName",
+     R"({"blocks":[
+        {"name":"child","nets":["m","n","y1","y0"],
+         "ports":[{"name":"vmailbox","type":"input","net":"n"},{"name":"mailbox","type":"input","net":"m"},
+                  {"name":"y1","type":"output","net":"y1"},{"name":"y0","type":"output","net":"y0"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y0"}]}]},
+        {"name":"top","nets":["a","b","y1","y0"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"mailbox","net":"a"},{"name":"vmailbox","net":"b"},
+                                                              {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
+     {"11", "10", "01", "00"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
