@@ -12,8 +12,9 @@
 
 int main(int argc, char** argv) {
   // A window run is not guarded, yet its saves must fail, not end the
-  // session, under a file-size limit.
-  port::IgnoreFileSizeSignal();
+  // session, under a file-size limit, and a stopped session leaves no
+  // temporary file.
+  port::GuardFileWrites();
   if (const std::optional<int> answered =
           port::AnswerStandardRequest(argc, argv, "symedit", [] { std::fputs(symedit::UsageText(), stdout); }))
     return *answered;

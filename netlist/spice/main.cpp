@@ -1,11 +1,13 @@
 // simwire: writes a SPICE netlist of one design of the design database.
 #include <port/heap.h>
+#include <port/fatal_guard.h>
 #include <spice/CSpiceGen.h>
 
 #include <cstdio>
 #include <new>
 
 int main(int argc, char** argv) {
+  port::GuardFileWrites();  // a file-size limit or a stop fails the run's files, never half-writes them
   port::PreferLargePagesForHeap();  // the tables of a flat netlist hold millions of small records
   try {
     return RunSpiceNetlister(argc, argv);

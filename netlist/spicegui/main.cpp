@@ -2,6 +2,8 @@
 // netlister once without a window; otherwise it shows its property sheet.
 #include <QApplication>
 
+#include <port/fatal_guard.h>
+
 #include <spice/CSpiceGen.h>
 #include <spicegui/app.h>
 #include <spicegui_qt/sheet.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  port::GuardFileWrites();  // a file-size limit or a stop fails the run's files, never half-writes them
   return wirebench::RunWirebench(argc, argv, RunSpiceNetlister, [&argc, argv](wirebench::CWirebenchApp& app) {
     if (!wirebench::HasDisplay()) {
       std::fputs("wirebench: the property sheet needs a display (DISPLAY or WAYLAND_DISPLAY); for a run without "

@@ -1,6 +1,8 @@
 #include "ob/obmsgcmp.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "ob/obmem.h"
 #include "ob/obmsg.h"
 #include "port/process.h"
+#include "testkit/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -291,6 +294,87 @@ TEST_F(ProgramTest, AFailedRunLeavesTheOldCatalogueWhole) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) files += entry.path().extension() != ".h" ? 1 : 0;
   EXPECT_EQ(files, 2);  // a.obm and out.txt
+}
+
+// What stands at the catalogue path decides: a device node, a FIFO, a link
+// to a device and a read-only file are refused with the reason and stay as
+// they were (a FIFO would have been replaced by a plain file, a device by
+// its catalogue). The device is a node of the test's own folder.
+struct RefusedTarget {
+  const char* name;
+  void (*make)(const std::string& path);
+  const char* reason;
+};
+
+class RefusedTargets : public ProgramTest, public ::testing::WithParamInterface<RefusedTarget> {};
+
+std::string Describe(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "missing";
+  std::string text = std::to_string(st.st_mode) + ":" + std::to_string(st.st_rdev) + ":" + std::to_string(st.st_size);
+  if (S_ISLNK(st.st_mode)) text += ":" + fs::read_symlink(path).string();
+  return text;
+}
+
+TEST_P(RefusedTargets, AreLeftAsTheyWere) {
+  Write(Path("good.h"), "#define A 1 /* \"[E]a\" */\n");
+  const std::string target = Path("c.obm");
+  GetParam().make(target);
+  const std::string before = Describe(target);
+  EXPECT_EQ(RunProgram({Path("good.h"), target}), 2);
+  EXPECT_EQ(Describe(target), before);
+  const std::string said = testkit::ReadWholeFile(Path("out.txt"));
+  EXPECT_NE(said.find("can't write `" + target + "': " + GetParam().reason), std::string::npos) << said;
+  EXPECT_EQ(said.find("compiled into"), std::string::npos) << said;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RefusedTargets,
+    ::testing::Values(
+        RefusedTarget{"DeviceNode",
+                      [](const std::string& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0); },
+                      "not a regular file"},
+        RefusedTarget{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                      "not a regular file"},
+        RefusedTarget{"LinkToDevice",
+                      [](const std::string& p) {
+                        ASSERT_EQ(::mknod((p + ".dev").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+                        fs::create_symlink(fs::path(p).filename().string() + ".dev", p);
+                      },
+                      "not a regular file"},
+        RefusedTarget{"ReadOnlyFile",
+                      [](const std::string& p) {
+                        std::ofstream(p) << "old catalogue";
+                        fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
+                      },
+                      "read-only file"}),
+    [](const ::testing::TestParamInfo<RefusedTarget>& info) { return std::string(info.param.name); });
+
+// Past the file-size limit the write fails with its reason and the old
+// catalogue stays; the run is not ended by SIGXFSZ.
+TEST_F(ProgramTest, AFileSizeLimitFailsTheWriteAndKeepsTheOldCatalogue) {
+  std::string source;
+  for (int i = 1; i <= 200; ++i)
+    source += "#define M" + std::to_string(i) + " " + std::to_string(i) + " /* \"[E]message number " +
+              std::to_string(i) + " with some text\" */\n";
+  Write(Path("many.h"), source);
+  Write(Path("c.obm"), "old");
+  port::SpawnOptions options;
+  options.stdoutPath = Path("out.txt");
+  options.stderrPath = Path("out.txt");
+  const auto result = port::Spawn({"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" \"$@\"",
+                                   std::string(SKEDRA_BIN_DIR) + "/obmsgcmp", Path("many.h"), Path("c.obm")},
+                                  options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 3);
+  const std::string said = testkit::ReadWholeFile(Path("out.txt"));
+  EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+  EXPECT_EQ(testkit::ReadWholeFile(Path("c.obm")), "old");
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 3u);  // many.h, c.obm, out.txt
 }
 
 TEST(LibraryCatalogues, AreCompiledAtBuildTime) {

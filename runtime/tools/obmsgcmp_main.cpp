@@ -3,15 +3,13 @@
 //   obmsgcmp [-v] [-q] <source> <catalogue>
 //
 // The catalogue is written to a temporary file beside the target and renamed
-// over it only when the whole source compiled, so a failed run leaves the
-// old catalogue whole. Exit status: 0 when compiled; otherwise the number of
+// over it only when the whole source compiled, so a failed run (a stopped
+// one too) leaves the old catalogue whole and no temporary file. Exit status: 0 when compiled; otherwise the number of
 // the first problem that stopped the compiler (its code without the sign):
 // 1 bad string literal, 2 missing source or catalogue (also a wrong command
 // line), 3 write failure, 4 bad format conversions, 5 comment without "*/",
 // 6 bad version text, 7 missing argument position, 8 duplicate message
 // number, 9 unknown severity letter.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,7 +24,9 @@
 #include "ob/obmsgcmp.h"
 #include "ob/oburl.h"
 #include "port/command_line.h"
+#include "port/fatal_guard.h"
 #include "port/path.h"
+#include "port/textfile.h"
 
 namespace {
 
@@ -63,6 +63,7 @@ const char* Describe(int code) {
 
 // Prints the report and stops the compiler at the first problem.
 int Report(int code, int line, int number, const char* text, void* user) {
+  const int writeError = errno;  // what a failed write left
   auto* options = static_cast<Options*>(user);
   if (code == OB_MSGC_COMPILED) {
     ++options->compiled;
@@ -70,8 +71,12 @@ int Report(int code, int line, int number, const char* text, void* user) {
     return 0;
   }
   if (code == OB_MSGC_IGNORED) return 0;
-  std::fprintf(stderr, "%s:%d: error %d: message %d: %s\n", options->source, line, code, number,
-               Describe(code));
+  if (code == OB_MSGC_WRITE)
+    std::fprintf(stderr, "%s:%d: error %d: message %d: %s: %s\n", options->source, line, code, number,
+                 Describe(code), std::strerror(writeError != 0 ? writeError : EIO));
+  else
+    std::fprintf(stderr, "%s:%d: error %d: message %d: %s\n", options->source, line, code, number,
+                 Describe(code));
   if (text != nullptr && text[0] != '\0') std::fprintf(stderr, "  %s\n", text);
   return 1;
 }
@@ -79,6 +84,7 @@ int Report(int code, int line, int number, const char* text, void* user) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  port::GuardFileWrites();
   if (const std::optional<int> answered =
           port::AnswerStandardRequest(argc, argv, "obmsgcmp", [] { std::fputs(kUsage, stdout); }))
     return *answered;
@@ -120,30 +126,37 @@ int main(int argc, char** argv) {
     return -OB_MSGC_NO_FILE;
   }
 
-  // A temporary file beside the target, created exclusively.
-  std::string temp = targetPath + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    std::fprintf(stderr, "obmsgcmp: can't create a file beside `%s': %s\n", targetPath.c_str(),
-                 std::strerror(errno));
+  // The catalogue goes to a temporary file beside the target
+  // (port::AtomicFile): a device, a FIFO, a folder or a read-only file at
+  // the target is refused and left as it is.
+  port::AtomicFile file(targetPath);
+  if (!file.IsOpen()) {
+    std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", targetPath.c_str(), file.Error().c_str());
     URL_Fclose(source);
     return -OB_MSGC_NO_FILE;
   }
-  // Readable like any file the user creates, not only by its owner.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-
   int result = OB_MSGC_NO_FILE;
   int caught = obErrCatch(OB_ERRCLASS_ALL, [&] {
-    obDufsBHandle* target = obDufsBFopen(temp.c_str(), "w");
+    // The block file closes its stream; it gets its own one on the file.
+    const int fd = ::dup(::fileno(file.Stream()));
+    std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (stream == nullptr) {
+      if (fd >= 0) ::close(fd);
+      std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", targetPath.c_str(), std::strerror(errno));
+      return;
+    }
+    obDufsBHandle* target = obDufsBAttach(stream, "w");
     if (target == nullptr) {
-      std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", temp.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", targetPath.c_str(), std::strerror(errno));
+      std::fclose(stream);
+      result = OB_MSGC_WRITE;
       return;
     }
     result = obMsgCompile(source, target, Report, &options);
-    if (std::fflush(obDufsBStream(target)) != 0 || std::ferror(obDufsBStream(target))) result = OB_MSGC_WRITE;
+    if (result == 0 && (std::fflush(stream) != 0 || std::ferror(stream))) {
+      std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", targetPath.c_str(), std::strerror(errno));
+      result = OB_MSGC_WRITE;
+    }
     obDufsBClose(target);
   });
   URL_Fclose(source);
@@ -153,13 +166,10 @@ int main(int argc, char** argv) {
     obErrRelease(error);
     result = OB_MSGC_WRITE;
   }
-  if (result == 0 && std::rename(temp.c_str(), targetPath.c_str()) != 0) {
-    std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", targetPath.c_str(), std::strerror(errno));
-    result = OB_MSGC_WRITE;
-  }
-  if (result != 0) {
-    std::remove(temp.c_str());
-    return -result;
+  if (result != 0) return -result;  // the temporary file goes with `file`
+  if (!file.Commit()) {
+    std::fprintf(stderr, "obmsgcmp: can't write `%s': %s\n", targetPath.c_str(), file.Error().c_str());
+    return -OB_MSGC_WRITE;
   }
   if (!options.quiet) std::printf("%s: %d messages compiled into %s\n", sourcePath.c_str(), options.compiled, targetPath.c_str());
   return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gendesign/synthetic.h"
+#include "port/fatal_guard.h"
 #include "port/textfile.h"
 
 namespace {
@@ -35,6 +36,7 @@ bool Number(const char* text, std::size_t& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  port::GuardFileWrites();
   gendesign::Options options;
   std::string output;
   for (int i = 1; i < argc; ++i) {

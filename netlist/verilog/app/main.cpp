@@ -2,11 +2,13 @@
 #include <memory>
 
 #include <port/heap.h>
+#include <port/fatal_guard.h>
 
 #include <verinet/run.h>
 #include <verinet/run_context.h>
 
 int main(int argc, char** argv) {
+  port::GuardFileWrites();  // a file-size limit or a stop fails the run's files, never half-writes them
   port::PreferLargePagesForHeap();  // the model of a large design is millions of small records
   std::unique_ptr<CNetlisterApp> app;
   CreateNetlisterApp(app);

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "port/sanitizer.h"
+#include "port/temporary_files.h"
 
 
 namespace port {
@@ -36,10 +37,15 @@ void InstallHandlers() {
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
+void GuardFileWrites() {
+  IgnoreFileSizeSignal();
+  RemoveTemporariesWhenStopped();
+}
+
 int RunGuarded(const char* message, const std::function<int()>& body) {
   gMessage = message;
   InstallHandlers();
-  IgnoreFileSizeSignal();
+  GuardFileWrites();
   try {
     return body();
   } catch (...) {

@@ -109,20 +109,12 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     error_ = kReadOnly;
     return;
   }
-  std::string folder;
-  auto slash = target_.rfind('/');
-  if (slash != std::string::npos) folder = target_.substr(0, slash + 1);
-  std::string base = target_.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::string suffix = ".tmp";
-  std::string pattern = folder + "." + base + ".XXXXXX" + suffix;
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+  int fd = -1;
+  tempPath_ = TemporaryName::Create(target_, fd);
   if (fd < 0) {
     Fail(errno);
     return;
   }
-  tempPath_ = name.data();
   // Keep the permissions an existing target has; new files get the usual 0666 & ~umask.
   if (exists) {
     ::fchmod(fd, existing.st_mode & 07777);
@@ -135,8 +127,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   if (!file_) {
     Fail(errno);
     ::close(fd);
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
+    tempPath_.Remove();
   }
 }
 
@@ -168,7 +159,7 @@ void AtomicFile::Write(std::string_view text) {
 bool AtomicFile::Close() { return Close(true); }
 
 bool AtomicFile::Close(bool sync) {
-  if (closed_) return error_.empty() && !tempPath_.empty();
+  if (closed_) return error_.empty() && !tempPath_.Empty();
   if (!file_) return false;
   if (buffer_) buffer_->Drain();
   if (out_ && !*out_) Fail(EIO);
@@ -188,22 +179,18 @@ bool AtomicFile::Close(bool sync) {
   file_ = nullptr;
   closed_ = true;
   if (out_) out_->rdbuf(nullptr);
-  if (!ok) {
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
-  }
+  if (!ok) tempPath_.Remove();
   return ok;
 }
 
 bool AtomicFile::Commit() {
   if (!Close()) return false;
-  if (std::rename(tempPath_.c_str(), target_.c_str()) == 0) {
-    tempPath_.clear();
+  if (std::rename(tempPath_.Path().c_str(), target_.c_str()) == 0) {
+    tempPath_.Forget();
     return true;
   }
   Fail(errno);
-  ::unlink(tempPath_.c_str());
-  tempPath_.clear();
+  tempPath_.Remove();
   return false;
 }
 
@@ -213,10 +200,7 @@ void AtomicFile::Discard() {
     std::fclose(file_);
     file_ = nullptr;
   }
-  if (!tempPath_.empty()) {
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
-  }
+  tempPath_.Remove();
 }
 
 // --- Sets of files
@@ -259,8 +243,7 @@ bool AtomicFileSet::CloseOpen() {
   if (!open_) return true;
   std::unique_ptr<AtomicFile> file = std::move(open_);
   if (!file->Close(false)) return Fail(file->Target(), file->Error());
-  closed_.push_back({file->tempPath_, file->target_});
-  file->tempPath_.clear();  // the set removes or renames it from now on
+  closed_.push_back({std::move(file->tempPath_), file->target_});  // the set removes or renames it from now on
   return true;
 }
 
@@ -273,8 +256,7 @@ AtomicFile& AtomicFileSet::Add(std::string target) {
 
 bool AtomicFileSet::Take(AtomicFile& file) {
   if (!file.Close(false)) return false;
-  closed_.push_back({file.tempPath_, file.target_});
-  file.tempPath_.clear();  // the set removes or renames it from now on
+  closed_.push_back({std::move(file.tempPath_), file.target_});  // the set removes or renames it from now on
   return true;
 }
 
@@ -291,7 +273,7 @@ bool AtomicFileSet::Commit() {
   constexpr std::size_t kSyncEachUpTo = 16;
   const auto syncEach = [&] {
     for (const Closed& file : closed_)
-      if (!SyncPath(file.temporary)) return Fail(file.target, std::strerror(errno));
+      if (!SyncPath(file.temporary.Path())) return Fail(file.target, std::strerror(errno));
     return true;
   };
   bool synced = true;
@@ -301,12 +283,12 @@ bool AtomicFileSet::Commit() {
     std::vector<dev_t> devices;
     for (const Closed& file : closed_) {
       struct stat st;
-      if (::stat(file.temporary.c_str(), &st) != 0) {
+      if (::stat(file.temporary.Path().c_str(), &st) != 0) {
         synced = Fail(file.target, std::strerror(errno));
         break;
       }
       if (std::find(devices.begin(), devices.end(), st.st_dev) != devices.end()) continue;
-      const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+      const int fd = ::open(file.temporary.Path().c_str(), O_RDONLY | O_CLOEXEC);
       const bool done = fd >= 0 && ::syncfs(fd) == 0;
       const int saved = errno;
       if (fd >= 0) ::close(fd);
@@ -327,13 +309,14 @@ bool AtomicFileSet::Commit() {
   }
   std::set<std::string> folders;
   for (std::size_t i = 0; i < closed_.size(); ++i) {
-    const Closed& file = closed_[i];
-    if (std::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+    Closed& file = closed_[i];
+    if (std::rename(file.temporary.Path().c_str(), file.target.c_str()) != 0) {
       Fail(file.target, std::strerror(errno));
       closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(i));
       Discard();
       return false;
     }
+    file.temporary.Forget();
     folders.insert(FolderOf(file.target));
   }
   closed_.clear();
@@ -344,7 +327,7 @@ bool AtomicFileSet::Commit() {
 
 void AtomicFileSet::Discard() {
   open_.reset();
-  for (const Closed& file : closed_) ::unlink(file.temporary.c_str());
+  for (Closed& file : closed_) file.temporary.Remove();
   closed_.clear();
 }
 

@@ -3,7 +3,7 @@
 // SIGBUS, SIGFPE, SIGILL) or a C++ exception that escapes the run ends the
 // process with the program's own message line on standard error and exit
 // code 1. Sanitizer builds leave the signals to the sanitizers, which have
-// more to say. A run also ignores SIGXFSZ (see IgnoreFileSizeSignal).
+// more to say. A run also guards its file writes (see GuardFileWrites).
 #include <functional>
 
 namespace port {
@@ -19,5 +19,11 @@ int RunGuarded(const char* message, const std::function<int()>& body);
 // file removed and the old file kept, as on a full disk, and the rest of the
 // run (other unsaved work) goes on. Programs started from this one inherit it.
 void IgnoreFileSizeSignal();
+
+// What every program that writes files calls before its first write:
+// IgnoreFileSizeSignal, and a stop (SIGTERM, SIGINT, SIGHUP) removes the
+// run's temporary files before the process ends with the signal's usual
+// status (port::RemoveTemporariesWhenStopped).
+void GuardFileWrites();
 
 }  // namespace port

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "port/temporary_files.h"
+
 namespace port {
 
 // Reads one line into `line`, without its LF or CR LF end. False at end of input.
@@ -20,8 +22,8 @@ bool ReadLine(std::FILE* in, std::string& line);
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 // A replacement for `target`, written to a uniquely named temporary file
-// beside it (".<name>.XXXXXX.tmp", created exclusively, never read as a
-// result). A target that exists and is not a regular file (a device, a FIFO,
+// beside it (".<name>.<pid>.XXXXXX.tmp", created exclusively, never read as
+// a result, removed when the run is stopped: port/temporary_files.h). A target that exists and is not a regular file (a device, a FIFO,
 // a folder) or is read-only (its owner may not write it) is refused before
 // anything is opened: IsOpen() is false, Error() says which, and the target
 // stays as it is. Commit() checks every write, flushes the data to the disk, closes
@@ -48,7 +50,7 @@ class AtomicFile {
   // with Stream()); it keeps what it is given until Stream(), Write(), a
   // flush or Close().
   std::ostream& Out();
-  const std::string& TemporaryPath() const { return tempPath_; }
+  const std::string& TemporaryPath() const { return tempPath_.Path(); }
   const std::string& Target() const { return target_; }
   void Write(std::string_view text);
   // Flushes, syncs and closes the temporary file, keeping it (TemporaryPath())
@@ -70,7 +72,7 @@ class AtomicFile {
   bool Close(bool sync);
 
   std::string target_;
-  std::string tempPath_;
+  TemporaryName tempPath_;
   std::FILE* file_ = nullptr;
   std::unique_ptr<Buffer> buffer_;
   std::unique_ptr<std::ostream> out_;
@@ -116,7 +118,7 @@ class AtomicFileSet {
 
  private:
   struct Closed {
-    std::string temporary;
+    TemporaryName temporary;
     std::string target;
   };
   bool CloseOpen();

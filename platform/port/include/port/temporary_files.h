@@ -1,0 +1,67 @@
+#pragma once
+// The temporary files of a run: a writer's temporary file (an AtomicFile's,
+// each of a set's) is made here, under a name that carries the process id,
+// and listed while it exists. A run stopped by SIGTERM, SIGINT or SIGHUP
+// removes every listed file before it ends as the signal ends a process; a
+// run killed outright leaves its files, and a later run that writes into the
+// same folder removes those whose process is gone.
+//
+// The list is read by a signal handler: it holds plain copies of the names
+// in slots that are swapped atomically, and nothing in the handler
+// allocates or locks.
+#include <cstddef>
+#include <string>
+
+namespace port {
+
+// One listed temporary file: made (created exclusively) by Create and
+// listed until Forget (it was renamed, or is removed by someone else) or
+// Remove. Destroying it forgets it; the file itself stays.
+class TemporaryName {
+ public:
+  TemporaryName() = default;
+  ~TemporaryName() { Forget(); }
+  TemporaryName(TemporaryName&& other) noexcept;
+  TemporaryName& operator=(TemporaryName&& other) noexcept;
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+
+  // Creates the temporary file for `target` beside it, exclusively, with
+  // mode 0600, and lists it; `fd` is its descriptor, or -1 (errno set, the
+  // name empty) when it could not be created. The name is
+  // ".<name>.<pid>.XXXXXX.tmp" in the target's folder; a name too long for
+  // that keeps its first bytes and a hash of the whole ("~<16 hex digits>"),
+  // so that every target name that fits the file system (255 bytes) has a
+  // temporary name that fits too. The first file made in a folder sweeps
+  // the folder of temporary files that runs no longer alive left there.
+  static TemporaryName Create(const std::string& target, int& fd);
+
+  const std::string& Path() const { return path_; }
+  bool Empty() const { return path_.empty(); }
+  // Takes the name off the list (the file was renamed or removed).
+  void Forget();
+  // Removes the file and takes the name off the list.
+  void Remove();
+
+ private:
+  std::string path_;
+  std::size_t slot_ = static_cast<std::size_t>(-1);
+};
+
+// The file name (without folder) that a temporary file of `name` gets,
+// with `pid` and the six characters "XXXXXX" for the unique part.
+std::string TemporaryFileName(const std::string& name, long pid);
+
+// Removes from `folder` the temporary files whose process has ended:
+// regular files of this user named as TemporaryFileName names them, with
+// a process id that is neither this process nor a live one. A process id
+// reused by a live process keeps its files until that process is gone too.
+void RemoveStaleTemporaries(const std::string& folder);
+
+// Makes SIGTERM, SIGINT and SIGHUP remove every listed temporary file and
+// then end the process as the signal would have (its default action, the
+// usual exit status). A signal the process ignores, or handles itself, is
+// left alone. Installed once; further calls do nothing.
+void RemoveTemporariesWhenStopped();
+
+}  // namespace port

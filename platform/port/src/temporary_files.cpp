@@ -1,0 +1,256 @@
+// The list of a run's temporary files and the handler that removes them.
+#include "port/temporary_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace port {
+
+namespace {
+
+// --- The list: slots in chunks that are never freed, so that the handler
+// may walk them while the run adds and takes names.
+
+constexpr std::size_t kChunkSlots = 1024;
+constexpr std::size_t kMaxChunks = 4096;  // four million files at once; more go unlisted
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+struct Chunk {
+  std::atomic<char*> slots[kChunkSlots] = {};
+};
+
+std::atomic<Chunk*> gChunks[kMaxChunks] = {};
+// Set by the handler before it reads a slot; a name taken off the list
+// after that is not freed, as the handler may be reading it.
+std::atomic<bool> gStopping{false};
+std::atomic<pid_t> gOwner{0};  // the process that installed the handler
+std::mutex gListMutex;         // guards the free slots and the count
+std::size_t gSlotsUsed = 0;
+
+std::vector<std::size_t>& FreeSlots() {
+  static auto* slots = new std::vector<std::size_t>;  // lives as long as the handler may run
+  return *slots;
+}
+
+std::size_t List(const std::string& path) {
+  char* copy = new char[path.size() + 1];
+  std::memcpy(copy, path.c_str(), path.size() + 1);
+  std::lock_guard<std::mutex> lock(gListMutex);
+  std::size_t slot;
+  if (!FreeSlots().empty()) {
+    slot = FreeSlots().back();
+    FreeSlots().pop_back();
+  } else if (gSlotsUsed < kChunkSlots * kMaxChunks) {
+    slot = gSlotsUsed++;
+  } else {
+    delete[] copy;
+    return kNoSlot;
+  }
+  std::atomic<Chunk*>& chunk = gChunks[slot / kChunkSlots];
+  if (chunk.load() == nullptr) chunk.store(new Chunk);
+  chunk.load()->slots[slot % kChunkSlots].store(copy);
+  return slot;
+}
+
+void Unlist(std::size_t slot) {
+  char* copy = gChunks[slot / kChunkSlots].load()->slots[slot % kChunkSlots].exchange(nullptr);
+  if (!gStopping.load()) delete[] copy;
+  std::lock_guard<std::mutex> lock(gListMutex);
+  FreeSlots().push_back(slot);
+}
+
+// Only async-signal-safe calls here.
+void OnStop(int signal) {
+  if (::getpid() == gOwner.load()) {  // not a child between fork and exec
+    gStopping.store(true);
+    for (std::size_t i = 0; i < kMaxChunks; ++i) {
+      Chunk* chunk = gChunks[i].load();
+      if (chunk == nullptr) break;
+      for (std::atomic<char*>& slot : chunk->slots)
+        if (const char* path = slot.load()) ::unlink(path);
+    }
+  }
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(signal, &standard, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(signal);
+}
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Holds the stop signals back on this thread while a file is made and
+// listed, so that no stop falls between the two.
+class StopsHeld {
+ public:
+  StopsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kStopSignals) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~StopsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+
+// --- Names
+
+constexpr std::size_t kNameMax = 255;
+constexpr const char* kUnique = "XXXXXX";
+constexpr const char* kSuffix = ".tmp";
+
+std::uint64_t Hash64(const std::string& text) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// The process id of a temporary file's name, or 0 when the name is not one.
+// The form: "." <stem> "." <digits> "." <six letters or digits> ".tmp".
+long PidOfTemporary(const char* name) {
+  const std::size_t length = std::strlen(name);
+  const std::size_t tail = 1 + 6 + 4;  // ".XXXXXX.tmp"
+  if (name[0] != '.' || length < 1 + 1 + 1 + 1 + tail) return 0;
+  if (std::strcmp(name + length - 4, kSuffix) != 0 || name[length - tail] != '.') return 0;
+  for (std::size_t i = length - tail + 1; i < length - 4; ++i)
+    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= '0' && name[i] <= '9')))
+      return 0;
+  std::size_t digitsEnd = length - tail;
+  std::size_t digitsBegin = digitsEnd;
+  while (digitsBegin > 1 && name[digitsBegin - 1] >= '0' && name[digitsBegin - 1] <= '9') --digitsBegin;
+  if (digitsBegin == digitsEnd || digitsEnd - digitsBegin > 10 || digitsBegin < 3 || name[digitsBegin - 1] != '.')
+    return 0;
+  long pid = 0;
+  for (std::size_t i = digitsBegin; i < digitsEnd; ++i) pid = pid * 10 + (name[i] - '0');
+  return pid;
+}
+
+bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// Each folder is swept once in a run, at its first temporary file.
+void SweepOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static auto* swept = new std::set<std::string>;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept->insert(folder).second) return;
+  }
+  RemoveStaleTemporaries(folder);
+}
+
+}  // namespace
+
+std::string TemporaryFileName(const std::string& name, long pid) {
+  const std::string tail = "." + std::to_string(pid) + "." + kUnique + kSuffix;
+  if (1 + name.size() + tail.size() <= kNameMax) return "." + name + tail;
+  // Keep what fits of the name, cut where a character begins, and tell
+  // long names apart by the hash of the whole.
+  char hash[20];
+  std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Hash64(name)));
+  std::size_t keep = kNameMax - 1 - std::strlen(hash) - tail.size();
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + hash + tail;
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const long self = static_cast<long>(::getpid());
+  const uid_t user = ::geteuid();
+  std::map<long, bool> gone;  // by process id: asked once
+  while (const dirent* entry = ::readdir(dir)) {
+    const long pid = PidOfTemporary(entry->d_name);
+    if (pid <= 0 || pid == self) continue;
+    auto known = gone.find(pid);
+    if (known == gone.end()) known = gone.emplace(pid, ProcessIsGone(pid)).first;
+    if (!known->second) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+TemporaryName::TemporaryName(TemporaryName&& other) noexcept
+    : path_(std::move(other.path_)), slot_(other.slot_) {
+  other.path_.clear();
+  other.slot_ = kNoSlot;
+}
+
+TemporaryName& TemporaryName::operator=(TemporaryName&& other) noexcept {
+  if (this != &other) {
+    Forget();
+    path_ = std::move(other.path_);
+    slot_ = other.slot_;
+    other.path_.clear();
+    other.slot_ = kNoSlot;
+  }
+  return *this;
+}
+
+TemporaryName TemporaryName::Create(const std::string& target, int& fd) {
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  SweepOnce(folder.empty() ? "." : folder);
+  std::string pattern = folder + TemporaryFileName(base, static_cast<long>(::getpid()));
+  TemporaryName name;
+  StopsHeld held;
+  fd = ::mkostemps(pattern.data(), static_cast<int>(std::strlen(kSuffix)), O_CLOEXEC);
+  if (fd < 0) return name;
+  name.path_ = std::move(pattern);
+  const int saved = errno;
+  name.slot_ = List(name.path_);
+  errno = saved;
+  return name;
+}
+
+void TemporaryName::Forget() {
+  if (slot_ != kNoSlot) Unlist(slot_);
+  slot_ = kNoSlot;
+  path_.clear();
+}
+
+void TemporaryName::Remove() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+  Forget();
+}
+
+void RemoveTemporariesWhenStopped() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gOwner.store(::getpid());
+    struct sigaction action {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kStopSignals) sigaddset(&action.sa_mask, signal);  // one stop at a time
+    for (int signal : kStopSignals) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) != 0) continue;
+      if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+      ::sigaction(signal, &action, nullptr);
+    }
+  });
+}
+
+}  // namespace port
