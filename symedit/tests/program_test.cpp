@@ -165,7 +165,8 @@ TEST_F(Program, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
       folder_);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("cannot write temporary file " + file.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cannot write temporary file " + file.string() + ": File too large"), std::string::npos)
+      << run.err;
   EXPECT_EQ(testkit::ReadWholeFile(file), old);
   EXPECT_EQ(entries(), before);
 }

@@ -1,14 +1,20 @@
 // The bsc output streams, error scopes and the log console.
 #include "editor/Streams.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <streambuf>
 #include <system_error>
 
 #include "cpp/notifier.h"
 #include "editor/Interpreter.h"
+#include "port/unique_fd.h"
 
 namespace bsc {
 
@@ -130,18 +136,41 @@ class LogConsole final : public tcl::IConsole {
       std::cerr << "cannot create the log folder " << dir << (error ? ": " + error.message() : "") << std::endl;
       return;
     }
-    file_.open(folder / "symedit.log", std::ios::app | std::ios::binary);
-    if (!file_) std::cerr << "cannot open the log file " << (folder / "symedit.log").string() << std::endl;
+    Open((folder / "symedit.log").string());
   }
 
   void write(const std::string& text, tcl::EOutput) override {
-    if (!file_.is_open()) return;
-    file_ << text;
-    file_.flush();
+    // A log that cannot take the text (a full disk) does not stop the run.
+    for (std::size_t done = 0; file_.IsOpen() && done < text.size();) {
+      const ssize_t written = ::write(file_.Get(), text.data() + done, text.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      done += static_cast<std::size_t>(written);
+    }
   }
 
  private:
-  std::ofstream file_;
+  // Only a regular file is a log: the name is opened without following a
+  // link (a link could lead the run's output anywhere) and without waiting
+  // (a FIFO would hold the run until a reader came), then checked for its
+  // type; anything else is left alone and the run goes on without a log.
+  void Open(const std::string& path) {
+    port::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const int reason = errno;
+    struct stat st {};
+    if (!fd.IsOpen() && reason != ELOOP && reason != ENXIO && reason != EISDIR) {
+      std::cerr << "cannot open the log file " << path << ": " << std::strerror(reason) << std::endl;
+      return;
+    }
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      std::cerr << "the log file " << path << " is not a regular file; no log is written" << std::endl;
+      return;
+    }
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    file_ = std::move(fd);
+  }
+
+  port::UniqueFd file_;
 };
 
 }  // namespace

@@ -61,8 +61,8 @@ bool WriteSymbolFile(const edif::CSymbol& symbol, const std::string& path, std::
   if (symbol.GetAttributes().existAttribute(kLocalSymbolAttribute, edif::CAttribute::kOwnerInternal)) {
     try {
       written = edif::copySymbol(symbol);
-    } catch (const std::logic_error&) {  // an item the file form does not know
-      error = "cannot write temporary file " + path;
+    } catch (const std::logic_error& failure) {  // an item the file form does not know
+      error = "cannot write temporary file " + path + ": " + failure.what();
       return false;
     }
     written->GetAttributes().eraseAttribute(kLocalSymbolAttribute, edif::CAttribute::kOwnerInternal);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -269,5 +274,50 @@ TEST_F(Interpreter, LogConsoleAppendsToItsFile) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("blocked/logs"), std::string::npos) << err;
 }
+
+// A log that is not a regular file is never written through: a FIFO does
+// not hold the run (no reader ever comes), a link to a file elsewhere does
+// not get the run's output, a device node is left alone. Each is named in
+// one line on standard error, and the console writes nowhere.
+struct OddLog {
+  const char* name;
+  void (*make)(const std::filesystem::path& log);
+};
+
+class OddLogs : public testkit::InWorkFolder, public ::testing::WithParamInterface<OddLog> {};
+
+TEST_P(OddLogs, AreLeftAloneWithAMessage) {
+  const auto logs = folder_ / "LogFiles";
+  std::filesystem::create_directories(logs);
+  testkit::WriteWholeFile(folder_ / "outside.txt", "kept\n");
+  GetParam().make(logs / "symedit.log");
+  struct stat before {};
+  ASSERT_EQ(::lstat((logs / "symedit.log").c_str(), &before), 0);
+  ::alarm(30);  // a console that waits for a reader ends the test here
+  ::testing::internal::CaptureStderr();
+  auto console = symedit::create_log_console(logs.string());
+  console->write("run output\n", EOutput::kInfo);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ::alarm(0);
+  EXPECT_EQ(err, "the log file " + (logs / "symedit.log").string() + " is not a regular file; no log is written\n");
+  struct stat after {};
+  ASSERT_EQ(::lstat((logs / "symedit.log").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(testkit::ReadWholeFile(folder_ / "outside.txt"), "kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddLogs,
+    ::testing::Values(
+        OddLog{"Fifo", [](const std::filesystem::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); }},
+        OddLog{"LinkToAFileElsewhere",
+               [](const std::filesystem::path& log) { std::filesystem::create_symlink("../outside.txt", log); }},
+        OddLog{"DeviceNode",
+               [](const std::filesystem::path& log) {
+                 ASSERT_EQ(::mknod(log.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+               }},
+        OddLog{"Folder", [](const std::filesystem::path& log) { std::filesystem::create_directory(log); }}),
+    [](const ::testing::TestParamInfo<OddLog>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1020,14 +1020,17 @@ bool writeTempFile(const CEdifDocument& document, const std::string& path, bool 
   (void)flag, (void)flag2;
   port::AtomicFile file(path);
   bool written = file.IsOpen();
+  std::string reason;
   try {
     if (written) Writer(file.Out()).Document(document);
-  } catch (const std::logic_error&) {  // an item of a kind the form does not know
+  } catch (const std::logic_error& error) {  // an item of a kind the form does not know
     file.Discard();
     written = false;
+    reason = error.what();
   }
   if (!written || !file.Commit()) {
-    text = "cannot write temporary file " + path;
+    if (reason.empty()) reason = file.Error();
+    text = "cannot write temporary file " + path + (reason.empty() ? "" : ": " + reason);
     return false;
   }
   return true;

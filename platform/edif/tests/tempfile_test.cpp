@@ -372,7 +372,7 @@ TEST_F(TempFileTest, AFailedWriteLeavesTheOlderFileWhole) {
   doc.InitializeEmpty("FONT_0");
   std::string message;
   EXPECT_FALSE(writeTempFile(doc, "missing-folder/x.tmp", false, message));
-  EXPECT_EQ(message, "cannot write temporary file missing-folder/x.tmp");
+  EXPECT_EQ(message, "cannot write temporary file missing-folder/x.tmp: No such file or directory");
 
   // An item of a kind the form does not know fails the write; the older file stays.
   ASSERT_TRUE(writeTempFile(doc, "x.tmp", false, message));
@@ -388,7 +388,7 @@ TEST_F(TempFileTest, AFailedWriteLeavesTheOlderFileWhole) {
       .takeoverItem(std::make_unique<Unknown>(), kNoItem);
   message.clear();
   EXPECT_FALSE(writeTempFile(doc, "x.tmp", false, message));
-  EXPECT_EQ(message, "cannot write temporary file x.tmp");
+  EXPECT_EQ(message, "cannot write temporary file x.tmp: an item of a kind the temporary file does not know");
   EXPECT_EQ(testkit::ReadWholeFile("x.tmp"), older);
 }
 

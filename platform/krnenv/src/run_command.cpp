@@ -1,8 +1,10 @@
 // Running a program: an argument vector (or a command text split into one)
 // started without a shell and waited for; the pipes form copies the
-// program's two output streams to ours as they arrive.
+// program's two output streams to ours as they arrive, and says so when it
+// could not (our stream on a full disk, or closed).
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,22 +37,33 @@ bool Start(const std::vector<std::string>& argv, const port::SpawnOptions& optio
   return run.started;
 }
 
-void WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // our stream is gone; the program's output is dropped
+// One of our two output streams as the copy goes: the first failure and
+// what could not be passed on from then on (the pipe is still read to its
+// end, so that the program never waits on it).
+struct Relay {
+  int target;
+  const char* name;
+  int error = 0;
+  unsigned long long lost = 0;
+
+  void Write(const char* data, std::size_t size) {
+    while (error == 0 && size > 0) {
+      const ssize_t written = ::write(target, data, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error = written < 0 ? errno : EIO;
+        break;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
     }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+    lost += size;
   }
-}
+};
 
 // Copies from both pipes to our standard output and error until both end.
-void CopyUntilEnd(int out, int err) {
+void CopyUntilEnd(int out, int err, Relay (&relays)[2]) {
   pollfd streams[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-  const int targets[2] = {STDOUT_FILENO, STDERR_FILENO};
   int open = 2;
   while (open > 0) {
     if (::poll(streams, 2, -1) < 0) {
@@ -67,10 +80,27 @@ void CopyUntilEnd(int out, int err) {
         --open;
         continue;
       }
-      WriteAll(targets[i], chunk, static_cast<std::size_t>(got));
+      relays[i].Write(chunk, static_cast<std::size_t>(got));
     }
   }
 }
+
+// Our end of a pipe that nobody reads any more is a failed write (EPIPE),
+// reported as any other, not a signal that ends the relay unheard.
+class BrokenPipesReported {
+ public:
+  BrokenPipesReported() { ::sigaction(SIGPIPE, nullptr, &before_); ignore(); }
+  ~BrokenPipesReported() { ::sigaction(SIGPIPE, &before_, nullptr); }
+
+ private:
+  void ignore() {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    ::sigaction(SIGPIPE, &ignored, nullptr);
+  }
+  struct sigaction before_ {};
+};
 
 }  // namespace
 
@@ -114,7 +144,16 @@ int KRNEnv::CmdExecRunCmdPipes(const std::vector<std::string>& arguments, unsign
   outWrite.Reset();  // only the program holds the write ends now, so its end ends the copy
   errWrite.Reset();
   std::cout.flush();
-  CopyUntilEnd(outRead.Get(), errRead.Get());
+  Relay relays[2] = {{STDOUT_FILENO, "standard output"}, {STDERR_FILENO, "standard error"}};
+  BrokenPipesReported reported;
+  CopyUntilEnd(outRead.Get(), errRead.Get(), relays);
   port::WaitForExit(run);
-  return StatusOf(run);
+  int status = StatusOf(run);
+  for (const Relay& relay : relays) {
+    if (relay.error == 0) continue;
+    std::cerr << "cannot pass on the program's " << relay.name << ": " << std::strerror(relay.error) << " ("
+              << relay.lost << " bytes lost)" << std::endl;
+    if (status == 0) status = kOutputLost;
+  }
+  return status;
 }

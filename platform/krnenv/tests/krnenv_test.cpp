@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -164,5 +165,46 @@ TEST_F(Run, PipesCarryBothStreamsBeyondAPipeBuffer) {
   EXPECT_EQ(out, std::string(300000, 'o') + "end\n");
   EXPECT_EQ(err, std::string(300000, 'e'));
 }
+
+// Our own stream failing (a full disk: a node of the full device in the
+// test folder) does not drop the program's output without a word: the rest
+// is read and dropped, the loss is named on standard error, and a program
+// that ended well gives kOutputLost; its own failure status stays.
+struct LossRow {
+  const char* name;
+  const char* command;
+  int status;
+};
+
+class OutputLoss : public testkit::InWorkFolder, public ::testing::WithParamInterface<LossRow> {};
+
+TEST_P(OutputLoss, IsReportedAndFailsTheRun) {
+  const auto full = folder_ / "full";
+  ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+  std::fflush(nullptr);
+  const int savedOut = ::dup(STDOUT_FILENO), savedErr = ::dup(STDERR_FILENO);
+  const int out = ::open(full.c_str(), O_WRONLY);
+  const int err = ::open((folder_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(out, 0);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  unsigned long pid = 0;
+  const int status = KRNEnv::CmdExecRunCmdPipes(GetParam().command, pid);
+  std::fflush(nullptr);
+  ::dup2(savedOut, STDOUT_FILENO);
+  ::dup2(savedErr, STDERR_FILENO);
+  for (int fd : {out, err, savedOut, savedErr}) ::close(fd);
+  EXPECT_EQ(status, GetParam().status);
+  EXPECT_EQ(testkit::ReadWholeFile(folder_ / "err"),
+            "cannot pass on the program's standard output: No space left on device (300000 bytes lost)\n");
+}
+
+const LossRow kLosses[] = {
+    {"ProgramEndedWell", "sh -c \"head -c 300000 /dev/zero\"", KRNEnv::kOutputLost},
+    {"ProgramFailedToo", "sh -c \"head -c 300000 /dev/zero; exit 5\"", 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(FullDisk, OutputLoss, ::testing::ValuesIn(kLosses),
+                         [](const ::testing::TestParamInfo<LossRow>& info) { return info.param.name; });
 
 }  // namespace

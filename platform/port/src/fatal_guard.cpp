@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <new>
 
 #include "port/sanitizer.h"
 #include "port/temporary_files.h"
@@ -48,6 +49,9 @@ int RunGuarded(const char* message, const std::function<int()>& body) {
   GuardFileWrites();
   try {
     return body();
+  } catch (const std::bad_alloc&) {
+    std::cerr << message << ": not enough memory" << std::endl;
+    return 1;
   } catch (...) {
     std::cerr << message << std::endl;
     return 1;

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace port {
@@ -146,13 +147,16 @@ long PidOfTemporary(const char* name) {
 
 bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-// Each folder is swept once in a run, at its first temporary file.
+// Each folder is swept once in a run, at its first temporary file (known
+// by its device and inode: a relative name may name another folder later).
 void SweepOnce(const std::string& folder) {
   static std::mutex mutex;
-  static auto* swept = new std::set<std::string>;
+  static auto* swept = new std::set<std::pair<dev_t, ino_t>>;
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!swept->insert(folder).second) return;
+    if (!swept->emplace(st.st_dev, st.st_ino).second) return;
   }
   RemoveStaleTemporaries(folder);
 }

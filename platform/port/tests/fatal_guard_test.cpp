@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "port/sanitizer.h"
@@ -16,7 +17,8 @@ TEST(FatalGuard, AnswersTheRunsResultOrOneWithTheMessageForAnEscapingException) 
   testing::internal::CaptureStderr();
   EXPECT_EQ(port::RunGuarded("x failed", []() -> int { throw std::runtime_error("inner"); }), 1);
   EXPECT_EQ(port::RunGuarded("y failed", []() -> int { throw 3; }), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "x failed\ny failed\n");
+  EXPECT_EQ(port::RunGuarded("z failed", []() -> int { throw std::bad_alloc(); }), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "x failed\ny failed\nz failed: not enough memory\n");
 }
 
 #ifndef PORT_SANITIZED

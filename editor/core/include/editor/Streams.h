@@ -56,7 +56,9 @@ namespace symedit {
 
 // A console that appends everything it receives to <dir>/symedit.log,
 // creating the folder when needed. When the folder or the file cannot be
-// made, one line goes to standard error and the console writes nowhere.
+// made, or the log is not a regular file (a FIFO, a device, a link: never
+// opened through, never waited for), one line goes to standard error and
+// the console writes nowhere.
 std::unique_ptr<tcl::IConsole> create_log_console(const std::string& dir);
 
 }  // namespace symedit

@@ -14,8 +14,9 @@ namespace edif {
 bool readTempFile(CEdifDocument& document, const std::string& path, std::string& text, bool flag = false);
 
 // Writes the document to the file, replacing it only when written whole. On
-// failure the text says "cannot write temporary file <path>". The flags
-// change nothing.
+// failure the text says "cannot write temporary file <path>: <reason>" (the
+// system's reason, such as "No space left on device", "not a regular file"
+// or "File too large"). The flags change nothing.
 bool writeTempFile(const CEdifDocument& document, const std::string& path, bool flag, std::string& text,
                    bool flag2 = false);
 

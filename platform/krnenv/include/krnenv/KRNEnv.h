@@ -58,7 +58,11 @@ class KRNEnv {
   // its exit status, 128 + the signal number after a signal, or 127 when it
   // cannot be started (with a line on standard error). `processId` receives
   // the process id (0 when nothing started). The pipes form carries the
-  // program's standard output and error through pipes to ours.
+  // program's standard output and error through pipes to ours; when one of
+  // ours fails (a full disk, a closed pipe) the rest of that stream is read
+  // and dropped, a line on standard error says which stream, why and how
+  // many bytes were lost, and a program that ended with 0 gives kOutputLost.
+  static constexpr int kOutputLost = 74;
   static int CmdExecRunCmd(const std::vector<std::string>& arguments, unsigned long& processId);
   static int CmdExecRunCmdPipes(const std::vector<std::string>& arguments, unsigned long& processId);
   // The same for a command text, split into the vector first (double quotes

@@ -9,7 +9,8 @@
 namespace port {
 
 // Runs `body` under the guard and answers its result; `message` is the
-// line written (without its line end) when the guard ends the process. The
+// line written (without its line end) when the guard ends the process, with
+// ": not enough memory" after it when memory ran out. The
 // signal handlers stay installed after the call.
 int RunGuarded(const char* message, const std::function<int()>& body);
 
