@@ -205,4 +205,54 @@ const StoppedRun kStoppedRuns[] = {
 INSTANTIATE_TEST_SUITE_P(Programs, StoppedRuns, ::testing::ValuesIn(kStoppedRuns),
                          [](const ::testing::TestParamInfo<StoppedRun>& info) { return std::string(info.param.name); });
 
+// --- Long names
+
+// A file name that fits the file system (255 bytes) has a temporary name
+// that fits too: a block named with 247 bytes is written as
+// "<name>.vhd" and "<name>.v", 251 bytes each.
+std::string LongBlockDesign(const std::string& name) {
+  const std::string buffer =
+      R"({"label": "U1", "name": "buf.1", "attributes": {"Simulation Model": "VHDL"}, "pins": [{"name": "A", "type": "input", "net": "A"}, {"name": "Y", "type": "output", "net": "B"}]})";
+  return R"({"blocks": [{"name": "top", "nets": ["A", "B"], "components": [)" + buffer +
+         R"(, {"label": "X", "block": ")" + name + R"(", "pins": [{"name": "A", "type": "input", "net": "B"}]}]},)" +
+         R"({"name": ")" + name + R"(", "nets": ["A", "B"], "ports": [{"name": "A", "type": "input"}], "components": [)" +
+         buffer + "]}]}\n";
+}
+
+struct LongNameRun {
+  const char* name;
+  const char* program;
+  std::vector<std::string> arguments;
+  const char* written;  // the block's file, inside the work folder, before the name
+  const char* extension;
+};
+
+class LongBlockNames : public ::testing::TestWithParam<LongNameRun> {};
+
+TEST_P(LongBlockNames, AreWritten) {
+  const LongNameRun& run = GetParam();
+  const std::string block = "b" + std::string(246, 'x');
+  const fs::path work = PrepareWork(testkit::FreshTestFolder("writers"), "");
+  fs::create_directories(work / "database");
+  testkit::WriteWholeFile(work / "database/design.json", LongBlockDesign(block));
+  ProgramEnvironment environment(work);
+  std::vector<std::string> argv = {testkit::ProgramPath(run.program)};
+  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+  const testkit::ProgramRun result = testkit::RunProgram(argv, work);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  const fs::path file = work / run.written / (block + run.extension);
+  ASSERT_EQ(file.filename().string().size(), 251u);
+  EXPECT_TRUE(fs::is_regular_file(file)) << result.out << result.err;
+  EXPECT_NE(testkit::ReadWholeFile(file).find(block), std::string::npos);
+  EXPECT_EQ(Temporaries(work), std::vector<std::string>{});
+}
+
+const LongNameRun kLongNameRuns[] = {
+    {"netlister", "netlister", {"top"}, "genhdl/top", ".vhd"},
+    {"verinet_module_files", "verinet", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-mf"}, "genhdl/database.v", ".v"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, LongBlockNames, ::testing::ValuesIn(kLongNameRuns),
+                         [](const ::testing::TestParamInfo<LongNameRun>& info) { return std::string(info.param.name); });
+
 }  // namespace
