@@ -214,8 +214,8 @@ TEST_F(NetlisterRun, BlocksNamedLikeTheConfigurationOrThePackageKeepTheirFiles) 
 // The block's text goes nowhere (before, it went to standard output, where
 // it passed for output of the program); the failure is told with its reason.
 TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
-  // The temporary file of a 250-character name is longer than a file name may be.
-  const std::string longName(250, 'b');
+  // A 252-character name with ".vhd" is longer than a file name may be.
+  const std::string longName(252, 'b');
   WriteDesign(NamesDesign({longName, "fine"}));
   const testkit::ProgramRun run = Run({"top"});
   EXPECT_EQ(run.exitCode, 1);

@@ -216,9 +216,14 @@ TemporaryName TemporaryName::Create(const std::string& target, int& fd) {
   const auto slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  TemporaryName name;
+  if (base.size() > kNameMax) {  // no rename could ever put it in place
+    fd = -1;
+    errno = ENAMETOOLONG;
+    return name;
+  }
   SweepOnce(folder.empty() ? "." : folder);
   std::string pattern = folder + TemporaryFileName(base, static_cast<long>(::getpid()));
-  TemporaryName name;
   StopsHeld held;
   fd = ::mkostemps(pattern.data(), static_cast<int>(std::strlen(kSuffix)), O_CLOEXEC);
   if (fd < 0) return name;

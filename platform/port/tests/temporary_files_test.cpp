@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -162,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
                                            LongNameRow{"TwoByteLetters", 255, "\xC3\xA9"},
                                            LongNameRow{"ThreeByteLetters", 254, "\xE2\x82\xAC"}),
                          [](const ::testing::TestParamInfo<LongNameRow>& info) { return std::string(info.param.name); });
+
+TEST(TemporaryNames, ANameLongerThanTheFileSystemTakesIsRefusedAtOnce) {
+  const fs::path folder = testkit::FreshTestFolder("temporaries");
+  port::AtomicFile file((folder / std::string(256, 'n')).string());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.Error(), std::strerror(ENAMETOOLONG));
+  EXPECT_TRUE(fs::is_empty(folder));
+}
 
 TEST(TemporaryNames, ACutNameEndsOnAWholeCharacter) {
   std::string name;

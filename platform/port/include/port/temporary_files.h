@@ -32,7 +32,8 @@ class TemporaryName {
   // ".<name>.<pid>.XXXXXX.tmp" in the target's folder; a name too long for
   // that keeps its first bytes and a hash of the whole ("~<16 hex digits>"),
   // so that every target name that fits the file system (255 bytes) has a
-  // temporary name that fits too. The first file made in a folder sweeps
+  // temporary name that fits too; a longer target name is refused at once
+  // (ENAMETOOLONG), as no rename could put the file in place. The first file made in a folder sweeps
   // the folder of temporary files that runs no longer alive left there.
   static TemporaryName Create(const std::string& target, int& fd);
 
