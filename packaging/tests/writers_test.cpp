@@ -208,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, StoppedRuns, ::testing::ValuesIn(kStoppedRuns
 // --- Long names
 
 // A file name that fits the file system (255 bytes) has a temporary name
-// that fits too: a block named with 247 bytes is written as
-// "<name>.vhd" and "<name>.v", 251 bytes each.
+// that fits too: a block is written as "<name>.vhd" or "<name>.v" of 251
+// bytes.
 std::string LongBlockDesign(const std::string& name) {
   const std::string buffer =
       R"({"label": "U1", "name": "buf.1", "attributes": {"Simulation Model": "VHDL"}, "pins": [{"name": "A", "type": "input", "net": "A"}, {"name": "Y", "type": "output", "net": "B"}]})";
@@ -231,7 +231,7 @@ class LongBlockNames : public ::testing::TestWithParam<LongNameRun> {};
 
 TEST_P(LongBlockNames, AreWritten) {
   const LongNameRun& run = GetParam();
-  const std::string block = "b" + std::string(246, 'x');
+  const std::string block = "b" + std::string(250 - std::string(run.extension).size(), 'x');
   const fs::path work = PrepareWork(testkit::FreshTestFolder("writers"), "");
   fs::create_directories(work / "database");
   testkit::WriteWholeFile(work / "database/design.json", LongBlockDesign(block));
