@@ -54,6 +54,40 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
   }
 }
 
+// INOUT pins whose connection Verilog tools that check drivers refuse,
+// though Icarus simulates the netlist as the schematic is: a net met twice
+// in the connection (a replicated net cannot take a tristate driver) and
+// a global net (a reference into the unit of the global signals). Each is
+// reported with its block and pin; the netlist stays as it is.
+void ReportInOutPins(const CHDLModule& module) {
+  const std::string& block = module.GetNameObject() ? module.GetNameObject()->GetName() : std::string();
+  std::unordered_set<const kelmar2hdl::CHDLWire*> seen;
+  for (const CHDLModulePtr& instance : module.GetInstances()) {
+    for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
+      if (!pin || pin->GetDirection() != "inout") continue;
+      seen.clear();
+      std::string why;
+      for (const kelmar2hdl::CHDLWirePtr& net : pin->GetConnectedWires()) {
+        if (!net) continue;
+        const SSignalName& signal = net->GetSignalName();
+        if (!seen.insert(net.get()).second) {
+          why = "holds net " + net->GetNameObject()->GetName() + " twice";
+          break;
+        }
+        if (signal.d_global != 0 && signal.d_tieValue == 0) {
+          why = "is on the global net " + net->GetNameObject()->GetName();
+          break;
+        }
+      }
+      if (why.empty()) continue;
+      const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
+      CNetlistLog::Instance().Print("WARNING: Block " + block + ": INOUT pin " + pin->GetNameObject()->GetName() +
+                                    " of " + label + " " + why +
+                                    "; a Verilog tool that checks tristate drivers may refuse the netlist.\n");
+    }
+  }
+}
+
 }  // namespace
 
 bool IsSkippedBlockType(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
@@ -83,6 +117,7 @@ CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const
   for (const CHDLModulePtr& instance : BuildInstances(block, path, noBus, project, module, moduleNames))
     module->AddInstance(instance);
   FillBusWires(block, UsesBusSignals(project, block));
+  ReportInOutPins(*module);
   return module;
 }
 

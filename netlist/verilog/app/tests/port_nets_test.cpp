@@ -465,6 +465,21 @@ TEST_F(PortReports, PortsThatCannotBeTiedAreReported) {
   EXPECT_NE(text.find(".A(A)"), std::string::npos) << text;
 }
 
+// INOUT pins that a tool checking tristate drivers refuses: one whose
+// connection holds a net twice, one on a global net. Each is reported with
+// its block and pin; the run succeeds.
+TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
+  testkit::WriteWholeFile("database/design.json", R"({"blocks":[{"name":"top","nets":["a",{"label":"G","global":true}],
+      "ports":[{"name":"a","type":"input"}],
+      "components":[{"label":"U1","name":"bidi2","pins":[{"name":"A[1:0]","type":"bidirectional","nets":["a","a"]}]},
+                    {"label":"U2","name":"bidi","pins":[{"name":"A","type":"bidirectional","net":"G"}]}]}]})");
+  const testkit::ProgramRun run = testkit::RunProgram(
+      {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U1 holds net a twice;"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U2 is on the global net G;"), std::string::npos) << run.out;
+}
+
 // A bidirectional port whose net has another label is reported as an
 // error; the summary then does not say that there were none.
 TEST_F(PortReports, AnErrorIsNotFollowedByNoErrorsFound) {
