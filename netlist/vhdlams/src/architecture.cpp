@@ -148,7 +148,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
   const auto dropAssignment = [&](const netdata& port) {
     portBuffers.erase(port.text);
-    portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
+    if (port.IsArray() || port.text.find_first_of("[(") != std::string::npos) portBuffersLegal.erase(LegalizeVhdlName(port.text).identifier);
   };
   const auto becomePort = [&](netdata& net, const netdata& port) {
     net.kind = kAlias;
@@ -434,7 +434,8 @@ void VHDLgen::MakePortBuffers() {
     buffer.type = port->type;
     blockNets.Add(std::move(buffer));
     portBuffers[portName] = unique;
-    portBuffersLegal[LegalizeVhdlName(portName).identifier] = LegalizeVhdlName(unique).identifier;
+    if (port->IsArray() || port->text.find_first_of("[(") != std::string::npos)
+      portBuffersLegal[LegalizeVhdlName(portName).identifier] = LegalizeVhdlName(unique).identifier;
   }
 }
 

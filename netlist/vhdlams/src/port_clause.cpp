@@ -366,7 +366,10 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         portNets[p] = connected;
         if (Kelmar::String(p).Compare(connected, Kelmar::Query::kNameIgnoringCase) != 0) {
           portBuffers[p] = connected;
-          portBuffersLegal[LegalizeVhdlName(p).identifier] = LegalizeVhdlName(connected).identifier;
+          // Only a bus port has elements to refer to: a scalar port of the
+          // same identifier (q beside a bus q[1:0]) must not redirect them.
+          if (p.find_first_of("[(") != std::string::npos)
+            portBuffersLegal[LegalizeVhdlName(p).identifier] = LegalizeVhdlName(connected).identifier;
         }
       }
 

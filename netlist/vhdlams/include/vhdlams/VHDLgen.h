@@ -490,7 +490,7 @@ class VHDLgen {
   std::vector<std::string> contextClauses;
   std::vector<std::string> spiceLibraries;
   StringMap portBuffers;        // port name (parenthesis form) to buffer signal name
-  StringMap portBuffersLegal;   // legal port name to legal buffer signal name
+  StringMap portBuffersLegal;   // legal bus port name to legal buffer signal name (element references)
   StringMap portNets;           // port name to the label of its net inside the block
   StringMap portNetLabels;      // scalar port name to its net's label as the design gives it (for messages)
   StringMap netPinModes;        // net name to the port mode its component pins imply
