@@ -149,7 +149,8 @@ TEST_F(Entities, PortClauseOfABlock) {
   EXPECT_EQ(gen.portNets, (StringMap{{"A", "A"}, {"NOTYPE", "A"}, {"OUT1", "N5"}, {"P", "P"}, {"V[3:2]", "D[3:2]"},
                                      {"Z", "Z"}}));
   EXPECT_EQ(gen.portBuffers, (StringMap{{"NOTYPE", "A"}, {"OUT1", "N5"}, {"V[3:2]", "D[3:2]"}}));
-  EXPECT_EQ(gen.portBuffersLegal, (StringMap{{"NOTYPE", "A"}, {"OUT1", "N5"}, {"V", "D"}}));
+  // Only the bus port's elements are referred to through another name.
+  EXPECT_EQ(gen.portBuffersLegal, (StringMap{{"V", "D"}}));
   EXPECT_EQ(gen.blockNets.Count(), 6u);
 }
 
