@@ -169,6 +169,26 @@ TEST_F(RoundTrip, PinNamesAndNumbersComeBack) {
   EXPECT_TRUE(Has(symbol, "P 1 0 90 -10 90 0 3 0\r\nL 0 90 5 0 1 0 0 0 I0\r\nA 3 93 8 0 1 1 #=1\r\n")) << symbol;
 }
 
+// A PCB symbol's hidden pin numbers stay hidden through import and the
+// symbol mode.
+TEST_F(RoundTrip, PcbPinNumbersKeepTheirVisibility) {
+  fs::copy(kExamples / "proj", folder_ / "p", fs::copy_options::recursive);
+  ASSERT_EQ(Run({"gen-symdoc", "-s", "1", "-pcb", "g.tmp"}).exitCode, 0);
+  ASSERT_EQ(Run({"symexport", "-symbol", "p", "-file", "g.tmp", "-notimestamp"}).exitCode, 0);
+  const std::string number = "P 1 0 90 -10 90 0 3 0\r\nL 0 90 5 0 1 0 0 0 I0\r\nA 0 90 10 0 1 0 #=1\r\n"
+                             "A 0 90 10 0 1 0 PFD_PINNUMBER=1\r\n";
+  ASSERT_TRUE(Has(testkit::ReadWholeFile(folder_ / "p/sym/S0.1"), number));
+  ASSERT_EQ(Run({"symexport", "-import", "p", "-file", "i.tmp"}).exitCode, 0);
+  std::string document = testkit::ReadWholeFile(folder_ / "i.tmp");
+  const auto at = document.find('\n', document.find("          native "));
+  ASSERT_NE(at, std::string::npos) << document;
+  document.insert(at + 1, "          attr \"PFD_LOCAL_SYMBOL\" 1 0 0 \"1\" 0\n");
+  testkit::WriteWholeFile(folder_ / "i.tmp", document);
+  ASSERT_EQ(Run({"symexport", "-symbol", "p", "-file", "i.tmp", "-notimestamp"}).exitCode, 0);
+  const std::string symbol = testkit::ReadWholeFile(folder_ / "p/sym/S0.1");
+  EXPECT_TRUE(Has(symbol, number)) << symbol;
+}
+
 // Two instances of one symbol, each with an attribute added by hand: each
 // keeps its own through the next export.
 TEST_F(RoundTrip, HandAddedAttributesStayWithTheirInstance) {

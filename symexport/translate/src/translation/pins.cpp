@@ -144,10 +144,12 @@ void CExportPortVisitor::ExportLabelAndAttributes(const edif::CPort& pin, CPort&
     if (!numberIsLabel && (name == "#" || name == "PFD_PINNUMBER")) {
       if (pinNumber) {
         text = PropertyText(symbol_, pin, "PFD_PINNUMBER");
-        // A hidden number placed by its text is shown, except one the import
-        // made, which keeps the visibility of its file.
+        // A hidden number placed by a text the symbol shows is shown. One the
+        // import made keeps the visibility of its file: its text is hidden
+        // when the file hid it.
         const bool imported = name == "#" && !symbol_.IsPCB();
-        if (text && !imported && attribute.GetVisibility(std::size_t{0}) == edif::CAttribute::kVisibilityNone)
+        if (text && text->IsVisible() && !imported &&
+            attribute.GetVisibility(std::size_t{0}) == edif::CAttribute::kVisibilityNone)
           attribute.SetVisibility(std::size_t{0}, edif::CAttribute::kVisibilityName);
       }
     } else if (cpp::EqualNoCase(name, labelType)) {
