@@ -42,7 +42,7 @@ class SheetExport : public testkit::InWorkFolder {
 
  public:
   // The export of the example design, for the rows of failed runs.
-  testkit::ProgramRun RunExport() { return Export(); }
+  testkit::ProgramRun RunExport(std::vector<std::string> more = {}) { return Export(kDesign, std::move(more)); }
 
  protected:
   std::string Written(const std::string& file) { return testkit::ReadWholeFile(folder_ / "proj" / file); }
@@ -328,6 +328,15 @@ const BrokenRun kBrokenRuns[] = {
        std::ofstream(project / "settings/libs.ini", std::ios::app) << "read extra.ini\n";
      },
      [](SheetExport& test) { return test.RunExport(); }, "settings file\ncannot open file "},
+    // Before, the PCB data file was rewritten before the settings were read.
+    {"UnreadableSettingsWithPcbData",
+     [](const fs::path& project) {
+       testkit::WriteWholeFile(project / "wir/top.1", "V 53\nI $1I3 AND2 1 0 0\n");
+       testkit::WriteWholeFile(project / "top.oat", "C $1I3\nA REFDES=U1\nP $1I3\\A\nA #=9\n");
+       fs::create_directories(project / "settings/extra.ini");
+       std::ofstream(project / "settings/libs.ini", std::ios::app) << "read extra.ini\n";
+     },
+     [](SheetExport& test) { return test.RunExport({"-oat", "top.oat"}); }, "settings file\ncannot open file "},
     {"FolderInASymbolFilesPlace",
      [](const fs::path& project) {
        fs::remove(project / "sym/INV.1");

@@ -33,14 +33,12 @@ std::string LastElement(const std::string& folder) {
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return cpp::GetLeafName(text);
 }
-}  // namespace
 
-bool ReadLibraryConfiguration(const std::string& projectFolder, LibraryConfiguration& libraries,
-                              std::string& errorText, bool check) {
-  const std::string projectName = LastElement(projectFolder);
-  edif::sk::CInifile settings;
-  const std::size_t before = libraries.size();
-  const bool read = edif::sk::ReadIniFile(projectFolder, settings, !check);
+// Reads the project's settings; false, with the error text, when a file of
+// them cannot be read or their includes were cut.
+bool ReadSettings(const std::string& projectFolder, edif::sk::CInifile& settings, bool& read, std::string& errorText,
+                  bool check) {
+  read = edif::sk::ReadIniFile(projectFolder, settings, !check);
   if (!settings.Unreadable().empty()) {
     // Going on without it would load the project with other libraries.
     errorText = "Error loading project " + cpp::ToNativePath(projectFolder) + " settings file\n" + settings.Unreadable();
@@ -52,6 +50,23 @@ bool ReadLibraryConfiguration(const std::string& projectFolder, LibraryConfigura
                 " settings file\nits includes go too deep or read too many files; the settings are incomplete";
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool CheckSettingsReadable(const std::string& projectFolder, std::string& errorText) {
+  edif::sk::CInifile settings;
+  bool read = false;
+  return ReadSettings(projectFolder, settings, read, errorText, false);
+}
+
+bool ReadLibraryConfiguration(const std::string& projectFolder, LibraryConfiguration& libraries,
+                              std::string& errorText, bool check) {
+  const std::string projectName = LastElement(projectFolder);
+  edif::sk::CInifile settings;
+  const std::size_t before = libraries.size();
+  bool read = false;
+  if (!ReadSettings(projectFolder, settings, read, errorText, check)) return false;
   if (read) {
     auto dir = settings.Find("DIR");
     if (dir != settings.End()) {

@@ -11,6 +11,7 @@
 #include "pcb_data_seams.h"
 #include "port/path.h"
 #include "port/textfile.h"
+#include "sk/library_config.h"
 #include "sk/wir_index.h"
 #include "translate/bus_names.h"
 
@@ -73,6 +74,9 @@ CPcbDataUpdater::CPcbDataUpdater(const std::string& projectFolder, const std::st
                                  const edif::CEdifDocument& document)
     : impl_(std::make_unique<Impl>(Impl{projectFolder, oatFile})) {
   if (oatFile.empty() || !cpp::FileExists(port::ResolvePath(oatFile))) return;
+  // Settings the export cannot read fail it: the file is left as it was.
+  std::string unreadable;
+  if (!CheckSettingsReadable(projectFolder, unreadable)) throw std::runtime_error(unreadable + "\n");
   const CWirIndex index(projectFolder, oatFile);
   const NoCaseTextMap& symbolsByKey = index.GetSymbolsByKey();
   CPortNumbers ports(document);

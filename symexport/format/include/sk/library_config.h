@@ -22,6 +22,9 @@ using LibraryConfiguration = std::vector<SLibraryData>;
 // twice. With `check`, returns CheckLibraryConfiguration; else true.
 bool ReadLibraryConfiguration(const std::string& projectFolder, LibraryConfiguration& libraries,
                               std::string& errorText, bool check);
+// False, with the error text ReadLibraryConfiguration gives, when a file of
+// the project's settings cannot be read or their includes were cut.
+bool CheckSettingsReadable(const std::string& projectFolder, std::string& errorText);
 // False, with the reason replacing the error text, when a library folder is
 // missing or there is no primary library.
 bool CheckLibraryConfiguration(const std::string& projectFolder, const LibraryConfiguration& libraries,
