@@ -22,7 +22,12 @@ chmod +x "$home/demo/linux64/bin/hello"
 ln -s "$BIN/envlaunch" "$dir/bin/hello"
 rc=0
 "$dir/bin/hello" world "two words" || rc=$?
-echo "envlaunch as hello: exit $rc"
+if [[ $rc -eq 3 ]]; then
+  echo "envlaunch as hello: exit 3, the exit code of the program it started"
+else
+  echo "envlaunch as hello: FAILED, exit $rc where the program it started ended with 3"
+  exit 1
+fi
 
 cat >"$home/symedit/linux64/symedit.exe_old" <<'SCRIPT'
 #!/bin/sh

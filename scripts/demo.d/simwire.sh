@@ -23,7 +23,19 @@ run rc_flat rc_flat rc_tb
 run rc_flat_named rc_flat -n rc_tb
 run rc_hier rc_hier -h rc_chain_tb
 run counter_hier counter_hier -h -x counter4_tb
-run no_config rc_flat -m -kmissing.cfg rc_tb
+# A configuration file that does not exist is refused (exit 1) with its name.
+nocfg="$OUT/simwire/no_config"
+rm -rf "$nocfg"
+mkdir -p "$nocfg"
+cp -r "$ROOT/examples/rc_flat/database" "$nocfg/"
+rc=0
+(cd "$nocfg" && KRN_HOME="$home" "$BIN/simwire" -m -kmissing.cfg rc_tb >simwire.log 2>&1) || rc=$?
+if [[ $rc -eq 1 ]] && grep -q 'missing.cfg' "$nocfg/simwire.log"; then
+  echo "simwire -m -kmissing.cfg rc_tb: refused as it should be (exit 1): $(head -1 "$nocfg/simwire.log")"
+else
+  echo "simwire -m -kmissing.cfg rc_tb: FAILED, exit $rc, see $nocfg/simwire.log"
+  exit 1
+fi
 
 # The RC filter once more, with a header file (-g) that holds the analysis,
 # simulated by ngspice when it is installed.
