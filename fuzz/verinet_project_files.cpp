@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string value;
   project.GetProjectValue("Kelmar", "KelmarDir", value);
   project.GetProjectValue("TavelElecDesignInfo", "MirexGeneratedHDLDir", value);
-  GetPinTypeTable().LoadPinComponentFile(file);
+  std::string problem;
+  GetPinTypeTable().LoadPinComponentFile(file, problem);
   GetPinTypeTable().Find("lib:and2");
   verinet::ResetRunContext();
   std::error_code ignored;
