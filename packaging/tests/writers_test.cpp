@@ -150,7 +150,22 @@ struct StoppedRun {
   std::string (*design)(int levels);
   std::vector<std::string> arguments;
   std::size_t writing;  // temporary files at once that show it is well into its writing
+  const char* ini = nullptr;  // the netlister's sknetlister.ini, when the run needs one
 };
+
+// The processes whose current folder is `folder`: a program that a stopped
+// run started and left running.
+std::vector<std::string> ProcessesIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (auto it = fs::directory_iterator("/proc", error); it != fs::directory_iterator(); it.increment(error)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;
+    if (fs::read_symlink(it->path() / "cwd", gone) == folder) found.push_back(pid);
+  }
+  return found;
+}
 
 class StoppedRuns : public ::testing::TestWithParam<StoppedRun> {};
 
@@ -161,6 +176,7 @@ TEST_P(StoppedRuns, LeaveNoTemporaryFile) {
   fs::copy_file(kSource / "netlist/spice/data/wirebench.cfg", work / "wirebench.cfg");
   fs::create_directories(work / "database");
   testkit::WriteWholeFile(work / "database/design.json", run.design(kLevels));
+  if (run.ini != nullptr) testkit::WriteWholeFile(work / "sknetlister.ini", run.ini);
   ProgramEnvironment environment(work);
   std::vector<std::string> argv = {testkit::ProgramPath(run.program)};
   argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
@@ -193,6 +209,8 @@ TEST_P(StoppedRuns, LeaveNoTemporaryFile) {
                        << testkit::ReadWholeFile(work / "said.txt");
   EXPECT_EQ(started.signal, SIGTERM) << testkit::ReadWholeFile(work / "said.txt");
   EXPECT_EQ(Temporaries(work), std::vector<std::string>{});
+  // A program the run started was stopped with it, and removed its own files.
+  EXPECT_EQ(ProcessesIn(fs::canonical(work)), std::vector<std::string>{});
 }
 
 const StoppedRun kStoppedRuns[] = {
@@ -200,6 +218,8 @@ const StoppedRun kStoppedRuns[] = {
     {"verinet_module_files", "verinet", VhdlChain, {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-mf"}, 100},
     {"simwire", "simwire", SpiceChain, {"-kwirebench.cfg", "top"}, 1},
     {"simwire_hierarchical", "simwire", SpiceChain, {"-h", "-kwirebench.cfg", "top"}, 1},
+    // Its SPICE header file and the netlist simwire writes.
+    {"netlister_spice", "netlister", SpiceChain, {"-spice", "top"}, 2, "[SpiceHeader]\n.temp 27\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, StoppedRuns, ::testing::ValuesIn(kStoppedRuns),

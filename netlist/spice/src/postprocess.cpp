@@ -5,7 +5,9 @@
 // streams: what it writes goes to the netlist's next text a chunk at a time.
 // Where nothing the pass reads can change after a line is written, the lines
 // are rewritten as the writers write them instead (StartRewriteWhileWriting).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -51,9 +53,12 @@ void CSpiceGen::ReadStripWords() {
 }
 
 void CSpiceGen::RewriteNetlist() {
+  errno = 0;
   std::ifstream in(netlist.ReadPath(netlistPath), std::ios::in | std::ios::binary);
   if (!in) {
-    std::cout << "Error: Could not open data file " << netlistPath << "\n";
+    const int why = errno != 0 ? errno : EIO;
+    std::cout << "Error: Could not open data file " << netlistPath << ": " << std::strerror(why) << "\n";
+    writeFailed = true;
     return;
   }
   // The new text goes to a temporary file beside the netlist, which becomes

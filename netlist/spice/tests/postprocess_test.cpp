@@ -149,7 +149,9 @@ TEST_F(PostProcess, MissingNetlistLeavesNothingBehind) {
   gen.netlistPath = (dir_ / "absent.cir").string();
   testing::internal::CaptureStdout();
   gen.PostProcess();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Could not open data file " + gen.netlistPath + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error: Could not open data file " + gen.netlistPath + ": No such file or directory\n");
+  EXPECT_TRUE(gen.writeFailed);  // the run fails: its netlist was not processed
   EXPECT_FALSE(fs::exists(gen.netlistPath));
 }
 

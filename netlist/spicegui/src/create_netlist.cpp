@@ -67,20 +67,21 @@ std::unique_ptr<MessageFile> MessageFile::Create(const std::string& folder, std:
   std::string pattern = folder;
   if (pattern.empty()) pattern = ".";
   if (pattern.back() != '/') pattern += '/';
-  pattern += "wirebench-messages-XXXXXX";
-  // mkstemp creates the file exclusively with mode 0600.
-  const int fd = ::mkstemp(pattern.data());
+  pattern += "wirebench-messages";
+  // A temporary file of the run: created exclusively with mode 0600, and
+  // removed when the run is stopped (or by a later run once this one is gone).
+  int fd = -1;
+  port::TemporaryName name = port::TemporaryName::Create(pattern, fd);
   if (fd < 0) {
     error = pattern + ": " + std::strerror(errno);
     return nullptr;
   }
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  return std::unique_ptr<MessageFile>(new MessageFile(std::move(pattern), fd));
+  return std::unique_ptr<MessageFile>(new MessageFile(std::move(name), fd));
 }
 
 MessageFile::~MessageFile() {
   ::close(fd_);
-  ::unlink(path_.c_str());
+  name_.Remove();
 }
 
 bool MessageFile::Empty() { return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }

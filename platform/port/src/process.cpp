@@ -1,5 +1,7 @@
 #include "port/process.h"
 
+#include "port/temporary_files.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -120,6 +122,7 @@ void TakeStatus(SpawnResult& result, int status) {
 }  // namespace
 
 void WaitForExit(SpawnResult& result) {
+  const StopPassedOn passOn(result.pid);  // a stop of this run stops the child too
   int status = 0;
   while (::waitpid(result.pid, &status, 0) < 0) {
     if (errno != EINTR) {

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,6 +40,7 @@ std::atomic<Chunk*> gChunks[kMaxChunks] = {};
 // after that is not freed, as the handler may be reading it.
 std::atomic<bool> gStopping{false};
 std::atomic<pid_t> gOwner{0};  // the process that installed the handler
+std::atomic<pid_t> gChild{0};  // the child the run waits for, to pass a stop on to
 std::mutex gListMutex;         // guards the free slots and the count
 std::size_t gSlotsUsed = 0;
 
@@ -76,6 +79,11 @@ void Unlist(std::size_t slot) {
 // Only async-signal-safe calls here.
 void OnStop(int signal) {
   if (::getpid() == gOwner.load()) {  // not a child between fork and exec
+    if (const pid_t child = gChild.load(); child > 0 && ::kill(child, signal) == 0) {
+      // Two seconds at most for the child to end: one that goes on is left to run.
+      const struct timespec pause {0, 10'000'000};
+      for (int i = 0; i < 200 && ::waitpid(child, nullptr, WNOHANG) == 0; ++i) ::nanosleep(&pause, nullptr);
+    }
     gStopping.store(true);
     for (std::size_t i = 0; i < kMaxChunks; ++i) {
       Chunk* chunk = gChunks[i].load();
@@ -244,6 +252,10 @@ void TemporaryName::Remove() {
   if (!path_.empty()) ::unlink(path_.c_str());
   Forget();
 }
+
+StopPassedOn::StopPassedOn(long pid) : before_(gChild.exchange(static_cast<pid_t>(pid))) {}
+
+StopPassedOn::~StopPassedOn() { gChild.store(static_cast<pid_t>(before_)); }
 
 void RemoveTemporariesWhenStopped() {
   static std::once_flag once;

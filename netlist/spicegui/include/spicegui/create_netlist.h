@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "port/temporary_files.h"
 #include "spicegui/pages.h"
 
 namespace wirebench {
@@ -30,14 +31,14 @@ class MessageFile {
   MessageFile(const MessageFile&) = delete;
   MessageFile& operator=(const MessageFile&) = delete;
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return name_.Path(); }
   int Descriptor() const { return fd_; }
   // Empties the file for the next run.
   bool Empty();
 
  private:
-  MessageFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-  std::string path_;
+  MessageFile(port::TemporaryName name, int fd) : name_(std::move(name)), fd_(fd) {}
+  port::TemporaryName name_;  // listed: a stopped run removes it, a later run sweeps it
   int fd_;
 };
 

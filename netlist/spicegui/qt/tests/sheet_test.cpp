@@ -26,6 +26,7 @@
 
 #include <spice/CSpiceGen.h>
 
+#include "port/temporary_files.h"
 #include "../../tests/fake_programs.h"
 #include "sheet_fixture.h"
 #include "spicegui/messages.h"
@@ -208,7 +209,11 @@ TEST_F(Sheet, TheMessageFileIsPrivateAndGoesWithTheProgram) {
     sheet_->CreateButton()->click();
     const fs::path expectedFolder = withTemp ? root_ / "tmp" : example_;
     EXPECT_EQ(fs::path(seen.path).parent_path(), fs::canonical(expectedFolder));
-    EXPECT_NE(fs::path(seen.path).filename(), "stderr.tmp");
+    // Named as the run's temporary files are: a stopped run removes it, and
+    // a later run removes one that a killed run left.
+    const std::string form = port::TemporaryFileName("wirebench-messages", static_cast<long>(::getpid()));
+    const std::string name = fs::path(seen.path).filename().string();
+    EXPECT_EQ(name.substr(0, name.size() - 10), form.substr(0, form.size() - 10)) << name;
     EXPECT_EQ(seen.mode, 0600u);
     EXPECT_TRUE(fs::exists(seen.path));
     sheet_.reset();

@@ -59,6 +59,21 @@ std::string TemporaryFileName(const std::string& name, long pid);
 // reused by a live process keeps its files until that process is gone too.
 void RemoveStaleTemporaries(const std::string& folder);
 
+// While one lives, a stop of this run is passed on first to the child
+// `pid` the run waits for (the same signal, sent with kill), and the child is
+// given a moment to end, removing its own temporary files, before this run
+// removes its files and ends. One child at a time: the latest one made.
+class StopPassedOn {
+ public:
+  explicit StopPassedOn(long pid);
+  ~StopPassedOn();
+  StopPassedOn(const StopPassedOn&) = delete;
+  StopPassedOn& operator=(const StopPassedOn&) = delete;
+
+ private:
+  long before_;
+};
+
 // Makes SIGTERM, SIGINT and SIGHUP remove every listed temporary file and
 // then end the process as the signal would have (its default action, the
 // usual exit status). A signal the process ignores, or handles itself, is
