@@ -479,7 +479,9 @@ TEST(AddressSpace, LeftIsWhatTheLimitLeaves) {
   if (saved.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "the test runs under an address-space limit already";
   struct rlimit data;
   ASSERT_EQ(::getrlimit(RLIMIT_DATA, &data), 0);
-  if (data.rlim_cur == RLIM_INFINITY) EXPECT_EQ(port::AddressSpaceLeft(), UINT64_MAX);
+  if (data.rlim_cur == RLIM_INFINITY) {
+    EXPECT_EQ(port::AddressSpaceLeft(), UINT64_MAX);
+  }
   // A limit far above what the process maps (the sanitizers' shadow memory
   // included): what is left shrinks by what is mapped under it.
   struct rlimit limit = saved;

@@ -248,7 +248,9 @@ TEST_P(RefusedPartsFile, IsSaidWithTheReason) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "Cannot write parts.hkp: " + std::string(GetParam().reason) + "\n");
   EXPECT_EQ(fs::symlink_status(folder_ / "parts.hkp").type(), before);
-  if (before == fs::file_type::regular) EXPECT_EQ(testkit::ReadWholeFile(folder_ / "parts.hkp"), "old\n");
+  if (before == fs::file_type::regular) {
+    EXPECT_EQ(testkit::ReadWholeFile(folder_ / "parts.hkp"), "old\n");
+  }
 }
 
 const RefusedPartsTarget kRefusedPartsTargets[] = {

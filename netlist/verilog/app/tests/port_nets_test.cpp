@@ -346,7 +346,9 @@ TEST_P(PortNets, SimulatesAsTheEvaluatorSays) {
   const Judged judged = NetlistAndSimulate(circuit.design, mode, evaluation, vectors,
                                            gatedesign::VerilogCells(BitByBit(mode)));
   EXPECT_EQ(judged.failure, "") << judged.netlist;
-  if (judged.failure.empty()) EXPECT_EQ(judged.printed, circuit.expected) << judged.netlist;
+  if (judged.failure.empty()) {
+    EXPECT_EQ(judged.printed, circuit.expected) << judged.netlist;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::ValuesIn(kCircuits), ::testing::ValuesIn(kModes)),
