@@ -213,7 +213,7 @@ void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool add
   std::vector<PortSource> sources;
   Kelmar::IteratorT<Kelmar::IComp> comps;
   block->GetIterComps(Kelmar::Query::kPortComponents, comps);
-  for (; comps.IsValid(); ++comps) sources.push_back({*comps, {}});
+  for (; comps.IsValid(); ++comps) sources.push_back({*comps, {}, {}, {}});
   WritePortClause(sources, writeAttributes, addToBlockNets, true);
 }
 
@@ -277,7 +277,7 @@ bool VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
         const auto [at, added] =
             declared.try_emplace(LegalizeVhdlName(name.str()).identifier, name.str(), &from);
         if (added) {
-          sources.push_back({{}, *list});
+          sources.push_back({{}, *list, {}, {}});
         } else if (!port::IEquals(at->second.first, name.str()) && !declarationConflict) {
           declarationConflict = true;
           Kelmar::String firstLabel;
