@@ -168,6 +168,7 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
       module->AddReference(line);
     }
   }
+  NamePinsAsTheirPorts(modules);
 }
 
 std::string UniqueModuleEntryName(const kelmar2hdl::CHDLOutputWriter& writer, const CHDLModule& module) {

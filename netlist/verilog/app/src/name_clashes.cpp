@@ -416,3 +416,40 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
     }
   }
 }
+
+namespace {
+
+// The text by which a pin meets its block's port (as a stray pin is told).
+const std::string& DesignName(const CHDLPort& port) {
+  const SSignalName& signal = port.GetSignalName();
+  return signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
+}
+
+}  // namespace
+
+void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
+  std::unordered_map<std::string_view, const CHDLModule*> byName;
+  byName.reserve(modules.size());
+  for (const CHDLModulePtr& module : modules)
+    if (module && module->GetNameObject()) byName.emplace(module->GetNameObject()->GetName(), module.get());
+  // A block's ports by their design names, made at the first instance of it.
+  std::unordered_map<const CHDLModule*, std::unordered_map<std::string_view, const HDLNamePtr*>> portsOf;
+  for (const CHDLModulePtr& module : modules) {
+    if (!module) continue;
+    for (const CHDLModulePtr& instance : std::as_const(*module).GetInstances()) {
+      if (!instance || !instance->GetNameObject()) continue;
+      const auto block = byName.find(instance->GetNameObject()->GetName());
+      if (block == byName.end()) continue;
+      const auto [entry, made] = portsOf.try_emplace(block->second);
+      if (made)
+        for (const CHDLPortPtr& port : block->second->GetPorts())
+          if (port) entry->second.emplace(DesignName(*port), &port->GetNameObject());
+      for (const CHDLPortPtr& pin : instance->GetPorts()) {
+        if (!pin) continue;
+        const auto port = entry->second.find(DesignName(*pin));
+        if (port == entry->second.end() || TextOf(*port->second) == TextOf(pin->GetNameObject())) continue;
+        pin->SetName(*port->second);
+      }
+    }
+  }
+}

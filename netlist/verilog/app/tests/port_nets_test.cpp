@@ -213,6 +213,19 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"child","pins":[{"name":"mailbox","net":"a"},{"name":"vmailbox","net":"b"},
                                                               {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
      {"11", "10", "01", "00"}},
+    // The same block, whose instance lists only the pin mailbox: it still
+    // meets the port mailbox, not the one written vmailbox.
+    {"KeywordPortListedAlone",
+     R"({"blocks":[
+        {"name":"child","nets":["m","n","y1","y0"],
+         "ports":[{"name":"vmailbox","type":"input","net":"n"},{"name":"mailbox","type":"input","net":"m"},
+                  {"name":"y1","type":"output","net":"y1"},{"name":"y0","type":"output","net":"y0"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y0"}]}]},
+        {"name":"top","nets":["a","y"],
+         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"mailbox","net":"a"},{"name":"y1","net":"y"}]}]}]})",
+     {"1", "0"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }

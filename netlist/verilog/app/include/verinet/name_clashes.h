@@ -73,3 +73,11 @@ class ModuleNames {
 // prefix `prefix` in front (a label whose prefixed form is taken gets v in
 // front of the label, `U1` -> `vU1`, written `P_vU1`).
 void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus, const std::string& prefix = "");
+
+// The pins of the instances of a block take the names its module's ports
+// were given, matched by their names in the design: a pin is named as its
+// port whatever the other pins of its instance are (an instance that lists
+// only `mailbox` of ports mailbox and vmailbox, which the module writes
+// vvmailbox and vmailbox, would otherwise name it vmailbox). Run once every
+// module's names are unique.
+void NamePinsAsTheirPorts(const std::vector<kelmar2hdl::CHDLModulePtr>& modules);
