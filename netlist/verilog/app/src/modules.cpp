@@ -54,36 +54,64 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
   }
 }
 
-// INOUT pins whose connection Verilog tools that check drivers refuse,
-// though Icarus simulates the netlist as the schematic is: a net met twice
-// in the connection (a replicated net cannot take a tristate driver) and
-// a global net (a reference into the unit of the global signals). Each is
-// reported with its block and pin; the netlist stays as it is.
-void ReportInOutPins(const CHDLModule& module) {
+// What an INOUT pin's connection may not hold for a Verilog tool that checks
+// tristate drivers: a reference into the unit of the global signals, and,
+// in a concatenation, a net met twice. Such a connection gets a wire of its
+// own, driven from the net, which the pin reads as the schematic's does; a
+// pin that drives can only drive its own wire, so each is reported with its
+// block and pin. (Neither Icarus' tran nor an alias joins two nets both ways
+// for every such tool.) Bit by bit, a net met twice is one pin bit each,
+// which every tool takes.
+void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
+  const kelmar2hdl::CHDLObjectFactoryPtr& factory = kelmar2hdl::GetObjectFactory();
   const std::string& block = module.GetNameObject() ? module.GetNameObject()->GetName() : std::string();
   std::unordered_set<const kelmar2hdl::CHDLWire*> seen;
-  for (const CHDLModulePtr& instance : module.GetInstances()) {
+  std::vector<kelmar2hdl::ConnectionRecord> records;
+  for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {
     for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
       if (!pin || pin->GetDirection() != "inout") continue;
+      const auto own = pin->GetConnectionRecords();
+      if (own.empty()) continue;
       seen.clear();
+      records.assign(own.begin(), own.end());
       std::string why;
-      for (const kelmar2hdl::CHDLWirePtr& net : pin->GetConnectedWires()) {
+      std::string netLabel;
+      bool global = false;
+      for (kelmar2hdl::ConnectionRecord& record : records) {
+        const kelmar2hdl::CHDLWirePtr net = record.wire;
         if (!net) continue;
         const SSignalName& signal = net->GetSignalName();
-        if (!seen.insert(net.get()).second) {
-          why = "holds net " + net->GetNameObject()->GetName() + " twice";
-          break;
+        const bool reference = signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified);
+        const bool again = !seen.insert(net.get()).second && !noBus;
+        if (!reference && !again) continue;
+        const std::string& label = net->GetNameObject()->GetName();
+        if (why.empty()) {
+          why = reference ? "is on the global net " + label : "holds net " + label + " twice";
+          netLabel = label;
+          global = reference;
         }
-        if (signal.d_global != 0 && signal.d_tieValue == 0) {
-          why = "is on the global net " + net->GetNameObject()->GetName();
-          break;
-        }
+        // The wire of its own is named after the net's label.
+        const std::string& raw = signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
+        auto wire = std::make_shared<kelmar2hdl::CHDLWire>();
+        SSignalName plain;
+        plain.d_name = raw + "_inout";
+        plain.d_width = 1;
+        wire->SetSignalName(plain);
+        wire->SetName(factory->CreateName(plain.d_name));
+        wire->AddMember(pin);
+        module.AddWire(wire);
+        module.AddPortTie({std::string(), std::string(), wire, net});
+        record.wire = std::move(wire);
       }
       if (why.empty()) continue;
+      pin->ReplaceConnections(records);
       const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
-      CNetlistLog::Instance().Print("WARNING: Block " + block + ": INOUT pin " + pin->GetNameObject()->GetName() +
-                                    " of " + label + " " + why +
-                                    "; a Verilog tool that checks tristate drivers may refuse the netlist.\n");
+      CNetlistLog::Instance().Print("WARNING: Block " + block + ": INOUT pin " + pin->GetNameObject()->GetName() + " of " +
+                                    label + " " + why + "; " + (global ? "it reads" : "its later bits read") + " " +
+                                    netLabel +
+                                    " through a wire of its own (a Verilog tool that checks tristate drivers "
+                                    "refuses the connection as it stands), so what the pin drives there does not "
+                                    "reach " + netLabel + ".\n");
     }
   }
 }
@@ -117,7 +145,6 @@ CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const
   for (const CHDLModulePtr& instance : BuildInstances(block, path, noBus, project, module, moduleNames))
     module->AddInstance(instance);
   FillBusWires(block, UsesBusSignals(project, block));
-  ReportInOutPins(*module);
   return module;
 }
 
@@ -128,6 +155,8 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
                   const Kelmar::ContainerT<Kelmar::IConfig>& config) {
   const bool noBus = options.IsGiven(parser, kOptNobus);
   const bool project = options.IsGiven(parser, kOptProject);
+  // A unit of the global signals named by option holds the supplies too.
+  const bool suppliesQualified = options.IsGiven(parser, kOptGlobalSignalsUnit);
   const bool library = options.IsGiven(parser, kOptLibrary);
   const std::string reference = library ? DecodePercentEscapes(options.Value(kOptLibrary)) : std::string();
   struct Built {
@@ -150,6 +179,7 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
     Kelmar::ContainerT<Kelmar::IPath> path;
     GetBlockPath(path, snapshot, chosen[at], config);
     CHDLModulePtr module = BuildModule(chosen[at], path, noBus, project, log, moduleNames);
+    JoinInOutPins(*module, noBus, suppliesQualified);
     std::string legal = module->GetNameObject()->GetName();
     built.push_back({std::move(module), std::move(legal)});
   }

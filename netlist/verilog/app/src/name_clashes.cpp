@@ -398,7 +398,8 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
       continue;
     }
     if (HDLNamePtr fresh = MakeUniqueName(set, wire->GetNameObject())) {
-      CRenamedLabelsContainer::Instance().AddNetLabel(wire->GetIndex(), fresh->GetName());
+      // (A wire the netlist adds has no net of the design to annotate.)
+      if (!wire->GetIndex().IsEmpty()) CRenamedLabelsContainer::Instance().AddNetLabel(wire->GetIndex(), fresh->GetName());
       wire->SetName(fresh);
     }
   }

@@ -27,11 +27,28 @@ namespace {
 
 struct Circuit {
   const char* name;
-  const char* design;  // the design file; its top block is "top", with one-bit ports
+  std::string design;  // the design file; its top block is "top", with one-bit ports
   // The outputs (in port order) for each input vector, counting up from
   // all inputs 0 (the first input port is the most significant bit).
   std::vector<std::string> expected;
 };
+
+// A block child whose ports are mailbox (written vmailbox, a class name)
+// and vmailbox: y1 is the inverse of mailbox, y0 of vmailbox.
+constexpr const char* kMailboxChild = R"(
+        {"name":"child","nets":["m","n","y1","y0"],
+         "ports":[{"name":"vmailbox","type":"input","net":"n"},{"name":"mailbox","type":"input","net":"m"},
+                  {"name":"y1","type":"output","net":"y1"},{"name":"y0","type":"output","net":"y0"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y0"}]}]},)";
+
+// A block io2 that only reads its INOUT bus port P: y1 is P[1] (through
+// rdio's INOUT pin), y0 the inverse of P[0].
+constexpr const char* kReadingInOutBlock = R"(
+        {"name":"io2","nets":["p1","p0","y1","y0"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
+         "ports":[{"name":"P[1:0]","type":"bidirectional","bus":"P[1:0]"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U1","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"p1"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"p0"},{"name":"Y","type":"output","net":"y0"}]}]},)";
 
 const Circuit kCircuits[] = {
     {"PortOnNetOfAnotherLabel",
@@ -184,6 +201,45 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
      {"10", "11", "00", "01"}},
+    // INOUT pins on a global net: rdio's A, and a bit of the bus port P of
+    // io2, whose other bit is on an input port (each reads the net).
+    {"InOutPinsOnAGlobalNet",
+     R"({"blocks":[
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+)" + std::string(kReadingInOutBlock) + R"(
+        {"name":"rd","nets":["b","y","z1","z0",{"label":"G","global":true}],
+         "ports":[{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+         "components":[{"label":"U2","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"G"},{"name":"Y","type":"output","net":"y"}]},
+                       {"label":"X1","block":"io2","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["G","b"]},
+                                                           {"name":"y1","net":"z1"},{"name":"y0","net":"z0"}]}]},
+        {"name":"top","nets":["a","b","y","z1","z0"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},
+                  {"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y","net":"y"},
+                                                         {"name":"z1","net":"z1"},{"name":"z0","net":"z0"}]}]}]})",
+     {"111", "110", "001", "000"}},
+    // The bus port P of io2 on one net twice: an input port, and a net of
+    // the block.
+    {"InOutPinHoldingANetTwice",
+     R"({"blocks":[)" + std::string(kReadingInOutBlock) + R"(
+        {"name":"top","nets":["a","n","y1","y0","z1","z0"],
+         "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                  {"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"n"}]},
+                       {"label":"X1","block":"io2","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["a","a"]},
+                                                           {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]},
+                       {"label":"X2","block":"io2","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["n","n"]},
+                                                           {"name":"y1","net":"z1"},{"name":"y0","net":"z0"}]}]}]})",
+     {"0110", "1001"}},
+    // A ground net on rdio's INOUT pin.
+    {"InOutPinOnASupply",
+     R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"U1","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"GND"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"01", "00"}},
     // Blocks whose names, written, would be one: `this` takes a "v" as a
     // keyword, and vthis (which instantiates it) is named so.
     {"KeywordBlockBesideItsWrittenName",
@@ -202,12 +258,7 @@ const Circuit kCircuits[] = {
     // in the other order by the pins of the block's instance: each pin
     // still meets its own port.
     {"KeywordPortBesideItsWrittenName",
-     R"({"blocks":[
-        {"name":"child","nets":["m","n","y1","y0"],
-         "ports":[{"name":"vmailbox","type":"input","net":"n"},{"name":"mailbox","type":"input","net":"m"},
-                  {"name":"y1","type":"output","net":"y1"},{"name":"y0","type":"output","net":"y0"}],
-         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y1"}]},
-                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y0"}]}]},
+     R"({"blocks":[)" + std::string(kMailboxChild) + R"(
         {"name":"top","nets":["a","b","y1","y0"],
          "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
          "components":[{"label":"X1","block":"child","pins":[{"name":"mailbox","net":"a"},{"name":"vmailbox","net":"b"},
@@ -216,12 +267,7 @@ const Circuit kCircuits[] = {
     // The same block, whose instance lists only the pin mailbox: it still
     // meets the port mailbox, not the one written vmailbox.
     {"KeywordPortListedAlone",
-     R"({"blocks":[
-        {"name":"child","nets":["m","n","y1","y0"],
-         "ports":[{"name":"vmailbox","type":"input","net":"n"},{"name":"mailbox","type":"input","net":"m"},
-                  {"name":"y1","type":"output","net":"y1"},{"name":"y0","type":"output","net":"y0"}],
-         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y1"}]},
-                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y0"}]}]},
+     R"({"blocks":[)" + std::string(kMailboxChild) + R"(
         {"name":"top","nets":["a","y"],
          "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
          "components":[{"label":"X1","block":"child","pins":[{"name":"mailbox","net":"a"},{"name":"y1","net":"y"}]}]}]})",
@@ -349,8 +395,9 @@ Judged NetlistAndSimulate(const std::string& design, const Mode& mode, const gat
 
 class PortNets : public JudgedRunInFolder, public ::testing::WithParamInterface<std::tuple<Circuit, Mode>> {};
 
-TEST_P(PortNets, SimulatesAsTheEvaluatorSays) {
-  const auto& [circuit, mode] = GetParam();
+// The circuit netlisted in the mode simulates as the evaluator says, and
+// Verilator takes the netlist.
+void ExpectSimulatesAsTheEvaluatorSays(const Circuit& circuit, const Mode& mode) {
   const std::size_t inputs = gatedesign::Evaluate(circuit.design, "top", {}).inputs.size();
   const std::vector<std::string> vectors = gatedesign::AllVectors(inputs);
   const gatedesign::Evaluation evaluation = gatedesign::Evaluate(circuit.design, "top", vectors);
@@ -364,10 +411,31 @@ TEST_P(PortNets, SimulatesAsTheEvaluatorSays) {
   }
 }
 
+TEST_P(PortNets, SimulatesAsTheEvaluatorSays) {
+  const auto& [circuit, mode] = GetParam();
+  ExpectSimulatesAsTheEvaluatorSays(circuit, mode);
+}
+
 INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::ValuesIn(kCircuits), ::testing::ValuesIn(kModes)),
                          [](const ::testing::TestParamInfo<std::tuple<Circuit, Mode>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+const Circuit& CircuitNamed(const std::string& name);
+
+// A unit of the global signals named by option holds the supplies too: a
+// supply on an INOUT pin is then a reference into it, which the pin reads
+// through a wire of its own like any global net.
+class NamedGlobalsUnit : public JudgedRunInFolder {};
+
+TEST_F(NamedGlobalsUnit, SupplyOnAnInOutPinSimulatesAsTheEvaluatorSays) {
+  for (const Mode& mode : {Mode{"OneFile", {"-global_signals_unit=GLOBALS"}},
+                           Mode{"BitByBit", {"-global_signals_unit=GLOBALS", "-nobus"}}}) {
+    SCOPED_TRACE(mode.name);
+    fs::remove_all("genhdl");
+    ExpectSimulatesAsTheEvaluatorSays(CircuitNamed("InOutPinOnASupply"), mode);
+  }
+}
 
 // Random designs of the design library, several circuits (one per seed)
 // under one top each, netlisted in each mode and simulated against the
@@ -480,9 +548,10 @@ TEST_F(PortReports, PortsThatCannotBeTiedAreReported) {
   EXPECT_NE(text.find(".A(A)"), std::string::npos) << text;
 }
 
-// INOUT pins that a tool checking tristate drivers refuses: one whose
-// connection holds a net twice, one on a global net. Each is reported with
-// its block and pin; the run succeeds.
+// INOUT pins whose connection a tool checking tristate drivers refuses as
+// it stands: one that holds a net twice, one on a global net. Each reads
+// its net through a wire of its own and is reported with its block and pin
+// (what it drives there does not reach the net); the run succeeds.
 TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
   testkit::WriteWholeFile("database/design.json", R"({"blocks":[{"name":"top","nets":["a",{"label":"G","global":true}],
       "ports":[{"name":"a","type":"input"}],
@@ -492,7 +561,13 @@ TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
       {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U1 holds net a twice;"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U2 is on the global net G;"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U2 is on the global net G; it reads G through a wire "
+                         "of its own"),
+            std::string::npos)
+      << run.out;
+  const std::string text = testkit::ReadWholeFile("genhdl/database.v");
+  EXPECT_NE(text.find("assign G_inout = global_signals.G;"), std::string::npos) << text;
+  EXPECT_NE(text.find(".A({va,a_inout})"), std::string::npos) << text;
 }
 
 // A bidirectional port whose net has another label is reported as an

@@ -444,15 +444,29 @@ void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierar
   // A net that a port names is written as the port, never as a bus bit.
   for (const CHDLWirePtr& wire : std::as_const(*module).GetWires())
     if (wire && wire->GetPortNet() != CHDLWire::PortNet::kNone) declared.Add(wire);
+  // A wire of a tie as the module writes it: its name, or its bit of a bus.
+  const auto appendTieWire = [&](const CHDLWirePtr& wire) {
+    CHDLWirePtr bit = declared.Contains(wire) ? nullptr : MakeBusBitWire(wire, declared);
+    AppendWireName(out, bit ? *bit : *wire, splitBuses, *factory);
+  };
   for (const CHDLModule::PortTie& tie : std::as_const(*module).GetPortTies()) {
     Append(out, indent.text, "assign ");
     if (tie.targetWire) {
-      CHDLWirePtr target = declared.Contains(tie.targetWire) ? nullptr : MakeBusBitWire(tie.targetWire, declared);
-      AppendWireName(out, target ? *target : *tie.targetWire, splitBuses, *factory);
+      appendTieWire(tie.targetWire);
     } else {
       out += tie.target;
     }
-    Append(out, " = ", tie.source, ';', kEol);
+    out += " = ";
+    if (!tie.sourceWire) {
+      out += tie.source;
+    } else if (const SSignalName& signal = tie.sourceWire->GetSignalName(); globals.Qualifies(signal)) {
+      std::string name = WireName(*tie.sourceWire, splitBuses, *factory);
+      QualifySignalName(name, signal, true, globals.name);
+      out += name;
+    } else {
+      appendTieWire(tie.sourceWire);
+    }
+    Append(out, ';', kEol);
   }
   Append(out, indent.text, kEol);
   InstanceWriter writer(options, splitBuses, globals, declared, node, *factory);

@@ -275,6 +275,13 @@ void CHDLPort::Disconnect(const CHDLWirePtr& wire) {
   }
 }
 
+void CHDLPort::ReplaceConnections(const std::vector<ConnectionRecord>& records) {
+  m_record.first = ConnectionRecord{};
+  m_record.hasFirst = false;
+  if (m_record.extra) m_record.extra->more.reset();
+  for (const ConnectionRecord& record : records) Connect(record.wire, record.bit);
+}
+
 std::vector<CHDLWirePtr> CHDLPort::GetConnectedWires() const {
   std::vector<CHDLWirePtr> wires;
   const std::span<const ConnectionRecord> records = GetConnectionRecords();

@@ -99,13 +99,15 @@ class CHDLModule {
   std::vector<ModelPortRecord>& GetPinMap() { return GetModelPorts(); }
   const std::vector<ModelPortRecord>& GetPinMap() const { return GetModelPorts(); }
   // A port tied to a net that another port of the block names: written as
-  // `assign target = source;` (target and source as written).
-  // "assign target = source;". With a target wire, the target is that
-  // net as the module writes it (its name, or its bit of a bus).
+  // "assign target = source;" (target and source as written). With a target
+  // wire, the target is that net as the module writes it (its name, or its
+  // bit of a bus); with a source wire, so is the source (a global net
+  // qualified by the unit of the global signals).
   struct PortTie {
     std::string target;
     std::string source;
     CHDLWirePtr targetWire = nullptr;
+    CHDLWirePtr sourceWire = nullptr;
   };
   void AddPortTie(PortTie tie);
   const std::vector<PortTie>& GetPortTies() const;

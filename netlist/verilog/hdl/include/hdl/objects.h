@@ -160,6 +160,8 @@ class CHDLPort {
   void Connect(const CHDLWirePtr& wire, int bit);
   // Removes the whole-wire connection of the wire; its bit connections stay.
   void Disconnect(const CHDLWirePtr& wire);
+  // The connections become `records`, in order (each as Connect makes it).
+  void ReplaceConnections(const std::vector<ConnectionRecord>& records);
   // The wire of every connection, in order (a wire connected twice twice).
   std::vector<CHDLWirePtr> GetConnectedWires() const;
   std::span<const ConnectionRecord> GetConnectionRecords() const;
