@@ -186,6 +186,29 @@ const Circuit kCircuits[] = {
                        {"label":"X1","block":"child","pins":[{"name":"P[1:0]","type":"input","nets":["b","a"]},
                                                             {"name":"w","type":"output","net":"w"}]}]}]})",
      {"010", "011", "100", "101"}},
+    // A net of the block between an INOUT pin and an input pin, listed in
+    // that order.
+    {"InOutPinBeforeAnInputPinOnANet",
+     R"({"blocks":[{"name":"top","nets":["a","n","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"n"}]},
+                      {"label":"U2","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"n"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"10", "01"}},
+    // Nets named like classes of SystemVerilog's package std (process,
+    // mailbox), which Verilator takes for types even escaped, inside a
+    // block and on its instance's pins.
+    {"NetsNamedLikeStdClasses",
+     R"({"blocks":[
+        {"name":"child","nets":["a","process","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"process"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"process"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","process","mailbox","y"],
+         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"process"}]},
+                       {"label":"X1","block":"child","pins":[{"name":"a","net":"process"},{"name":"y","net":"mailbox"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"mailbox"},{"name":"Y","type":"output","net":"y"}]}]}]})",
+     {"0", "1"}},
     // A bus pin on a global net and a plain net (bit by bit, each bit is
     // qualified by the unit of the global signals as its own net is).
     {"GlobalNetBesideAPlainNetInABus",
