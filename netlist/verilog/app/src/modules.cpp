@@ -189,7 +189,7 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
   ReleaseExtractionTables();
   for (const Built& each : built) {
     const CHDLModulePtr& module = each.module;
-    ResolveNameClashes(*module, noBus, options.Value(kOptP));
+    ResolveNameClashes(*module, noBus, options.Value(kOptP), suppliesQualified);
     modules.push_back(module);
     for (const auto& tree : roots.Trees()) kelmar2hdl::AssignModuleToNodes(tree.get(), each.legalBlockName, module);
     if (library) {

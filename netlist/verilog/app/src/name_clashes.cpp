@@ -289,7 +289,7 @@ HDLNamePtr MakeUniquePrefixedLabel(NameSet& set, const HDLNamePtr& label, const 
 
 }  // namespace
 
-void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefix) {
+void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefix, bool suppliesQualified) {
   const CHDLObjectFactoryPtr& factory = GetObjectFactory();
   NameSet set;
   // About one name per instance label, net, port and parameter, and the
@@ -380,6 +380,10 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
       ReserveName(set, TextOf(wire->GetNameObject()));
       continue;
     }
+    // A global net in the unit of the global signals is one net of one name
+    // in every module: the module refers to it through the unit, so no name
+    // of the module's own is in its way.
+    if (signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified)) continue;
     // (The name object stays while `name` is read: it is replaced last.)
     const std::string& name = TextOf(wire->GetNameObject());
     const auto entry = driven.count(wire.get()) ? renamed.end() : renamed.find(name);

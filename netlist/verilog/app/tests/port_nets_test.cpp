@@ -120,6 +120,18 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
      {"0", "1"}},
+    // A global net named like the cell that drives it (buf): one net of one
+    // name in the block of the cell and in the block that reads it.
+    {"GlobalNetNamedLikeACell",
+     R"({"blocks":[
+        {"name":"drv","nets":["a",{"label":"buf","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"buf"}]}]},
+        {"name":"rd","nets":["y",{"label":"buf","global":true}],"ports":[{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"buf"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
+     {"1", "0"}},
     // Nets n1, n0 are members of K and of M, which also holds n2: each net
     // is one bit, whichever bus a pin reads it through.
     {"NetInTwoBuses",

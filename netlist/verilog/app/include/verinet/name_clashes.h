@@ -71,8 +71,11 @@ class ModuleNames {
 
 // Instance labels are made unique as the netlist writes them: with the -p
 // prefix `prefix` in front (a label whose prefixed form is taken gets v in
-// front of the label, `U1` -> `vU1`, written `P_vU1`).
-void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus, const std::string& prefix = "");
+// front of the label, `U1` -> `vU1`, written `P_vU1`). The global nets that
+// the unit of the global signals holds (supplies too when
+// `suppliesQualified`) keep their names.
+void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus, const std::string& prefix = "",
+                        bool suppliesQualified = false);
 
 // The pins of the instances of a block take the names its module's ports
 // were given, matched by their names in the design: a pin is named as its
