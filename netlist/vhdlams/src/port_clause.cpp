@@ -76,6 +76,55 @@ void ForEachBlockPort(const VHDLgen::Block& block, Visit visit) {
   }
 }
 
+// A label up to its index.
+std::string BaseName(const std::string& label) { return label.substr(0, label.find_first_of("[(")); }
+
+// What the buses of a block and its bus ports claim, by their bases as VHDL
+// compares them: the base as written, its bracket, and the bits it holds
+// (every bit for a port, whose range a net cannot widen).
+struct BusClaim {
+  std::string base;
+  char open;
+  modelmap::BitRange range;
+  bool port;
+};
+using BusClaims = std::unordered_map<std::string, std::vector<BusClaim>, port::IHash, port::IEqual>;
+
+// Whether the tables would take a net label for a bit that a bus or bus
+// port claims: a base of `claims` with an index (A(0), a[3]), or a name
+// they read as a bit (A0 for A[], as NetTable::Match reads it). A bit
+// name of a bus's base as written, with its bracket, beyond the bus's range
+// (D[2] beside D[1:0]) is no such bit: it widens the bus's vector.
+bool TakenForABusBit(const std::string& label, const BusClaims& claims) {
+  const auto claimed = [&](const std::string& base, char open, const std::string& digits) {
+    const auto found = claims.find(base);
+    if (found == claims.end()) return false;
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return true;
+    const std::int64_t bit = std::stoll(digits);
+    for (const BusClaim& claim : found->second) {
+      const std::int64_t low = std::min(claim.range.left, claim.range.right);
+      const std::int64_t high = std::max(claim.range.left, claim.range.right);
+      if (claim.port || claim.base != base || (open != 0 && claim.open != open) || (bit >= low && bit <= high))
+        return true;
+    }
+    return false;
+  };
+  if (const std::size_t open = label.find_first_of("[("); open != std::string::npos) {
+    const char close = label[open] == '[' ? ']' : ')';
+    if (open == 0 || label.back() != close) return false;
+    return claimed(label.substr(0, open), label[open], label.substr(open + 1, label.size() - open - 2));
+  }
+  const std::size_t start = label.find_first_of("0123456789");
+  if (start == std::string::npos || start == 0 || label.find_first_not_of("0123456789", start) != std::string::npos)
+    return false;
+  const auto found = claims.find(label.substr(0, start));
+  if (found == claims.end()) return false;
+  // The tables compare these bases exactly.
+  for (const BusClaim& claim : found->second)
+    if (claim.base == label.substr(0, start)) return claimed(claim.base, 0, label.substr(start));
+  return false;
+}
+
 }  // namespace
 
 void VHDLgen::WritePortDeclaration(const netdata& record, const std::string& mode, bool floating) {
@@ -128,7 +177,23 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     portNetsByName.emplace(name, nets.IsValid() ? IndexOf(**nets) : 0);
     if (nets.IsValid()) portsByNet.emplace(IndexOf(**nets), name);
   });
-  if (portNetsByName.empty()) return;
+  // The buses of the block and its bus ports, by their bases as VHDL compares them.
+  BusClaims claims;
+  Kelmar::IteratorT<Kelmar::IBus> blockBuses;
+  for (block->GetIterBuses(blockBuses); blockBuses.IsValid(); ++blockBuses) {
+    const BusMembers& members = MembersOf(*blockBuses);
+    if (members.list || members.base.empty()) continue;
+    claims[members.base].push_back({members.base, members.open, members.range, false});
+  }
+  // A one-bit port's own net may carry its name (p[0:0]): it is the port, not a net beside it.
+  std::unordered_map<std::uint64_t, std::string> bitPortNets;
+  ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& name) {
+    const std::size_t open = name.find_first_of("[(");
+    if (open == std::string::npos || open == 0) return;
+    claims[name.substr(0, open)].push_back({name.substr(0, open), name[open], {}, true});
+    Kelmar::IteratorT<Kelmar::INet> own;
+    for (dbPort.GetIterNetsConnected(own); own.IsValid(); ++own) bitPortNets.emplace(IndexOf(**own), name);
+  });
   Kelmar::IteratorT<Kelmar::INet> nets;
   block->GetIterNets(nets);
   for (; nets.IsValid(); ++nets) {
@@ -138,6 +203,24 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     if (buses.IsValid()) continue;
     Kelmar::String label;
     nets->GetLabel(label);
+    const auto ownPort = bitPortNets.find(IndexOf(**nets));
+    if (!claims.empty() && TakenForABusBit(label.str(), claims) &&
+        (ownPort == bitPortNets.end() || !port::IEquals(BaseName(ownPort->second), BaseName(label.str())))) {
+      // A net named like a bit of a bus (A(0), A[0] or A0 beside A[1:0]) of
+      // which it is no member is a net of its own: kept apart under a name
+      // without brackets, so that no lookup takes it for the bus's bit nor
+      // makes a second vector of the bus's name.
+      std::string name = label.str();
+      for (char& c : name) {
+        if (c == '[') c = '\x02';
+        if (c == ']') c = '\x03';
+        if (c == '(') c = '\x04';
+        if (c == ')') c = '\x05';
+      }
+      shadowedNets_.emplace(IndexOf(**nets), name + kShadowMark);
+      continue;
+    }
+    if (portNetsByName.empty()) continue;
     if (const auto own = portsByNet.find(IndexOf(**nets));
         own != portsByNet.end() && own->second != label.str() && port::IEquals(own->second, label.str())) {
       shadowedNets_.emplace(IndexOf(**nets), own->second);

@@ -1067,6 +1067,31 @@ const GateRow kGateRows[] = {
                       {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"m0"},{"name":"Y","type":"output","net":"z"}]}]}]})",
      {"11", "10", "11", "00"}},
+    // Nets A(0), A[1] and A0 beside bus A[1:0] (members m1, m0), in top and
+    // in sub (beside its bus port A[1:0]): each a net of its own.
+    {"NetsNamedLikeBitsOfABus",
+     R"json({"blocks":[{"name":"top","nets":["a","b","m1","m0","A(0)","A[1]","A0","y2","y3"],
+        "buses":[{"label":"A[1:0]","nets":["m1","m0"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output","net":"A[1]"},
+                 {"name":"y2","type":"output"},{"name":"y3","type":"output"}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","nets":["a","b"]},{"name":"Y[1:0]","type":"output","bus":"A[1:0]"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"A(0)"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"A[1]"}]},
+                      {"label":"U4","name":"xor2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A(0)"},{"name":"B","type":"input","net":"m0"},{"name":"Y","type":"output","net":"A0"}]},
+                      {"label":"X1","block":"sub","pins":[{"name":"A[1:0]","type":"input","nets":["A0","m1"]},{"name":"Y","type":"output","net":"y3"}]},
+                      {"label":"U5","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A0"},{"name":"Y","type":"output","net":"y2"}]}]},
+       {"name":"sub","nets":["i1","i0","A(0)","y"],"buses":[{"label":"A[1:0]","nets":["i1","i0"]}],
+        "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"Y","type":"output","net":"y"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i0"},{"name":"Y","type":"output","net":"A(0)"}]},
+                      {"label":"U2","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A(0)"},{"name":"B","type":"input","net":"i1"},{"name":"Y","type":"output","net":"y"}]}]}]})json",
+     {"110", "001", "101", "011"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
