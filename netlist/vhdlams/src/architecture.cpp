@@ -457,27 +457,36 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   WriteConstantDeclarations(attributes);
 
   AliasBidirectionalPortNets(blockName);
-  // A port's net of another label that no pin touches has the port's type.
-  for (const netdata& port : blockNets) {
-    if (!port.isPort || port.type.empty()) continue;
-    const auto inner = portNets.find(port.text);
-    if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
-    netdata* net = HasBracket(inner->second) ? blockNets.Find(inner->second) : blockNets.FindKey(inner->second);
-    if (net && !net->isPort && net->type.empty() && net->IsArray() == port.IsArray()) net->type = port.type;
-  }
-  // So do the nets of a port that lists them, with the type of its elements.
-  for (const ListedPortBit& bit : listedPortBits) {
-    if (HasBracket(bit.net)) continue;
-    netdata* net = blockNets.FindKey(bit.net);
-    if (!net || net->isPort || !net->type.empty() || net->IsArray()) continue;
-    const netdata* port = blockNets.FindKey(bit.portBit.substr(0, bit.portBit.find('(')));
+  // The type of an element of a port vector.
+  const auto elementType = [&](const netdata* port) {
     std::string type = port ? port->type : std::string();
     if (type.size() > 7 && port::IEquals(std::string_view(type).substr(type.size() - 7), "_vector")) {
       type.resize(type.size() - 7);
     } else {
       type = defaultTypes.scalar;
     }
-    net->type = type;
+    return type;
+  };
+  // A port's net of another label that no pin touches has the port's type
+  // (a one-bit port vector's scalar net, the type of its element).
+  for (const netdata& port : blockNets) {
+    if (!port.isPort || port.type.empty()) continue;
+    const auto inner = portNets.find(port.text);
+    if (inner == portNets.end() || port::IEquals(inner->second, port.text)) continue;
+    netdata* net = HasBracket(inner->second) ? blockNets.Find(inner->second) : blockNets.FindKey(inner->second);
+    if (!net || net->isPort || !net->type.empty()) continue;
+    if (net->IsArray() == port.IsArray()) {
+      net->type = port.type;
+    } else if (port.IsArray() && port.left == port.right) {
+      net->type = elementType(&port);
+    }
+  }
+  // So do the nets of a port that lists them, with the type of its elements.
+  for (const ListedPortBit& bit : listedPortBits) {
+    if (HasBracket(bit.net)) continue;
+    netdata* net = blockNets.FindKey(bit.net);
+    if (!net || net->isPort || !net->type.empty() || net->IsArray()) continue;
+    net->type = elementType(blockNets.FindKey(bit.portBit.substr(0, bit.portBit.find('('))));
   }
   JoinSharedBusBits(block, blockName);
   MakeNetNamesUnique();

@@ -1092,6 +1092,12 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"A(0)"},{"name":"B","type":"input","net":"i1"},{"name":"Y","type":"output","net":"y"}]}]}]})json",
      {"110", "001", "101", "011"}},
+    // sub's one-bit bus ports P[4:4] and Q[0:0] on plain nets that no pin of sub touches, so that only the ports type them.
+    {"OneBitBusPortsOnPlainNets",
+     R"({"blocks":[{"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[4:4]","type":"input","net":"a"},{"name":"Q[0:0]","type":"output","net":"y"}]}]},
+       {"name":"sub","nets":["n"],"ports":[{"name":"P[4:4]","type":"input","net":"n"},{"name":"Q[0:0]","type":"output","net":"n"}]}]})",
+     {"0", "1"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
