@@ -339,14 +339,17 @@ void VHDLgen::MakeNetNamesUnique() {
   visible.insert(defaultTypes.array);
   for (const auto& [cell, unused] : suffixedDeclNames) visible.insert(LegalizeVhdlName(cell).identifier);
   for (const netdata& record : blockNets) visible.insert(record.type);
-  FoldedNameSet& taken = netIdentifiers_;
-  taken.clear();
+  CaseBlindIndex& taken = netIdentifiers_;
+  taken.Reset(blockNets.Count());
+  const auto identifierAt = [this](std::uint32_t position) { return NetIdentifierAt(position); };
+  std::uint32_t position = 0;
   // Extended identifiers compare exactly: those the block has already (ports
   // apart from their case twins), which a renamed net must not repeat.
   std::unordered_set<std::string> extendedTaken;
   for (const netdata& record : blockNets)
     if (record.isPort && !record.vhdlName.empty() && record.vhdlName[0] == '\\') extendedTaken.insert(record.vhdlName);
   for (netdata& record : blockNets) {
+    const std::uint32_t at = position++;
     const std::string& name = record.vhdlName;
     if (!record.isPort && name.size() > 2 && name[0] == '\\' && !record.isArrayElement &&
         !extendedTaken.insert(name).second) {
@@ -359,10 +362,10 @@ void VHDLgen::MakeNetNamesUnique() {
     }
     if (name.empty() || name[0] == '\\' || record.isArrayElement) continue;
     if (record.isPort) {
-      taken.Insert(name);
+      taken.Insert(name, at, identifierAt);
       continue;
     }
-    if (!visible.count(name) && taken.Insert(name)) continue;
+    if (!visible.count(name) && taken.Insert(name, at, identifierAt)) continue;
     std::string extended = ExtendedIdentifier(name);
     for (int n = 1; !extendedTaken.insert(extended).second; ++n) extended = ExtendedIdentifier(name + "_" + std::to_string(n));
     (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(name, extended);

@@ -19,54 +19,27 @@ namespace {
 bool HasBracket(const std::string& text) { return text.find_first_of("[]()") != std::string::npos; }
 
 // The instance labels of a block, compared without regard to case as VHDL
-// compares them, at four bytes a component: a slot holds the position of the
-// component whose label it is and four bits of the label's hash, and the
-// label is made again from the component where those bits match. The few
-// numbered twins are kept as texts.
+// compares them, by the positions of the components whose labels they are
+// (CaseBlindIndex). The few numbered twins are kept as texts.
 class LabelIndex {
  public:
   // Room for the labels of `count` components.
-  explicit LabelIndex(std::size_t count) {
-    std::size_t slots = 64;
-    while (slots * 3 < count * 4) slots *= 2;
-    slots_.assign(slots, 0);
-  }
+  explicit LabelIndex(std::size_t count) { labels_.Reset(count); }
   // Adds the label of the component at `position` unless an equal one is
   // held; `labelAt(position)` makes the label of a position held.
   template <typename LabelAt>
   bool Insert(std::string_view label, std::uint32_t position, LabelAt&& labelAt) {
     if (!numbered_.empty() && numbered_.Contains(label)) return false;
-    std::uint32_t* const slot = Find(label, labelAt);
-    if (*slot != 0) return false;
-    *slot = (Hash(label) & kTagBits) | (position + 1);
-    return true;
+    return labels_.Insert(label, position, labelAt);
   }
   // Adds a numbered label unless an equal one is held.
   template <typename LabelAt>
   bool InsertNumbered(std::string_view label, LabelAt&& labelAt) {
-    return *Find(label, labelAt) == 0 && numbered_.Insert(label);
+    return !labels_.Contains(label, labelAt) && numbered_.Insert(label);
   }
 
  private:
-  // A position is below 2^28 (the design database's ids are).
-  static constexpr std::uint32_t kTagBits = 0xF0000000u;
-  static std::uint32_t Hash(std::string_view label) {
-    const std::size_t hash = port::IHash()(label);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-  }
-  // The slot holding a label equal to `label`, or the free one where it belongs.
-  template <typename LabelAt>
-  std::uint32_t* Find(std::string_view label, LabelAt& labelAt) {
-    const std::uint32_t hash = Hash(label);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      std::uint32_t& slot = slots_[i];
-      if (slot == 0) return &slot;
-      if ((slot & kTagBits) == (hash & kTagBits) && port::IEquals(labelAt((slot & ~kTagBits) - 1), label))
-        return &slot;
-    }
-  }
-  std::vector<std::uint32_t> slots_;  // 0: free
+  CaseBlindIndex labels_;
   FoldedNameSet numbered_;
 };
 
@@ -89,6 +62,11 @@ int VHDLgen::ArrayCopies(const Comp& comp) {
 }
 
 std::size_t LabelSet::count(std::string_view label) const {
+  if (pending_) {
+    const std::function<void(LabelSet&)> list = std::move(pending_);
+    pending_ = nullptr;
+    list(const_cast<LabelSet&>(*this));
+  }
   if (!sorted_) {
     std::sort(labels_.begin(), labels_.end());
     labels_.erase(std::unique(labels_.begin(), labels_.end()), labels_.end());
@@ -101,7 +79,12 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
   UseFactsOf(block, true);  // the shunts decide which components are excluded
   suffixedDeclNames.clear();
   componentDecls.clear();
-  instanceNames.reserve(block->GetCompCount());
+  // The labels of the design's text are listed only if a label is asked for.
+  instanceNames.ListLater([this, block](LabelSet& labels) {
+    ForEachPartOrInstance(block, [&](const Comp& comp) {
+      if (ArrayCopies(comp) == 0) labels.InsertView(comp->LabelView());
+    });
+  });
   // Labels compare without regard to case, as VHDL compares them: a later twin is numbered.
   labelTwins_.clear();
   const auto nameOf = [&](const Comp& comp) {
@@ -134,8 +117,6 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
       suffixedDeclNames.emplace(cell, cell);
     if (copies > 0) {
       for (int copy = 0; copy < copies; ++copy) instanceNames.insert(std::string(label) + "_" + std::to_string(copy));
-    } else {
-      instanceNames.InsertView(label);
     }
     if (const auto exclude = ExcludeValue(comp); exclude && port::IEquals(*exclude, "SHUNT") && !MakeShunt(comp))
       keptShunts_.insert(IndexOf(*comp));

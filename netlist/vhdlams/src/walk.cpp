@@ -240,7 +240,7 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
   // A label that is a net's or port's identifier without regard to case is taken as well.
   const auto taken = [&](const std::string& candidate) {
     return takenIn(globalNets, candidate) || takenIn(blockNets, candidate) ||
-           netIdentifiers_.Contains(candidate);
+           netIdentifiers_.Contains(candidate, [this](std::uint32_t position) { return NetIdentifierAt(position); });
   };
   if (taken(name)) {
     const std::string first = name;

@@ -95,5 +95,27 @@ TEST_F(Shunts, OnlyShortsThatWereMadeLeaveTheirComponentOut) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // reported once
 }
 
+// The index of names kept as positions: names of a table (here a list) read
+// back through their positions, as it grows from empty well past its first
+// room, compared without regard to case.
+TEST(CaseBlindIndex, NamesReadBackByPositionWithoutRegardToCase) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) names.push_back((i % 2 ? "Net_" : "U") + std::to_string(i));
+  const auto nameAt = [&](std::uint32_t position) { return std::string_view(names[position]); };
+  CaseBlindIndex index;
+  EXPECT_FALSE(index.Contains("net_1", nameAt));
+  for (std::uint32_t i = 0; i < names.size(); ++i) EXPECT_TRUE(index.Insert(names[i], i, nameAt)) << names[i];
+  for (const char* twin : {"NET_1", "u0", "net_4999", "U4998"}) {
+    EXPECT_TRUE(index.Contains(twin, nameAt)) << twin;
+    names.emplace_back(twin);
+    EXPECT_FALSE(index.Insert(twin, static_cast<std::uint32_t>(names.size() - 1), nameAt)) << twin;
+  }
+  for (const char* other : {"net_0", "U1", "Net_5001", "U", ""}) EXPECT_FALSE(index.Contains(other, nameAt)) << other;
+  EXPECT_THROW(index.Insert("far", 0xFFFFFFFu, nameAt), std::length_error);
+  index.Reset(10);
+  EXPECT_TRUE(index.empty());
+  EXPECT_FALSE(index.Contains("U0", nameAt));
+}
+
 }  // namespace
 }  // namespace vhdlams

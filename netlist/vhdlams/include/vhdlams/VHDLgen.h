@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,29 +102,110 @@ class FoldedNameSet {
   port::TextSet names_;
 };
 
-// The instance labels of a block. Every component adds its label, but only
-// the few labels equal to their cell name are asked for: the labels are
-// sorted on the first question after a change, not kept in a tree. A label
-// the open design holds is kept as a view of it; any other one is copied.
+// Names compared as VHDL compares identifiers, without regard to ASCII case,
+// each kept as the four-byte position of the record that holds it (below
+// 2^28) beside four bits of its hash: where those bits match, the name is
+// read again from its record (`nameAt(position)`). A block of a million
+// labels or nets then keeps no copy of a name, and at most three slots for
+// every two names.
+class CaseBlindIndex {
+ public:
+  // Empty, with room for `count` names before it grows.
+  void Reset(std::size_t count) {
+    std::vector<std::uint32_t>(SlotsFor(count), 0).swap(slots_);
+    count_ = 0;
+  }
+  void clear() {
+    std::vector<std::uint32_t>().swap(slots_);
+    count_ = 0;
+  }
+  bool empty() const { return count_ == 0; }
+  // Adds the name of the record at `position` unless an equal one is held; whether it was added.
+  template <typename NameAt>
+  bool Insert(std::string_view name, std::uint32_t position, NameAt&& nameAt) {
+    if (position >= ~kTagBits) throw std::length_error("too many names in a block");
+    if ((count_ + 1) * 3 > slots_.size() * 2) Rehash(SlotsFor(2 * count_ + 1), nameAt);
+    const std::uint32_t hash = Hash(name);
+    std::uint32_t* const slot = Find(name, hash, nameAt);
+    if (*slot != 0) return false;
+    *slot = Tag(hash) | (position + 1);
+    ++count_;
+    return true;
+  }
+  template <typename NameAt>
+  bool Contains(std::string_view name, NameAt&& nameAt) const {
+    return count_ != 0 && *Find(name, Hash(name), nameAt) != 0;
+  }
+
+ private:
+  static constexpr std::uint32_t kTagBits = 0xF0000000u;
+  // The case-blind hash mixed so that its high bits, which choose the home
+  // slot, depend on every byte of the name.
+  static std::uint32_t Hash(std::string_view name) {
+    return static_cast<std::uint32_t>((std::uint64_t{port::IHash()(name)} * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+  // The home slot comes from the high bits of the hash, the tag from the low ones.
+  static std::uint32_t Tag(std::uint32_t hash) { return hash << 28; }
+  std::size_t Home(std::uint32_t hash) const { return (std::uint64_t{hash} * slots_.size()) >> 32; }
+  static std::size_t SlotsFor(std::size_t count) { return std::max<std::size_t>(16, count + count / 2 + 1); }
+  // The slot holding a name equal to `name`, or the free one where it belongs.
+  template <typename NameAt>
+  std::uint32_t* Find(std::string_view name, std::uint32_t hash, NameAt& nameAt) const {
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);;) {
+      std::uint32_t& slot = slots_[i];
+      if (slot == 0) return &slot;
+      if ((slot & kTagBits) == tag && port::IEquals(nameAt((slot & ~kTagBits) - 1), name)) return &slot;
+      if (++i == slots_.size()) i = 0;
+    }
+  }
+  template <typename NameAt>
+  void Rehash(std::size_t size, NameAt& nameAt) {
+    std::vector<std::uint32_t> old(size, 0);
+    old.swap(slots_);
+    for (const std::uint32_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t i = Home(Hash(nameAt((slot & ~kTagBits) - 1)));
+      while (slots_[i] != 0)
+        if (++i == slots_.size()) i = 0;
+      slots_[i] = slot;
+    }
+  }
+
+  mutable std::vector<std::uint32_t> slots_;  // 0: free
+  std::size_t count_ = 0;
+};
+
+// The instance labels of a block. Every component has its label in it, but
+// only the few labels equal to their cell name are asked for: the labels the
+// open design holds are listed by a source the block gives, when the first
+// question comes (most blocks are never asked, and a block of a million
+// components then keeps no list of a million labels), and sorted on the first
+// question after a change, not kept in a tree. Any other label is copied in
+// when it is made.
 class LabelSet {
  public:
-  void reserve(std::size_t count) { labels_.reserve(count); }
   void insert(std::string label) { InsertView(owned_.emplace_back(std::move(label))); }
   // `label` stays valid while the set holds it (the text of the open design).
   void InsertView(std::string_view label) {
     labels_.push_back(label);
     sorted_ = false;
   }
+  // `list` calls InsertView for the labels of the open design, once, before
+  // the first question; it stays valid until then or until clear().
+  void ListLater(std::function<void(LabelSet&)> list) { pending_ = std::move(list); }
   std::size_t count(std::string_view label) const;
   void clear() {
     labels_.clear();
     owned_.clear();
+    pending_ = nullptr;
     sorted_ = true;
   }
 
  private:
   mutable std::vector<std::string_view> labels_;
   std::deque<std::string> owned_;  // the copied labels; a deque keeps them in place
+  mutable std::function<void(LabelSet&)> pending_;
   mutable bool sorted_ = true;
 };
 
@@ -617,8 +700,10 @@ class VHDLgen {
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
   std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
   // The basic identifiers of the block's ports and nets, compared as VHDL
-  // does: an instance label must not be one of them.
-  FoldedNameSet netIdentifiers_;
+  // does: an instance label must not be one of them. Each is the vhdlName of
+  // its record in blockNets (NetIdentifierAt).
+  CaseBlindIndex netIdentifiers_;
+  std::string_view NetIdentifierAt(std::uint32_t position) const { return blockNets.At(position).vhdlName; }
   std::unordered_map<std::string, std::string> entityNames_;   // block name to its entity's identifier
   std::unordered_set<std::string, port::IHash, port::IEqual> entitiesTaken_;
   // The SPICE library files of the run, each read once: the first holding a subcircuit.

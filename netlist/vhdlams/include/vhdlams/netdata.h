@@ -155,6 +155,9 @@ class NetTable {
   auto begin() const { return records_.begin(); }
   auto end() const { return records_.end(); }
 
+  // The record at `position` in the order of adding.
+  const netdata& At(std::size_t position) const { return records_[position]; }
+
   // The record stored under exactly this key.
   netdata* FindKey(std::string_view key) const;
 
