@@ -298,6 +298,13 @@ std::unordered_set<std::string> NamesInUse(const ModuleList& modules, const std:
       add(instance->GetNameObject(), "");
       add(instance->GetInstanceName(), prefix);
     }
+    for (const kelmar2hdl::CHDLPortPtr& port : std::as_const(*module).GetPorts())
+      if (port) add(port->GetNameObject(), "");
+    for (const kelmar2hdl::CHDLWirePtr& wire : std::as_const(*module).GetWires()) {
+      if (!wire) continue;
+      add(wire->GetNameObject(), "");
+      for (const kelmar2hdl::CHDLWirePtr& bus : wire->GetConnections()) add(bus->GetNameObject(), "");
+    }
   }
   return names;
 }

@@ -318,12 +318,13 @@ int NetlisterRun::BuildAndWrite() {
   if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(globalsEntry, "");
   BuildModules(modules_, blocks_, snapshot_, blockNames_, parser_, options_, log_, roots_, config_);
   // The unit given by name would be a second module of a name the design
-  // already uses, or hidden by an instance of its name: refused.
+  // already uses, or hidden by an instance, port or net of its name:
+  // refused.
   if (const std::string& unit = Value(kOptGlobalSignalsUnit);
       Given(kOptGlobalSignalsUnit) &&
       !NamesInUse(modules_, Value(kOptP), [&](std::string_view name) { return name == unit; }).empty()) {
     log_.Print(MakeErrorMessage("-global_signals_unit=" + unit +
-                                ": a block, cell or instance of the design has that name; choose another"));
+                                ": a block, cell, instance, port or net of the design has that name; choose another"));
     return kExitFailed;
   }
   const GlobalSignalsUnit globals = ChooseGlobalSignalsUnit(parser_, options_, modules_);

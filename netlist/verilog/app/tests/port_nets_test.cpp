@@ -132,6 +132,20 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
      {"1", "0"}},
+    // An input port named like the default unit of the global signals
+    // beside a global net the block reads: the unit steps aside.
+    {"PortNamedLikeTheGlobalsUnit",
+     R"({"blocks":[
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"rd","nets":["global_signals","y",{"label":"G","global":true}],
+         "ports":[{"name":"global_signals","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"xor2","pins":[{"name":"A","type":"input","net":"G"},{"name":"B","type":"input","net":"global_signals"},
+                                                            {"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","b","y"],"ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"global_signals","net":"b"},{"name":"y","net":"y"}]}]}]})",
+     {"1", "0", "0", "1"}},
     // Nets n1, n0 are members of K and of M, which also holds n2: each net
     // is one bit, whichever bus a pin reads it through.
     {"NetInTwoBuses",
@@ -919,6 +933,7 @@ const UnitName kUnitNames[] = {
     {"Cell", {"-global_signals_unit=inv"}, false},
     {"InstanceLabel", {"-global_signals_unit=U1"}, false},
     {"InstanceLabelAfterPrefix", {"-global_signals_unit=P_U2", "-p=P_"}, false},
+    {"Port", {"-global_signals_unit=y"}, false},
     {"FreeName", {"-global_signals_unit=GLOBALS"}, true},
     {"FreeNameInModuleFiles", {"-global_signals_unit=GLOBALS", "-mf"}, true},
 };
@@ -935,7 +950,8 @@ TEST_P(GlobalsUnitNames, ClashWithTheDesignIsRefused) {
   const testkit::ProgramRun run = testkit::RunProgram(args, ".");
   if (!row.accepted) {
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_NE(run.out.find("verinet: ERROR: " + row.args.front() + ": a block, cell or instance of the design has that name"),
+    EXPECT_NE(run.out.find("verinet: ERROR: " + row.args.front() +
+                           ": a block, cell, instance, port or net of the design has that name"),
               std::string::npos)
         << run.out;
     for (const auto& entry : fs::recursive_directory_iterator("genhdl"))

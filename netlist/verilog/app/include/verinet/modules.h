@@ -56,16 +56,17 @@ void WriteMergedModules(kelmar2hdl::CHDLOutputWriter& writer, kelmar2hdl::StubMu
                         const ModuleList& modules, const GlobalSignalsUnit& globals);
 // The unit of the run's global signals: the one of -global_signals_unit
 // (every global signal), else, when a global signal is not tied to a
-// supply value, one of a name no module, cell or instance has (those signals only: a tied
+// supply value, one of a name no module, cell, instance, port or net has (those signals only: a tied
 // one is a constant that each module declares for itself), else none.
 GlobalSignalsUnit ChooseGlobalSignalsUnit(const KELMARToolsUtils::CCmdLineParser& parser,
                                           const SNetlistOptions& options, const ModuleList& modules);
 // The names, unescaped, that `wanted` accepts among those a module of the
 // unit of global signals must not take: the modules' own, those their
-// instances name (blocks, and cells whose modules come from a library) and
-// the instances' labels as written (after the -p prefix `prefix`), since an
-// instance of the unit's name would hide the unit from the references
-// `<unit>.<net>` beside and below it. One pass over the instances.
+// instances name (blocks, and cells whose modules come from a library), the
+// instances' labels as written (after the -p prefix `prefix`), and the
+// modules' ports, nets and buses, since an instance, port or net of the
+// unit's name would hide the unit from the references `<unit>.<net>` beside
+// and below it. One pass over the instances and wires.
 std::unordered_set<std::string> NamesInUse(const ModuleList& modules, const std::string& prefix,
                                            const std::function<bool(std::string_view)>& wanted);
 // The module of the run's global signals that the unit names.
