@@ -491,10 +491,14 @@ TEST_F(NamedGlobalsUnit, SupplyOnAnInOutPinSimulatesAsTheEvaluatorSays) {
 // evaluator. SKEDRA_RANDOM_SEEDS=<first>:<count> (scripts/random-verinet)
 // runs other and more seeds than the few dozen of a normal run.
 // The shapes a normal run mixes: all but those whose netlists the judges
-// still refuse (scripts/random-verinet runs any).
+// still refuse (scripts/random-verinet runs any). Keyword names are left out
+// of one file and -mf: a block that no other instantiates is one more root
+// of the lint, and Verilator refuses a root named like a port or net of
+// the design (exit beside a port exit).
 constexpr unsigned kShapesOfARun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kInOut |
                                    gatedesign::kSupplies | gatedesign::kFeedThroughs | gatedesign::kOddRanges |
-                                   gatedesign::kBitNames | gatedesign::kPortBesideBus;
+                                   gatedesign::kBitNames | gatedesign::kPortBesideBus | gatedesign::kGlobalNets |
+                                   gatedesign::kCaseTwins;
 constexpr unsigned kShapesOfABitByBitRun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists |
                                            gatedesign::kSupplies | gatedesign::kOddRanges | gatedesign::kGlobalNets;
 
