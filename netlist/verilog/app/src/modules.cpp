@@ -58,8 +58,9 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
 // tristate drivers: a reference into the unit of the global signals, and,
 // in a concatenation, a net met twice. Such a connection gets a wire of its
 // own, driven from the net, which the pin reads as the schematic's does; a
-// pin that drives can only drive its own wire, so each is reported with its
-// block and pin. (Neither Icarus' tran nor an alias joins two nets both ways
+// pin that drives can only drive its own wire, which no reader of the net
+// sees (the netlist then simulates otherwise than the schematic), so each is
+// reported with its block and pin, and says so. (Neither Icarus' tran nor an alias joins two nets both ways
 // for every such tool.) Bit by bit, a net met twice is one pin bit each,
 // which every tool takes.
 void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
@@ -110,8 +111,10 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
                                     label + " " + why + "; " + (global ? "it reads" : "its later bits read") + " " +
                                     netLabel +
                                     " through a wire of its own (a Verilog tool that checks tristate drivers "
-                                    "refuses the connection as it stands), so what the pin drives there does not "
-                                    "reach " + netLabel + ".\n");
+                                    "refuses the connection as it stands), so what the pin drives there never "
+                                    "reaches " + netLabel + ": where " + (global ? "the pin drives " : "those bits drive ") +
+                                    netLabel + ", the netlist does not simulate as the schematic" +
+                                    (global ? "" : " (with -nobus each bit is on " + netLabel + " itself)") + ".\n");
     }
   }
 }

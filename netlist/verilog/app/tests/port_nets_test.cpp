@@ -603,8 +603,10 @@ TEST_F(PortReports, PortsThatCannotBeTiedAreReported) {
 
 // INOUT pins whose connection a tool checking tristate drivers refuses as
 // it stands: one that holds a net twice, one on a global net. Each reads
-// its net through a wire of its own and is reported with its block and pin
-// (what it drives there does not reach the net); the run succeeds.
+// its net through a wire of its own and is reported with its block and pin;
+// the report says plainly that the netlist does not simulate as the
+// schematic where the pin drives the net (what it drives there does not
+// reach the net); the run succeeds.
 TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
   testkit::WriteWholeFile("database/design.json", R"({"blocks":[{"name":"top","nets":["a",{"label":"G","global":true}],
       "ports":[{"name":"a","type":"input"}],
@@ -614,8 +616,15 @@ TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
       {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U1 holds net a twice;"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("never reaches a: where those bits drive a, the netlist does not simulate as the schematic "
+                         "(with -nobus each bit is on a itself).\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U2 is on the global net G; it reads G through a wire "
                          "of its own"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("never reaches G: where the pin drives G, the netlist does not simulate as the schematic.\n"),
             std::string::npos)
       << run.out;
   const std::string text = testkit::ReadWholeFile("genhdl/database.v");
