@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kelmar/Queries.h"
+#include "port/text.h"
 
 namespace vhdlams {
 
@@ -74,6 +75,15 @@ inline std::string RangeKey(std::string text) {
       text.replace(at, direction.size(), ":");
   }
   return text;
+}
+
+// Whether `net`, the name a block's port `port` is connected to inside the
+// block, is the port itself. A scalar port's net named like it in another
+// case is (the port's tables name it so); a bus port's bus of another case
+// is a bus of its own (p[1:0] on a bus P[1:0] beside a port P), joined to
+// the port like a bus of any other label.
+inline bool IsPortsOwnNet(std::string_view port, std::string_view net) {
+  return port.find_first_of("[(") != std::string_view::npos ? port == net : port::IEquals(port, net);
 }
 
 // The Index of a database object as one number, to key it by.

@@ -447,7 +447,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           if (std::string member = BusMemberName(*nets, connected); !member.empty()) connected = member;
         }
         portNets[p] = connected;
-        if (Kelmar::String(p).Compare(connected, Kelmar::Query::kNameIgnoringCase) != 0) {
+        if (!IsPortsOwnNet(p, connected)) {
           portBuffers[p] = connected;
           // Only a bus port has elements to refer to: a scalar port of the
           // same identifier (q beside a bus q[1:0]) must not redirect them.

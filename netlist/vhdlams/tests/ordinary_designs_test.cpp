@@ -1098,6 +1098,27 @@ const GateRow kGateRows[] = {
         "components":[{"label":"X1","block":"sub","pins":[{"name":"P[4:4]","type":"input","net":"a"},{"name":"Q[0:0]","type":"output","net":"y"}]}]},
        {"name":"sub","nets":["n"],"ports":[{"name":"P[4:4]","type":"input","net":"n"},{"name":"Q[0:0]","type":"output","net":"n"}]}]})",
      {"0", "1"}},
+    // sub's input bus port p[1:0] is on bus P[1:0], beside scalar inputs p
+    // and P: the bus is joined to its port, which pass2 reads.
+    {"BusPortOnABusOfAnotherCaseBesideItsTwins",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","d","y1","y0","yp","yq"],"buses":[{"label":"K[1:0]","nets":["c","d"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"d","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"yp","type":"output"},{"name":"yq","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p","type":"input","net":"a"},{"name":"P","type":"input","net":"b"},
+                        {"name":"p[1:0]","type":"input","bus":"K[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]},
+                        {"name":"Q","type":"output","net":"yp"},{"name":"R","type":"output","net":"yq"}]}]},
+       {"name":"sub","nets":["p","P","n1","n0","o1","o0","q","r"],
+        "buses":[{"label":"P[1:0]","nets":["n1","n0"]},{"label":"O[1:0]","nets":["o1","o0"]}],
+        "ports":[{"name":"p","type":"input","net":"p"},{"name":"P","type":"input","net":"P"},{"name":"p[1:0]","type":"input","bus":"P[1:0]"},
+                 {"name":"Y[1:0]","type":"output","bus":"O[1:0]"},{"name":"Q","type":"output","net":"q"},{"name":"R","type":"output","net":"r"}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"P[1:0]"},{"name":"Y[1:0]","type":"output","bus":"O[1:0]"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"p"},{"name":"Y","type":"output","net":"q"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"P"},{"name":"Y","type":"output","net":"r"}]}]}]})",
+     {"0010", "0110", "1010", "1110", "0011", "0111", "1011", "1111",
+      "0000", "0100", "1000", "1100", "0001", "0101", "1001", "1101"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
