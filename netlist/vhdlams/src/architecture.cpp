@@ -334,7 +334,9 @@ void VHDLgen::MakeNetNamesUnique() {
       "std_logic", "std_ulogic", "std_logic_vector", "std_ulogic_vector", "bit", "bit_vector", "boolean",
       "integer", "natural", "positive", "real", "time", "string", "character", "severity_level", "work",
       "ieee", "std", "std_logic_1164", "numeric_std", "numeric_bit", "standard", "textio", "gsigdecl"};
-  std::unordered_set<std::string, port::IHash, port::IEqual> visible(std::begin(kVisible), std::end(kVisible));
+  auto& visible = visibleNames_;
+  visible.clear();
+  visible.insert(std::begin(kVisible), std::end(kVisible));
   visible.insert(defaultTypes.scalar);
   visible.insert(defaultTypes.array);
   for (const auto& [cell, unused] : suffixedDeclNames) visible.insert(LegalizeVhdlName(cell).identifier);
@@ -435,8 +437,12 @@ void VHDLgen::MakePortBuffers() {
     buffer.value = port->value;
     buffer.kind = port->kind;
     buffer.type = port->type;
-    blockNets.Add(std::move(buffer));
+    const auto at = static_cast<std::uint32_t>(blockNets.Count());
+    const netdata& added = blockNets.Add(std::move(buffer));
     portBuffers[portName] = unique;
+    // A label keeps clear of the buffer's identifier too.
+    if (!added.vhdlName.empty() && added.vhdlName[0] != '\\' && &blockNets.At(at) == &added)
+      netIdentifiers_.Insert(added.vhdlName, at, [this](std::uint32_t position) { return NetIdentifierAt(position); });
     if (port->IsArray() || port->text.find_first_of("[(") != std::string::npos)
       portBuffersLegal[LegalizeVhdlName(portName).identifier] = LegalizeVhdlName(unique).identifier;
   }
@@ -496,6 +502,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   ResolveAliasChains();
   ++indent;
   MakePortBuffers();
+  NameInstances(block);
   for (const bool aliases : {false, true}) {
     for (netdata& record : blockNets)
       if (!record.isPort && (record.kind == kAlias) == aliases && !record.isArrayElement)

@@ -243,7 +243,12 @@ std::string VHDLgen::FitStringValue(std::string value, std::string upperType) {
 
 std::string VHDLgen::AddSpareSignal(const std::string& base, const std::string& type, const std::string& value) {
   std::string name = base;
-  for (int n = 0; blockNets.Contains(name); ++n) name += "_" + std::to_string(n);
+  // Nor a net, port, label or name the architecture sees, as VHDL compares them.
+  const auto taken = [&](const std::string& candidate) {
+    return blockNets.Contains(candidate) || IsNetIdentifier(candidate) || visibleNames_.count(candidate) ||
+           IsInstanceLabel(candidate);
+  };
+  for (int n = 0; taken(name); ++n) name += "_" + std::to_string(n);
   netdata record(name);
   record.kind = kSignal;
   record.type = port::Lower(type);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace vhdlams {
 namespace {
 
 bool HasBracket(const std::string& text) { return text.find_first_of("[]()") != std::string::npos; }
+
+}  // namespace
 
 // The instance labels of a block, compared without regard to case as VHDL
 // compares them, by the positions of the components whose labels they are
@@ -37,13 +40,20 @@ class LabelIndex {
   bool InsertNumbered(std::string_view label, LabelAt&& labelAt) {
     return !labels_.Contains(label, labelAt) && numbered_.Insert(label);
   }
+  // Whether a label equal to `label` is held, and the position of the component it was added for
+  // (none for a numbered one).
+  template <typename LabelAt>
+  bool Contains(std::string_view label, LabelAt&& labelAt, std::optional<std::uint32_t>* position = nullptr) {
+    if (!numbered_.empty() && numbered_.Contains(label)) return true;
+    const std::optional<std::uint32_t> at = labels_.PositionOf(label, labelAt);
+    if (position) *position = at;
+    return at.has_value();
+  }
 
  private:
   CaseBlindIndex labels_;
   FoldedNameSet numbered_;
 };
-
-}  // namespace
 
 int VHDLgen::ArrayCopies(const Comp& comp) {
   const std::string value = FirstAttribute(*comp, {"Array Component", "$$NotCommonProperty_Array Component"});
@@ -85,33 +95,10 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
       if (ArrayCopies(comp) == 0) labels.InsertView(comp->LabelView());
     });
   });
-  // Labels compare without regard to case, as VHDL compares them: a later twin is numbered.
   labelTwins_.clear();
-  const auto nameOf = [&](const Comp& comp) {
-    std::string name = useRefdes ? FirstAttribute(*comp, {"Ref Designator", "REFDES"}) : std::string();
-    if (name.empty()) name = comp->LabelView();
-    return name;
-  };
-  LabelIndex labelsSeen(block->GetCompCount());
-  auto labelAt = [&, other = Comp()](std::uint32_t position) mutable {
-    block->GetCompAt(position, {Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart}, other);
-    return LegalizeVhdlName(nameOf(other)).identifier;
-  };
-  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
+  ForEachPartOrInstanceAt(block, [&](std::size_t, const Comp& comp) {
     const std::string_view label = comp->LabelView();
     const int copies = ArrayCopies(comp);
-    if (copies == 0) {
-      const std::string name = nameOf(comp);
-      if (const std::string legal = LegalizeVhdlName(name).identifier; legal.empty() || legal[0] != '\\') {
-        if (!labelsSeen.Insert(legal, static_cast<std::uint32_t>(position), labelAt)) {
-          std::string numbered;
-          for (int n = 1; numbered.empty() || !labelsSeen.InsertNumbered(LegalizeVhdlName(numbered).identifier, labelAt);
-               ++n)
-            numbered = name + "_" + std::to_string(n);
-          labelTwins_.emplace(IndexOf(*comp), std::move(numbered));
-        }
-      }
-    }
     const std::string cell = ComponentBaseName(comp);
     if (const auto known = suffixedDeclNames.find(cell); known == suffixedDeclNames.end())
       suffixedDeclNames.emplace(cell, cell);
@@ -121,6 +108,67 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
     if (const auto exclude = ExcludeValue(comp); exclude && port::IEquals(*exclude, "SHUNT") && !MakeShunt(comp))
       keptShunts_.insert(IndexOf(*comp));
   });
+}
+
+std::string VHDLgen::CompLabel(const Comp& comp) const {
+  std::string name = useRefdes ? FirstAttribute(*comp, {"Ref Designator", "REFDES"}) : std::string();
+  if (name.empty()) name = comp->LabelView();
+  return name;
+}
+
+void VHDLgen::NameInstances(const Block& block) {
+  // Labels compare without regard to case, as VHDL compares them.
+  labelTwins_.clear();
+  givenLabels_.clear();
+  labelsBlock_ = block;
+  blockLabels_ = std::make_shared<LabelIndex>(block->GetCompCount());
+  auto labelAt = [&, other = Comp()](std::uint32_t position) mutable {
+    block->GetCompAt(position, {Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart}, other);
+    return LegalizeVhdlName(CompLabel(other)).identifier;
+  };
+  // Every label first, so that no label given out is one a later component holds.
+  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
+    if (ArrayCopies(comp) != 0) return;
+    if (const std::string legal = LegalizeVhdlName(CompLabel(comp)).identifier; !legal.empty() && legal[0] != '\\')
+      blockLabels_->Insert(legal, static_cast<std::uint32_t>(position), labelAt);
+  });
+  const auto takenIn = [](const NetTable& table, const std::string& candidate) {
+    return table.Contains(candidate) || (table.HasBusKeys() && table.Contains(candidate + "[]"));
+  };
+  // A name the architecture declares or sees besides the labels.
+  const auto taken = [&](const std::string& candidate) {
+    return visibleNames_.count(candidate) || IsNetIdentifier(candidate) ||
+           globalIdentifiers_.Contains(candidate) || takenIn(globalNets, candidate) || takenIn(blockNets, candidate);
+  };
+  adjustedLabels.clear();
+  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
+    if (ArrayCopies(comp) != 0) return;
+    const std::string name = CompLabel(comp);
+    std::string legal = LegalizeVhdlName(name).identifier;
+    if (legal.empty() || legal[0] == '\\') return;
+    std::optional<std::uint32_t> holder;
+    blockLabels_->Contains(legal, labelAt, &holder);
+    const std::string adjusted = AdjustInstanceLabel(comp, legal);
+    if (adjusted == legal && holder == position && !taken(legal)) return;
+    std::string base = adjusted == legal ? legal : adjusted;
+    std::string given = base;
+    for (int n = 1; (given == base && base == legal) || taken(given) || blockLabels_->Contains(given, labelAt) ||
+                    !givenLabels_.Insert(given);
+         ++n)
+      given = base + "_" + std::to_string(n);
+    labelTwins_.emplace(IndexOf(*comp), std::move(given));
+  });
+  adjustedLabels.clear();
+}
+
+bool VHDLgen::IsInstanceLabel(std::string_view name) const {
+  if (givenLabels_.Contains(name)) return true;
+  if (!blockLabels_) return false;
+  auto labelAt = [&, other = Comp()](std::uint32_t position) mutable {
+    labelsBlock_->GetCompAt(position, {Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart}, other);
+    return LegalizeVhdlName(CompLabel(other)).identifier;
+  };
+  return blockLabels_->Contains(name, labelAt);
 }
 
 // The element name of a bus member net, such as D(3) for D3 on D[7:0]; its

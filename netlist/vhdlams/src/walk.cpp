@@ -153,6 +153,8 @@ void VHDLgen::EmptyBlockState() {
   listedPortBits.clear();
   elementAliases.clear();
   labelTwins_.clear();
+  givenLabels_.clear();
+  blockLabels_.reset();
   shadowedNets_.clear();
 }
 
@@ -229,18 +231,15 @@ void VHDLgen::WriteGlobalSignalsPackage() {
 }
 
 std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
-  std::string name;
-  if (useRefdes) name = FirstAttribute(*comp, {"Ref Designator", "REFDES"});
-  if (name.empty()) name = comp->LabelView();
-  if (const auto twin = labelTwins_.find(IndexOf(*comp)); twin != labelTwins_.end()) name = twin->second;
-  // The bus form candidate[] is only looked for in a table that has bus keys.
+  if (const auto given = labelTwins_.find(IndexOf(*comp)); given != labelTwins_.end()) return given->second;
+  std::string name = CompLabel(comp);
+  // Before NameInstances (the messages of the pin pass) and for array copies:
+  // a label a net or port holds is numbered.
   const auto takenIn = [](const NetTable& table, const std::string& candidate) {
     return table.Contains(candidate) || (table.HasBusKeys() && table.Contains(candidate + "[]"));
   };
-  // A label that is a net's or port's identifier without regard to case is taken as well.
   const auto taken = [&](const std::string& candidate) {
-    return takenIn(globalNets, candidate) || takenIn(blockNets, candidate) ||
-           netIdentifiers_.Contains(candidate, [this](std::uint32_t position) { return NetIdentifierAt(position); });
+    return takenIn(globalNets, candidate) || takenIn(blockNets, candidate) || IsNetIdentifier(candidate);
   };
   if (taken(name)) {
     const std::string first = name;

@@ -1098,6 +1098,23 @@ const GateRow kGateRows[] = {
         "components":[{"label":"X1","block":"sub","pins":[{"name":"P[4:4]","type":"input","net":"a"},{"name":"Q[0:0]","type":"output","net":"y"}]}]},
        {"name":"sub","nets":["n"],"ports":[{"name":"P[4:4]","type":"input","net":"n"},{"name":"Q[0:0]","type":"output","net":"n"}]}]})",
      {"0", "1"}},
+    // Instance labels named like the spare signal, the configuration, the
+    // package, the library WORK, a component of the block; labels n5 and N5
+    // beside a net n5, and a label n5_1 that a renamed one must not take.
+    {"InstanceLabelsNamedLikeWhatTheNetlistWrites",
+     R"({"blocks":[{"name":"top","nets":["a","b","m1","m2","m3","m4","m5","n5","n6","y"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"}],
+        "components":[
+          {"label":"Leftstd_logic","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m1"}]},
+          {"label":"top_cfg","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m1"},{"name":"Y","type":"output","net":"m2"}]},
+          {"label":"gsigdecl","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m2"},{"name":"Y","type":"output","net":"m3"}]},
+          {"label":"work","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m3"},{"name":"Y","type":"output","net":"m4"}]},
+          {"label":"nand2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m4"},{"name":"Y","type":"output","net":"m5"}]},
+          {"label":"n5","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m5"},{"name":"Y","type":"output","net":"n5"}]},
+          {"label":"N5","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"n5"},{"name":"Y","type":"output","net":"n6"}]},
+          {"label":"n5_1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+           "pins":[{"name":"A","type":"input","net":"n6"},{"name":"B","type":"input","net":"b"},{"name":"Y","type":"output","net":"y"}]}]}]})",
+     {"1", "0", "1", "1"}},
     // sub's input bus port p[1:0] is on bus P[1:0], beside scalar inputs p
     // and P: the bus is joined to its port, which pass2 reads.
     {"BusPortOnABusOfAnotherCaseBesideItsTwins",

@@ -136,6 +136,14 @@ class CaseBlindIndex {
   bool Contains(std::string_view name, NameAt&& nameAt) const {
     return count_ != 0 && *Find(name, Hash(name), nameAt) != 0;
   }
+  // The position of the record whose name equals `name`; nothing when none is held.
+  template <typename NameAt>
+  std::optional<std::uint32_t> PositionOf(std::string_view name, NameAt&& nameAt) const {
+    if (count_ == 0) return std::nullopt;
+    const std::uint32_t slot = *Find(name, Hash(name), nameAt);
+    if (slot == 0) return std::nullopt;
+    return (slot & ~kTagBits) - 1;
+  }
 
  private:
   static constexpr std::uint32_t kTagBits = 0xF0000000u;
@@ -208,6 +216,8 @@ class LabelSet {
   mutable std::function<void(LabelSet&)> pending_;
   mutable bool sorted_ = true;
 };
+
+class LabelIndex;  // the instance labels of a block (shunts.cpp)
 
 class VHDLgen {
  public:
@@ -396,6 +406,15 @@ class VHDLgen {
   // The instance labels and cell names of a block, and the shorts of its
   // two-pin components marked EXCLUDE=SHUNT (one net becomes an alias).
   void CollectInstancesAndShunts(const Block& block);
+  // The label each component of the block is written with, once its nets,
+  // ports and buffers are named: a label VHDL would take for a net, port,
+  // type, library or component the architecture sees, or for an earlier
+  // label, is numbered (label_1) to a name no label of the block holds.
+  void NameInstances(const Block& block);
+  // Whether an instance of the block being written is labelled `name`, as VHDL compares names.
+  bool IsInstanceLabel(std::string_view name) const;
+  // A component's label, or with -refdes its reference designator.
+  std::string CompLabel(const Comp& comp) const;
   // The copies an Array Component stands for; 0 when it is no array (a value
   // that is not a positive number is reported, once, and counts as no array).
   int ArrayCopies(const Comp& comp);
@@ -692,9 +711,19 @@ class VHDLgen {
   // that is not its legal name (a case twin of an earlier port); else empty.
   const std::string& PortIdentifier(const Block& block, const std::string& port);
  private:
-  // Components of the block whose label equals an earlier one's without
-  // regard to case, to the numbered label they are written with (u2_1).
+  // Components of the block written with a label other than their own, to
+  // that label: a twin of an earlier label without regard to case (u2_1), a
+  // label a net, port, type, library or component of the block holds, one
+  // equal to its own cell name (iinv).
   std::unordered_map<std::uint64_t, std::string> labelTwins_;
+  // The labels of the block being written as its components give them, and
+  // the labels given out in place of theirs (NameInstances).
+  std::shared_ptr<LabelIndex> blockLabels_;
+  Block labelsBlock_;
+  FoldedNameSet givenLabels_;
+  // The names an architecture of the block sees besides its nets: types,
+  // libraries, packages, its component declarations (MakeNetNamesUnique).
+  std::unordered_set<std::string, port::IHash, port::IEqual> visibleNames_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
   std::unordered_set<std::uint64_t> keptShunts_;
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
@@ -704,6 +733,9 @@ class VHDLgen {
   // its record in blockNets (NetIdentifierAt).
   CaseBlindIndex netIdentifiers_;
   std::string_view NetIdentifierAt(std::uint32_t position) const { return blockNets.At(position).vhdlName; }
+  bool IsNetIdentifier(std::string_view name) const {
+    return netIdentifiers_.Contains(name, [this](std::uint32_t position) { return NetIdentifierAt(position); });
+  }
   std::unordered_map<std::string, std::string> entityNames_;   // block name to its entity's identifier
   std::unordered_set<std::string, port::IHash, port::IEqual> entitiesTaken_;
   // The SPICE library files of the run, each read once: the first holding a subcircuit.
