@@ -97,6 +97,19 @@ std::string VHDLgen::DeclarationName(const Comp& comp, const std::string& identi
   return found != componentDecls.end() ? found->second : ComponentBaseName(comp);
 }
 
+std::string VHDLgen::DeclarationIdentifier(const std::string& declaration, const Comp& comp) {
+  std::string legal = LegalizeVhdlName(declaration).identifier;
+  if (legal.empty() || legal[0] == '\\') return legal;
+  Kelmar::BitContainerT<Kelmar::ECompType> types;
+  comp->GetType(types);
+  if (Block child; types.Contains(Kelmar::Query::kBlockInstance) && comp->GetChildBlock(child) && child.IsValid()) {
+    const std::string blockName = NameOf(*child);
+    if (blockName == declaration) return EntityIdentifier(blockName);
+  }
+  if (port::IEquals(legal, "work")) return ExtendedIdentifier(legal);
+  return legal;
+}
+
 std::string VHDLgen::VhdlModelBinding(std::optional<std::string_view> configuration,
                                       std::optional<std::string_view> model, const std::string& legalDeclaration) {
   if (configuration && !configuration->empty()) return "configuration " + std::string(*configuration) + ";\n";
@@ -206,7 +219,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
   for (std::size_t at = 0; at < declarations.size(); ++at) {
     const auto& [name, comp] = declarations[at];
     if (name == kReadOutputBufferDeclaration) continue;
-    const std::string legal = LegalizeVhdlName(name).identifier;
+    const std::string legal = DeclarationIdentifier(name, comp);
     Out() << indent << "component " << legal << "\n";
     ++indent;
     Kelmar::ListAttribute attributes;
@@ -281,7 +294,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
               ? LegalizeVhdlName(AdjustInstanceLabel(comp, InstanceName(comp, true) + "_" + std::to_string(copy)))
                     .identifier
               : InstanceName(comp, false);
-      Out() << indent << "for " << label << ": " << legalDeclaration << " use " << binding;
+      Out() << indent << "for " << label << ": " << DeclarationIdentifier(declaration, comp) << " use " << binding;
     }
   });
   --indent;

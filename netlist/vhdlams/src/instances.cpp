@@ -510,7 +510,7 @@ bool VHDLgen::WriteInstances(const Block& block) {
     std::map<std::string, long> actualIndices;
     const std::unordered_set<std::uint64_t> strays = StrayPins(comp);
     const std::string declarationName = DeclarationName(comp, ComponentIdentityAt(position, comp));
-    const std::string declaration = LegalizeVhdlName(declarationName).identifier;
+    const std::string declaration = DeclarationIdentifier(declarationName, comp);
     const auto shared = sharedDeclarationPorts.find(declarationName);
     for (int i = 0; i < count && written; ++i) {
       copy.first = i == 0;

@@ -244,6 +244,20 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     while (name.back() == kShadowMark && labels.count(name)) name += kShadowMark;
 }
 
+void VHDLgen::ForEachContextLibrary(const std::function<void(std::string_view)>& visit) const {
+  for (const std::string& line : contextClauses) {
+    std::string_view rest = port::TrimView(line);
+    if (rest.size() < 8 || !port::IEquals(rest.substr(0, 8), "library ")) continue;
+    rest.remove_prefix(8);
+    while (!rest.empty()) {
+      const std::size_t end = rest.find_first_of(",;");
+      if (const std::string_view library = port::TrimView(rest.substr(0, end)); !library.empty()) visit(library);
+      if (end == std::string_view::npos || rest[end] == ';') break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+}
+
 const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string& port) {
   static const std::string kNone;
   auto [entry, added] = portTwins_.try_emplace(IndexOf(*block));
@@ -252,18 +266,7 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
     // spare signal's type and the default one, the libraries of the context
     // clauses, the block's components (and WORK, which binds them).
     std::unordered_set<std::string, port::IHash, port::IEqual> seen{"std_logic", defaultTypes.scalar};
-    for (const std::string& line : contextClauses) {
-      std::string_view rest = port::TrimView(line);
-      if (rest.size() < 8 || !port::IEquals(rest.substr(0, 8), "library ")) continue;
-      rest.remove_prefix(8);
-      while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of(",;");
-        if (const std::string_view library = port::TrimView(rest.substr(0, end)); !library.empty())
-          seen.emplace(library);
-        if (end == std::string_view::npos || rest[end] == ';') break;
-        rest.remove_prefix(end + 1);
-      }
-    }
+    ForEachContextLibrary([&](std::string_view library) { seen.emplace(library); });
     ForEachPartOrInstance(block, [&](const Comp& comp) {
       seen.insert(LegalizeVhdlName(ComponentBaseName(comp)).identifier);
       seen.insert("work");

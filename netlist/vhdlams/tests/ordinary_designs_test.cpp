@@ -1115,6 +1115,43 @@ const GateRow kGateRows[] = {
           {"label":"n5_1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
            "pins":[{"name":"A","type":"input","net":"n6"},{"name":"B","type":"input","net":"b"},{"name":"Y","type":"output","net":"y"}]}]}]})",
      {"1", "0", "1", "1"}},
+    // Blocks named like the package of the global signals, the design's
+    // configuration and the library WORK, in a chain.
+    {"BlocksNamedLikeUnitsTheNetlistWrites",
+     R"({"blocks":[{"name":"top","nets":["a","m1","m2","y",{"label":"VDD","global":true,"type":"power"}],
+        "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"gsigdecl","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m1"}]},
+                      {"label":"X2","block":"top_cfg","pins":[{"name":"A","type":"input","net":"m1"},{"name":"Y","type":"output","net":"m2"}]},
+                      {"label":"X3","block":"work","pins":[{"name":"A","type":"input","net":"m2"},{"name":"Y","type":"output","net":"y"}]}]},
+       {"name":"gsigdecl","nets":["A","Y",{"label":"VDD","global":true,"type":"power"}],
+        "ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
+        "components":[{"label":"U1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"B","type":"input","net":"VDD"},{"name":"Y","type":"output","net":"Y"}]}]},
+       {"name":"top_cfg","nets":["A","Y"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"Y"}]}]},
+       {"name":"work","nets":["A","Y"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"Y"}]}]}]})",
+     {"0", "1"}},
+    // Blocks Top (a buffer, then an instance of sub) and SUB, case twins of
+    // the top and of sub (an inverter) with other ports, whose entities are
+    // in the library beside them: each instance is bound to its own block.
+    {"BlocksOfTheNamesOfOtherEntitiesInAnotherCase",
+     R"({"blocks":[{"name":"top","nets":["a","m","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"Top","pins":[{"name":"I","type":"input","net":"a"},{"name":"O","type":"output","net":"m"}]},
+                      {"label":"X2","block":"SUB","pins":[{"name":"I","type":"input","net":"m"},{"name":"O","type":"output","net":"y"}]}]},
+       {"name":"Top","nets":["I","n","O"],"ports":[{"name":"I","type":"input"},{"name":"O","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"I"},{"name":"Y","type":"output","net":"n"}]},
+                      {"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"O"}]}]},
+       {"name":"sub","nets":["A","Y"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"Y"}]}]},
+       {"name":"SUB","nets":["I","O"],"ports":[{"name":"I","type":"input"},{"name":"O","type":"output"}],
+        "components":[{"label":"U1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"I"},{"name":"B","type":"input","net":"I"},{"name":"Y","type":"output","net":"O"}]}]}]})",
+     {"0", "1"}},
     // sub's input bus port p[1:0] is on bus P[1:0], beside scalar inputs p
     // and P: the bus is joined to its port, which pass2 reads.
     {"BusPortOnABusOfAnotherCaseBesideItsTwins",

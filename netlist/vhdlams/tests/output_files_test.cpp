@@ -191,7 +191,8 @@ TEST_F(NetlisterRun, BlockNamesGiveFilesInsideTheOutputFolderOnly) {
 }
 
 // Blocks named like the configuration and the package keep their files; the
-// configuration and the package get files of their own.
+// configuration and the package get files of their own. The library takes
+// one unit of a name: the blocks' entities are extended identifiers.
 TEST_F(NetlisterRun, BlocksNamedLikeTheConfigurationOrThePackageKeepTheirFiles) {
   WriteDesign(NamesDesign({"top_cfg", "gsigdecl"}));
   std::string json = Written("database/design.json");
@@ -205,9 +206,9 @@ TEST_F(NetlisterRun, BlocksNamedLikeTheConfigurationOrThePackageKeepTheirFiles) 
   EXPECT_EQ(Files(folder / "genhdl" / "top"),
             (std::vector<std::string>{"gsigdecl.vhd", "gsigdecl_1.vhd", "top.vhd", "top_cfg.vhd", "top_cfg_1.vhd",
                                       "vhdlNetUidMap"}));
-  EXPECT_NE(Written("genhdl/top/top_cfg.vhd").find("entity top_cfg is"), std::string::npos);
+  EXPECT_NE(Written("genhdl/top/top_cfg.vhd").find("entity \\top_cfg\\ is"), std::string::npos);
   EXPECT_NE(Written("genhdl/top/top_cfg_1.vhd").find("configuration top_cfg of top is"), std::string::npos);
-  EXPECT_NE(Written("genhdl/top/gsigdecl.vhd").find("entity gsigdecl is"), std::string::npos);
+  EXPECT_NE(Written("genhdl/top/gsigdecl.vhd").find("entity \\gsigdecl\\ is"), std::string::npos);
   EXPECT_NE(Written("genhdl/top/gsigdecl_1.vhd").find("PACKAGE gsigdecl is"), std::string::npos);
 }
 

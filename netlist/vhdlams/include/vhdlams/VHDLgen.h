@@ -489,6 +489,12 @@ class VHDLgen {
   // The declaration name of a component whose ComponentIdentity is
   // `identity`: by its identity, else its cell name.
   std::string DeclarationName(const Comp& comp, const std::string& identity) const;
+  // The identifier of the component declaration `declaration` of `comp`: its
+  // legal name; a block instance's declaration named as its block takes the
+  // identifier of the block's entity (a component of an entity's name in
+  // another case would stand for that entity), and one named work an
+  // extended identifier, which hides no library.
+  std::string DeclarationIdentifier(const std::string& declaration, const Comp& comp);
   // "configuration <c>;" or "entity <lib.entity(arch)>;" of a VHDL model, with its line end,
   // from the values of its last VHDL_CONFIGURATION and "VHDL Model" attributes.
   static std::string VhdlModelBinding(std::optional<std::string_view> configuration,
@@ -703,6 +709,8 @@ class VHDLgen {
   // regard to case (P beside p), to the extended identifier they are declared with.
   std::unordered_map<std::uint64_t, std::unordered_map<std::string, std::string>> portTwins_;
   void FindNetsNamedLikePorts(const Block& block);
+  // Calls `visit` with each library the context clauses name.
+  void ForEachContextLibrary(const std::function<void(std::string_view)>& visit) const;
  public:
   // The name a net has in the block's tables: its label, unless it is named
   // like a port on another net (FindNetsNamedLikePorts).
