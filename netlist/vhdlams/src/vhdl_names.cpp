@@ -12,7 +12,7 @@
 namespace vhdlams {
 namespace {
 
-constexpr std::array<std::string_view, 111> kReservedWords = {
+constexpr std::array<std::string_view, 128> kReservedWords = {
     "ABS",       "ACCESS",     "ACROSS",    "AFTER",     "ALIAS",     "ALL",       "AND",       "ARCHITECTURE",
     "ARRAY",     "ASSERT",     "ATTRIBUTE", "BEGIN",     "BLOCK",     "BODY",      "BREAK",     "BUFFER",
     "BUS",       "CASE",       "COMPONENT", "CONFIGURATION", "CONSTANT", "DISCONNECT", "DOWNTO",  "ELSE",
@@ -26,7 +26,11 @@ constexpr std::array<std::string_view, 111> kReservedWords = {
     "ROL",       "ROR",        "SELECT",    "SEVERITY",  "SIGNAL",    "SHARED",    "SLA",       "SLL",
     "SPECTRUM",  "SRA",        "SRL",       "SUBNATURE", "SUBTYPE",   "TERMINAL",  "THEN",      "THROUGH",
     "TO",        "TOLERANCE",  "TRANSPORT", "TYPE",      "UNAFFECTED", "UNITS",    "UNTIL",     "USE",
-    "VARIABLE",  "WAIT",       "WHEN",      "WHILE",     "WITH",      "XNOR",      "XOR"};
+    "VARIABLE",  "WAIT",       "WHEN",      "WHILE",     "WITH",      "XNOR",      "XOR",
+    // Reserved since VHDL-2008: a name of the design must be legal in both standards.
+    "ASSUME",    "ASSUME_GUARANTEE", "CONTEXT", "COVER",   "DEFAULT",   "FAIRNESS",  "FORCE",     "PARAMETER",
+    "PROPERTY",  "RELEASE",    "RESTRICT",  "RESTRICT_GUARANTEE", "SEQUENCE", "STRONG", "VMODE",   "VPROP",
+    "VUNIT"};
 
 bool IsLetter(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
@@ -95,20 +99,20 @@ void RemoveAll(std::string& text, char c) { text.erase(std::remove(text.begin(),
 }  // namespace
 
 bool IsVhdlReservedWord(std::string_view word) {
-  // The reserved words by their first letter. Every one is 2 to 13 letters
-  // long: most names of a design (N17, U204) are told apart at their first
-  // byte that is no letter, without hashing them.
+  // The reserved words by their first letter. Every one is 2 to 18 letters
+  // and underscores long: most names of a design (N17, U204) are told apart
+  // at their first byte that is neither, without hashing them.
   static const std::array<std::vector<std::string_view>, 26> byLetter = [] {
     std::array<std::vector<std::string_view>, 26> table;
     for (const std::string_view reserved : kReservedWords) table[reserved[0] - 'A'].push_back(reserved);
     return table;
   }();
-  constexpr std::size_t kLongest = 13;  // CONFIGURATION
+  constexpr std::size_t kLongest = 18;  // RESTRICT_GUARANTEE
   if (word.size() < 2 || word.size() > kLongest) return false;
   char upper[kLongest];
   for (std::size_t i = 0; i < word.size(); ++i) {
     upper[i] = port::UpperChar(word[i]);
-    if (upper[i] < 'A' || upper[i] > 'Z') return false;
+    if ((upper[i] < 'A' || upper[i] > 'Z') && (upper[i] != '_' || i == 0)) return false;
   }
   const std::string_view folded(upper, word.size());
   for (const std::string_view reserved : byLetter[upper[0] - 'A'])

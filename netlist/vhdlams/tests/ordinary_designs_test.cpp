@@ -403,6 +403,7 @@ const HostileNames kHostileNames[] = {
     {"LikeTypes", "std_logic", "Std_Logic_Vector"},
     {"LikeLibraries", "work", "IEEE"},
     {"ReservedWords", "in", "Signal"},
+    {"ReservedSinceVhdl2008", "force", "Restrict_Guarantee"},
     {"LikeInstanceLabels", "u1", "U4"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, HostileNetNames, ::testing::ValuesIn(kHostileNames),

@@ -13,7 +13,7 @@
 
 namespace vhdlams {
 
-// One of the reserved words of VHDL-AMS, in any case.
+// One of the reserved words of VHDL-AMS or of VHDL-2008, in any case.
 bool IsVhdlReservedWord(std::string_view word);
 
 // A basic identifier that is not reserved: a letter, then letters, digits and
