@@ -94,6 +94,42 @@ int ReadInteger(std::string_view text, int radix) {
   return Clamp(negative ? -value : value);
 }
 
+// How two indexes in `radix` compare (-1, 0, 1), read as ReadInteger reads
+// them but exactly, however many digits they have: 2147483648 is above
+// 2147483647 and 99999999999 above 99999999998, though both clamp alike.
+int CompareIntegers(std::string_view a, std::string_view b, int radix) {
+  struct Digits {
+    bool negative = false;
+    std::string_view digits;  // without leading zeros
+  };
+  const auto read = [radix](std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && port::IsSpace(text[i])) ++i;
+    Digits value;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) value.negative = text[i++] == '-';
+    std::size_t end = i;
+    while (end < text.size() && DigitValue(text[end]) < radix) ++end;
+    while (i < end && text[i] == '0') ++i;
+    value.digits = text.substr(i, end - i);
+    if (value.digits.empty()) value.negative = false;
+    return value;
+  };
+  const Digits x = read(a);
+  const Digits y = read(b);
+  if (x.negative != y.negative) return x.negative ? -1 : 1;
+  int magnitude = 0;
+  if (x.digits.size() != y.digits.size()) {
+    magnitude = x.digits.size() < y.digits.size() ? -1 : 1;
+  } else {
+    for (std::size_t i = 0; i < x.digits.size() && magnitude == 0; ++i) {
+      const int dx = DigitValue(x.digits[i]);
+      const int dy = DigitValue(y.digits[i]);
+      if (dx != dy) magnitude = dx < dy ? -1 : 1;
+    }
+  }
+  return x.negative ? -magnitude : magnitude;
+}
+
 void RemoveAll(std::string& text, char c) { text.erase(std::remove(text.begin(), text.end(), c), text.end()); }
 
 }  // namespace
@@ -203,14 +239,13 @@ int ConvertIndexedName(std::string_view text, std::string& identifier, std::stri
     last = last.substr(0, slash);
   }
   if (!hasSecond) second = first;
-  const int from = ReadInteger(first, radix);
-  const int to = ReadInteger(second, radix);
+  const int order = CompareIntegers(first, second, radix);
   const auto field = [radix](std::string_view digits) {
     return radix == 10 ? std::string(digits) : std::to_string(radix) + "#" + std::string(digits) + "#";
   };
-  if (from < to) {
+  if (order < 0) {
     range = "(" + field(first) + " to " + field(second) + ")";
-  } else if (from > to) {
+  } else if (order > 0) {
     range = "(" + field(first) + " downto " + field(second) + ")";
   } else {
     range = "(" + field(first) + ")";

@@ -1174,6 +1174,28 @@ const GateRow kGateRows[] = {
                         "pins":[{"name":"A","type":"input","net":"P"},{"name":"Y","type":"output","net":"r"}]}]}]})",
      {"0010", "0110", "1010", "1110", "0011", "0111", "1011", "1111",
       "0000", "0100", "1000", "1100", "0001", "0101", "1001", "1101"}},
+    // sub's bus ports with indexes beyond nine digits, beyond int and
+    // ascending: each is declared n-1 down to 0, its bits in their order.
+    {"PortIndicesBeyondNineDigits",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","d","y1","y0","z1","z0"],
+        "buses":[{"label":"K[1:0]","nets":["a","b"]},{"label":"L[99999999999999999999:99999999999999999998]","nets":["c","d"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"d","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1234567890:1234567889]","type":"input","bus":"K[1:0]"},
+                        {"name":"Q[2147483648:2147483647]","type":"input","bus":"L[99999999999999999999:99999999999999999998]"},
+                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]},{"name":"Z[4294967296:4294967297]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["p1","p0","q1","q0","o1","o0","r1","r0"],
+        "buses":[{"label":"P[1234567890:1234567889]","nets":["p1","p0"]},{"label":"Q[2147483648:2147483647]","nets":["q1","q0"]},
+                 {"label":"O[1:0]","nets":["o1","o0"]},{"label":"R[1:0]","nets":["r1","r0"]}],
+        "ports":[{"name":"P[1234567890:1234567889]","type":"input","bus":"P[1234567890:1234567889]"},
+                 {"name":"Q[2147483648:2147483647]","type":"input","bus":"Q[2147483648:2147483647]"},
+                 {"name":"Y[1:0]","type":"output","bus":"O[1:0]"},{"name":"Z[4294967296:4294967297]","type":"output","bus":"R[1:0]"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"P[1234567890:1234567889]"},{"name":"Y[1:0]","type":"output","bus":"O[1:0]"}]},
+                      {"label":"U2","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"Q[2147483648:2147483647]"},{"name":"Y[1:0]","type":"output","bus":"R[1:0]"}]}]}]})",
+     {"0100", "0101", "0110", "0111", "1100", "1101", "1110", "1111",
+      "0000", "0001", "0010", "0011", "1000", "1001", "1010", "1011"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};

@@ -83,6 +83,11 @@ const LegalizeCase kLegalize[] = {
     {"A]1[", "\\A]1[\\", ""},
     {"Clock", "Clock", ""},
     {"a,b,c", "\\a,b,c\\", ""},
+    // Indexes beyond int keep their order, however long.
+    {"D[2147483648:2147483647]", "D", "(2147483648 downto 2147483647)"},
+    {"D[99999999999999999998:99999999999999999999]", "D", "(99999999999999999998 to 99999999999999999999)"},
+    {"D[-00012:-3]", "D", "(-00012 to -3)"},
+    {"B[1FFFFFFFF:1FFFFFFFE/H]", "B", "(16#1FFFFFFFF# downto 16#1FFFFFFFE#)"},
 };
 INSTANTIATE_TEST_SUITE_P(Names, Legalize, ::testing::ValuesIn(kLegalize),
                          [](const auto& info) { return RowName(info.param.text) + "_" + std::to_string(info.index); });
