@@ -250,6 +250,21 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
      {"10", "11", "00", "01"}},
+    // A bus port A[1:0] beside a scalar port A of its block (the module
+    // names it A_1_0), whose instance lists only the bus pin.
+    {"BusPortBesideAScalarOfItsNameListedAlone",
+     R"({"blocks":[
+        {"name":"child","nets":["s","a1","a0","y1","y0","z"],"buses":[{"label":"A[1:0]","nets":["a1","a0"]}],
+         "ports":[{"name":"A","type":"input","net":"s"},{"name":"A[1:0]","type":"input","bus":"A[1:0]"},
+                  {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a1"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"a0"},{"name":"Y","type":"output","net":"y0"}]},
+                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"s"},{"name":"Y","type":"output","net":"z"}]}]},
+        {"name":"top","nets":["a","b","y1","y0"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"A[1:0]","type":"input","nets":["a","b"]},
+                                                              {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
+     {"10", "11", "00", "01"}},
     // INOUT pins on a global net: rdio's A, and a bit of the bus port P of
     // io2, whose other bit is on an input port (each reads the net).
     {"InOutPinsOnAGlobalNet",
