@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "kelmar/Queries.h"
 #include "modelmap/model_lookup.h"
@@ -85,30 +86,56 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
 }
 
 void InternalIdTable::Set(std::string_view key, std::string_view id) {
-  const std::size_t length = key.size() + id.size() + 2;
+  if (key.size() > UINT32_MAX) throw std::length_error("internal id key too long");
+  // The id part (" <id>\n") by its length, seven bits a byte, the low ones first.
+  const std::size_t rest = id.size() + 2;
+  unsigned char prefix[10];
+  std::size_t prefixLength = 0;
+  for (std::size_t left = rest;; left >>= 7) {
+    prefix[prefixLength++] = static_cast<unsigned char>((left & 0x7F) | (left > 0x7F ? 0x80 : 0));
+    if (left <= 0x7F) break;
+  }
+  const std::size_t length = prefixLength + key.size() + rest;
   if (length > free_) {
+    if (pages_.size() >= kMaxPages) throw std::length_error("too many internal ids");
     free_ = std::max(kPageSize, length);
     pages_.push_back(std::make_unique_for_overwrite<char[]>(free_));
     next_ = pages_.back().get();
   }
-  char* line = next_;
-  std::memcpy(line, key.data(), key.size());
-  line[key.size()] = ' ';
-  std::memcpy(line + key.size() + 1, id.data(), id.size());
-  line[length - 1] = '\n';
+  const auto offset = static_cast<std::uint32_t>(next_ - pages_.back().get());
+  char* out = next_;
+  std::memcpy(out, prefix, prefixLength);
+  out += prefixLength;
+  std::memcpy(out, key.data(), key.size());
+  out[key.size()] = ' ';
+  std::memcpy(out + key.size() + 1, id.data(), id.size());
+  out[key.size() + rest - 1] = '\n';
   next_ += length;
   free_ -= length;
-  entries_.push_back(Entry{line, static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(length)});
+  entries_.push_back(Entry{static_cast<std::uint32_t>((pages_.size() - 1) << 16) | offset,
+                           static_cast<std::uint32_t>(key.size())});
+}
+
+std::string_view InternalIdTable::LineOf(const Entry& entry) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(pages_[entry.place >> 16].get() + (entry.place & 0xFFFF));
+  std::size_t rest = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char byte = *p++;
+    rest |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) break;
+  }
+  return {reinterpret_cast<const char*>(p), entry.keyLength + rest};
 }
 
 void InternalIdTable::Write(std::ostream& stream) {
-  const auto keyOf = [](const Entry& entry) { return std::string_view(entry.line, entry.keyLength); };
+  const auto keyOf = [this](const Entry& entry) { return LineOf(entry).substr(0, entry.keyLength); };
   // Sorted stably, equal keys keep the order they were set in: the last of each run wins.
   std::stable_sort(entries_.begin(), entries_.end(),
                    [&](const Entry& a, const Entry& b) { return keyOf(a) < keyOf(b); });
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (i + 1 < entries_.size() && keyOf(entries_[i + 1]) == keyOf(entries_[i])) continue;
-    stream.write(entries_[i].line, entries_[i].lineLength);
+    const std::string_view line = LineOf(entries_[i]);
+    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }
 

@@ -97,8 +97,11 @@ TEST(InternalIds, LinesInKeyOrderAcrossPagesWithTheLastIdOfAKey) {
   table.Set(longKey, "$1N9");
   table.Set("b/n2", "$1N2");
   table.Set("a", "");
-  EXPECT_EQ(table.Count(), 9004u);
+  const std::string longId(300, 'i');  // its length takes two bytes
+  table.Set("aa", longId);
+  EXPECT_EQ(table.Count(), 9005u);
   expected += "a \n";
+  expected += "aa " + longId + "\n";
   expected += "b/n2 $1N2\n";
   for (int i = 0; i < 9000; ++i) expected += "c/u" + std::to_string(100000 + i) + " $1I" + std::to_string(i) + "\n";
   expected += longKey + " $1N9\n";

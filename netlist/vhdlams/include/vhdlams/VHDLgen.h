@@ -54,8 +54,9 @@ struct ModelPortInfo {
 // Keys with their internal ids (the net-UID map), kept in the order they are
 // set and sorted once when written: a tree node per component and net of the
 // design would cost more time and memory than the entries themselves. Each
-// entry is its line of text, kept in pages of characters, and a 16-byte
-// record that the sort moves.
+// entry is its line of text, kept in pages of characters behind the length
+// of its id part (one byte for most), and an 8-byte record that the sort
+// moves: where the line is (page and offset) and the length of its key.
 class InternalIdTable {
  public:
   // Room for `more` entries, growing geometrically: one block's known count
@@ -71,11 +72,14 @@ class InternalIdTable {
 
  private:
   struct Entry {
-    const char* line;  // "<key> <id>\n"
+    std::uint32_t place;  // page << 16 | offset of the id part's length in the page
     std::uint32_t keyLength;
-    std::uint32_t lineLength;
   };
+  // The line of an entry, "<key> <id>\n".
+  std::string_view LineOf(const Entry& entry) const;
   static constexpr std::size_t kPageSize = 1 << 16;
+  // A line longer than a page has a page of its own.
+  static constexpr std::size_t kMaxPages = 1 << 16;
   std::vector<std::unique_ptr<char[]>> pages_;
   char* next_ = nullptr;  // the free part of the last page
   std::size_t free_ = 0;
