@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <hdl/module_writer.h>
 #include <hdl/names.h>
@@ -62,19 +64,22 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
 // sees (the netlist then simulates otherwise than the schematic), so each is
 // reported with its block and pin, and says so. (Neither Icarus' tran nor an alias joins two nets both ways
 // for every such tool.) Bit by bit, a net met twice is one pin bit each,
-// which every tool takes.
+// which every tool takes. The pins of a module share these wires: the k-th
+// such connection of a net in a pin takes the net's k-th wire, so a module
+// gets as many as one pin needs, however many pins there are.
 void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
   const kelmar2hdl::CHDLObjectFactoryPtr& factory = kelmar2hdl::GetObjectFactory();
   const std::string& block = module.GetNameObject() ? module.GetNameObject()->GetName() : std::string();
-  std::unordered_set<const kelmar2hdl::CHDLWire*> seen;
+  std::unordered_map<const kelmar2hdl::CHDLWire*, std::vector<kelmar2hdl::CHDLWirePtr>> ownWires;
+  std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> met;  // in the pin: how often, so far
   std::vector<kelmar2hdl::ConnectionRecord> records;
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {
     for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
       if (!pin || pin->GetDirection() != "inout") continue;
-      const auto own = pin->GetConnectionRecords();
-      if (own.empty()) continue;
-      seen.clear();
-      records.assign(own.begin(), own.end());
+      const auto connections = pin->GetConnectionRecords();
+      if (connections.empty()) continue;
+      met.clear();
+      records.assign(connections.begin(), connections.end());
       std::string why;
       std::string netLabel;
       bool global = false;
@@ -83,26 +88,33 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
         if (!net) continue;
         const SSignalName& signal = net->GetSignalName();
         const bool reference = signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified);
-        const bool again = !seen.insert(net.get()).second && !noBus;
-        if (!reference && !again) continue;
+        const std::size_t before = met[net.get()]++;
+        if (!reference && (noBus || before == 0)) continue;
         const std::string& label = net->GetNameObject()->GetName();
         if (why.empty()) {
           why = reference ? "is on the global net " + label : "holds net " + label + " twice";
           netLabel = label;
           global = reference;
         }
-        // The wire of its own is named after the net's label.
-        const std::string& raw = signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
-        auto wire = std::make_shared<kelmar2hdl::CHDLWire>();
-        SSignalName plain;
-        plain.d_name = raw + "_inout";
-        plain.d_width = 1;
-        wire->SetSignalName(plain);
-        wire->SetName(factory->CreateName(plain.d_name));
-        wire->AddMember(pin);
-        module.AddWire(wire);
-        module.AddPortTie({std::string(), std::string(), wire, net});
-        record.wire = std::move(wire);
+        // A global net's first connection in the pin takes its first wire;
+        // a plain net's second takes its first.
+        const std::size_t k = reference ? before : before - 1;
+        std::vector<kelmar2hdl::CHDLWirePtr>& own = ownWires[net.get()];
+        while (own.size() <= k) {
+          // Named after the net's label (numbered from the second).
+          const std::string& raw = signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
+          SSignalName plain;
+          plain.d_name = raw + "_inout" + (own.empty() ? std::string() : std::to_string(own.size() + 1));
+          plain.d_width = 1;
+          auto wire = std::make_shared<kelmar2hdl::CHDLWire>();
+          wire->SetSignalName(plain);
+          wire->SetName(factory->CreateName(plain.d_name));
+          module.AddWire(wire);
+          module.AddPortTie({std::string(), std::string(), wire, net});
+          own.push_back(std::move(wire));
+        }
+        own[k]->AddMember(pin);
+        record.wire = own[k];
       }
       if (why.empty()) continue;
       pin->ReplaceConnections(records);

@@ -647,12 +647,14 @@ TEST_F(PortReports, PortsThatCannotBeTiedAreReported) {
 // its net through a wire of its own and is reported with its block and pin;
 // the report says plainly that the netlist does not simulate as the
 // schematic where the pin drives the net (what it drives there does not
-// reach the net); the run succeeds.
+// reach the net); the run succeeds. The pins of a module on one global net
+// share its wire.
 TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
   testkit::WriteWholeFile("database/design.json", R"({"blocks":[{"name":"top","nets":["a",{"label":"G","global":true}],
       "ports":[{"name":"a","type":"input"}],
       "components":[{"label":"U1","name":"bidi2","pins":[{"name":"A[1:0]","type":"bidirectional","nets":["a","a"]}]},
-                    {"label":"U2","name":"bidi","pins":[{"name":"A","type":"bidirectional","net":"G"}]}]}]})");
+                    {"label":"U2","name":"bidi","pins":[{"name":"A","type":"bidirectional","net":"G"}]},
+                    {"label":"U3","name":"bidi","pins":[{"name":"A","type":"bidirectional","net":"G"}]}]}]})");
   const testkit::ProgramRun run = testkit::RunProgram(
       {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -670,6 +672,9 @@ TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
       << run.out;
   const std::string text = testkit::ReadWholeFile("genhdl/database.v");
   EXPECT_NE(text.find("assign G_inout = global_signals.G;"), std::string::npos) << text;
+  // U2 and U3 share the module's wire of G.
+  EXPECT_EQ(text.find("vG_inout"), std::string::npos) << text;
+  EXPECT_EQ(text.find("global_signals.G)"), std::string::npos) << text;
   EXPECT_NE(text.find(".A({va,a_inout})"), std::string::npos) << text;
 }
 
