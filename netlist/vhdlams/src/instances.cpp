@@ -475,7 +475,19 @@ void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {
   for (const DeclaredPort& port : ports) {
     if (isAssociated(port.name)) continue;
     std::string actual = "OPEN";
-    if (port::IEquals(port::TrimView(port.mode), "in") && !port.array) {
+    const bool input = port::IEquals(port::TrimView(port.mode), "in");
+    if (input && port.array && port::IEquals(port.type, "std_logic_vector")) {
+      // An input vector no pin names: each bit reads the spare std_logic
+      // signal, as VHDL-93 takes no expression for a port.
+      const int step = port.left > port.right ? -1 : 1;
+      for (int bit = port.left;; bit += step) {
+        portMapLines[port.name + "(" + PadIndex4(std::to_string(bit)) + ")"] =
+            port.name + "(" + std::to_string(bit) + ") => " + openSignal;
+        if (bit == port.right) break;
+      }
+      continue;
+    }
+    if (input && !port.array) {
       const auto spare = spareSignals.find("Left" + port::Lower(port.type));
       if (spare != spareSignals.end()) actual = spare->second->vhdlName;
     }

@@ -345,7 +345,7 @@ bool VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
       if (pin.IsValid()) {
         sources.push_back({{}, pin, BlockPortName(*port.port), PortIdentifier(child, name.str())});
       } else if (Comp portComp; port.port->GetAssociatedComp(portComp) && portComp.IsValid() &&
-                 IsScalarStdLogicInput(*port.port, portComp)) {
+                 IsStdLogicInput(*port.port, portComp)) {
         sources.push_back({portComp, {}, BlockPortName(*port.port), PortIdentifier(child, name.str())});
         unpinnedInputs = true;
       }
@@ -381,19 +381,16 @@ bool VHDLgen::WritePortClause(const Comp& comp, bool writeAttributes, bool addTo
   return unpinnedInputs;
 }
 
-bool VHDLgen::IsScalarStdLogicInput(const Kelmar::IPort& port, const Comp& portComp) const {
-  Kelmar::String name;
-  port.GetName(name);
-  if (name.str().find_first_of("[(") != std::string::npos) return false;
+bool VHDLgen::IsStdLogicInput(const Kelmar::IPort& port, const Comp& portComp) {
   std::string pinType = PinTypeAttribute(*portComp);
   if (pinType.empty()) PortTypeText(port, pinType);
   NetKind kind = kSignal;
   std::string mode;
   PinTypeToMode(pinType, kind, mode);
   if (kind != kSignal || !port::IEquals(port::TrimView(mode), "in")) return false;
-  netdata record(name.str());
+  netdata record(BlockPortName(port));
   SetTypeFromComponent(portComp, record);
-  return !record.IsArray() && port::IEquals(record.type, "std_logic");
+  return record.IsArray() ? port::IEquals(record.type, "std_logic_vector") : port::IEquals(record.type, "std_logic");
 }
 
 void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool writeAttributes, bool addToBlockNets,
@@ -547,7 +544,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         }
         indent += kPortClauseWidth;
       }
-      if (collectingPorts) collectingPorts->push_back({record.vhdlName, mode, record.type, record.IsArray()});
+      if (collectingPorts) collectingPorts->push_back({record.vhdlName, mode, record.type, record.IsArray(), record.left, record.right});
       if (addToBlockNets) blockNets.Add(std::move(record));
       if (i + 1 < sources.size()) Out() << ";\n" << indent;
     }

@@ -1196,6 +1196,23 @@ const GateRow kGateRows[] = {
                         "pins":[{"name":"A[1:0]","type":"input","bus":"Q[2147483648:2147483647]"},{"name":"Y[1:0]","type":"output","bus":"R[1:0]"}]}]}]})",
      {"0100", "0101", "0110", "0111", "1100", "1101", "1110", "1111",
       "0000", "0001", "0010", "0011", "1000", "1001", "1010", "1011"}},
+    // X1 lists no pin for sub's input bus A[1:0], and its pin B is on no net:
+    // what reads them is 'x'; W reads only the connected input C.
+    {"UnconnectedInputPorts",
+     R"({"blocks":[{"name":"top","nets":["a","y1","y2","y3"],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"},{"name":"y3","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"C","type":"input","net":"a"},{"name":"Y","type":"output","net":"y1"},
+                        {"name":"Z","type":"output","net":"y2"},{"name":"W","type":"output","net":"y3"},{"name":"B","type":"input"}]}]},
+       {"name":"sub","nets":["a1","a0","b","c","y","z","w"],"buses":[{"label":"A[1:0]","nets":["a1","a0"]}],
+        "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"B","type":"input","net":"b"},{"name":"C","type":"input","net":"c"},
+                 {"name":"Y","type":"output","net":"y"},{"name":"Z","type":"output","net":"z"},{"name":"W","type":"output","net":"w"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"a0"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"z"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"c"},{"name":"Y","type":"output","net":"w"}]}]}]})",
+     {"xx1", "xx0"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};

@@ -534,6 +534,8 @@ class VHDLgen {
     std::string mode;
     std::string type;
     bool array = false;
+    int left = 0;  // an array's range
+    int right = 0;
   };
   void AssociateMissingPorts(const std::vector<DeclaredPort>& ports);
   // The pins of a block instance that name no port of its block (each
@@ -642,8 +644,8 @@ class VHDLgen {
                        bool isBlock);
   // `floating`: an entity's port, whose INOUT std_logic ports default to 'Z'.
   void WritePortDeclaration(const netdata& record, const std::string& mode, bool floating = false);
-  // A block's port of one bit, mode IN and type std_logic (`portComp` stands for it).
-  bool IsScalarStdLogicInput(const Kelmar::IPort& port, const Comp& portComp) const;
+  // A block's port of mode IN and type std_logic, or std_logic_vector with a range (`portComp` stands for it).
+  bool IsStdLogicInput(const Kelmar::IPort& port, const Comp& portComp);
   // Makes a shunt's net an alias of the other; false when the short cannot be made (reported).
   bool MakeShunt(const Comp& comp);
   std::string ElementName(const Net& net, const std::string& label);
