@@ -1196,6 +1196,25 @@ const GateRow kGateRows[] = {
                         "pins":[{"name":"A[1:0]","type":"input","bus":"Q[2147483648:2147483647]"},{"name":"Y[1:0]","type":"output","bus":"R[1:0]"}]}]}]})",
      {"0100", "0101", "0110", "0111", "1100", "1101", "1110", "1111",
       "0000", "0001", "0010", "0011", "1000", "1001", "1010", "1011"}},
+    // Ranges of both directions meet: sub's input P[4:5] on its bus K[1:0]
+    // and output Q[0:1] on M[1:0], which pass2 joins; its output R[3:2] on
+    // Z[0:1], which rot2 drives from K; top's pins on buses and nets of either direction.
+    {"RangesOfOppositeDirections",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z1","z0"],
+        "buses":[{"label":"B[0:1]","nets":["a","b"]},{"label":"Z[1:0]","nets":["z1","z0"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                 {"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[4:5]","type":"input","bus":"B[0:1]"},
+                        {"name":"Q[0:1]","type":"output","nets":["y1","y0"]},{"name":"R[3:2]","type":"output","bus":"Z[1:0]"}]}]},
+       {"name":"sub","nets":["k1","k0","m1","m0","n1","n0"],
+        "buses":[{"label":"K[1:0]","nets":["k1","k0"]},{"label":"M[1:0]","nets":["m1","m0"]},{"label":"N[0:1]","nets":["n1","n0"]}],
+        "ports":[{"name":"P[4:5]","type":"input","bus":"K[1:0]"},{"name":"Q[0:1]","type":"output","bus":"M[1:0]"},
+                 {"name":"R[3:2]","type":"output","bus":"N[0:1]"}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},{"name":"Y[1:0]","type":"output","bus":"M[1:0]"}]},
+                      {"label":"U2","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},{"name":"Y[1:0]","type":"output","bus":"N[0:1]"}]}]}]})",
+     {"0001", "0111", "1000", "1110"}},
     // X1 lists no pin for sub's input bus A[1:0], and its pin B is on no net:
     // what reads them is 'x'; W reads only the connected input C.
     {"UnconnectedInputPorts",
