@@ -1,6 +1,7 @@
 // Module building and the collection of the module texts.
 #include "verinet/modules.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,33 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
   }
 }
 
+// The bits of the port of `block` that a pin named `name` meets, leftmost
+// first, each true where an output pin of an instance of the block drives
+// its net: a bit the block surely drives (a cell's INOUT pin may or may not).
+// Empty where the port is not found or its bits are not plain nets in order.
+std::vector<bool> DrivenPortBits(const CHDLModule& block, const std::string& name) {
+  std::vector<bool> driven;
+  const auto& ports = std::as_const(block).GetPorts();
+  const auto port = std::find_if(ports.begin(), ports.end(),
+                                 [&](const kelmar2hdl::CHDLPortPtr& each) { return each && DesignName(*each) == name; });
+  if (port == ports.end()) return driven;
+  std::unordered_set<const kelmar2hdl::CHDLPort*> own;
+  for (const kelmar2hdl::CHDLPortPtr& each : ports) own.insert(each.get());
+  const auto drives = [&](const kelmar2hdl::CHDLWirePtr& net) {
+    if (!net) return false;
+    for (const kelmar2hdl::CHDLPortPtr& pin : net->GetMembers())
+      if (pin && !own.count(pin.get()) && pin->GetDirection() == "output") return true;
+    return false;
+  };
+  for (const kelmar2hdl::ConnectionRecord& record : (*port)->GetConnectionRecords()) {
+    if (!record.wire || record.bit >= 0) return {};
+    const auto& members = record.wire->GetBusMembers();
+    if (members.empty()) driven.push_back(drives(record.wire));
+    for (const kelmar2hdl::CHDLWirePtr& member : members) driven.push_back(drives(member));
+  }
+  return driven;
+}
+
 // What an INOUT pin's connection may not hold for a Verilog tool that checks
 // tristate drivers: a reference into the unit of the global signals, and,
 // in a concatenation, a net met twice. Such a connection gets a wire of its
@@ -64,14 +92,19 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
 // sees (the netlist then simulates otherwise than the schematic), so each is
 // reported with its block and pin, and says so. (Neither Icarus' tran nor an alias joins two nets both ways
 // for every such tool.) Bit by bit, a net met twice is one pin bit each,
-// which every tool takes. The pins of a module share these wires: the k-th
-// such connection of a net in a pin takes the net's k-th wire, so a module
-// gets as many as one pin needs, however many pins there are.
-void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
+// which every tool takes. Of a net met twice, the connection that stays on
+// the net is one whose bit the instance's block surely drives, if any, else
+// the first. The pins of a module share these wires: the k-th such
+// connection of a net in a pin takes the net's k-th wire, so a module gets
+// as many as one pin needs, however many pins there are. `blocks` finds the
+// module of a block by name.
+void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified,
+                   const std::function<const CHDLModule*(const std::string&)>& blocks) {
   const kelmar2hdl::CHDLObjectFactoryPtr& factory = kelmar2hdl::GetObjectFactory();
   const std::string& block = module.GetNameObject() ? module.GetNameObject()->GetName() : std::string();
   std::unordered_map<const kelmar2hdl::CHDLWire*, std::vector<kelmar2hdl::CHDLWirePtr>> ownWires;
   std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> met;  // in the pin: how often, so far
+  std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> kept;  // in the pin: the connection on the net
   std::vector<kelmar2hdl::ConnectionRecord> records;
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {
     for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
@@ -79,17 +112,35 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
       const auto connections = pin->GetConnectionRecords();
       if (connections.empty()) continue;
       met.clear();
+      kept.clear();
       records.assign(connections.begin(), connections.end());
+      bool twice = false;
+      for (std::size_t at = 0; at < records.size(); ++at)
+        if (records[at].wire) twice |= !kept.try_emplace(records[at].wire.get(), at).second;
+      if (twice && !noBus) {
+        // The block's bits in the pin's order: a bit that the block drives
+        // is the one that stays on its net.
+        const CHDLModule* child = instance->GetNameObject() ? blocks(instance->GetNameObject()->GetName()) : nullptr;
+        const std::vector<bool> driven = child ? DrivenPortBits(*child, DesignName(*pin)) : std::vector<bool>();
+        if (driven.size() == records.size())
+          for (std::size_t at = 0; at < records.size(); ++at) {
+            if (!records[at].wire || !driven[at]) continue;
+            std::size_t& stays = kept[records[at].wire.get()];
+            if (!driven[stays]) stays = at;
+          }
+      }
       std::string why;
       std::string netLabel;
       bool global = false;
-      for (kelmar2hdl::ConnectionRecord& record : records) {
+      for (std::size_t at = 0; at < records.size(); ++at) {
+        kelmar2hdl::ConnectionRecord& record = records[at];
         const kelmar2hdl::CHDLWirePtr net = record.wire;
         if (!net) continue;
         const SSignalName& signal = net->GetSignalName();
         const bool reference = signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified);
         const std::size_t before = met[net.get()]++;
-        if (!reference && (noBus || before == 0)) continue;
+        const std::size_t stays = kept[net.get()];
+        if (!reference && (noBus || stays == at)) continue;
         const std::string& label = net->GetNameObject()->GetName();
         if (why.empty()) {
           why = reference ? "is on the global net " + label : "holds net " + label + " twice";
@@ -97,8 +148,9 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
           global = reference;
         }
         // A global net's first connection in the pin takes its first wire;
-        // a plain net's second takes its first.
-        const std::size_t k = reference ? before : before - 1;
+        // of a plain net, the connections but the one that stays take its
+        // wires in order.
+        const std::size_t k = reference || stays > at ? before : before - 1;
         std::vector<kelmar2hdl::CHDLWirePtr>& own = ownWires[net.get()];
         while (own.size() <= k) {
           // Named after the net's label (numbered from the second).
@@ -120,7 +172,7 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified) {
       pin->ReplaceConnections(records);
       const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
       CNetlistLog::Instance().Print("WARNING: Block " + block + ": INOUT pin " + pin->GetNameObject()->GetName() + " of " +
-                                    label + " " + why + "; " + (global ? "it reads" : "its later bits read") + " " +
+                                    label + " " + why + "; " + (global ? "it reads" : "its other bits read") + " " +
                                     netLabel +
                                     " through a wire of its own (a Verilog tool that checks tristate drivers "
                                     "refuses the connection as it stands), so what the pin drives there never "
@@ -194,10 +246,19 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
     Kelmar::ContainerT<Kelmar::IPath> path;
     GetBlockPath(path, snapshot, chosen[at], config);
     CHDLModulePtr module = BuildModule(chosen[at], path, noBus, project, log, moduleNames);
-    JoinInOutPins(*module, noBus, suppliesQualified);
     std::string legal = module->GetNameObject()->GetName();
     built.push_back({std::move(module), std::move(legal)});
   }
+  // INOUT pins once every module is built: a pin on a net met twice looks
+  // at the bits its block drives.
+  std::unordered_map<std::string_view, const CHDLModule*> byName;
+  byName.reserve(built.size());
+  for (const Built& each : built) byName.emplace(each.legalBlockName, each.module.get());
+  const auto blockNamed = [&](const std::string& name) -> const CHDLModule* {
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
+  };
+  for (const Built& each : built) JoinInOutPins(*each.module, noBus, suppliesQualified, blockNamed);
   // The tables that gave each pin and net one object are not needed once
   // every module is built: they go before the names are made unique, whose
   // set of the names of a module is the other table of that size.

@@ -422,15 +422,10 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
   }
 }
 
-namespace {
-
-// The text by which a pin meets its block's port (as a stray pin is told).
 const std::string& DesignName(const CHDLPort& port) {
   const SSignalName& signal = port.GetSignalName();
   return signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
 }
-
-}  // namespace
 
 void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
   std::unordered_map<std::string_view, const CHDLModule*> byName;

@@ -297,6 +297,22 @@ const Circuit kCircuits[] = {
                        {"label":"X2","block":"io2","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["n","n"]},
                                                            {"name":"y1","net":"z1"},{"name":"y0","net":"z0"}]}]}]})",
      {"0110", "1001"}},
+    // A block io2 that drives bit 0 of its INOUT bus port P (the inverse of
+    // a) and reads bit 1 into y, whose instance holds net n on both bits: n
+    // is the inverse of a, y is n, z the inverse of n. The bit the block
+    // drives is the one that stays on n; bit by bit each bit is on n.
+    {"DrivingInOutPinHoldingANetTwice",
+     R"({"blocks":[
+        {"name":"io2","nets":["a","p1","p0","y"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
+         "ports":[{"name":"a","type":"input"},{"name":"P[1:0]","type":"bidirectional","bus":"P[1:0]"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"p0"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"p1"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","n","y","z"],
+         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"X1","block":"io2","pins":[{"name":"a","net":"a"},{"name":"P[1:0]","type":"bidirectional","nets":["n","n"]},
+                                                           {"name":"y","net":"y"}]},
+                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"10", "01"}},
     // A ground net on rdio's INOUT pin.
     {"InOutPinOnASupply",
      R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y","z"],
@@ -499,32 +515,6 @@ TEST_F(NamedGlobalsUnit, SupplyOnAnInOutPinSimulatesAsTheEvaluatorSays) {
     fs::remove_all("genhdl");
     ExpectSimulatesAsTheEvaluatorSays(CircuitNamed("InOutPinOnASupply"), mode);
   }
-}
-
-// A block io2 that drives bit 0 of its INOUT bus port P (the inverse of a)
-// and reads bit 1 into y, whose instance holds net n on both bits: n is the
-// inverse of a, y is n, z the inverse of n. Bit by bit each bit of the pin
-// is on n itself, so what the block drives reaches n: the netlist simulates
-// as the schematic, as the warning of the other modes says (there the later
-// bit is on a wire of its own, which what it drives never leaves).
-const Circuit kDrivingPinHoldingANetTwice{
-    "DrivingPinHoldingANetTwice",
-    R"({"blocks":[
-        {"name":"io2","nets":["a","p1","p0","y"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
-         "ports":[{"name":"a","type":"input"},{"name":"P[1:0]","type":"bidirectional","bus":"P[1:0]"},{"name":"y","type":"output"}],
-         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"p0"}]},
-                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"p1"},{"name":"Y","type":"output","net":"y"}]}]},
-        {"name":"top","nets":["a","n","y","z"],
-         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
-         "components":[{"label":"X1","block":"io2","pins":[{"name":"a","net":"a"},{"name":"P[1:0]","type":"bidirectional","nets":["n","n"]},
-                                                           {"name":"y","net":"y"}]},
-                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"z"}]}]}]})",
-    {"10", "01"}};
-
-class DrivingInOutPin : public JudgedRunInFolder {};
-
-TEST_F(DrivingInOutPin, HoldingANetTwiceSimulatesAsTheSchematicBitByBit) {
-  ExpectSimulatesAsTheEvaluatorSays(kDrivingPinHoldingANetTwice, Mode{"BitByBit", {"-nobus"}});
 }
 
 // Random designs of the design library, several circuits (one per seed)

@@ -77,6 +77,9 @@ class ModuleNames {
 void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus, const std::string& prefix = "",
                         bool suppliesQualified = false);
 
+// The text by which a pin meets its block's port (as a stray pin is told).
+const std::string& DesignName(const kelmar2hdl::CHDLPort& port);
+
 // The pins of the instances of a block take the names its module's ports
 // were given, matched by their names in the design: a pin is named as its
 // port whatever the other pins of its instance are (an instance that lists
