@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
   int result = OB_MSGC_NO_FILE;
   int caught = obErrCatch(OB_ERRCLASS_ALL, [&] {
     // The block file closes its stream; it gets its own one on the file.
-    const int fd = ::dup(::fileno(file.Stream()));
+    std::FILE* own = file.Stream();
+    const int fd = own == nullptr ? -1 : ::dup(::fileno(own));
     std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (stream == nullptr) {
       if (fd >= 0) ::close(fd);

@@ -3,7 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -105,22 +107,6 @@ void OnStop(int signal) {
 
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Holds the stop signals back on this thread while a file is made and
-// listed, so that no stop falls between the two.
-class StopsHeld {
- public:
-  StopsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : kStopSignals) sigaddset(&held, signal);
-    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
-  }
-  ~StopsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-
- private:
-  sigset_t before_;
-};
-
 // --- Names
 
 constexpr std::size_t kNameMax = 255;
@@ -151,6 +137,50 @@ long PidOfTemporary(const char* name) {
   long pid = 0;
   for (std::size_t i = digitsBegin; i < digitsEnd; ++i) pid = pid * 10 + (name[i] - '0');
   return pid;
+}
+
+// --- The unique part of a name: a counter of the process, started at a
+// random point, so that a name is free at the first try; only a file left by
+// an ended process of the same id can be in the way, and then the counter
+// starts again elsewhere. The process id is asked once (again in a child
+// made by fork).
+
+constexpr std::uint64_t kUniqueNames = 62ull * 62 * 62 * 62 * 62 * 62;
+std::atomic<std::uint64_t> gNextUnique{0};
+std::atomic<pid_t> gPid{0};
+
+std::uint64_t RandomStart() {
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    value = static_cast<std::uint64_t>(now.tv_nsec) * 1000003u ^ static_cast<std::uint64_t>(::getpid());
+  }
+  return value % kUniqueNames;
+}
+
+pid_t CurrentPid() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ::pthread_atfork(nullptr, nullptr, [] { gPid.store(0); });
+    gNextUnique.store(RandomStart());
+  });
+  pid_t pid = gPid.load();
+  if (pid == 0) {
+    pid = ::getpid();
+    gPid.store(pid);
+  }
+  return pid;
+}
+
+// Writes the next six letters and digits over `unique`.
+void NextUnique(char* unique) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::uint64_t value = gNextUnique.fetch_add(1) % kUniqueNames;
+  for (int i = 5; i >= 0; --i) {
+    unique[i] = kDigits[value % 62];
+    value /= 62;
+  }
 }
 
 bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
@@ -203,9 +233,27 @@ void RemoveStaleTemporaries(const std::string& folder) {
   ::closedir(dir);
 }
 
+TemporaryFolder::TemporaryFolder(std::string path) : path_(std::move(path)) {
+  fd_ = ::open(path_.empty() ? "." : path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    errno_ = errno;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  device_ = st.st_dev;
+  SweepOnce(path_.empty() ? "." : path_);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 TemporaryName::TemporaryName(TemporaryName&& other) noexcept
-    : path_(std::move(other.path_)), slot_(other.slot_) {
+    : path_(std::move(other.path_)), nameAt_(other.nameAt_), slot_(other.slot_) {
   other.path_.clear();
+  other.nameAt_ = 0;
   other.slot_ = kNoSlot;
 }
 
@@ -213,8 +261,10 @@ TemporaryName& TemporaryName::operator=(TemporaryName&& other) noexcept {
   if (this != &other) {
     Forget();
     path_ = std::move(other.path_);
+    nameAt_ = other.nameAt_;
     slot_ = other.slot_;
     other.path_.clear();
+    other.nameAt_ = 0;
     other.slot_ = kNoSlot;
   }
   return *this;
@@ -222,24 +272,47 @@ TemporaryName& TemporaryName::operator=(TemporaryName&& other) noexcept {
 
 TemporaryName TemporaryName::Create(const std::string& target, int& fd) {
   const auto slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
-  TemporaryName name;
-  if (base.size() > kNameMax) {  // no rename could ever put it in place
-    fd = -1;
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string_view base = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (base.size() <= kNameMax) SweepOnce(folder.empty() ? "." : folder);
+  return Make(AT_FDCWD, std::move(folder), base, fd);
+}
+
+TemporaryName TemporaryName::Create(const TemporaryFolder& folder, std::string_view name, int& fd) {
+  std::string prefix = folder.Path();
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  return Make(folder.Fd(), std::move(prefix), name, fd);
+}
+
+TemporaryName TemporaryName::Make(int folderFd, std::string folder, std::string_view name, int& fd) {
+  TemporaryName made;
+  fd = -1;
+  if (name.size() > kNameMax) {  // no rename could ever put it in place
     errno = ENAMETOOLONG;
-    return name;
+    return made;
   }
-  SweepOnce(folder.empty() ? "." : folder);
-  std::string pattern = folder + TemporaryFileName(base, static_cast<long>(::getpid()));
-  StopsHeld held;
-  fd = ::mkostemps(pattern.data(), static_cast<int>(std::strlen(kSuffix)), O_CLOEXEC);
-  if (fd < 0) return name;
-  name.path_ = std::move(pattern);
-  const int saved = errno;
-  name.slot_ = List(name.path_);
-  errno = saved;
-  return name;
+  made.nameAt_ = folderFd == AT_FDCWD ? 0 : folder.size();
+  made.path_ = std::move(folder);
+  made.path_ += TemporaryFileName(std::string(name), static_cast<long>(CurrentPid()));
+  char* unique = made.path_.data() + made.path_.size() - std::strlen(kSuffix) - std::strlen(kUnique);
+  // Each name is listed before the file exists, so that no stop falls
+  // between the two: the name carries this process's id, so no other live
+  // process's file has it.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    NextUnique(unique);
+    made.slot_ = List(made.path_);
+    fd = ::openat(folderFd, made.NameInFolder(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return made;
+    const int saved = errno;
+    if (made.slot_ != kNoSlot) Unlist(made.slot_);
+    made.slot_ = kNoSlot;
+    errno = saved;
+    if (saved != EEXIST) break;
+    gNextUnique.store(RandomStart());  // names taken here: go on elsewhere
+  }
+  made.path_.clear();
+  made.nameAt_ = 0;
+  return made;
 }
 
 void TemporaryName::Forget() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,24 +43,31 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   return true;
 }
 
-// The C++ stream of an AtomicFile writes straight into its FILE*, so that
-// both forms may be mixed and one error state covers them.
-// The stream's own buffer: a netlist is written in millions of small pieces,
-// and handing each to the file on its own costs more than the text. What it
-// holds goes to the file when it is full, on a flush, and before the file is
-// written to directly, closed or handed out.
+// What is written to an AtomicFile (Write() and Out()) gathers in this
+// buffer: a netlist is written in millions of small pieces, and handing each
+// to the system on its own costs more than the text. What it holds goes to
+// the file when it is full, on a flush, and before the file is written to
+// through Stream() or closed. Until Stream() is asked for, no C stream
+// exists and the buffer writes to the descriptor itself.
+// A run that writes thousands of files one after the other hands the space
+// of one on to the next: a fresh block for each would leave the heap strewn
+// with the small allocations made in between, and grow it by a block a file.
 class AtomicFile::Buffer : public std::streambuf {
  public:
-  explicit Buffer(AtomicFile& owner) : owner_(owner) { setp(space_, space_ + sizeof space_); }
+  explicit Buffer(AtomicFile& owner) : owner_(owner), space_(TakeSpace()) { setp(space_, space_ + kSize); }
+  ~Buffer() override {
+    char* none = nullptr;
+    if (!spare_.compare_exchange_strong(none, space_)) delete[] space_;
+  }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
 
   // Hands the buffered text to the file; false (the failure recorded) when
   // the file refused it.
   bool Drain() {
     const std::size_t count = static_cast<std::size_t>(pptr() - pbase());
-    setp(space_, space_ + sizeof space_);
-    if (count == 0 || std::fwrite(space_, 1, count, owner_.file_) == count) return true;
-    owner_.Fail(errno);
-    return false;
+    setp(space_, space_ + kSize);
+    return count == 0 || owner_.Put(space_, count);
   }
 
  protected:
@@ -78,57 +86,82 @@ class AtomicFile::Buffer : public std::streambuf {
     }
     if (!Drain()) return 0;
     if (n < epptr() - pptr()) return xsputn(s, n);
-    const std::size_t written = std::fwrite(s, 1, static_cast<std::size_t>(n), owner_.file_);
-    if (written != static_cast<std::size_t>(n)) owner_.Fail(errno);
-    return static_cast<std::streamsize>(written);
+    return owner_.Put(s, static_cast<std::size_t>(n)) ? n : 0;
   }
   int sync() override {
-    if (Drain() && std::fflush(owner_.file_) == 0) return 0;
+    if (Drain() && (owner_.file_ == nullptr || std::fflush(owner_.file_) == 0)) return 0;
     owner_.Fail(errno);
     return -1;
   }
 
  private:
+  static constexpr std::size_t kSize = 16384;
+  static inline std::atomic<char*> spare_{nullptr};  // the space of a buffer gone, for the next one
+
+  static char* TakeSpace() {
+    char* space = spare_.exchange(nullptr);
+    return space != nullptr ? space : new char[kSize];
+  }
+
   AtomicFile& owner_;
-  char space_[16384];
+  char* space_;
 };
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+  if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Open(TemporaryName::Create(target_, fd_), NewFileMode());
+}
+
+AtomicFile::AtomicFile(std::string target, AtomicFileSet& set) : target_(std::move(target)) {
+  const auto slash = target_.rfind('/');
+  if (slash + 1 == target_.size()) {  // no file name: judged as by its path
+    if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Open(TemporaryName::Create(target_, fd_), NewFileMode());
+    return;
+  }
+  const std::string_view whole(target_);
+  folder_ = set.Folder(slash == std::string::npos ? std::string_view() : whole.substr(0, slash == 0 ? 1 : slash));
+  if (!folder_->Valid()) {
+    Fail(folder_->Errno());
+    return;
+  }
+  const char* name = target_.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+  if (!Refused(::fstatat(folder_->Fd(), name, &existing_, 0) == 0))
+    Open(TemporaryName::Create(*folder_, name, fd_), set.NewFileMode());
+}
+
+mode_t AtomicFile::NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool AtomicFile::Refused(bool exists) {
   // What stands at the target decides before anything is created or opened.
   // A device, a FIFO or a folder is no result file: the rename would put a
   // plain file in its place (and opening a FIFO for writing waits for a
   // reader). A file whose owner may not write it carries the read-only flag
   // (docs/porting.md) and is not replaced. Either stays as it is.
-  struct stat existing;
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
+  exists_ = exists;
+  if (exists && !S_ISREG(existing_.st_mode)) {
     error_ = kNotARegularFile;
-    return;
+    return true;
   }
-  if (exists && (existing.st_mode & S_IWUSR) == 0) {
+  if (exists && (existing_.st_mode & S_IWUSR) == 0) {
     error_ = kReadOnly;
-    return;
+    return true;
   }
-  int fd = -1;
-  tempPath_ = TemporaryName::Create(target_, fd);
-  if (fd < 0) {
+  return false;
+}
+
+void AtomicFile::Open(TemporaryName made, mode_t newFileMode) {
+  if (fd_ < 0) {
     Fail(errno);
     return;
   }
-  // Keep the permissions an existing target has; new files get the usual 0666 & ~umask.
-  if (exists) {
-    ::fchmod(fd, existing.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    Fail(errno);
-    ::close(fd);
-    tempPath_.Remove();
-  }
+  tempPath_ = std::move(made);
+  // The temporary file stays private (0600) while it is written; it gets the
+  // permissions an existing target has, or the usual 0666 & ~umask of a new
+  // file, when it is closed.
+  mode_ = exists_ ? existing_.st_mode & 07777 : newFileMode;
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -137,55 +170,89 @@ void AtomicFile::Fail(int errnum) {
   if (error_.empty()) error_ = std::strerror(errnum != 0 ? errnum : EIO);
 }
 
-std::ostream& AtomicFile::Out() {
-  if (!out_) {
-    if (file_) buffer_ = std::make_unique<Buffer>(*this);
-    out_ = std::make_unique<std::ostream>(buffer_.get());  // no buffer: a stream in the failed state
+bool AtomicFile::Put(const char* data, std::size_t size) {
+  if (!error_.empty()) return false;
+  if (file_ != nullptr) {
+    if (std::fwrite(data, 1, size, file_) == size) return true;
+    Fail(errno);
+    return false;
   }
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      Fail(written < 0 ? errno : EIO);
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+AtomicFile::Buffer& AtomicFile::Buffered() {
+  if (!buffer_) buffer_ = std::make_unique<Buffer>(*this);
+  return *buffer_;
+}
+
+std::ostream& AtomicFile::Out() {
+  if (!out_) out_ = std::make_unique<std::ostream>(IsOpen() ? &Buffered() : nullptr);  // no buffer: a stream in the failed state
   return *out_;
 }
 
 std::FILE* AtomicFile::Stream() {
-  if (buffer_ && file_) buffer_->Drain();
+  if (!IsOpen()) return nullptr;
+  if (buffer_) buffer_->Drain();
+  if (file_ == nullptr) {
+    file_ = ::fdopen(fd_, "wb");
+    if (file_ == nullptr) Fail(errno);
+  }
   return file_;
 }
 
 void AtomicFile::Write(std::string_view text) {
-  if (!file_) return;
-  if (buffer_) buffer_->Drain();
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
+  if (!IsOpen()) return;
+  if (file_ != nullptr) {
+    if (buffer_) buffer_->Drain();
+    Put(text.data(), text.size());
+    return;
+  }
+  Buffered().sputn(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool AtomicFile::Close() { return Close(true); }
 
 bool AtomicFile::Close(bool sync) {
   if (closed_) return error_.empty() && !tempPath_.Empty();
-  if (!file_) return false;
+  if (!IsOpen()) return false;
   if (buffer_) buffer_->Drain();
   if (out_ && !*out_) Fail(EIO);
   bool ok = error_.empty();
-  if (ok && (std::fflush(file_) != 0 || std::ferror(file_))) {
+  if (ok && file_ != nullptr && (std::fflush(file_) != 0 || std::ferror(file_))) {
     Fail(errno);
     ok = false;
   }
-  if (ok && sync && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) {
+  if (ok && mode_ != 0600) ::fchmod(fd_, mode_);
+  if (ok && sync && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
     Fail(errno);
     ok = false;
   }
-  if (std::fclose(file_) != 0 && ok) {
+  if ((file_ != nullptr ? std::fclose(file_) : ::close(fd_)) != 0 && ok) {
     Fail(errno);
     ok = false;
   }
   file_ = nullptr;
+  fd_ = -1;
   closed_ = true;
   if (out_) out_->rdbuf(nullptr);
+  buffer_.reset();  // a closed file waiting in a set holds no buffer
   if (!ok) tempPath_.Remove();
   return ok;
 }
 
 bool AtomicFile::Commit() {
   if (!Close()) return false;
-  if (std::rename(tempPath_.Path().c_str(), target_.c_str()) == 0) {
+  if (RenameInPlace(tempPath_, target_, folder_.get()) == 0) {
     tempPath_.Forget();
     return true;
   }
@@ -194,12 +261,23 @@ bool AtomicFile::Commit() {
   return false;
 }
 
+int AtomicFile::RenameInPlace(const TemporaryName& temporary, const std::string& target,
+                              const TemporaryFolder* folder) {
+  if (folder == nullptr) return std::rename(temporary.Path().c_str(), target.c_str());
+  const auto slash = target.rfind('/');
+  return ::renameat(folder->Fd(), temporary.NameInFolder(), folder->Fd(),
+                    target.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+}
+
 void AtomicFile::Discard() {
   if (out_) out_->rdbuf(nullptr);
-  if (file_) {
+  if (file_ != nullptr) {
     std::fclose(file_);
-    file_ = nullptr;
+  } else if (fd_ >= 0) {
+    ::close(fd_);
   }
+  file_ = nullptr;
+  fd_ = -1;
   tempPath_.Remove();
 }
 
@@ -231,6 +309,26 @@ AtomicFileSet::AtomicFileSet() = default;
 
 AtomicFileSet::~AtomicFileSet() { Discard(); }
 
+std::shared_ptr<const TemporaryFolder> AtomicFileSet::Folder(std::string_view path) {
+  if (lastFolder_ && lastFolder_->Path() == path) return lastFolder_;
+  auto known = folders_.find(path);
+  if (known == folders_.end()) {
+    auto folder = std::make_shared<const TemporaryFolder>(std::string(path));
+    if (!folder->Valid()) return folder;  // asked again next time: it may be made meanwhile
+    known = folders_.emplace(std::string(path), std::move(folder)).first;
+  }
+  lastFolder_ = known->second;
+  return lastFolder_;
+}
+
+mode_t AtomicFileSet::NewFileMode() {
+  if (!newFileModeKnown_) {
+    newFileMode_ = AtomicFile::NewFileMode();
+    newFileModeKnown_ = true;
+  }
+  return newFileMode_;
+}
+
 bool AtomicFileSet::Fail(const std::string& target, const std::string& error) {
   if (failedTarget_.empty() && error_.empty()) {
     failedTarget_ = target;
@@ -239,24 +337,29 @@ bool AtomicFileSet::Fail(const std::string& target, const std::string& error) {
   return false;
 }
 
+void AtomicFileSet::Keep(AtomicFile& file) {
+  // The set removes or renames it from now on.
+  closed_.push_back({std::move(file.tempPath_), file.target_, std::move(file.folder_)});
+}
+
 bool AtomicFileSet::CloseOpen() {
   if (!open_) return true;
   std::unique_ptr<AtomicFile> file = std::move(open_);
   if (!file->Close(false)) return Fail(file->Target(), file->Error());
-  closed_.push_back({std::move(file->tempPath_), file->target_});  // the set removes or renames it from now on
+  Keep(*file);
   return true;
 }
 
 AtomicFile& AtomicFileSet::Add(std::string target) {
   CloseOpen();
-  open_ = std::make_unique<AtomicFile>(std::move(target));
+  open_ = std::make_unique<AtomicFile>(std::move(target), *this);
   if (!open_->IsOpen()) Fail(open_->Target(), open_->Error());
   return *open_;
 }
 
 bool AtomicFileSet::Take(AtomicFile& file) {
   if (!file.Close(false)) return false;
-  closed_.push_back({std::move(file.tempPath_), file.target_});  // the set removes or renames it from now on
+  Keep(file);
   return true;
 }
 
@@ -271,24 +374,39 @@ bool AtomicFileSet::Commit() {
   // other programs wrote there. Where the system cannot sync a whole file
   // system, each file is synced.
   constexpr std::size_t kSyncEachUpTo = 16;
+  const auto openForSync = [](const Closed& file) {
+    return file.folder ? ::openat(file.folder->Fd(), file.temporary.NameInFolder(), O_RDONLY | O_CLOEXEC)
+                       : ::open(file.temporary.Path().c_str(), O_RDONLY | O_CLOEXEC);
+  };
   const auto syncEach = [&] {
-    for (const Closed& file : closed_)
-      if (!SyncPath(file.temporary.Path())) return Fail(file.target, std::strerror(errno));
+    for (const Closed& file : closed_) {
+      const int fd = openForSync(file);
+      const bool done = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+      const int saved = errno;
+      if (fd >= 0) ::close(fd);
+      if (!done) return Fail(file.target, std::strerror(saved));
+    }
     return true;
   };
   bool synced = true;
   if (closed_.size() <= kSyncEachUpTo) {
     synced = syncEach();
   } else {
-    std::vector<dev_t> devices;
+    std::vector<dev_t> devices;  // a few: one a file system
+    const TemporaryFolder* lastFolder = nullptr;
     for (const Closed& file : closed_) {
+      // A file made in a folder of the set lies on that folder's file system.
+      if (file.folder && file.folder.get() == lastFolder) continue;
+      lastFolder = file.folder.get();
       struct stat st;
-      if (::stat(file.temporary.Path().c_str(), &st) != 0) {
+      if (file.folder) {
+        st.st_dev = file.folder->Device();
+      } else if (::stat(file.temporary.Path().c_str(), &st) != 0) {
         synced = Fail(file.target, std::strerror(errno));
         break;
       }
       if (std::find(devices.begin(), devices.end(), st.st_dev) != devices.end()) continue;
-      const int fd = ::open(file.temporary.Path().c_str(), O_RDONLY | O_CLOEXEC);
+      const int fd = openForSync(file);
       const bool done = fd >= 0 && ::syncfs(fd) == 0;
       const int saved = errno;
       if (fd >= 0) ::close(fd);
@@ -308,16 +426,18 @@ bool AtomicFileSet::Commit() {
     return false;
   }
   std::set<std::string> folders;
+  const TemporaryFolder* lastFolder = nullptr;
   for (std::size_t i = 0; i < closed_.size(); ++i) {
     Closed& file = closed_[i];
-    if (std::rename(file.temporary.Path().c_str(), file.target.c_str()) != 0) {
+    if (AtomicFile::RenameInPlace(file.temporary, file.target, file.folder.get()) != 0) {
       Fail(file.target, std::strerror(errno));
       closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(i));
       Discard();
       return false;
     }
     file.temporary.Forget();
-    folders.insert(FolderOf(file.target));
+    if (!file.folder || file.folder.get() != lastFolder) folders.insert(FolderOf(file.target));
+    lastFolder = file.folder.get();
   }
   closed_.clear();
   // The renames themselves: best effort, the contents are safe already.

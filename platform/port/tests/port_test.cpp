@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "port/clock.h"
 #include "port/heap.h"
@@ -274,6 +275,74 @@ TEST_F(AtomicFileSets, ManyFilesCommitTogether) {
   EXPECT_EQ(Entries(), 40u);
   EXPECT_EQ(testkit::ReadWholeFile(root_ / "f39"), "39");
 }
+
+// A temporary file is its writer's alone (0600) while it is written; the
+// result gets the permissions of a new file (0666 & ~umask) or keeps those
+// of the file it replaces. The same whether a file is written alone, as a
+// member of a set or for a set to take in.
+struct PrivateRow {
+  const char* name;
+  std::function<port::AtomicFile&(port::AtomicFileSet& set, std::unique_ptr<port::AtomicFile>& own,
+                                  const std::string& target)>
+      open;
+};
+
+class PrivateTemporaries : public TempDir, public ::testing::WithParamInterface<PrivateRow> {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("port_test_" + std::to_string(::getpid()) + "_private_" + GetParam().name);
+    fs::create_directories(root_);
+  }
+};
+
+TEST_P(PrivateTemporaries, UntilTheFileIsClosed) {
+  const mode_t before = ::umask(027);
+  const auto permissions = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  Touch(root_ / "old.v", "old");
+  ::chmod((root_ / "old.v").c_str(), 0604);
+  for (const char* name : {"new.v", "old.v"}) {
+    port::AtomicFileSet set;
+    std::unique_ptr<port::AtomicFile> own;
+    port::AtomicFile& file = GetParam().open(set, own, (root_ / name).string());
+    ASSERT_TRUE(file.IsOpen()) << file.Error();
+    file.Write("module m; endmodule\n");
+    file.Out() << std::flush;
+    EXPECT_EQ(permissions(file.TemporaryPath()), 0600u) << name;
+    const std::string row = GetParam().name;
+    if (row == "Alone") {
+      ASSERT_TRUE(own->Commit()) << own->Error();
+      continue;
+    }
+    if (row == "TakenIntoASet") ASSERT_TRUE(set.Take(*own)) << own->Error();
+    ASSERT_TRUE(set.Commit()) << set.Error();
+  }
+  ::umask(before);
+  EXPECT_EQ(permissions((root_ / "new.v").string()), 0640u);
+  EXPECT_EQ(permissions((root_ / "old.v").string()), 0604u);
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "old.v"), "module m; endmodule\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, PrivateTemporaries,
+    ::testing::Values(PrivateRow{"Alone",
+                                 [](port::AtomicFileSet&, std::unique_ptr<port::AtomicFile>& own,
+                                    const std::string& target) -> port::AtomicFile& {
+                                   own = std::make_unique<port::AtomicFile>(target);
+                                   return *own;
+                                 }},
+                      PrivateRow{"MemberOfASet",
+                                 [](port::AtomicFileSet& set, std::unique_ptr<port::AtomicFile>&,
+                                    const std::string& target) -> port::AtomicFile& { return set.Add(target); }},
+                      PrivateRow{"TakenIntoASet",
+                                 [](port::AtomicFileSet& set, std::unique_ptr<port::AtomicFile>& own,
+                                    const std::string& target) -> port::AtomicFile& {
+                                   own = std::make_unique<port::AtomicFile>(target, set);
+                                   return *own;
+                                 }}),
+    [](const ::testing::TestParamInfo<PrivateRow>& info) { return std::string(info.param.name); });
 
 // Files written side by side (each its own AtomicFile) join a set when
 // finished: none is in place before the commit, and one that cannot be

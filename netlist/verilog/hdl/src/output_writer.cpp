@@ -40,7 +40,7 @@ port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
     m_targetReady = true;
   }
   if (m_multiFile) {
-    entry.file = std::make_unique<port::AtomicFile>(EntryPath(entry.name));
+    entry.file = std::make_unique<port::AtomicFile>(EntryPath(entry.name), m_staged);
     if (!entry.file->IsOpen()) {
       entry.file.reset();
       return nullptr;
@@ -50,7 +50,7 @@ port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
     return entry.file.get();
   }
   if (!m_netlist) {
-    m_netlist = std::make_unique<port::AtomicFile>(m_outputPath);
+    m_netlist = std::make_unique<port::AtomicFile>(m_outputPath, m_staged);
     if (!m_netlist->IsOpen()) {
       m_netlist.reset();
       return nullptr;
@@ -125,7 +125,7 @@ std::string CHDLOutputWriter::EntryPath(const std::string& name) const {
 
 // One result file, through a temporary file, staged.
 bool CHDLOutputWriter::WriteFile(const std::string& path, const std::vector<std::string_view>& parts) {
-  port::AtomicFile file(path);
+  port::AtomicFile file(path, m_staged);
   if (!file.IsOpen()) {
     m_log.Info("Cannot open " + path + ": " + file.Error() + "\n");
     return false;

@@ -9,12 +9,40 @@
 // The list is read by a signal handler: it holds plain copies of the names
 // in slots that are swapped atomically, and nothing in the handler
 // allocates or locks.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace port {
 
-// One listed temporary file: made (created exclusively) by Create and
+// A folder that many temporary files are made in: looked up once and held
+// open (without read access: O_PATH), so that each file is checked, made and
+// renamed relative to it, and swept once (see RemoveStaleTemporaries).
+class TemporaryFolder {
+ public:
+  // `path` "" is the current folder. Valid() is false (Errno() says why)
+  // when the folder cannot be opened.
+  explicit TemporaryFolder(std::string path);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  bool Valid() const { return fd_ >= 0; }
+  int Errno() const { return errno_; }
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  dev_t Device() const { return device_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int errno_ = 0;
+  dev_t device_ = 0;
+};
+
+// One listed temporary file: made (created exclusively, mode 0600) by Create and
 // listed until Forget (it was renamed, or is removed by someone else) or
 // Remove. Destroying it forgets it; the file itself stays.
 class TemporaryName {
@@ -36,8 +64,14 @@ class TemporaryName {
   // (ENAMETOOLONG), as no rename could put the file in place. The first file made in a folder sweeps
   // the folder of temporary files that runs no longer alive left there.
   static TemporaryName Create(const std::string& target, int& fd);
+  // The same for the file `name` (no folder part) of an open folder; the
+  // folder was swept when it was opened.
+  static TemporaryName Create(const TemporaryFolder& folder, std::string_view name, int& fd);
 
   const std::string& Path() const { return path_; }
+  // The name relative to the folder it was made in: Path() for a file made
+  // by its path, the bare file name for one made in a TemporaryFolder.
+  const char* NameInFolder() const { return path_.c_str() + nameAt_; }
   bool Empty() const { return path_.empty(); }
   // Takes the name off the list (the file was renamed or removed).
   void Forget();
@@ -45,7 +79,12 @@ class TemporaryName {
   void Remove();
 
  private:
+  // Lists `path` (folder prefix `folder` bytes long), then creates
+  // `NameInFolder()` relative to `folderFd`.
+  static TemporaryName Make(int folderFd, std::string folder, std::string_view name, int& fd);
+
   std::string path_;
+  std::size_t nameAt_ = 0;
   std::size_t slot_ = static_cast<std::size_t>(-1);
 };
 

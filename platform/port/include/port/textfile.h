@@ -2,8 +2,12 @@
 // Text files: readers accept LF and CR LF line ends; a file being rewritten is
 // written to a temporary file in its own folder and renamed over the old one,
 // so a failed run never leaves a half-written file behind.
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
 #include <istream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -21,6 +25,8 @@ bool ReadLine(std::FILE* in, std::string& line);
 // Every line of a file; false when it cannot be opened.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
+class AtomicFileSet;
+
 // A replacement for `target`, written to a uniquely named temporary file
 // beside it (".<name>.<pid>.XXXXXX.tmp", created exclusively, never read as
 // a result, removed when the run is stopped: port/temporary_files.h). A target that exists and is not a regular file (a device, a FIFO,
@@ -37,14 +43,19 @@ class AtomicFile {
   static constexpr const char* kReadOnly = "read-only file";
 
   explicit AtomicFile(std::string target);
+  // The same, made for `set` (to be taken in with AtomicFileSet::Take): the
+  // target is looked at, and the temporary file made and renamed, relative
+  // to the set's open folder, which the set looks up once for all its files.
+  AtomicFile(std::string target, AtomicFileSet& set);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // False when the temporary file could not be created; Error() says why.
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
   // The file for C calls; what was written to Out() before is in it. Ask
-  // again after writing to Out().
+  // again after writing to Out(). Null when the file is not open or no
+  // stream could be made for it (Error() says why).
   std::FILE* Stream();
   // The same file as a C++ stream (shares the position and the error state
   // with Stream()); it keeps what it is given until Stream(), Write(), a
@@ -67,16 +78,36 @@ class AtomicFile {
  private:
   friend class AtomicFileSet;
   class Buffer;
+  // The permissions of a new file: 0666 & ~umask.
+  static mode_t NewFileMode();
+  // Renames a closed temporary file over `target`, relative to `folder`
+  // when it was made there; 0, or -1 with errno set.
+  static int RenameInPlace(const TemporaryName& temporary, const std::string& target, const TemporaryFolder* folder);
+  // Judges what stands at the target (existing_ filled when `exists`): true
+  // (Error() set) when it is refused.
+  bool Refused(bool exists);
+  // Takes the temporary file just made (fd_ its descriptor, -1 when it
+  // could not be made).
+  void Open(TemporaryName made, mode_t newFileMode);
   void Fail(int errnum);
+  // Hands text to the file (the C stream once there is one); false, the
+  // failure recorded, when it was refused.
+  bool Put(const char* data, std::size_t size);
+  Buffer& Buffered();
   // Close; the sync is left to the caller when `sync` is false.
   bool Close(bool sync);
 
   std::string target_;
+  std::shared_ptr<const TemporaryFolder> folder_;  // the set's folder it was made in, or none
   TemporaryName tempPath_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  std::FILE* file_ = nullptr;  // made from fd_ when Stream() is first asked for
   std::unique_ptr<Buffer> buffer_;
   std::unique_ptr<std::ostream> out_;
   std::string error_;
+  struct stat existing_ {};
+  bool exists_ = false;
+  mode_t mode_ = 0600;  // the permissions the file gets when it is closed
   bool closed_ = false;
 };
 
@@ -117,13 +148,24 @@ class AtomicFileSet {
   const std::string& Error() const { return error_; }
 
  private:
+  friend class AtomicFile;
   struct Closed {
     TemporaryName temporary;
     std::string target;
+    std::shared_ptr<const TemporaryFolder> folder;  // the folder it was made in, or none
   };
   bool CloseOpen();
   bool Fail(const std::string& target, const std::string& error);
+  // The open folder of that path ("" the current folder), looked up once.
+  std::shared_ptr<const TemporaryFolder> Folder(std::string_view path);
+  // The permissions of a new file, asked once.
+  mode_t NewFileMode();
+  void Keep(AtomicFile& file);
 
+  std::map<std::string, std::shared_ptr<const TemporaryFolder>, std::less<>> folders_;
+  std::shared_ptr<const TemporaryFolder> lastFolder_;  // the one asked for last
+  mode_t newFileMode_ = 0;
+  bool newFileModeKnown_ = false;
   std::unique_ptr<AtomicFile> open_;
   std::vector<Closed> closed_;
   std::string failedTarget_;

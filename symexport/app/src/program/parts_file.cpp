@@ -694,8 +694,9 @@ bool WriteScrambledFile(const std::string& path, const edif::CEdifDocument& docu
     std::cerr << "Cannot write " << path << (why.empty() ? "" : ": " + why) << '\n';
     return false;
   };
-  if (!file.IsOpen()) return refused();
-  pfdexp::hkpstreambuf buffer(file.Stream(), false);
+  std::FILE* stream = file.Stream();
+  if (stream == nullptr) return refused();
+  pfdexp::hkpstreambuf buffer(stream, false);
   std::ostream out(&buffer);
   WritePartsText(out, document, options);
   out.flush();
