@@ -53,6 +53,9 @@ bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName)
       netdata* record = nullptr;
       if (!blockNets.Lookup(part, record)) {
         netdata made(part);
+        // A bus kept apart from a port of its name is written with its own name, extended.
+        if (const BusMembers& members = MembersOf(*buses); !members.shadowed.empty())
+          made.vhdlName = ExtendedIdentifier(members.shadowed);
         if (const auto value = BusDefaultValue(*buses)) made.value = *value;
         record = &blockNets.Add(std::move(made));
       }
@@ -383,6 +386,12 @@ void VHDLgen::MakeNetNamesUnique() {
   // Global nets renamed apart from a case twin, unless a net of the block takes their name.
   for (const auto& [legal, extended] : renamedGlobals_)
     if (!blockNets.FindKey(legal)) renamedNets_.emplace(legal, extended);
+  // So have the buses named like ports on other buses.
+  for (const std::uint64_t bus : shadowedBuses_) {
+    const BusMembers& members = busMembers_.at(bus);
+    if (const netdata* record = blockNets.Find(members.declared); record && !record->isPort)
+      renamedBuses_.emplace(LegalizeVhdlName(members.base).identifier, record->vhdlName);
+  }
   // The nets named like ports on other nets have their identifiers already; references find them here.
   for (const auto& [net, name] : shadowedNets_)
     if (const netdata* record = blockNets.FindKey(name); record && !record->isPort) renamedNets_.emplace(LegalizeVhdlName(name).identifier, record->vhdlName);

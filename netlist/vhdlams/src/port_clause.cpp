@@ -287,6 +287,35 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
   return found == entry->second.end() ? kNone : found->second;
 }
 
+void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
+  shadowedBuses_.clear();
+  // The table key of each bus port (D[] of D[7:0]) to its bus (0: none).
+  std::unordered_map<std::string, std::uint64_t> portBuses;
+  ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& name) {
+    if (name.find_first_of("[(") == std::string::npos) return;
+    Kelmar::IteratorT<Kelmar::IBus> buses;
+    dbPort.GetIterBusesConnected(buses);
+    portBuses.emplace(StripIndexContents(name), buses.IsValid() ? IndexOf(**buses) : 0);
+  });
+  if (portBuses.empty()) return;
+  std::unordered_set<std::string> labels;  // the bases the block's buses give, which a shadow base must not be
+  Kelmar::IteratorT<Kelmar::IBus> buses;
+  for (block->GetIterBuses(buses); buses.IsValid(); ++buses) labels.insert(MembersOf(*buses).base);
+  for (block->GetIterBuses(buses); buses.IsValid(); ++buses) {
+    BusMembers& members = busMembers_.at(IndexOf(**buses));
+    if (members.list || members.base.empty() || !members.shadowed.empty()) continue;
+    const std::string key = members.base + members.open + members.close;
+    const auto port = portBuses.find(key);
+    if (port == portBuses.end() || port->second == IndexOf(**buses)) continue;
+    members.shadowed = members.base;
+    std::string base = members.base + kShadowMark;
+    while (labels.count(base)) base += kShadowMark;
+    members.declared = base + members.declared.substr(members.base.size());
+    members.base = std::move(base);
+    shadowedBuses_.push_back(IndexOf(**buses));
+  }
+}
+
 std::string VHDLgen::TableName(const Kelmar::INet& net) const {
   if (!shadowedNets_.empty())
     if (const auto found = shadowedNets_.find(IndexOf(net)); found != shadowedNets_.end()) return found->second;
@@ -296,6 +325,7 @@ std::string VHDLgen::TableName(const Kelmar::INet& net) const {
 void VHDLgen::WritePortClause(const Block& block, bool writeAttributes, bool addToBlockNets) {
   pinPorts.clear();
   FindNetsNamedLikePorts(block);
+  FindBusesNamedLikePorts(block);
   std::vector<PortSource> sources;
   Kelmar::IteratorT<Kelmar::IComp> comps;
   block->GetIterComps(Kelmar::Query::kPortComponents, comps);

@@ -163,6 +163,7 @@ void VHDLgen::EmptyBlockState() {
   givenLabels_.clear();
   blockLabels_.reset();
   shadowedNets_.clear();
+  shadowedBuses_.clear();
 }
 
 void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {

@@ -1232,6 +1232,27 @@ const GateRow kGateRows[] = {
                       {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"c"},{"name":"Y","type":"output","net":"w"}]}]}]})",
      {"xx1", "xx0"}},
+    // sub's bus m[1:0] is named like its input port m[1:0], which is on bus
+    // b[1:0]; its port x[1:0] is on the bus m[1:0]: pass2 reads the bus,
+    // rot2 the port.
+    {"BusNamedLikeAPortOnAnotherBus",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","d","y1","y0","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"d","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"m[1:0]","type":"input","nets":["a","b"]},
+                        {"name":"x[1:0]","type":"input","nets":["c","d"]},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]},
+                        {"name":"Z[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["i1","i0","j1","j0","o1","o0","r1","r0"],
+        "buses":[{"label":"b[1:0]","nets":["i1","i0"]},{"label":"m[1:0]","nets":["j1","j0"]},
+                 {"label":"O[1:0]","nets":["o1","o0"]},{"label":"R[1:0]","nets":["r1","r0"]}],
+        "ports":[{"name":"m[1:0]","type":"input","bus":"b[1:0]"},{"name":"x[1:0]","type":"input","bus":"m[1:0]"},
+                 {"name":"Y[1:0]","type":"output","bus":"O[1:0]"},{"name":"Z[1:0]","type":"output","bus":"R[1:0]"}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"m[1:0]"},{"name":"Y[1:0]","type":"output","bus":"O[1:0]"}]},
+                      {"label":"U2","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"b[1:0]"},{"name":"Y[1:0]","type":"output","bus":"R[1:0]"}]}]}]})",
+     {"0001", "0101", "1001", "1101", "0011", "0111", "1011", "1111",
+      "0000", "0100", "1000", "1100", "0010", "0110", "1010", "1110"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};

@@ -658,6 +658,10 @@ class VHDLgen {
     char open = '[';
     char close = ']';
     bool list = false;     // a comma list of names: the members keep their own names
+    // A bus labelled like a bus port of its block that is on another bus:
+    // its base in the tables is the label's with kShadowMark, and this is
+    // the label's own base, which it is written with.
+    std::string shadowed;
     modelmap::BitRange range;
     std::unordered_map<std::uint64_t, std::int64_t> positions;  // member net to its last position
   };
@@ -715,6 +719,11 @@ class VHDLgen {
   // regard to case (P beside p), to the extended identifier they are declared with.
   std::unordered_map<std::uint64_t, std::unordered_map<std::string, std::string>> portTwins_;
   void FindNetsNamedLikePorts(const Block& block);
+  // The buses of the block labelled like a bus port that is on another bus
+  // (mux3[1:0] beside a port mux3[1:0] on b5): kept apart from the port in
+  // the tables under a base no label gives (BusMembers::shadowed).
+  void FindBusesNamedLikePorts(const Block& block);
+  std::vector<std::uint64_t> shadowedBuses_;  // those of the block being written
   // Calls `visit` with each library the context clauses name.
   void ForEachContextLibrary(const std::function<void(std::string_view)>& visit) const;
  public:
