@@ -263,9 +263,10 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
   auto [entry, added] = portTwins_.try_emplace(IndexOf(*block));
   if (added) {
     // A port named like a name the block's VHDL uses would hide it there: the
-    // spare signal's type and the default one, the libraries of the context
-    // clauses, the block's components (and WORK, which binds them).
-    std::unordered_set<std::string, port::IHash, port::IEqual> seen{"std_logic", defaultTypes.scalar};
+    // spare signal's type, the default scalar and array types, the libraries
+    // of the context clauses, the block's components (and WORK, which binds them).
+    std::unordered_set<std::string, port::IHash, port::IEqual> seen{"std_logic", "std_logic_vector", defaultTypes.scalar,
+                                                                   defaultTypes.array};
     ForEachContextLibrary([&](std::string_view library) { seen.emplace(library); });
     ForEachPartOrInstance(block, [&](const Comp& comp) {
       seen.insert(LegalizeVhdlName(ComponentBaseName(comp)).identifier);

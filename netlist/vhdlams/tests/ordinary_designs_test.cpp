@@ -1253,6 +1253,23 @@ const GateRow kGateRows[] = {
                         "pins":[{"name":"A[1:0]","type":"input","bus":"b[1:0]"},{"name":"Y[1:0]","type":"output","bus":"R[1:0]"}]}]}]})",
      {"0001", "0101", "1001", "1101", "0011", "0111", "1011", "1111",
       "0000", "0100", "1000", "1100", "0010", "0110", "1010", "1110"}},
+    // sub's input port std_logic_vector beside a vector signal of that type.
+    {"PortNamedLikeTheArrayType",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y0","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"std_logic_vector","type":"input","net":"a"},
+                        {"name":"A[1:0]","type":"input","nets":["b","c"]},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]},
+                        {"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["s","i1","i0","o1","o0","z"],
+        "buses":[{"label":"B[1:0]","nets":["i1","i0"]},{"label":"O[1:0]","nets":["o1","o0"]}],
+        "ports":[{"name":"std_logic_vector","type":"input","net":"s"},{"name":"A[1:0]","type":"input","bus":"B[1:0]"},
+                 {"name":"Y[1:0]","type":"output","bus":"O[1:0]"},{"name":"Z","type":"output","net":"z"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"B[1:0]"},{"name":"Y[1:0]","type":"output","bus":"O[1:0]"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"s"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"011", "111", "001", "101", "010", "110", "000", "100"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
