@@ -57,6 +57,12 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
   }
 }
 
+// A global net that the module refers to in the unit of the global signals
+// (a supply too when that unit is named by option).
+bool IsReference(const SSignalName& signal, bool suppliesQualified) {
+  return signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified);
+}
+
 // The bits of the port of `block` that a pin named `name` meets, leftmost
 // first, each true where an output pin of an instance of the block drives
 // its net: a bit the block surely drives (a cell's INOUT pin may or may not).
@@ -94,7 +100,9 @@ std::vector<bool> DrivenPortBits(const CHDLModule& block, const std::string& nam
 // for every such tool.) Bit by bit, a net met twice is one pin bit each,
 // which every tool takes. Of a net met twice, the connection that stays on
 // the net is one whose bit the instance's block surely drives, if any, else
-// the first. The pins of a module share these wires: the k-th such
+// the first; a bit on a global net that the block surely drives takes a wire
+// of its own that drives the net instead (not reported: what the block
+// drives reaches the net). The pins of a module share these wires: the k-th such
 // connection of a net in a pin takes the net's k-th wire, so a module gets
 // as many as one pin needs, however many pins there are. `blocks` finds the
 // module of a block by name.
@@ -115,32 +123,58 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified,
       kept.clear();
       records.assign(connections.begin(), connections.end());
       bool twice = false;
-      for (std::size_t at = 0; at < records.size(); ++at)
-        if (records[at].wire) twice |= !kept.try_emplace(records[at].wire.get(), at).second;
-      if (twice && !noBus) {
-        // The block's bits in the pin's order: a bit that the block drives
-        // is the one that stays on its net.
-        const CHDLModule* child = instance->GetNameObject() ? blocks(instance->GetNameObject()->GetName()) : nullptr;
-        const std::vector<bool> driven = child ? DrivenPortBits(*child, DesignName(*pin)) : std::vector<bool>();
-        if (driven.size() == records.size())
-          for (std::size_t at = 0; at < records.size(); ++at) {
-            if (!records[at].wire || !driven[at]) continue;
-            std::size_t& stays = kept[records[at].wire.get()];
-            if (!driven[stays]) stays = at;
-          }
+      bool anyReference = false;
+      for (std::size_t at = 0; at < records.size(); ++at) {
+        if (!records[at].wire) continue;
+        twice |= !kept.try_emplace(records[at].wire.get(), at).second;
+        anyReference |= IsReference(records[at].wire->GetSignalName(), suppliesQualified);
       }
+      // The block's bits in the pin's order (one entry a connection, or
+      // none): a bit that the block drives is the one that stays on a net
+      // met twice, and drives a global net through a wire of its own.
+      std::vector<bool> driven;
+      if ((twice && !noBus) || anyReference) {
+        const CHDLModule* child = instance->GetNameObject() ? blocks(instance->GetNameObject()->GetName()) : nullptr;
+        if (child) driven = DrivenPortBits(*child, DesignName(*pin));
+        if (driven.size() != records.size()) driven.clear();
+      }
+      if (twice && !noBus && !driven.empty())
+        for (std::size_t at = 0; at < records.size(); ++at) {
+          if (!records[at].wire || !driven[at]) continue;
+          std::size_t& stays = kept[records[at].wire.get()];
+          if (!driven[stays]) stays = at;
+        }
       std::string why;
       std::string netLabel;
       bool global = false;
+      bool changed = false;
       for (std::size_t at = 0; at < records.size(); ++at) {
         kelmar2hdl::ConnectionRecord& record = records[at];
         const kelmar2hdl::CHDLWirePtr net = record.wire;
         if (!net) continue;
         const SSignalName& signal = net->GetSignalName();
-        const bool reference = signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified);
+        const bool reference = IsReference(signal, suppliesQualified);
         const std::size_t before = met[net.get()]++;
         const std::size_t stays = kept[net.get()];
         if (!reference && (noBus || stays == at)) continue;
+        const std::string& raw = signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
+        if (reference && !driven.empty() && driven[at]) {
+          // What the block drives goes to the global net: a wire of the pin's
+          // own that drives the net. The net is as the schematic's, and so is
+          // the pin, but for two drivers that disagree.
+          SSignalName plain;
+          plain.d_name = raw + "_drive";
+          plain.d_width = 1;
+          auto wire = std::make_shared<kelmar2hdl::CHDLWire>();
+          wire->SetSignalName(plain);
+          wire->SetName(factory->CreateName(plain.d_name));
+          wire->AddMember(pin);
+          module.AddWire(wire);
+          module.AddPortTie({std::string(), std::string(), net, wire});
+          record.wire = std::move(wire);
+          changed = true;
+          continue;
+        }
         const std::string& label = net->GetNameObject()->GetName();
         if (why.empty()) {
           why = reference ? "is on the global net " + label : "holds net " + label + " twice";
@@ -154,7 +188,6 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified,
         std::vector<kelmar2hdl::CHDLWirePtr>& own = ownWires[net.get()];
         while (own.size() <= k) {
           // Named after the net's label (numbered from the second).
-          const std::string& raw = signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
           SSignalName plain;
           plain.d_name = raw + "_inout" + (own.empty() ? std::string() : std::to_string(own.size() + 1));
           plain.d_width = 1;
@@ -168,8 +201,9 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified,
         own[k]->AddMember(pin);
         record.wire = own[k];
       }
-      if (why.empty()) continue;
+      if (why.empty() && !changed) continue;
       pin->ReplaceConnections(records);
+      if (why.empty()) continue;
       const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
       CNetlistLog::Instance().Print("WARNING: Block " + block + ": INOUT pin " + pin->GetNameObject()->GetName() + " of " +
                                     label + " " + why + "; " + (global ? "it reads" : "its other bits read") + " " +

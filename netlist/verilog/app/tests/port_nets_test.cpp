@@ -313,6 +313,23 @@ const Circuit kCircuits[] = {
                                                            {"name":"y","net":"y"}]},
                        {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"z"}]}]}]})",
      {"10", "01"}},
+    // Blocks drvio that drive their INOUT port P (the inverse of a), whose
+    // instances are on the global nets G and H; rdio reads G in top and in
+    // rd, an inv reads H. What the blocks drive reaches the global nets.
+    {"DrivingInOutPinsOnGlobalNets",
+     R"({"blocks":[
+        {"name":"drvio","nets":["a","P"],"ports":[{"name":"a","type":"input"},{"name":"P","type":"bidirectional","net":"P"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"P"}]}]},
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y","z","w",{"label":"G","global":true},{"label":"H","global":true}],
+         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},{"name":"w","type":"output"}],
+         "components":[{"label":"X1","block":"drvio","pins":[{"name":"a","net":"a"},{"name":"P","type":"bidirectional","net":"G"}]},
+                       {"label":"X2","block":"drvio","pins":[{"name":"a","net":"a"},{"name":"P","type":"bidirectional","net":"H"}]},
+                       {"label":"U2","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"G"},{"name":"Y","type":"output","net":"z"}]},
+                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"H"},{"name":"Y","type":"output","net":"w"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
+     {"110", "001"}},
     // A ground net on rdio's INOUT pin.
     {"InOutPinOnASupply",
      R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y","z"],

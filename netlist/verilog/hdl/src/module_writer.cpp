@@ -444,8 +444,15 @@ void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierar
   // A net that a port names is written as the port, never as a bus bit.
   for (const CHDLWirePtr& wire : std::as_const(*module).GetWires())
     if (wire && wire->GetPortNet() != CHDLWire::PortNet::kNone) declared.Add(wire);
-  // A wire of a tie as the module writes it: its name, or its bit of a bus.
+  // A wire of a tie as the module writes it: a global net qualified by the
+  // unit of the global signals, else its name, or its bit of a bus.
   const auto appendTieWire = [&](const CHDLWirePtr& wire) {
+    if (const SSignalName& signal = wire->GetSignalName(); globals.Qualifies(signal)) {
+      std::string name = WireName(*wire, splitBuses, *factory);
+      QualifySignalName(name, signal, true, globals.name);
+      out += name;
+      return;
+    }
     CHDLWirePtr bit = declared.Contains(wire) ? nullptr : MakeBusBitWire(wire, declared);
     AppendWireName(out, bit ? *bit : *wire, splitBuses, *factory);
   };
@@ -457,14 +464,10 @@ void WriteModuleText(std::string& out, const CHDLModulePtr& module, CBlockHierar
       out += tie.target;
     }
     out += " = ";
-    if (!tie.sourceWire) {
-      out += tie.source;
-    } else if (const SSignalName& signal = tie.sourceWire->GetSignalName(); globals.Qualifies(signal)) {
-      std::string name = WireName(*tie.sourceWire, splitBuses, *factory);
-      QualifySignalName(name, signal, true, globals.name);
-      out += name;
-    } else {
+    if (tie.sourceWire) {
       appendTieWire(tie.sourceWire);
+    } else {
+      out += tie.source;
     }
     Append(out, ';', kEol);
   }

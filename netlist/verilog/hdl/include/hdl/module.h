@@ -101,8 +101,8 @@ class CHDLModule {
   // A port tied to a net that another port of the block names: written as
   // "assign target = source;" (target and source as written). With a target
   // wire, the target is that net as the module writes it (its name, or its
-  // bit of a bus); with a source wire, so is the source (a global net
-  // qualified by the unit of the global signals).
+  // bit of a bus); with a source wire, so is the source (either, a global
+  // net, qualified by the unit of the global signals).
   struct PortTie {
     std::string target;
     std::string source;
