@@ -31,8 +31,13 @@ std::optional<modelmap::BitRange> LabelRange(std::string_view label) {
 
 bool VHDLgen::HasUnindexableRange(std::string_view name) {
   const VhdlName legal = LegalizeVhdlName(name);
-  return legal.range.find(' ') != std::string::npos && ParseRange(legal.range).direction != kNoDirection &&
-         !LabelRange(name);
+  if (legal.range.empty()) return false;
+  if (legal.range.find(' ') == std::string::npos) {
+    // One index (a one-bit range P[n:n]) beyond those written, or negative.
+    const ParsedRange range = ParseRange(legal.range);
+    return range.left < 0 || range.left > kGreatestIndex;
+  }
+  return ParseRange(legal.range).direction != kNoDirection && !LabelRange(name);
 }
 
 const VHDLgen::BusMembers& VHDLgen::MembersOf(const Kelmar::ContainerT<Kelmar::IBus>& bus) {

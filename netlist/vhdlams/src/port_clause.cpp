@@ -153,7 +153,17 @@ std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
   if (open != std::string::npos && !HasUnindexableRange(name)) return name;
   Kelmar::IteratorT<Kelmar::IBus> buses;
   port.GetIterBusesConnected(buses);
-  if (!buses.IsValid()) return name;
+  if (!buses.IsValid()) {
+    if (open == std::string::npos) return name;
+    // A range no vector can index on plain nets (a one-bit port
+    // P[1000000000:1000000000] on net n): as wide as its nets, n-1 down to 0.
+    std::int64_t count = 0;
+    Kelmar::IteratorT<Kelmar::INet> nets;
+    for (port.GetIterNetsConnected(nets); nets.IsValid(); ++nets) ++count;
+    if (count == 0) return name;
+    const char close = name[open] == '[' ? ']' : ')';
+    return name.substr(0, open + 1) + std::to_string(count - 1) + ":0" + close;
+  }
   const BusMembers& members = MembersOf(*buses);
   if (members.list) return name;
   return name.substr(0, open) + members.open + std::to_string(members.range.left) + ":" + std::to_string(members.range.right) +

@@ -1196,6 +1196,18 @@ const GateRow kGateRows[] = {
                         "pins":[{"name":"A[1:0]","type":"input","bus":"Q[2147483648:2147483647]"},{"name":"Y[1:0]","type":"output","bus":"R[1:0]"}]}]}]})",
      {"0100", "0101", "0110", "0111", "1100", "1101", "1110", "1111",
       "0000", "0001", "0010", "0011", "1000", "1001", "1010", "1011"}},
+    // sub's one-bit ports of one index beyond nine digits on plain nets:
+    // each is declared 0 down to 0, and its instance connects it.
+    {"OneBitPortsOfAnIndexBeyondNineDigits",
+     R"({"blocks":[{"name":"top","nets":["a","b","y"],"ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1000000000:1000000000]","type":"input","net":"a"},
+                        {"name":"Q[4294967296:4294967296]","type":"input","net":"b"},{"name":"Y[99999999999:99999999999]","type":"output","net":"y"}]}]},
+       {"name":"sub","nets":["p","q","o"],
+        "ports":[{"name":"P[1000000000:1000000000]","type":"input","net":"p"},{"name":"Q[4294967296:4294967296]","type":"input","net":"q"},
+                 {"name":"Y[99999999999:99999999999]","type":"output","net":"o"}],
+        "components":[{"label":"U1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"p"},{"name":"B","type":"input","net":"q"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"1", "1", "1", "0"}},
     // Ranges of both directions meet: sub's input P[4:5] on its bus K[1:0]
     // and output Q[0:1] on M[1:0], which pass2 joins; its output R[3:2] on
     // Z[0:1], which rot2 drives from K; top's pins on buses and nets of either direction.
