@@ -63,32 +63,62 @@ bool IsReference(const SSignalName& signal, bool suppliesQualified) {
   return signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified);
 }
 
-// The bits of the port of `block` that a pin named `name` meets, leftmost
-// first, each true where an output pin of an instance of the block drives
-// its net: a bit the block surely drives (a cell's INOUT pin may or may not).
-// Empty where the port is not found or its bits are not plain nets in order.
-std::vector<bool> DrivenPortBits(const CHDLModule& block, const std::string& name) {
-  std::vector<bool> driven;
-  const auto& ports = std::as_const(block).GetPorts();
-  const auto port = std::find_if(ports.begin(), ports.end(),
-                                 [&](const kelmar2hdl::CHDLPortPtr& each) { return each && DesignName(*each) == name; });
-  if (port == ports.end()) return driven;
-  std::unordered_set<const kelmar2hdl::CHDLPort*> own;
-  for (const kelmar2hdl::CHDLPortPtr& each : ports) own.insert(each.get());
-  const auto drives = [&](const kelmar2hdl::CHDLWirePtr& net) {
-    if (!net) return false;
-    for (const kelmar2hdl::CHDLPortPtr& pin : net->GetMembers())
-      if (pin && !own.count(pin.get()) && pin->GetDirection() == "output") return true;
-    return false;
-  };
-  for (const kelmar2hdl::ConnectionRecord& record : (*port)->GetConnectionRecords()) {
-    if (!record.wire || record.bit >= 0) return {};
-    const auto& members = record.wire->GetBusMembers();
-    if (members.empty()) driven.push_back(drives(record.wire));
-    for (const kelmar2hdl::CHDLWirePtr& member : members) driven.push_back(drives(member));
+// The bits that the blocks of the run surely drive on their INOUT ports: a
+// bit whose net an output pin of an instance of the block drives (a cell's
+// INOUT pin may or may not). Each block is looked at once, at the first
+// pin that asks, however many instances it has.
+class DrivenBits {
+ public:
+  void Add(std::string_view name, const CHDLModule* module) { m_blocks.try_emplace(name, Block{module}); }
+  // The bits of the INOUT port of the block named `block` that `pin` meets,
+  // leftmost first; empty where the block or port is not known or its bits
+  // are not plain nets in order.
+  const std::vector<bool>& Of(const std::string& block, const kelmar2hdl::CHDLPort& pin) {
+    static const std::vector<bool> kNone;
+    const auto found = m_blocks.find(block);
+    if (found == m_blocks.end()) return kNone;
+    Block& entry = found->second;
+    if (!entry.looked) Look(entry);
+    const auto port = entry.ports.find(DesignName(pin));
+    return port == entry.ports.end() ? kNone : port->second;
   }
-  return driven;
-}
+
+ private:
+  struct Block {
+    const CHDLModule* module = nullptr;
+    bool looked = false;
+    std::unordered_map<std::string, std::vector<bool>> ports;  // by design name
+  };
+
+  static void Look(Block& entry) {
+    entry.looked = true;
+    const auto& ports = std::as_const(*entry.module).GetPorts();
+    std::unordered_set<const kelmar2hdl::CHDLPort*> own;
+    for (const kelmar2hdl::CHDLPortPtr& each : ports) own.insert(each.get());
+    const auto drives = [&](const kelmar2hdl::CHDLWirePtr& net) {
+      if (!net) return false;
+      for (const kelmar2hdl::CHDLPortPtr& member : net->GetMembers())
+        if (member && !own.count(member.get()) && member->GetDirection() == "output") return true;
+      return false;
+    };
+    for (const kelmar2hdl::CHDLPortPtr& port : ports) {
+      if (!port || port->GetDirection() != "inout") continue;
+      std::vector<bool> driven;
+      for (const kelmar2hdl::ConnectionRecord& record : port->GetConnectionRecords()) {
+        if (!record.wire || record.bit >= 0) {
+          driven.clear();
+          break;
+        }
+        const auto& members = record.wire->GetBusMembers();
+        if (members.empty()) driven.push_back(drives(record.wire));
+        for (const kelmar2hdl::CHDLWirePtr& member : members) driven.push_back(drives(member));
+      }
+      if (!driven.empty()) entry.ports.try_emplace(DesignName(*port), std::move(driven));
+    }
+  }
+
+  std::unordered_map<std::string_view, Block> m_blocks;
+};
 
 // What an INOUT pin's connection may not hold for a Verilog tool that checks
 // tristate drivers: a reference into the unit of the global signals, and,
@@ -105,9 +135,8 @@ std::vector<bool> DrivenPortBits(const CHDLModule& block, const std::string& nam
 // drives reaches the net). The pins of a module share these wires: the k-th such
 // connection of a net in a pin takes the net's k-th wire, so a module gets
 // as many as one pin needs, however many pins there are. `blocks` finds the
-// module of a block by name.
-void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified,
-                   const std::function<const CHDLModule*(const std::string&)>& blocks) {
+// bits each block drives.
+void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, DrivenBits& blocks) {
   const kelmar2hdl::CHDLObjectFactoryPtr& factory = kelmar2hdl::GetObjectFactory();
   const std::string& block = module.GetNameObject() ? module.GetNameObject()->GetName() : std::string();
   std::unordered_map<const kelmar2hdl::CHDLWire*, std::vector<kelmar2hdl::CHDLWirePtr>> ownWires;
@@ -132,12 +161,11 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified,
       // The block's bits in the pin's order (one entry a connection, or
       // none): a bit that the block drives is the one that stays on a net
       // met twice, and drives a global net through a wire of its own.
-      std::vector<bool> driven;
-      if ((twice && !noBus) || anyReference) {
-        const CHDLModule* child = instance->GetNameObject() ? blocks(instance->GetNameObject()->GetName()) : nullptr;
-        if (child) driven = DrivenPortBits(*child, DesignName(*pin));
-        if (driven.size() != records.size()) driven.clear();
-      }
+      static const std::vector<bool> kUnknown;
+      const std::vector<bool>* bits = &kUnknown;
+      if (((twice && !noBus) || anyReference) && instance->GetNameObject())
+        bits = &blocks.Of(instance->GetNameObject()->GetName(), *pin);
+      const std::vector<bool>& driven = bits->size() == records.size() ? *bits : kUnknown;
       if (twice && !noBus && !driven.empty())
         for (std::size_t at = 0; at < records.size(); ++at) {
           if (!records[at].wire || !driven[at]) continue;
@@ -285,14 +313,9 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
   }
   // INOUT pins once every module is built: a pin on a net met twice looks
   // at the bits its block drives.
-  std::unordered_map<std::string_view, const CHDLModule*> byName;
-  byName.reserve(built.size());
-  for (const Built& each : built) byName.emplace(each.legalBlockName, each.module.get());
-  const auto blockNamed = [&](const std::string& name) -> const CHDLModule* {
-    const auto found = byName.find(name);
-    return found == byName.end() ? nullptr : found->second;
-  };
-  for (const Built& each : built) JoinInOutPins(*each.module, noBus, suppliesQualified, blockNamed);
+  DrivenBits drivenBits;
+  for (const Built& each : built) drivenBits.Add(each.legalBlockName, each.module.get());
+  for (const Built& each : built) JoinInOutPins(*each.module, noBus, suppliesQualified, drivenBits);
   // The tables that gave each pin and net one object are not needed once
   // every module is built: they go before the names are made unique, whose
   // set of the names of a module is the other table of that size.
