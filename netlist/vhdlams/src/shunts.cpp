@@ -122,35 +122,28 @@ void VHDLgen::NameInstances(const Block& block) {
   givenLabels_.clear();
   labelsBlock_ = block;
   blockLabels_ = std::make_shared<LabelIndex>(block->GetCompCount());
-  auto labelAt = [&, other = Comp()](std::uint32_t position) mutable {
-    block->GetCompAt(position, {Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart}, other);
-    return LegalizeVhdlName(CompLabel(other)).identifier;
-  };
+  const auto labelAt = [this](std::uint32_t position) { return LabelAtPosition(position); };
   // Every label first, so that no label given out is one a later component holds.
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (ArrayCopies(comp) != 0) return;
     if (const std::string legal = LegalizeVhdlName(CompLabel(comp)).identifier; !legal.empty() && legal[0] != '\\')
       blockLabels_->Insert(legal, static_cast<std::uint32_t>(position), labelAt);
   });
-  const auto takenIn = [](const NetTable& table, const std::string& candidate) {
-    return table.Contains(candidate) || (table.HasBusKeys() && table.Contains(candidate + "[]"));
-  };
   // A name the architecture declares or sees besides the labels.
   const auto taken = [&](const std::string& candidate) {
-    return visibleNames_.count(candidate) || IsNetIdentifier(candidate) ||
-           globalIdentifiers_.Contains(candidate) || takenIn(globalNets, candidate) || takenIn(blockNets, candidate);
+    return visibleNames_.count(candidate) || globalIdentifiers_.Contains(candidate) || IsNetName(candidate);
   };
   adjustedLabels.clear();
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (ArrayCopies(comp) != 0) return;
     const std::string name = CompLabel(comp);
-    std::string legal = LegalizeVhdlName(name).identifier;
+    const std::string legal = LegalizeVhdlName(name).identifier;
     if (legal.empty() || legal[0] == '\\') return;
     std::optional<std::uint32_t> holder;
     blockLabels_->Contains(legal, labelAt, &holder);
     const std::string adjusted = AdjustInstanceLabel(comp, legal);
     if (adjusted == legal && holder == position && !taken(legal)) return;
-    std::string base = adjusted == legal ? legal : adjusted;
+    const std::string& base = adjusted;
     std::string given = base;
     for (int n = 1; (given == base && base == legal) || taken(given) || blockLabels_->Contains(given, labelAt) ||
                     !givenLabels_.Insert(given);
@@ -164,11 +157,20 @@ void VHDLgen::NameInstances(const Block& block) {
 bool VHDLgen::IsInstanceLabel(std::string_view name) const {
   if (givenLabels_.Contains(name)) return true;
   if (!blockLabels_) return false;
-  auto labelAt = [&, other = Comp()](std::uint32_t position) mutable {
-    labelsBlock_->GetCompAt(position, {Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart}, other);
-    return LegalizeVhdlName(CompLabel(other)).identifier;
+  return blockLabels_->Contains(name, [this](std::uint32_t position) { return LabelAtPosition(position); });
+}
+
+std::string VHDLgen::LabelAtPosition(std::uint32_t position) const {
+  Comp comp;
+  labelsBlock_->GetCompAt(position, {Kelmar::Query::kBlockInstance, Kelmar::Query::kLeafPart}, comp);
+  return LegalizeVhdlName(CompLabel(comp)).identifier;
+}
+
+bool VHDLgen::IsNetName(const std::string& name) const {
+  const auto takenIn = [&](const NetTable& table) {
+    return table.Contains(name) || (table.HasBusKeys() && table.Contains(name + "[]"));
   };
-  return blockLabels_->Contains(name, labelAt);
+  return takenIn(globalNets) || takenIn(blockNets) || IsNetIdentifier(name);
 }
 
 // The element name of a bus member net, such as D(3) for D3 on D[7:0]; its

@@ -243,15 +243,9 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
   std::string name = CompLabel(comp);
   // Before NameInstances (the messages of the pin pass) and for array copies:
   // a label a net or port holds is numbered.
-  const auto takenIn = [](const NetTable& table, const std::string& candidate) {
-    return table.Contains(candidate) || (table.HasBusKeys() && table.Contains(candidate + "[]"));
-  };
-  const auto taken = [&](const std::string& candidate) {
-    return takenIn(globalNets, candidate) || takenIn(blockNets, candidate) || IsNetIdentifier(candidate);
-  };
-  if (taken(name)) {
+  if (IsNetName(name)) {
     const std::string first = name;
-    for (int n = 1; taken(name); ++n) name = first + "_" + std::to_string(n);
+    for (int n = 1; IsNetName(name); ++n) name = first + "_" + std::to_string(n);
   }
   if (raw) return name;
   return LegalizeVhdlName(AdjustInstanceLabel(comp, name)).identifier;

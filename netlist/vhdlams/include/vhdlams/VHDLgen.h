@@ -419,6 +419,11 @@ class VHDLgen {
   bool IsInstanceLabel(std::string_view name) const;
   // A component's label, or with -refdes its reference designator.
   std::string CompLabel(const Comp& comp) const;
+  // The legal label of the component at `position` of the block NameInstances named last.
+  std::string LabelAtPosition(std::uint32_t position) const;
+  // Whether a net, bus, port or global net of the block takes `name` (its
+  // bus form name[] as well), or a net's identifier does as VHDL compares names.
+  bool IsNetName(const std::string& name) const;
   // The copies an Array Component stands for; 0 when it is no array (a value
   // that is not a positive number is reported, once, and counts as no array).
   int ArrayCopies(const Comp& comp);
