@@ -40,6 +40,24 @@ bool TookKeywordV(const std::string& legal, const std::string& raw) {
 
 }  // namespace
 
+namespace {
+
+// The candidate after `candidate` for a taken name `base`: `prefix` (a run
+// of v) in front of the name.
+std::string NextCandidate(const std::string& base, const std::string& candidate, const std::string& prefix) {
+  if (!candidate.empty() && candidate[0] == '\\') return "\\" + prefix + candidate.substr(1);
+  return prefix + base;
+}
+
+// An escaped candidate is legal as it stands; a plain one may have become
+// a keyword.
+HDLNamePtr CandidateName(const std::string& candidate) {
+  return !candidate.empty() && candidate[0] == '\\' ? GetObjectFactory()->CreateVerbatimName(candidate)
+                                                     : GetObjectFactory()->CreateName(candidate);
+}
+
+}  // namespace
+
 HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
   const std::string& base = TextOf(name);
   if (set.Insert(base)) return nullptr;
@@ -47,20 +65,37 @@ HDLNamePtr MakeUniqueName(NameSet& set, const HDLNamePtr& name) {
   std::string prefix = "v";
   HDLNamePtr result;
   do {
-    if (candidate.empty()) {
-      candidate = prefix + base;
-    } else if (candidate[0] == '\\') {
-      candidate = "\\" + prefix + candidate.substr(1);
-    } else {
-      candidate = prefix + base;
-    }
-    // An escaped candidate is legal as it stands; a plain one may have
-    // become a keyword.
-    result = candidate[0] == '\\' ? GetObjectFactory()->CreateVerbatimName(candidate)
-                                   : GetObjectFactory()->CreateName(candidate);
+    candidate = NextCandidate(base, candidate, prefix);
+    result = CandidateName(candidate);
     prefix += "v";
   } while (!set.Insert(candidate));
   return result;
+}
+
+HDLNamePtr MakeUniqueBitPortName(NameSet& set, const HDLNamePtr& name, const SSignalName& range) {
+  const auto free = [&](const std::string& text) {
+    if (set.Contains(text)) return false;
+    for (SBitIterator bit(range.d_first, range.d_second, range.d_width); bit.IsNot(bit.End()); bit.Next())
+      if (set.Contains(BitName(text, bit.Current()))) return false;
+    return true;
+  };
+  const auto take = [&](const std::string& text) {
+    set.Insert(text);
+    for (SBitIterator bit(range.d_first, range.d_second, range.d_width); bit.IsNot(bit.End()); bit.Next())
+      set.Insert(BitName(text, bit.Current()));
+  };
+  const std::string& base = TextOf(name);
+  if (free(base)) {
+    take(base);
+    return nullptr;
+  }
+  std::string candidate = base;
+  for (std::string prefix = "v";; prefix += "v") {
+    candidate = NextCandidate(base, candidate, prefix);
+    if (!free(candidate)) continue;
+    take(candidate);
+    return CandidateName(candidate);
+  }
 }
 
 bool NameSet::InFew(std::string_view key) const {
@@ -133,11 +168,12 @@ namespace {
 
 // A single-index net (A[3]) is written as a scalar of its own unless it is
 // a bit of a bus: under -nobus by its bit name (A3, as the port bits of
-// that mode), otherwise by the legal form of its full text. It becomes that
-// scalar here, so that its name takes part in the resolution.
+// that mode; a net labelled with a one-bit range, A[3:3], too), otherwise
+// by the legal form of its full text. It becomes that scalar here, so that
+// its name takes part in the resolution.
 bool MakeScalarOfSingleIndex(const CHDLWirePtr& wire, bool noBus) {
   SSignalName signal = wire->GetSignalName();
-  if (signal.d_kind != 1) return false;
+  if (signal.d_kind != 1 && !(noBus && signal.d_kind == 2 && signal.d_width == 1)) return false;
   if (noBus) {
     wire->SetName(GetObjectFactory()->CreateVerbatimName(BitName(TextOf(wire->GetNameObject()), signal.d_first)));
   } else {
@@ -230,8 +266,10 @@ void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPor
           continue;
         }
         writtenAs.emplace(net.get(), target);
-        // (Bit by bit, a net labelled with a range has no one name to drive.)
-        if (!outputs && !(noBus && net->GetSignalName().d_kind == 2) && port->GetDirection() == "input" &&
+        // (Bit by bit, a net labelled with a range of bits has no one name
+        // to drive.)
+        const SSignalName& label = net->GetSignalName();
+        if (!outputs && !(noBus && label.d_kind == 2 && label.d_width != 1) && port->GetDirection() == "input" &&
             inoutPins.OnNet(*net)) {
           // An input on an INOUT pin: the pin gets a net of its own that the
           // input drives, since an input port may not be driven from inside.
@@ -316,7 +354,9 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
       const std::string& written = TextOf(port->GetNameObject());
       const std::string& raw = port->GetSignalName().d_name;
       if (TookKeywordV(written, raw) != prefixed) continue;
-      const HDLNamePtr fresh = MakeUniqueName(set, port->GetNameObject());
+      const SSignalName& signal = port->GetSignalName();
+      const HDLNamePtr fresh = noBus && signal.d_kind == 2 ? MakeUniqueBitPortName(set, port->GetNameObject(), signal)
+                                                           : MakeUniqueName(set, port->GetNameObject());
       if (hasWires) {
         const std::string old = written;
         renamed[old] = Renamed{fresh ? fresh->GetName() : old, port};
@@ -377,7 +417,12 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
     const SSignalName& signal = wire->GetSignalName();
     if (signal.d_kind == 1 && !noBus && !wire->GetConnections().empty()) continue;  // written as a bit of its bus
     if (MakeScalarOfSingleIndex(wire, noBus) && noBus) {
-      ReserveName(set, TextOf(wire->GetNameObject()));
+      // A bit name is a name like any other: a port's bit or another net
+      // may hold it already (a net A(0) beside the bit A0 of a port A[1:0]).
+      if (HDLNamePtr fresh = MakeUniqueName(set, wire->GetNameObject())) {
+        CRenamedLabelsContainer::Instance().AddNetLabel(wire->GetIndex(), fresh->GetName());
+        wire->SetName(fresh);
+      }
       continue;
     }
     // A global net in the unit of the global signals is one net of one name

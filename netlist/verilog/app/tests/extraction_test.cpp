@@ -447,7 +447,9 @@ TEST_F(Extraction, ALargeNameSetFindsTakenNamesAsVerilogSeesThem) {
   EXPECT_EQ(fresh ? fresh->GetName() : "", "\\vU12 ");
 }
 
-TEST_F(Extraction, SingleIndexWiresUnderNobusKeepTheirNames) {
+// Two nets labelled B[3] are two nets in either mode: bit by bit the second
+// bit name steps aside as any other name does.
+TEST_F(Extraction, SingleIndexWiresOfOneLabelStayApart) {
   for (const bool noBus : {true, false}) {
     ClashModel m;
     m.module->SetName(GetObjectFactory()->CreateName("top"));
@@ -455,7 +457,7 @@ TEST_F(Extraction, SingleIndexWiresUnderNobusKeepTheirNames) {
     const CHDLWirePtr second = m.Wire("B[3]", 2);
     ResolveNameClashes(*m.module, noBus);
     EXPECT_EQ(Text(first->GetNameObject()), noBus ? "B3" : "\\B[3] ") << noBus;
-    EXPECT_EQ(Text(second->GetNameObject()), noBus ? "B3" : "\\vB[3] ") << noBus;
+    EXPECT_EQ(Text(second->GetNameObject()), noBus ? "vB3" : "\\vB[3] ") << noBus;
   }
 }
 

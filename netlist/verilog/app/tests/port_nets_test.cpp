@@ -369,6 +369,91 @@ const Circuit kCircuits[] = {
          "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
          "components":[{"label":"X1","block":"child","pins":[{"name":"mailbox","net":"a"},{"name":"y1","net":"y"}]}]}]})",
      {"1", "0"}},
+    // Nets A(0) and A[0:0] beside the bus port A[1:0], whose bits, written
+    // one by one, are A1 and A0: each net is a net of its own.
+    {"NetsNamedLikeBitsOfABusPort",
+     R"d({"blocks":[
+        {"name":"child","nets":["a1","a0","A(0)","A[0:0]","y1","y0"],
+         "ports":[{"name":"A[1:0]","type":"input","nets":["a1","a0"]},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a1"},{"name":"Y","type":"output","net":"A(0)"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"A(0)"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"a0"},{"name":"Y","type":"output","net":"A[0:0]"}]},
+                       {"label":"U4","name":"inv","pins":[{"name":"A","type":"input","net":"A[0:0]"},{"name":"Y","type":"output","net":"y0"}]}]},
+        {"name":"top","nets":["I1","I0","O1","O0"],
+         "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"A[1:0]","type":"input","nets":["I1","I0"]},
+                                                              {"name":"y1","net":"O1"},{"name":"y0","net":"O0"}]}]}]})d",
+     {"00", "01", "10", "11"}},
+    // A scalar port A1 beside the bus port A[1:0], whose bit 1 would be
+    // written A1 too: the module and its instance name the ports alike.
+    {"PortNamedLikeABitOfABusPort",
+     R"({"blocks":[
+        {"name":"child","nets":["a1","a0","b","y2","y1","y0"],
+         "ports":[{"name":"A[1:0]","type":"input","nets":["a1","a0"]},{"name":"A1","type":"input","net":"b"},
+                  {"name":"y2","type":"output"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a1"},{"name":"Y","type":"output","net":"y2"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"a0"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"y0"}]}]},
+        {"name":"top","nets":["I2","I1","I0","O2","O1","O0"],
+         "ports":[{"name":"I2","type":"input"},{"name":"I1","type":"input"},{"name":"I0","type":"input"},
+                  {"name":"O2","type":"output"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"A1","net":"I0"},{"name":"A[1:0]","type":"input","nets":["I2","I1"]},
+                                                              {"name":"y2","net":"O2"},{"name":"y1","net":"O1"},{"name":"y0","net":"O0"}]}]}]})",
+     {"001", "000", "011", "010", "101", "100", "111", "110"}},
+    // INOUT pins (rdio's A) on a bit of input bus ports: the one-bit port
+    // P[0:0] on its net P[0:0], and bit 1 of Q[1:0], beside a net Q1 named
+    // like that bit.
+    {"InOutPinsOnBitsOfBusPorts",
+     R"({"blocks":[
+        {"name":"child","nets":["P[0:0]","q1","q0","Q1","y2","y1","y0"],
+         "ports":[{"name":"P[0:0]","type":"input","net":"P[0:0]"},{"name":"Q[1:0]","type":"input","nets":["q1","q0"]},
+                  {"name":"y2","type":"output"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U1","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"P[0:0]"},{"name":"Y","type":"output","net":"y2"}]},
+                       {"label":"U2","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"q1"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"q0"},{"name":"Y","type":"output","net":"Q1"}]},
+                       {"label":"U4","name":"buf","pins":[{"name":"A","type":"input","net":"Q1"},{"name":"Y","type":"output","net":"y0"}]}]},
+        {"name":"top","nets":["I2","I1","I0","O2","O1","O0"],
+         "ports":[{"name":"I2","type":"input"},{"name":"I1","type":"input"},{"name":"I0","type":"input"},
+                  {"name":"O2","type":"output"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"P[0:0]","type":"input","net":"I2"},
+                                                              {"name":"Q[1:0]","type":"input","nets":["I1","I0"]},
+                                                              {"name":"y2","net":"O2"},{"name":"y1","net":"O1"},{"name":"y0","net":"O0"}]}]}]})",
+     {"001", "000", "011", "010", "101", "100", "111", "110"}},
+    // An output bus port on the nets of an input bus port, crossed, and an
+    // INOUT port the block only reads.
+    {"FeedThroughOfABusPort",
+     R"({"blocks":[
+        {"name":"child","nets":["a1","a0","c","y"],
+         "ports":[{"name":"A[1:0]","type":"input","nets":["a1","a0"]},{"name":"Q[1:0]","type":"output","nets":["a0","a1"]},
+                  {"name":"C","type":"bidirectional","net":"c"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"nand2","pins":[{"name":"A","type":"input","net":"a1"},{"name":"B","type":"input","net":"c"},
+                                                             {"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["I2","I1","I0","O2","O1","O0"],
+         "ports":[{"name":"I2","type":"input"},{"name":"I1","type":"input"},{"name":"I0","type":"input"},
+                  {"name":"O2","type":"output"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"A[1:0]","type":"input","nets":["I1","I0"]},
+                                                              {"name":"Q[1:0]","type":"output","nets":["O1","O0"]},
+                                                              {"name":"C","type":"bidirectional","net":"I2"},{"name":"y","net":"O2"}]}]}]})",
+     {"100", "110", "101", "111", "100", "110", "001", "011"}},
+    // Blocks, ports, nets and labels that differ only in case.
+    {"CaseTwins",
+     R"({"blocks":[
+        {"name":"blk","nets":["a","A","n","N","y","Y"],
+         "ports":[{"name":"a","type":"input"},{"name":"A","type":"input"},{"name":"y","type":"output"},{"name":"Y","type":"output"}],
+         "components":[{"label":"U1","name":"nand2","pins":[{"name":"A","type":"input","net":"a"},{"name":"B","type":"input","net":"A"},
+                                                             {"name":"Y","type":"output","net":"n"}]},
+                       {"label":"u1","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"y"}]},
+                       {"label":"U2","name":"xor2","pins":[{"name":"A","type":"input","net":"a"},{"name":"B","type":"input","net":"A"},
+                                                            {"name":"Y","type":"output","net":"N"}]},
+                       {"label":"u2","name":"buf","pins":[{"name":"A","type":"input","net":"N"},{"name":"Y","type":"output","net":"Y"}]}]},
+        {"name":"Blk","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["I1","I0","O2","O1","O0"],
+         "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O2","type":"output"},
+                  {"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"blk","pins":[{"name":"a","net":"I1"},{"name":"A","net":"I0"},{"name":"y","net":"O2"},{"name":"Y","net":"O1"}]},
+                       {"label":"x1","block":"Blk","pins":[{"name":"a","net":"I0"},{"name":"y","net":"O0"}]}]}]})",
+     {"001", "010", "011", "100"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
@@ -539,16 +624,14 @@ TEST_F(NamedGlobalsUnit, SupplyOnAnInOutPinSimulatesAsTheEvaluatorSays) {
 // evaluator. SKEDRA_RANDOM_SEEDS=<first>:<count> (scripts/random-verinet)
 // runs other and more seeds than the few dozen of a normal run.
 // The shapes a normal run mixes: all but those whose netlists the judges
-// still refuse (scripts/random-verinet runs any). Keyword names are left out
-// of one file and -mf: a block that no other instantiates is one more root
-// of the lint, and Verilator refuses a root named like a port or net of
-// the design (exit beside a port exit).
+// still refuse (scripts/random-verinet runs any), the same in every mode.
+// Keyword names are left out: a block that no other instantiates is one
+// more root of the lint, and Verilator refuses a root named like a port or
+// net of the design (exit beside a port exit).
 constexpr unsigned kShapesOfARun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kInOut |
                                    gatedesign::kSupplies | gatedesign::kFeedThroughs | gatedesign::kOddRanges |
                                    gatedesign::kBitNames | gatedesign::kPortBesideBus | gatedesign::kGlobalNets |
                                    gatedesign::kCaseTwins;
-constexpr unsigned kShapesOfABitByBitRun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists |
-                                           gatedesign::kSupplies | gatedesign::kOddRanges | gatedesign::kGlobalNets;
 
 struct SeedRange {
   std::uint32_t first = 1;
@@ -556,9 +639,8 @@ struct SeedRange {
   unsigned shapes = kShapesOfARun;
 };
 
-SeedRange SeedsToRun(bool bitByBit) {
+SeedRange SeedsToRun() {
   SeedRange range;
-  if (bitByBit) range.shapes = kShapesOfABitByBitRun;
   if (const char* text = std::getenv("SKEDRA_RANDOM_SEEDS"); text != nullptr && *text != '\0') {
     unsigned long first = 0;
     unsigned long count = 0;
@@ -582,7 +664,7 @@ class RandomDesigns : public JudgedRunInFolder, public ::testing::WithParamInter
 
 TEST_P(RandomDesigns, SimulateAsTheEvaluatorSays) {
   const Mode& mode = GetParam();
-  const SeedRange range = SeedsToRun(BitByBit(mode));
+  const SeedRange range = SeedsToRun();
   constexpr std::uint32_t kSeedsPerDesign = 6;
   for (std::uint32_t start = 0; start < range.count; start += kSeedsPerDesign) {
     gatedesign::Options options;

@@ -44,6 +44,11 @@ class NameSet {
 // object for the first free candidate (v + name, vv + name, ...; for an
 // escaped name the run of v grows from the previous candidate).
 kelmar2hdl::HDLNamePtr MakeUniqueName(NameSet& set, const kelmar2hdl::HDLNamePtr& name);
+// The same for a bus port written bit by bit (-nobus), whose bits are names
+// of the module too (A1, A0 of A[1:0]): the name is free only when each of
+// its bit names is; all of them are taken with it.
+kelmar2hdl::HDLNamePtr MakeUniqueBitPortName(NameSet& set, const kelmar2hdl::HDLNamePtr& name,
+                                             const SSignalName& range);
 void ReserveName(NameSet& set, const std::string& name);
 
 // The module name of each block of a run, unique among them: a block whose
