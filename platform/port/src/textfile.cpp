@@ -11,7 +11,8 @@
 #include <cstring>
 #include <set>
 #include <streambuf>
-#include <fstream>
+
+#include "port/named_file.h"
 
 namespace port {
 
@@ -36,10 +37,14 @@ bool ReadLine(std::FILE* in, std::string& line) {
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::string reason;
+  UniqueFd file = OpenRegularFile(path, reason);
+  std::FILE* in = file.IsOpen() ? ::fdopen(file.Get(), "rb") : nullptr;
+  if (in == nullptr) return false;
+  file.Release();  // the stream closes it
   std::string line;
   while (ReadLine(in, line)) lines.push_back(line);
+  std::fclose(in);
   return true;
 }
 

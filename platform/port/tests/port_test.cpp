@@ -96,6 +96,19 @@ TEST_F(TextFiles, ReadersAcceptBothLineEnds) {
   std::fclose(f);
 }
 
+// Lines are read from regular files only, judged on what was opened: a
+// FIFO answers at once instead of waiting for a writer, a folder is no file.
+TEST_F(TextFiles, LinesComeFromRegularFilesOnly) {
+  const fs::path fifo = root_ / "lines.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(root_ / "lines.d");
+  for (const fs::path& path : {fifo, root_ / "lines.d", root_ / "missing.txt"}) {
+    std::vector<std::string> lines;
+    EXPECT_FALSE(port::ReadLines(path.string(), lines)) << path;
+    EXPECT_TRUE(lines.empty()) << path;
+  }
+}
+
 TEST_F(TextFiles, AtomicFileReplacesOnlyOnCommit) {
   fs::path p = root_ / "netlist.cir";
   std::ofstream(p) << "old";

@@ -2,9 +2,9 @@
 #include "verinet/project.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
+#include <port/named_file.h>
 #include <port/path.h>
 #include <plotwise/CPinTypeComponentUtilities.h>
 
@@ -68,14 +68,11 @@ bool ReadProjectValues(int argc, const KELMARToolsUtils::CCmdLineParser& parser,
     // A project file that cannot be read ends the run before anything is
     // made: no output folder, no log file.
     const std::string& path = options.Value(kOptProject);
-    std::error_code error;
-    std::ifstream probe;
-    if (std::filesystem::is_regular_file(path, error)) probe.open(path, std::ios::binary);
-    if (!probe.is_open()) {
+    std::string reason;
+    if (!port::OpenRegularFile(path, reason).IsOpen()) {
       log.Print("\nERROR: Cannot read the project file " + path + "\n");
       return false;
     }
-    probe.close();
     project = std::make_unique<pfwrp::CDossette>(path);
     std::string value = options.Value(kOptKelmarPath);
     project->GetProjectValue("Kelmar", "KelmarDir", value);

@@ -1,10 +1,7 @@
 // Reading the Verilog mapping configuration file.
 #include "hdl/config_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 
 #include <port/path.h>
@@ -84,17 +81,13 @@ std::vector<std::string> SplitFields(std::string_view line) {
 
 CVeriogQRTVConfigFileParser::CVeriogQRTVConfigFileParser(const std::string& fileName) : m_fileName(fileName) {
   if (fileName.empty()) return;
-  const std::string path = port::ResolvePath(fileName);
-  struct stat info;
-  std::ifstream in;
-  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
+  std::vector<std::string> lines;
+  if (!port::ReadLines(port::ResolvePath(fileName), lines)) {
     std::fprintf(stderr, "Error: cannot open configuration file %s\n", fileName.c_str());
     ++m_errorCount;
     return;
   }
-  std::string line;
-  while (port::ReadLine(in, line)) {
+  for (const std::string& line : lines) {
     const std::string_view statement = TrimBlanks(StripLineComment(line));
     if (statement.empty()) continue;
     const std::vector<std::string> fields = SplitFields(statement);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "hdl/config_file.h"
@@ -62,7 +64,8 @@ TEST_F(ConfigFile, EmptyNameReadsNothing) {
 
 TEST_F(ConfigFile, AFileThatCannotBeOpenedIsOneError) {
   std::filesystem::create_directory("folder.cfg");
-  for (const char* name : {"missing.cfg", "folder.cfg"}) {
+  ASSERT_EQ(::mkfifo("fifo.cfg", 0600), 0);  // answered at once, not waited on
+  for (const char* name : {"missing.cfg", "folder.cfg", "fifo.cfg"}) {
     ::testing::internal::CaptureStderr();
     const CVeriogQRTVConfigFileParser parser(name);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),

@@ -22,7 +22,8 @@ namespace port {
 bool ReadLine(std::istream& in, std::string& line);
 bool ReadLine(std::FILE* in, std::string& line);
 
-// Every line of a file; false when it cannot be opened.
+// Every line of a file; false when it cannot be opened or is not a regular
+// file (judged on what was opened, without waiting on a FIFO).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 class AtomicFileSet;
