@@ -454,6 +454,18 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"blk","pins":[{"name":"a","net":"I1"},{"name":"A","net":"I0"},{"name":"y","net":"O2"},{"name":"Y","net":"O1"}]},
                        {"label":"x1","block":"Blk","pins":[{"name":"a","net":"I0"},{"name":"y","net":"O0"}]}]}]})",
      {"001", "010", "011", "100"}},
+    // A bus port whose range ends at the largest index a range may have.
+    {"PortRangeAtTheLargestIndex",
+     R"({"blocks":[
+        {"name":"child","nets":["a","r1","r0"],
+         "ports":[{"name":"a","type":"input"},{"name":"R[2147483647:2147483646]","type":"output","nets":["r1","r0"]}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"r1"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"r0"}]}]},
+        {"name":"top","nets":["a","O1","O0"],
+         "ports":[{"name":"a","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"a","net":"a"},
+                                                              {"name":"R[2147483647:2147483646]","type":"output","nets":["O1","O0"]}]}]}]})",
+     {"10", "01"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }

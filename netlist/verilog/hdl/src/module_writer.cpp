@@ -123,7 +123,16 @@ void AppendRange(std::string& out, const SSignalName& signal) {
   Append(out, '[', signal.d_first, ':', signal.d_second, ']');
 }
 
-int LowIndex(const SSignalName& signal) { return std::min(signal.d_first, signal.d_second); }
+// Calls use(i) for each bit index of the range from the lowest up (the
+// order of a bus port's bits when they are written one by one). The walk
+// wraps as the index type does, so a range that ends at the largest index
+// ends there.
+template <typename Use>
+void ForEachBitUpwards(const SSignalName& signal, const Use& use) {
+  const std::int32_t low = std::min(signal.d_first, signal.d_second);
+  const std::int32_t high = std::max(signal.d_first, signal.d_second);
+  for (SBitIterator bit(low, high, signal.d_width); bit.IsNot(bit.End()); bit.Next()) use(bit.Current());
+}
 
 void AppendPortListEntry(std::string& out, const CHDLPort& port, bool splitBuses) {
   const SSignalName& signal = port.GetSignalName();
@@ -133,12 +142,11 @@ void AppendPortListEntry(std::string& out, const CHDLPort& port, bool splitBuses
     return;
   }
   JoinedList bits(out, ",");
-  const int lo = LowIndex(signal);
-  for (int i = lo; i < lo + signal.d_width; ++i) {
+  ForEachBitUpwards(signal, [&](std::int32_t i) {
     bits.Begin();
     out += BitName(name, i);
     bits.End();
-  }
+  });
 }
 
 void WriteHeader(std::string& out, CHDLModule& module, bool splitBuses) {
@@ -159,9 +167,9 @@ void WritePortDeclarations(std::string& out, CHDLModule& module, const CIndentat
     const SSignalName& signal = port->GetSignalName();
     const std::string& name = NameText(port->GetNameObject());
     if (splitBuses && signal.d_kind == 2) {
-      const int lo = LowIndex(signal);
-      for (int i = lo; i < lo + signal.d_width; ++i)
+      ForEachBitUpwards(signal, [&](std::int32_t i) {
         Append(out, indent.text, port->GetDirection(), ' ', BitName(name, i), ';', kEol);
+      });
     } else {
       Append(out, indent.text, port->GetDirection(), ' ');
       if (signal.d_kind == 2) AppendRange(out, signal);
