@@ -330,7 +330,7 @@ std::string VHDLgen::BitReference(std::string_view bitName) const {
                           std::string(bitName.substr(open + 1, close - open - 1)));
 }
 
-void VHDLgen::MakeNetNamesUnique() {
+void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) {
   renamedNets_.clear();
   renamedBuses_.clear();
   static const char* const kVisible[] = {
@@ -391,6 +391,21 @@ void VHDLgen::MakeNetNamesUnique() {
     const BusMembers& members = busMembers_.at(bus);
     if (const netdata* record = blockNets.Find(members.declared); record && !record->isPort)
       renamedBuses_.emplace(LegalizeVhdlName(members.base).identifier, record->vhdlName);
+  }
+  // A global net that a net, bus, port or component of the block hides (a
+  // net g beside the global G: the block's declaration hides the package's),
+  // or its entity or architecture, is referred to by its selected name there.
+  if (!basicGlobals_.empty()) {
+    // A net of the global's own name is the global net; a unit of it hides it.
+    const auto hide = [&](std::string_view identifier, bool unit = false) {
+      const auto global = basicGlobals_.find(std::string(identifier));
+      if (global != basicGlobals_.end() && (unit || global->second != identifier))
+        renamedNets_.emplace(global->second, "work.gsigdecl." + global->second);
+    };
+    for (const netdata& record : blockNets)
+      if (!record.vhdlName.empty() && record.vhdlName[0] != '\\' && !record.isArrayElement) hide(record.vhdlName);
+    for (const auto& [cell, unused] : suffixedDeclNames) hide(LegalizeVhdlName(cell).identifier, true);
+    for (const std::string_view unit : units) hide(unit, true);
   }
   // The nets named like ports on other nets have their identifiers already; references find them here.
   for (const auto& [net, name] : shadowedNets_)
@@ -507,7 +522,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
     net->type = elementType(blockNets.FindKey(bit.portBit.substr(0, bit.portBit.find('('))));
   }
   JoinSharedBusBits(block, blockName);
-  MakeNetNamesUnique();
+  MakeNetNamesUnique({EntityIdentifier(blockName), architecture});
   ResolveAliasChains();
   ++indent;
   MakePortBuffers();

@@ -64,7 +64,9 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
     std::string mode;
     Kelmar::IteratorT<Kelmar::IPin> pins;
     net->GetIterPinsConnected(pins);
-    if (pins.IsValid()) PinTypeToMode(PinTypeOf(*pins), kind, mode);
+    // A pin without a type (a supply symbol's power or ground pin) says nothing of the net's mode.
+    if (pins.IsValid())
+      if (const std::string pinType = PinTypeOf(*pins); !port::TrimView(pinType).empty()) PinTypeToMode(pinType, kind, mode);
     if (globalNets.Contains(legalName)) continue;
     netdata record(label.str());
     // A global net whose name another one's takes without regard to case
@@ -72,6 +74,8 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
     if (!globalIdentifiers_.Insert(legalName) && legalName[0] != '\\') {
       record.vhdlName = ExtendedIdentifier(label.str());
       renamedGlobals_.emplace(legalName, record.vhdlName);
+    } else if (!legalName.empty() && legalName[0] != '\\') {
+      basicGlobals_.emplace(legalName, legalName);
     }
     record.type = NetVhdlType(net);
     record.value = NetDefaultValue(net).value_or("");

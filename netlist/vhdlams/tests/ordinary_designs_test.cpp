@@ -163,12 +163,16 @@ TEST_F(OrdinaryDesigns, AnInoutPortOnANetOfAnotherLabelReachesItsReaders) {
   ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd", "bench.vhd"}, "bench");
 }
 
-// VSS (type ground) and vdd (type power, global) tie to '0' and '1' whatever their names.
+// VSS (type ground) and vdd (type power, global) tie to '0' and '1' whatever
+// their names; the power pin of vdd's supply symbol, which has no pin type,
+// is no error.
 TEST_F(OrdinaryDesigns, SupplyNetsTieByTheirType) {
   WriteDesign(R"json({"blocks": [{"name": "top",
     "nets": [{"label": "VSS", "type": "ground"}, {"label": "vdd", "global": true, "type": "power"}, "IN1", "OUT1", "OUT2"],
     "ports": [{"name": "IN1", "type": "input"}, {"name": "OUT1", "type": "output"}, {"name": "OUT2", "type": "output"}],
     "components": [
+      {"label": "P1", "name": "vdd", "type": "global", "attributes": {"Global Signal Name": "vdd"},
+       "pins": [{"name": "VDD", "type": "power", "net": "vdd"}]},
       {"label": "U1", "name": "nand2.1", "attributes": {"Simulation Model": "VHDL"},
        "pins": [{"name": "A", "type": "input", "net": "vdd"}, {"name": "B", "type": "input", "net": "IN1"},
                 {"name": "Y", "type": "output", "net": "OUT1"}]},
@@ -176,6 +180,7 @@ TEST_F(OrdinaryDesigns, SupplyNetsTieByTheirType) {
        "pins": [{"name": "A", "type": "input", "net": "VSS"}, {"name": "B", "type": "input", "net": "IN1"},
                 {"name": "Y", "type": "output", "net": "OUT2"}]}]}]})json");
   ASSERT_EQ(Netlist("top"), "");
+  EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
   SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   WriteBench("top", Bench("   signal i, o1, o2 : std_logic;\n",
                           "dut : entity work.top port map ( IN1 => i, OUT1 => o1, OUT2 => o2 );",
@@ -1282,6 +1287,25 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"s"},{"name":"Y","type":"output","net":"z"}]}]}]})",
      {"011", "111", "001", "101", "010", "110", "000", "100"}},
+    // A global net G hidden in top by its net g and the component of the
+    // block G, in sub by its port g, in G by its entity: each reaches G.
+    {"GlobalNetBesideItsCaseTwins",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z","g",{"label":"G","global":true},"y1","y0","yg","w"],"buses":[{"label":"K[1:0]","nets":["G","b"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"yg","type":"output"},{"name":"w","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"g"}]},
+                      {"label":"U3","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"bidirectional","net":"G"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"U4","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]},
+                      {"label":"U5","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"g"},{"name":"Y","type":"output","net":"yg"}]},
+                      {"label":"X1","block":"sub","pins":[{"name":"Z","type":"output","net":"z"},{"name":"g","type":"input","net":"b"}]},
+                      {"label":"X2","block":"G","pins":[{"name":"Z","type":"output","net":"w"}]}]},
+       {"name":"sub","nets":["Z","g","t",{"label":"G","global":true}],"ports":[{"name":"Z","type":"output"},{"name":"g","type":"input"}],
+        "components":[{"label":"U1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"B","type":"input","net":"g"},{"name":"Y","type":"output","net":"t"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"t"},{"name":"Y","type":"output","net":"Z"}]}]},
+       {"name":"G","nets":["Z",{"label":"G","global":true}],"ports":[{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"110001", "101011", "010100", "011110"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};

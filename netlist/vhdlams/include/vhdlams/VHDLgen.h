@@ -445,7 +445,9 @@ class VHDLgen {
   // the ports and nets of a block, which may not hide a type, library or
   // component either: a net whose identifier is taken so (clk beside CLK, a
   // net called std_logic or like a component) becomes an extended identifier.
-  void MakeNetNamesUnique();
+  // A global net that a net, port or component of the block, or the block's
+  // entity or architecture (`units`), hides is referred to by its selected name.
+  void MakeNetNamesUnique(std::initializer_list<std::string_view> units = {});
   // The identifier a net (`array`: a bus) of the block is written with:
   // `legal` (its LegalizeVhdlName), or what MakeNetNamesUnique made of it.
   // A net D and a bus D[1:0] are apart: one of them is renamed.
@@ -714,6 +716,10 @@ class VHDLgen {
   // legal identifier, with the extended identifier they are written with.
   FoldedNameSet globalIdentifiers_;
   StringMap renamedGlobals_;
+  // The global nets written as basic identifiers, by those identifiers as
+  // VHDL compares them: a net, port or component of a block that differs
+  // from one only in case hides it there (MakeNetNamesUnique).
+  std::unordered_map<std::string, std::string, port::IHash, port::IEqual> basicGlobals_;
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   // Nets of the block named like a port that is on another net, to the name
   // their records have in the tables: the label and kShadowMark (more than
