@@ -63,18 +63,22 @@ bool IsReference(const SSignalName& signal, bool suppliesQualified) {
   return signal.d_global != 0 && (signal.d_tieValue == 0 || suppliesQualified);
 }
 
-// The bits that the blocks of the run surely drive on their INOUT ports: a
-// bit whose net an output pin of an instance of the block drives (a cell's
-// INOUT pin may or may not). Each block is looked at once, at the first
-// pin that asks, however many instances it has.
+// What a block does with a bit of its INOUT port, as far as verinet sees
+// it: an output pin inside drives it; with no pin inside that could drive
+// it (only input pins), the block only reads it; an INOUT pin inside (of a
+// cell, whose model verinet does not read, or of a block) may drive it.
+enum class PortBit : unsigned char { kMayDrive, kReads, kDrives };
+
+// The bits of the INOUT ports of the blocks of the run. Each block is
+// looked at once, at the first pin that asks, however many instances it has.
 class DrivenBits {
  public:
   void Add(std::string_view name, const CHDLModule* module) { m_blocks.try_emplace(name, Block{module}); }
   // The bits of the INOUT port of the block named `block` that `pin` meets,
-  // leftmost first; empty where the block or port is not known or its bits
-  // are not plain nets in order.
-  const std::vector<bool>& Of(const std::string& block, const kelmar2hdl::CHDLPort& pin) {
-    static const std::vector<bool> kNone;
+  // leftmost first; empty where the block or port is not known (a cell) or
+  // its bits are not plain nets in order.
+  const std::vector<PortBit>& Of(const std::string& block, const kelmar2hdl::CHDLPort& pin) {
+    static const std::vector<PortBit> kNone;
     const auto found = m_blocks.find(block);
     if (found == m_blocks.end()) return kNone;
     Block& entry = found->second;
@@ -87,69 +91,90 @@ class DrivenBits {
   struct Block {
     const CHDLModule* module = nullptr;
     bool looked = false;
-    std::unordered_map<std::string, std::vector<bool>> ports;  // by design name
+    std::unordered_map<std::string, std::vector<PortBit>> ports;  // by design name
   };
 
   static void Look(Block& entry) {
     entry.looked = true;
-    const auto& ports = std::as_const(*entry.module).GetPorts();
-    std::unordered_set<const kelmar2hdl::CHDLPort*> own;
-    for (const kelmar2hdl::CHDLPortPtr& each : ports) own.insert(each.get());
-    const auto drives = [&](const kelmar2hdl::CHDLWirePtr& net) {
-      if (!net) return false;
-      for (const kelmar2hdl::CHDLPortPtr& member : net->GetMembers())
-        if (member && !own.count(member.get()) && member->GetDirection() == "output") return true;
-      return false;
+    // What the pins of the block's instances may do to each net: an output
+    // pin drives it, an INOUT pin may.
+    std::unordered_map<const kelmar2hdl::CHDLWire*, PortBit> nets;
+    const auto mark = [&](const kelmar2hdl::CHDLWire* net, PortBit what) {
+      if (!net) return;
+      PortBit& known = nets.try_emplace(net, what).first->second;
+      if (what == PortBit::kDrives) known = what;
     };
+    for (const CHDLModulePtr& instance : std::as_const(*entry.module).GetInstances())
+      for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
+        if (!pin) continue;
+        const std::string& direction = pin->GetDirection();
+        if (direction != "output" && direction != "inout") continue;
+        const PortBit what = direction == "output" ? PortBit::kDrives : PortBit::kMayDrive;
+        for (const kelmar2hdl::ConnectionRecord& record : pin->GetConnectionRecords()) {
+          if (!record.wire) continue;
+          mark(record.wire.get(), what);
+          for (const kelmar2hdl::CHDLWirePtr& member : record.wire->GetBusMembers()) mark(member.get(), what);
+        }
+      }
+    const auto bit = [&](const kelmar2hdl::CHDLWirePtr& net) {
+      if (!net) return PortBit::kMayDrive;
+      const auto found = nets.find(net.get());
+      return found == nets.end() ? PortBit::kReads : found->second;
+    };
+    const auto& ports = std::as_const(*entry.module).GetPorts();
     for (const kelmar2hdl::CHDLPortPtr& port : ports) {
       if (!port || port->GetDirection() != "inout") continue;
-      std::vector<bool> driven;
+      std::vector<PortBit> bits;
       for (const kelmar2hdl::ConnectionRecord& record : port->GetConnectionRecords()) {
         if (!record.wire || record.bit >= 0) {
-          driven.clear();
+          bits.clear();
           break;
         }
         const auto& members = record.wire->GetBusMembers();
-        if (members.empty()) driven.push_back(drives(record.wire));
-        for (const kelmar2hdl::CHDLWirePtr& member : members) driven.push_back(drives(member));
+        if (members.empty()) bits.push_back(bit(record.wire));
+        for (const kelmar2hdl::CHDLWirePtr& member : members) bits.push_back(bit(member));
       }
-      if (!driven.empty()) entry.ports.try_emplace(DesignName(*port), std::move(driven));
+      if (!bits.empty()) entry.ports.try_emplace(DesignName(*port), std::move(bits));
     }
   }
 
   std::unordered_map<std::string_view, Block> m_blocks;
 };
 
-// What an INOUT pin's connection may not hold for a Verilog tool that checks
-// tristate drivers: a reference into the unit of the global signals, and,
-// in a concatenation, a net met twice. Such a connection gets a wire of its
-// own, driven from the net, which the pin reads as the schematic's does; a
-// pin that drives can only drive its own wire, which no reader of the net
-// sees (the netlist then simulates otherwise than the schematic), so each is
-// reported with its block and pin, and says so. (Neither Icarus' tran nor an alias joins two nets both ways
-// for every such tool.) Bit by bit, a net met twice is one pin bit each,
-// which every tool takes. Of a net met twice, the connection that stays on
-// the net is one whose bit the instance's block surely drives, if any, else
-// the first; a bit on a global net that the block surely drives takes a wire
-// of its own that drives the net instead (not reported: what the block
-// drives reaches the net). The pins of a module share these wires: the k-th such
-// connection of a net in a pin takes the net's k-th wire, so a module gets
-// as many as one pin needs, however many pins there are. `blocks` finds the
-// bits each block drives.
+// What an INOUT pin's connection may hold for every Verilog tool: neither a
+// reference into the unit of the global signals nor, in a concatenation, a
+// net met twice (Verilator's lint refuses both; Icarus joins the pin to the
+// net both ways). Where verinet can tell which side drives, such a
+// connection gets a wire of its own, and the netlist simulates as the
+// schematic: a bit on a global net that the instance's block drives takes a
+// wire that drives the net; a bit the block only reads takes a wire that the
+// net drives; of a net met twice, the connection that stays on the net is
+// one whose bit the block drives, if any, else the first, and the others,
+// which the block only reads, take wires that the net drives. Bit by bit, a
+// net met twice is one pin bit each, which every tool takes. Where the pin
+// may drive (a cell's pin, a block's port bit driven through an INOUT pin
+// inside, a second driven bit of one net), the connection stays as it is:
+// the netlist simulates as the schematic, and the pin is reported with its
+// block, as Verilator's lint does not take it. The pins of a module share
+// the wires: the k-th such connection of a net in a pin takes the net's
+// k-th wire, so a module gets as many as one pin needs, however many pins
+// there are. `blocks` finds the bits each block drives.
 void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, DrivenBits& blocks) {
   const kelmar2hdl::CHDLObjectFactoryPtr& factory = kelmar2hdl::GetObjectFactory();
   const std::string& block = module.GetNameObject() ? module.GetNameObject()->GetName() : std::string();
   std::unordered_map<const kelmar2hdl::CHDLWire*, std::vector<kelmar2hdl::CHDLWirePtr>> ownWires;
-  std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> met;  // in the pin: how often, so far
-  std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> kept;  // in the pin: the connection on the net
+  std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> taken;  // in the pin: own wires, so far
+  std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> kept;   // in the pin: the connection on the net
+  std::unordered_set<const kelmar2hdl::CHDLWire*> asItStands;           // in the pin: nets met twice left so
   std::vector<kelmar2hdl::ConnectionRecord> records;
   for (const CHDLModulePtr& instance : std::as_const(module).GetInstances()) {
     for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
       if (!pin || pin->GetDirection() != "inout") continue;
       const auto connections = pin->GetConnectionRecords();
       if (connections.empty()) continue;
-      met.clear();
+      taken.clear();
       kept.clear();
+      asItStands.clear();
       records.assign(connections.begin(), connections.end());
       bool twice = false;
       bool anyReference = false;
@@ -159,19 +184,25 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
         anyReference |= IsReference(records[at].wire->GetSignalName(), suppliesQualified);
       }
       // The block's bits in the pin's order (one entry a connection, or
-      // none): a bit that the block drives is the one that stays on a net
-      // met twice, and drives a global net through a wire of its own.
-      static const std::vector<bool> kUnknown;
-      const std::vector<bool>* bits = &kUnknown;
+      // none: a cell, whose pin may drive).
+      static const std::vector<PortBit> kUnknown;
+      const std::vector<PortBit>* bits = &kUnknown;
       if (((twice && !noBus) || anyReference) && instance->GetNameObject())
         bits = &blocks.Of(instance->GetNameObject()->GetName(), *pin);
-      const std::vector<bool>& driven = bits->size() == records.size() ? *bits : kUnknown;
-      if (twice && !noBus && !driven.empty())
+      const std::vector<PortBit>& known = bits->size() == records.size() ? *bits : kUnknown;
+      const auto bitAt = [&](std::size_t at) { return known.empty() ? PortBit::kMayDrive : known[at]; };
+      if (twice && !noBus) {
         for (std::size_t at = 0; at < records.size(); ++at) {
-          if (!records[at].wire || !driven[at]) continue;
+          if (!records[at].wire || bitAt(at) != PortBit::kDrives) continue;
           std::size_t& stays = kept[records[at].wire.get()];
-          if (!driven[stays]) stays = at;
+          if (bitAt(stays) != PortBit::kDrives) stays = at;
         }
+        // A net met twice whose other connections may drive stays as it is.
+        for (std::size_t at = 0; at < records.size(); ++at) {
+          const kelmar2hdl::CHDLWire* net = records[at].wire.get();
+          if (net && kept[net] != at && bitAt(at) != PortBit::kReads) asItStands.insert(net);
+        }
+      }
       std::string why;
       std::string netLabel;
       bool global = false;
@@ -182,11 +213,21 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
         if (!net) continue;
         const SSignalName& signal = net->GetSignalName();
         const bool reference = IsReference(signal, suppliesQualified);
-        const std::size_t before = met[net.get()]++;
         const std::size_t stays = kept[net.get()];
         if (!reference && (noBus || stays == at)) continue;
+        const PortBit bit = bitAt(at);
+        if (reference ? bit == PortBit::kMayDrive : asItStands.count(net.get()) != 0) {
+          if (why.empty()) {
+            const std::string& label = net->GetNameObject()->GetName();
+            why = reference ? "is on the global net " + label : "holds net " + label + " twice";
+            netLabel = label;
+            global = reference;
+          }
+          continue;
+        }
         const std::string& raw = signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
-        if (reference && !driven.empty() && driven[at]) {
+        changed = true;
+        if (reference && bit == PortBit::kDrives) {
           // What the block drives goes to the global net: a wire of the pin's
           // own that drives the net. The net is as the schematic's, and so is
           // the pin, but for two drivers that disagree.
@@ -200,19 +241,10 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
           module.AddWire(wire);
           module.AddPortTie({std::string(), std::string(), net, wire});
           record.wire = std::move(wire);
-          changed = true;
           continue;
         }
-        const std::string& label = net->GetNameObject()->GetName();
-        if (why.empty()) {
-          why = reference ? "is on the global net " + label : "holds net " + label + " twice";
-          netLabel = label;
-          global = reference;
-        }
-        // A global net's first connection in the pin takes its first wire;
-        // of a plain net, the connections but the one that stays take its
-        // wires in order.
-        const std::size_t k = reference || stays > at ? before : before - 1;
+        // A bit the block only reads: a wire of its own that the net drives.
+        const std::size_t k = taken[net.get()]++;
         std::vector<kelmar2hdl::CHDLWirePtr>& own = ownWires[net.get()];
         while (own.size() <= k) {
           // Named after the net's label (numbered from the second).
@@ -229,17 +261,15 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
         own[k]->AddMember(pin);
         record.wire = own[k];
       }
-      if (why.empty() && !changed) continue;
-      pin->ReplaceConnections(records);
+      if (changed) pin->ReplaceConnections(records);
       if (why.empty()) continue;
       const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
       CNetlistLog::Instance().Print("WARNING: Block " + block + ": INOUT pin " + pin->GetNameObject()->GetName() + " of " +
-                                    label + " " + why + "; " + (global ? "it reads" : "its other bits read") + " " +
-                                    netLabel +
-                                    " through a wire of its own (a Verilog tool that checks tristate drivers "
-                                    "refuses the connection as it stands), so what the pin drives there never "
-                                    "reaches " + netLabel + ": where " + (global ? "the pin drives " : "those bits drive ") +
-                                    netLabel + ", the netlist does not simulate as the schematic" +
+                                    label + " " + why + ", which it may drive; it is joined to " + netLabel +
+                                    (global ? " by a reference into the unit of the global signals"
+                                            : " as it stands") +
+                                    ", so the netlist simulates as the schematic, but Verilator's lint does not take "
+                                    "that on an INOUT pin" +
                                     (global ? "" : " (with -nobus each bit is on " + netLabel + " itself)") + ".\n");
     }
   }

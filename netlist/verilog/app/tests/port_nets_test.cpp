@@ -2,7 +2,8 @@
 // meet in ways that are easy to cut apart: each netlist is simulated by
 // Icarus Verilog, in one file, one file per module (-mf) and bit by bit
 // (-nobus), against the outputs that the evaluator of the design library
-// computes from the design, and linted by Verilator.
+// computes from the design, and linted by Verilator (which refuses only
+// the connections of INOUT pins that may drive a net that it cannot join).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +32,14 @@ struct Circuit {
   // The outputs (in port order) for each input vector, counting up from
   // all inputs 0 (the first input port is the most significant bit).
   std::vector<std::string> expected;
+  // What Verilator's lint refuses, one entry an error, in any order: the
+  // connections left as they stand of INOUT pins that may drive a global
+  // net (a reference into the unit of the global signals) or one net twice
+  // (except bit by bit); none for a netlist it takes.
+  std::vector<std::string> lintErrors = {};
 };
+
+constexpr const char* kReference = "Unsupported LHS tristate construct: VARXREF ";
 
 // A block child whose ports are mailbox (written vmailbox, a class name)
 // and vmailbox: y1 is the inverse of mailbox, y0 of vmailbox.
@@ -266,7 +274,9 @@ const Circuit kCircuits[] = {
                                                               {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
      {"10", "11", "00", "01"}},
     // INOUT pins on a global net: rdio's A, and a bit of the bus port P of
-    // io2, whose other bit is on an input port (each reads the net).
+    // io2, whose other bit is on an input port. Each reads the net, but
+    // rdio is a cell and io2's P[1] is on rdio's pin: either may drive, so
+    // both are joined to G by the reference.
     {"InOutPinsOnAGlobalNet",
      R"({"blocks":[
         {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
@@ -283,7 +293,8 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y","net":"y"},
                                                          {"name":"z1","net":"z1"},{"name":"z0","net":"z0"}]}]}]})",
-     {"111", "110", "001", "000"}},
+     {"111", "110", "001", "000"},
+     {std::string(kReference) + "'G'", std::string(kReference) + "'G'"}},
     // The bus port P of io2 on one net twice: an input port, and a net of
     // the block.
     {"InOutPinHoldingANetTwice",
@@ -315,7 +326,8 @@ const Circuit kCircuits[] = {
      {"10", "01"}},
     // Blocks drvio that drive their INOUT port P (the inverse of a), whose
     // instances are on the global nets G and H; rdio reads G in top and in
-    // rd, an inv reads H. What the blocks drive reaches the global nets.
+    // rd, an inv reads H. What the blocks drive reaches the global nets;
+    // rdio's pins (a cell's) are joined to G by the reference.
     {"DrivingInOutPinsOnGlobalNets",
      R"({"blocks":[
         {"name":"drvio","nets":["a","P"],"ports":[{"name":"a","type":"input"},{"name":"P","type":"bidirectional","net":"P"}],
@@ -329,7 +341,8 @@ const Circuit kCircuits[] = {
                        {"label":"U2","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"G"},{"name":"Y","type":"output","net":"z"}]},
                        {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"H"},{"name":"Y","type":"output","net":"w"}]},
                        {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]}]}]})",
-     {"110", "001"}},
+     {"110", "001"},
+     {std::string(kReference) + "'G'", std::string(kReference) + "'G'"}},
     // A ground net on rdio's INOUT pin.
     {"InOutPinOnASupply",
      R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y","z"],
@@ -522,7 +535,29 @@ struct Judged {
   std::string failure;                // what went wrong before the simulation printed
   std::vector<std::string> printed;   // one line per vector
   std::string netlist;                // every file of it, for messages
+  std::string lint;                   // Verilator's verdict: "" when it takes the netlist
+  std::string out;                    // what verinet printed
 };
+
+// The errors of Verilator's verdict, each without its place, sorted; a
+// verdict without one (the tool did not run) is itself the one entry.
+std::vector<std::string> LintErrors(const std::string& verdict) {
+  std::vector<std::string> errors;
+  std::size_t at = 0;
+  while (at < verdict.size()) {
+    std::size_t end = verdict.find('\n', at);
+    if (end == std::string::npos) end = verdict.size();
+    const std::string line = verdict.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("%Error", 0) != 0 || line.find("Exiting due to") != std::string::npos) continue;
+    const std::size_t place = line.find(": ");
+    const std::size_t text = place == std::string::npos ? place : line.find(": ", place + 2);
+    errors.push_back(text == std::string::npos ? line : line.substr(text + 2));
+  }
+  if (errors.empty() && !verdict.empty()) errors.push_back(verdict);
+  std::sort(errors.begin(), errors.end());
+  return errors;
+}
 
 // The modules of `cells` that the netlist instantiates ("<name> <label>("
 // at the start of a line): a cell module left over would be one more root
@@ -554,6 +589,7 @@ Judged NetlistAndSimulate(const std::string& design, const Mode& mode, const gat
     judged.failure = "verinet: exit " + std::to_string(run.exitCode) + "\n" + run.out + run.err;
     return judged;
   }
+  judged.out = run.out;
   testkit::WriteWholeFile("cells.v", cells);
   testkit::WriteWholeFile("bench.v", Bench(evaluation.inputs, evaluation.outputs, vectors));
   std::vector<std::string> files = NetlistFiles("genhdl/database.v");
@@ -583,15 +619,28 @@ Judged NetlistAndSimulate(const std::string& design, const Mode& mode, const gat
   files.pop_back();  // the bench's delays are no matter for the linter
   testkit::WriteWholeFile("cells.v", UsedCells(cells, judged.netlist));
   // No top is named: the unit of the global signals is a second root.
-  if (std::string verdict = LintWithVerilator(files, ".", ""); !verdict.empty()) judged.failure = "Verilator: " + verdict;
+  judged.lint = LintWithVerilator(files, ".", "");
   return judged;
 }
 
 class PortNets : public JudgedRunInFolder, public ::testing::WithParamInterface<std::tuple<Circuit, Mode>> {};
 
+// The judged netlist simulates printing `expected`, and Verilator's lint
+// refuses exactly `lintErrors` (nothing, for most).
+void ExpectJudgedAs(const Judged& judged, const std::vector<std::string>& expected,
+                    std::vector<std::string> lintErrors) {
+  EXPECT_EQ(judged.failure, "") << judged.netlist;
+  if (!judged.failure.empty()) return;
+  EXPECT_EQ(judged.printed, expected) << judged.netlist;
+  std::sort(lintErrors.begin(), lintErrors.end());
+  EXPECT_EQ(LintErrors(judged.lint), lintErrors) << judged.lint << judged.netlist;
+}
+
 // The circuit netlisted in the mode simulates as the evaluator says, and
-// Verilator takes the netlist.
-void ExpectSimulatesAsTheEvaluatorSays(const Circuit& circuit, const Mode& mode) {
+// Verilator's lint takes the netlist but for the circuit's lint errors
+// (`lintErrors` where given).
+void ExpectSimulatesAsTheEvaluatorSays(const Circuit& circuit, const Mode& mode,
+                                       const std::vector<std::string>* lintErrors = nullptr) {
   const std::size_t inputs = gatedesign::Evaluate(circuit.design, "top", {}).inputs.size();
   const std::vector<std::string> vectors = gatedesign::AllVectors(inputs);
   const gatedesign::Evaluation evaluation = gatedesign::Evaluate(circuit.design, "top", vectors);
@@ -599,10 +648,7 @@ void ExpectSimulatesAsTheEvaluatorSays(const Circuit& circuit, const Mode& mode)
   ASSERT_EQ(evaluation.results, circuit.expected);
   const Judged judged = NetlistAndSimulate(circuit.design, mode, evaluation, vectors,
                                            gatedesign::VerilogCells(BitByBit(mode)));
-  EXPECT_EQ(judged.failure, "") << judged.netlist;
-  if (judged.failure.empty()) {
-    EXPECT_EQ(judged.printed, circuit.expected) << judged.netlist;
-  }
+  ExpectJudgedAs(judged, circuit.expected, lintErrors ? *lintErrors : circuit.lintErrors);
 }
 
 TEST_P(PortNets, SimulatesAsTheEvaluatorSays) {
@@ -618,18 +664,75 @@ INSTANTIATE_TEST_SUITE_P(Circuits, PortNets, ::testing::Combine(::testing::Value
 const Circuit& CircuitNamed(const std::string& name);
 
 // A unit of the global signals named by option holds the supplies too: a
-// supply on an INOUT pin is then a reference into it, which the pin reads
-// through a wire of its own like any global net.
+// supply on an INOUT pin is then a reference into it like any global net,
+// which a cell's pin (rdio's) keeps, as it may drive.
 class NamedGlobalsUnit : public JudgedRunInFolder {};
 
 TEST_F(NamedGlobalsUnit, SupplyOnAnInOutPinSimulatesAsTheEvaluatorSays) {
+  const std::vector<std::string> lintErrors{std::string(kReference) + "'GND'"};
   for (const Mode& mode : {Mode{"OneFile", {"-global_signals_unit=GLOBALS"}},
                            Mode{"BitByBit", {"-global_signals_unit=GLOBALS", "-nobus"}}}) {
     SCOPED_TRACE(mode.name);
     fs::remove_all("genhdl");
-    ExpectSimulatesAsTheEvaluatorSays(CircuitNamed("InOutPinOnASupply"), mode);
+    ExpectSimulatesAsTheEvaluatorSays(CircuitNamed("InOutPinOnASupply"), mode, &lintErrors);
   }
 }
+
+// Cells whose INOUT pins drive (models of the test's own: the evaluator
+// does not know them): invio drives P with the inverse of A, drv2 drives
+// bit 0 of P[1:0]. What a cell's INOUT pin drives, or a block's that
+// drives its port only through such a pin, reaches the net: a global net
+// (a reference into the unit of the global signals on the pin) and a net
+// the pin holds twice (the net twice on the pin; bit by bit each bit is on
+// it, which Verilator takes). Each such pin is reported with its block.
+class DrivingCellPins : public JudgedRunInFolder, public ::testing::WithParamInterface<Mode> {};
+
+std::string DrivingCells(bool bitPorts) {
+  return std::string("module invio(A, P); input A; inout P; assign P = ~A; endmodule\n") +
+         (bitPorts ? "module drv2(A, P1, P0); input A; inout P1, P0; assign P0 = ~A; endmodule\n"
+                   : "module drv2(A, P); input A; inout [1:0] P; assign P[0] = ~A; endmodule\n");
+}
+
+TEST_P(DrivingCellPins, WhatTheyDriveReachesTheNet) {
+  // y: rdio in rd reads G; z: an inv reads G; w: an inv reads H, which the
+  // block iob drives through invio's pin; v: an inv reads n.
+  const std::string design = R"({"blocks":[
+      {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"y","type":"output"}],
+       "components":[{"label":"U1","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+      {"name":"iob","nets":["a","P"],"ports":[{"name":"a","type":"input"},{"name":"P","type":"bidirectional","net":"P"}],
+       "components":[{"label":"U1","name":"invio","pins":[{"name":"A","type":"input","net":"a"},{"name":"P","type":"bidirectional","net":"P"}]}]},
+      {"name":"top","nets":["a","n","y","z","w","v",{"label":"G","global":true},{"label":"H","global":true}],
+       "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},
+                {"name":"w","type":"output"},{"name":"v","type":"output"}],
+       "components":[{"label":"U1","name":"invio","pins":[{"name":"A","type":"input","net":"a"},{"name":"P","type":"bidirectional","net":"G"}]},
+                     {"label":"R","block":"rd","pins":[{"name":"y","net":"y"}]},
+                     {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"z"}]},
+                     {"label":"X1","block":"iob","pins":[{"name":"a","net":"a"},{"name":"P","type":"bidirectional","net":"H"}]},
+                     {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"H"},{"name":"Y","type":"output","net":"w"}]},
+                     {"label":"U4","name":"drv2","pins":[{"name":"A","type":"input","net":"a"},
+                                                         {"name":"P[1:0]","type":"bidirectional","nets":["n","n"]}]},
+                     {"label":"U5","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"v"}]}]}]})";
+  const Mode& mode = GetParam();
+  gatedesign::Evaluation evaluation;
+  evaluation.inputs = {"a"};
+  evaluation.outputs = {"y", "z", "w", "v"};
+  const std::vector<std::string> vectors{"0", "1"};
+  const Judged judged = NetlistAndSimulate(design, mode, evaluation, vectors,
+                                           gatedesign::VerilogCells(BitByBit(mode)) + DrivingCells(BitByBit(mode)));
+  std::vector<std::string> lintErrors{std::string(kReference) + "'G'", std::string(kReference) + "'G'",
+                                      std::string(kReference) + "'H'"};
+  if (!BitByBit(mode)) lintErrors.push_back("Unsupported LHS tristate construct: REPLICATE");
+  ExpectJudgedAs(judged, {"1000", "0111"}, lintErrors);
+  const std::string& log = judged.out;
+  for (const char* pin : {"WARNING: Block top: INOUT pin P of U1 is on the global net G, which it may drive;",
+                          "WARNING: Block rd: INOUT pin A of U1 is on the global net G, which it may drive;",
+                          "WARNING: Block top: INOUT pin P of X1 is on the global net H, which it may drive;"})
+    EXPECT_NE(log.find(pin), std::string::npos) << log;
+  EXPECT_EQ(log.find("WARNING: Block top: INOUT pin P of U4 holds net n twice, which it may drive;") == std::string::npos, BitByBit(mode)) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DrivingCellPins, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 // Random designs of the design library, several circuits (one per seed)
 // under one top each, netlisted in each mode and simulated against the
@@ -695,6 +798,11 @@ TEST_P(RandomDesigns, SimulateAsTheEvaluatorSays) {
       ADD_FAILURE() << "seeds " << seeds << ": " << judged.failure << "\n" << judged.netlist << "\n" << design.json;
       continue;
     }
+    // The lint refuses only the connections of INOUT pins that may drive,
+    // which the run reports.
+    for (const std::string& error : LintErrors(judged.lint))
+      if (error.rfind(kReference, 0) != 0 || judged.out.find(", which it may drive;") == std::string::npos)
+        ADD_FAILURE() << "seeds " << seeds << ": Verilator: " << judged.lint << "\n" << judged.netlist;
     ASSERT_EQ(judged.printed.size(), evaluation.results.size()) << judged.netlist;
     for (std::size_t v = 0; v < judged.printed.size(); ++v)
       ASSERT_EQ(judged.printed[v].size(), evaluation.results[v].size()) << judged.netlist;
@@ -743,40 +851,49 @@ TEST_F(PortReports, PortsThatCannotBeTiedAreReported) {
   EXPECT_NE(text.find(".A(A)"), std::string::npos) << text;
 }
 
-// INOUT pins whose connection a tool checking tristate drivers refuses as
-// it stands: one that holds a net twice, one on a global net. Each reads
-// its net through a wire of its own and is reported with its block and pin;
-// the report says plainly that the netlist does not simulate as the
-// schematic where the pin drives the net (what it drives there does not
-// reach the net); the run succeeds. The pins of a module on one global net
-// share its wire.
+// INOUT pins on a global net or holding a net twice. A cell's pin may
+// drive: it stays joined to the net as it stands (so the netlist simulates
+// as the schematic) and is reported with its block and pin, as Verilator's
+// lint does not take it; the run succeeds. A block's pin whose port the
+// block only reads takes a wire of its own that the net drives, not
+// reported; the pins of a module on one global net share its wire.
 TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
-  testkit::WriteWholeFile("database/design.json", R"({"blocks":[{"name":"top","nets":["a",{"label":"G","global":true}],
+  testkit::WriteWholeFile("database/design.json", R"({"blocks":[
+      {"name":"rd1","nets":["A","y"],"ports":[{"name":"A","type":"bidirectional","net":"A"},{"name":"y","type":"output"}],
+       "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"y"}]}]},
+      {"name":"rd2","nets":["p1","p0","y1","y0"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
+       "ports":[{"name":"P[1:0]","type":"bidirectional","bus":"P[1:0]"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+       "components":[{"label":"U1","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"P[1:0]"},
+                                                          {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+      {"name":"top","nets":["a",{"label":"G","global":true}],
       "ports":[{"name":"a","type":"input"}],
       "components":[{"label":"U1","name":"bidi2","pins":[{"name":"A[1:0]","type":"bidirectional","nets":["a","a"]}]},
                     {"label":"U2","name":"bidi","pins":[{"name":"A","type":"bidirectional","net":"G"}]},
-                    {"label":"U3","name":"bidi","pins":[{"name":"A","type":"bidirectional","net":"G"}]}]}]})");
+                    {"label":"X1","block":"rd1","pins":[{"name":"A","type":"bidirectional","net":"G"}]},
+                    {"label":"X2","block":"rd1","pins":[{"name":"A","type":"bidirectional","net":"G"}]},
+                    {"label":"X3","block":"rd2","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["a","a"]}]}]}]})");
   const testkit::ProgramRun run = testkit::RunProgram(
       {testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}, ".");
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U1 holds net a twice;"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("never reaches a: where those bits drive a, the netlist does not simulate as the schematic "
-                         "(with -nobus each bit is on a itself).\n"),
+  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U1 holds net a twice, which it may drive; it is joined "
+                         "to a as it stands, so the netlist simulates as the schematic, but Verilator's lint does not "
+                         "take that on an INOUT pin (with -nobus each bit is on a itself).\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U2 is on the global net G; it reads G through a wire "
-                         "of its own"),
+  EXPECT_NE(run.out.find("WARNING: Block top: INOUT pin A of U2 is on the global net G, which it may drive; it is "
+                         "joined to G by a reference into the unit of the global signals, so the netlist simulates "
+                         "as the schematic, but Verilator's lint does not take that on an INOUT pin.\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("never reaches G: where the pin drives G, the netlist does not simulate as the schematic.\n"),
-            std::string::npos)
-      << run.out;
+  for (const char* reading : {"INOUT pin A of X1", "INOUT pin A of X2", "INOUT pin P of X3"})
+    EXPECT_EQ(run.out.find(reading), std::string::npos) << run.out;
   const std::string text = testkit::ReadWholeFile("genhdl/database.v");
+  EXPECT_NE(text.find(".A({va,va})"), std::string::npos) << text;
+  EXPECT_NE(text.find(".A(global_signals.G)"), std::string::npos) << text;
   EXPECT_NE(text.find("assign G_inout = global_signals.G;"), std::string::npos) << text;
-  // U2 and U3 share the module's wire of G.
+  // X1 and X2 share the module's wire of G.
   EXPECT_EQ(text.find("vG_inout"), std::string::npos) << text;
-  EXPECT_EQ(text.find("global_signals.G)"), std::string::npos) << text;
-  EXPECT_NE(text.find(".A({va,a_inout})"), std::string::npos) << text;
+  EXPECT_NE(text.find(".P({va,a_inout})"), std::string::npos) << text;
 }
 
 // A bidirectional port whose net has another label is reported as an
