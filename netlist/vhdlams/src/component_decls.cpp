@@ -293,7 +293,7 @@ void VHDLgen::WriteComponentDeclarations(const Block& block) {
           copies > 0
               ? LegalizeVhdlName(AdjustInstanceLabel(comp, InstanceName(comp, true) + "_" + std::to_string(copy)))
                     .identifier
-              : InstanceName(comp, false);
+              : InstanceName(comp, false, position);
       Out() << indent << "for " << label << ": " << DeclarationIdentifier(declaration, comp) << " use " << binding;
     }
   });

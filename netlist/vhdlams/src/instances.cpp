@@ -502,7 +502,7 @@ bool VHDLgen::WriteInstances(const Block& block) {
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (!written) return;
     if (IsExcludedAt(position, comp)) {
-      Out() << indent << "-- Component instance " << InstanceName(comp, false) << " excluded from netlist\n\n";
+      Out() << indent << "-- Component instance " << InstanceName(comp, false, position) << " excluded from netlist\n\n";
       return;
     }
     ReadSimulationMapping(comp);
@@ -531,7 +531,7 @@ bool VHDLgen::WriteInstances(const Block& block) {
       const std::string label =
           copy.isArray ? LegalizeVhdlName(AdjustInstanceLabel(comp, InstanceName(comp, true) + "_" + std::to_string(i)))
                              .identifier
-                       : InstanceName(comp, false);
+                       : InstanceName(comp, false, position);
       if (label.compare(0, kReadOutputBufferLabel.size(), kReadOutputBufferLabel) == 0) {
         WriteReadOutputBuffer(comp);
         continue;

@@ -1,6 +1,7 @@
 // Net records: construction from a name, range widening, and the keyed table.
 #include "vhdlams/netdata.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "vhdlams/messages.h"
@@ -102,11 +103,14 @@ bool NetTable::IsBusKey(std::string_view key) {
   return key.find("[]") != std::string_view::npos || key.find("()") != std::string_view::npos;
 }
 
-std::size_t NetTable::Probe(std::string_view key, std::uint32_t hash) const {
+std::size_t NetTable::Probe(std::string_view head, std::string_view tail, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
+  const auto holds = [&](std::string_view key) {
+    return key.size() == head.size() + tail.size() && key.starts_with(head) && key.ends_with(tail);
+  };
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.position == kEmpty || (slot.hash == hash && records_[slot.position].key == key)) return i;
+    if (slot.position == kEmpty || (slot.hash == hash && holds(records_[slot.position].key))) return i;
   }
 }
 
@@ -154,10 +158,12 @@ netdata* NetTable::Next() {
 }
 
 netdata* NetTable::FindKey(std::string_view key) const {
-  if (slots_.empty()) return nullptr;
-  const std::uint32_t hash = HashOf(key);
-  if (!MayHold(hash)) return nullptr;
-  const Slot& slot = slots_[Probe(key, hash)];
+  return slots_.empty() ? nullptr : FindKey(key, {}, HashOf(key));
+}
+
+netdata* NetTable::FindKey(std::string_view head, std::string_view tail, std::uint32_t hash) const {
+  if (slots_.empty() || !MayHold(hash)) return nullptr;
+  const Slot& slot = slots_[Probe(head, tail, hash)];
   return slot.position == kEmpty ? nullptr : const_cast<netdata*>(&records_[slot.position]);
 }
 
@@ -167,7 +173,11 @@ netdata* NetTable::Match(std::string_view name, bool widen) const {
     if (widen && !record->isPort) record->UpdateRange(name, std::nullopt, *types_);
     return record;
   }
-  if (indexed || busKeys_ == 0) return nullptr;
+  return indexed ? nullptr : MatchBit(name, widen);
+}
+
+netdata* NetTable::MatchBit(std::string_view name, bool widen) const {
+  if (busKeys_ == 0) return nullptr;
   std::size_t start = 0;
   while (start < name.size() && !IsDigit(name[start])) ++start;
   if (start == name.size()) return nullptr;
@@ -176,15 +186,24 @@ netdata* NetTable::Match(std::string_view name, bool widen) const {
   const std::string_view rest = name.substr(end);
   for (const char c : rest)
     if (IsDigit(c)) return nullptr;
-  // The bus keys of the bit: head[]rest, then head()rest.
-  std::string key;
-  key.reserve(start + 2 + rest.size());
-  key.append(name.substr(0, start)).append("[]").append(rest);
-  netdata* record = FindKey(key);
-  if (!record) {
-    key[start] = '(';
-    key[start + 1] = ')';
+  // The bus keys of the bit: head[]rest, then head()rest. Without a rest
+  // both hash as the head does, and neither is made.
+  const std::string_view head = name.substr(0, start);
+  netdata* record = nullptr;
+  if (rest.empty()) {
+    const std::uint32_t hash = HashOf(head);
+    record = FindKey(head, "[]", hash);
+    if (!record) record = FindKey(head, "()", hash);
+  } else {
+    std::string key;
+    key.reserve(start + 2 + rest.size());
+    key.append(head).append("[]").append(rest);
     record = FindKey(key);
+    if (!record) {
+      key[start] = '(';
+      key[start + 1] = ')';
+      record = FindKey(key);
+    }
   }
   if (record && widen && !record->isPort) record->UpdateRange(name, name.substr(start, end - start), *types_);
   return record;
@@ -195,6 +214,17 @@ bool NetTable::Lookup(std::string_view name, netdata*& record) {
   if (!ValidateIndexedNames(name)) return false;
   record = Match(name, true);
   return record != nullptr;
+}
+
+bool NetTable::ContainsNameOrBus(std::string_view name) const {
+  // A name holding a bracket is looked up as it is, and name[] checked as any indexed name.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c == '[' || c == ']' || c == '(' || c == ')'; }))
+    return Contains(name) || (HasBusKeys() && Contains(std::string(name) + "[]"));
+  if (slots_.empty()) return false;
+  // name and name[] hash alike.
+  const std::uint32_t hash = HashOf(name);
+  if (FindKey(name, {}, hash) || (HasBusKeys() && FindKey(name, "[]", hash))) return true;
+  return MatchBit(name, false) != nullptr;
 }
 
 netdata* NetTable::Find(std::string_view name) const {

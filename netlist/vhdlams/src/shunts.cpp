@@ -96,6 +96,7 @@ void VHDLgen::CollectInstancesAndShunts(const Block& block) {
     });
   });
   labelTwins_.clear();
+  keptLabels_.clear();
   ForEachPartOrInstanceAt(block, [&](std::size_t, const Comp& comp) {
     const std::string_view label = comp->LabelView();
     const int copies = ArrayCopies(comp);
@@ -121,36 +122,49 @@ void VHDLgen::NameInstances(const Block& block) {
   labelTwins_.clear();
   givenLabels_.clear();
   labelsBlock_ = block;
-  blockLabels_ = std::make_shared<LabelIndex>(block->GetCompCount());
+  const std::size_t count = block->GetCompCount();
+  blockLabels_ = std::make_shared<LabelIndex>(count);
+  keptLabels_.assign(count, false);
   const auto labelAt = [this](std::uint32_t position) { return LabelAtPosition(position); };
-  // Every label first, so that no label given out is one a later component holds.
-  ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
-    if (ArrayCopies(comp) != 0) return;
-    if (const std::string legal = LegalizeVhdlName(CompLabel(comp)).identifier; !legal.empty() && legal[0] != '\\')
-      blockLabels_->Insert(legal, static_cast<std::uint32_t>(position), labelAt);
-  });
   // A name the architecture declares or sees besides the labels.
   const auto taken = [&](const std::string& candidate) {
     return visibleNames_.count(candidate) || globalIdentifiers_.Contains(candidate) || IsNetName(candidate);
   };
+  // Every label first, so that no label given out is one a later component
+  // holds. A label is kept by the first component of it unless it is the
+  // component's cell name or a name the architecture sees; the others are
+  // numbered once every label is known (an array's copies and extended
+  // identifiers are named as they are written).
+  struct Renamed {
+    std::uint64_t index;
+    std::string legal;
+    std::string base;
+  };
+  std::vector<Renamed> renamed;
   adjustedLabels.clear();
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (ArrayCopies(comp) != 0) return;
-    const std::string name = CompLabel(comp);
-    const std::string legal = LegalizeVhdlName(name).identifier;
+    const std::string label = CompLabel(comp);
+    std::string legal = LegalizeVhdlName(label).identifier;
     if (legal.empty() || legal[0] == '\\') return;
-    std::optional<std::uint32_t> holder;
-    blockLabels_->Contains(legal, labelAt, &holder);
-    const std::string adjusted = AdjustInstanceLabel(comp, legal);
-    if (adjusted == legal && holder == position && !taken(legal)) return;
-    const std::string& base = adjusted;
-    std::string given = base;
-    for (int n = 1; (given == base && base == legal) || taken(given) || blockLabels_->Contains(given, labelAt) ||
-                    !givenLabels_.Insert(given);
-         ++n)
-      given = base + "_" + std::to_string(n);
-    labelTwins_.emplace(IndexOf(*comp), std::move(given));
+    const bool first = blockLabels_->Insert(legal, static_cast<std::uint32_t>(position), labelAt);
+    std::string adjusted = AdjustInstanceLabel(comp, legal);
+    if (adjusted == legal && first && !taken(legal)) {
+      // Written as it is: only the spare signals join the block's names
+      // after this, and they keep clear of the labels.
+      keptLabels_[position] = label == legal;
+      return;
+    }
+    renamed.push_back({IndexOf(*comp), std::move(legal), std::move(adjusted)});
   });
+  for (Renamed& label : renamed) {
+    std::string given = label.base;
+    for (int n = 1; (given == label.base && label.base == label.legal) || taken(given) ||
+                    blockLabels_->Contains(given, labelAt) || !givenLabels_.Insert(given);
+         ++n)
+      given = label.base + "_" + std::to_string(n);
+    labelTwins_.emplace(label.index, std::move(given));
+  }
   adjustedLabels.clear();
 }
 
@@ -167,10 +181,7 @@ std::string VHDLgen::LabelAtPosition(std::uint32_t position) const {
 }
 
 bool VHDLgen::IsNetName(const std::string& name) const {
-  const auto takenIn = [&](const NetTable& table) {
-    return table.Contains(name) || (table.HasBusKeys() && table.Contains(name + "[]"));
-  };
-  return takenIn(globalNets) || takenIn(blockNets) || IsNetIdentifier(name);
+  return globalNets.ContainsNameOrBus(name) || blockNets.ContainsNameOrBus(name) || IsNetIdentifier(name);
 }
 
 // The element name of a bus member net, such as D(3) for D3 on D[7:0]; its

@@ -161,6 +161,7 @@ void VHDLgen::EmptyBlockState() {
   elementAliases.clear();
   labelTwins_.clear();
   givenLabels_.clear();
+  keptLabels_.clear();
   blockLabels_.reset();
   shadowedNets_.clear();
   shadowedBuses_.clear();
@@ -238,7 +239,8 @@ void VHDLgen::WriteGlobalSignalsPackage() {
   Out() << "end PACKAGE gsigdecl;\n\n";
 }
 
-std::string VHDLgen::InstanceName(const Comp& comp, bool raw) {
+std::string VHDLgen::InstanceName(const Comp& comp, bool raw, std::size_t position) {
+  if (position < keptLabels_.size() && keptLabels_[position]) return CompLabel(comp);
   if (const auto given = labelTwins_.find(IndexOf(*comp)); given != labelTwins_.end()) return given->second;
   std::string name = CompLabel(comp);
   // Before NameInstances (the messages of the pin pass) and for array copies:

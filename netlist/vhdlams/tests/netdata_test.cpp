@@ -200,6 +200,27 @@ TEST_F(NetTableTest, BitNamesFollowTheBusKeysOfTheTable) {
   EXPECT_EQ(table.Find("D")->key, "D");
 }
 
+// The one-hash check of a name or its bus form answers as the two look-ups
+// it stands for, on plain names, bit names (with and without a rest after
+// the digits), names holding brackets, and tables with and without bus keys.
+TEST_F(NetTableTest, NameOrBusCheckAnswersAsTheTwoLookUps) {
+  const auto both = [&](const std::string& name) {
+    return table.Contains(name) || (table.HasBusKeys() && table.Contains(name + "[]"));
+  };
+  const std::vector<std::string> names = {"Q",  "q",    "R",    "R5",   "R[1]", "S",  "S3", "T",  "T2", "B3x",
+                                          "B3", "B3y",  "Rx5",  "X]",   "Y)",   "R(", "",   "5",  "Q7", "R5R"};
+  for (const std::string& name : names) EXPECT_FALSE(table.ContainsNameOrBus(name)) << "empty table: " << name;
+  for (const char* held : {"Q", "T2"}) table.Add(netdata(held));
+  for (const std::string& name : names) EXPECT_EQ(table.ContainsNameOrBus(name), both(name)) << "no bus keys: " << name;
+  for (const char* held : {"R[3:0]", "S(1:0)", "B[1:0]x", "X]"}) table.Add(netdata(held));
+  for (const std::string& name : names) EXPECT_EQ(table.ContainsNameOrBus(name), both(name)) << "bus keys: " << name;
+  EXPECT_TRUE(table.ContainsNameOrBus("R"));
+  EXPECT_TRUE(table.ContainsNameOrBus("R5"));
+  EXPECT_TRUE(table.ContainsNameOrBus("S3"));
+  EXPECT_TRUE(table.ContainsNameOrBus("B3x"));
+  EXPECT_FALSE(table.ContainsNameOrBus("B3y"));
+}
+
 // The table grows many times over and is emptied and filled again: every key
 // held stays found, and no key that is not held is found.
 TEST_F(NetTableTest, EveryKeyIsFoundAfterGrowingAndRefilling) {

@@ -277,7 +277,9 @@ class VHDLgen {
   bool CloseOutputs();
   // The VHDL label of a component: its label (or with -refdes its reference
   // designator), made unique against the nets; legalised unless `raw`.
-  std::string InstanceName(const Comp& comp, bool raw);
+  // `position`, where given, is the component's place in the block whose
+  // instances were named last: a label NameInstances kept is taken as it is.
+  std::string InstanceName(const Comp& comp, bool raw, std::size_t position = SIZE_MAX);
   // Appends to `list` the component's attributes named `name` (a name or a
   // pattern): kind 0 those of the definition, 1 those set on it, 7 every one
   // in reverse order; the number taken.
@@ -755,6 +757,9 @@ class VHDLgen {
   std::shared_ptr<LabelIndex> blockLabels_;
   Block labelsBlock_;
   FoldedNameSet givenLabels_;
+  // By position in labelsBlock_: the component is written with its own label,
+  // which is a basic identifier no name of the block takes.
+  std::vector<bool> keptLabels_;
   // The names an architecture of the block sees besides its nets: types,
   // libraries, packages, its component declarations (MakeNetNamesUnique).
   std::unordered_set<std::string, port::IHash, port::IEqual> visibleNames_;

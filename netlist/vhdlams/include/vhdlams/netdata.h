@@ -170,11 +170,20 @@ class NetTable {
   netdata* Find(std::string_view name) const;
   // Whether the name is taken.
   bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+  // Whether the name, or where the table has bus keys the bus name[], is
+  // taken: one hash for both forms of a plain name, and no text made.
+  bool ContainsNameOrBus(std::string_view name) const;
 
  private:
   netdata* Match(std::string_view name, bool widen) const;
-  // The slot of `key` in the open-addressing index: the one holding it, or the empty one where it belongs.
-  std::size_t Probe(std::string_view key, std::uint32_t hash) const;
+  // A name without brackets as a bit of a bus key ("D12" finds D[] or D()).
+  netdata* MatchBit(std::string_view name, bool widen) const;
+  // The slot of the key head + tail in the open-addressing index: the one
+  // holding it, or the empty one where it belongs.
+  std::size_t Probe(std::string_view head, std::string_view tail, std::uint32_t hash) const;
+  std::size_t Probe(std::string_view key, std::uint32_t hash) const { return Probe(key, {}, hash); }
+  // The record stored under the key head + tail whose hash is `hash`, or null.
+  netdata* FindKey(std::string_view head, std::string_view tail, std::uint32_t hash) const;
   void Grow();
 
   // A slot is 8 bytes: a table of millions of nets is probed at random, and
