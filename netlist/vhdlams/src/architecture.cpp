@@ -454,8 +454,20 @@ void VHDLgen::MakePortBuffers() {
       }
     }
     name = ParenthesisForm(name);
+    // Free in the tables and, as VHDL compares names, among the identifiers
+    // (the buffers of case twins P[2:0] and p[2:0]); a number goes before the index.
+    const auto identifierAt = [this](std::uint32_t position) { return NetIdentifierAt(position); };
+    const auto taken = [&](const std::string& candidate) {
+      if (blockNets.Contains(candidate) || globalNets.Contains(candidate)) return true;
+      const std::string identifier = LegalizeVhdlName(candidate).identifier;
+      return !identifier.empty() && identifier[0] != '\\' && netIdentifiers_.Contains(identifier, identifierAt);
+    };
+    const std::size_t index = name.find('(');
     std::string unique = name;
-    for (int n = 0; blockNets.Contains(unique) || globalNets.Contains(unique); ++n) unique = name + std::to_string(n);
+    for (int n = 0; taken(unique); ++n)
+      unique = index == std::string::npos || index == 0
+                   ? name + std::to_string(n)
+                   : name.substr(0, index) + std::to_string(n) + name.substr(index);
 
     netdata buffer(unique);
     buffer.value = port->value;
@@ -466,7 +478,7 @@ void VHDLgen::MakePortBuffers() {
     portBuffers[portName] = unique;
     // A label keeps clear of the buffer's identifier too.
     if (!added.vhdlName.empty() && added.vhdlName[0] != '\\' && &blockNets.At(at) == &added)
-      netIdentifiers_.Insert(added.vhdlName, at, [this](std::uint32_t position) { return NetIdentifierAt(position); });
+      netIdentifiers_.Insert(added.vhdlName, at, identifierAt);
     if (port->IsArray() || port->text.find_first_of("[(") != std::string::npos)
       portBuffersLegal[LegalizeVhdlName(portName).identifier] = LegalizeVhdlName(unique).identifier;
   }

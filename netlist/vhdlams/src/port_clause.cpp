@@ -327,6 +327,21 @@ void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
   }
 }
 
+std::string VHDLgen::SeparateBusPortName(std::string name, std::unordered_set<std::string>& keys) {
+  const std::size_t open = name.find_first_of("[(");
+  if (open == std::string::npos || open == 0) return name;
+  if (keys.insert(StripIndexContents(name)).second) return name;
+  // A second bus port of one base: its records are those of a base no
+  // label gives (the port is written under its own identifier).
+  std::string base = name.substr(0, open);
+  std::string marked;
+  do {
+    base += kPortMark;
+    marked = base + name.substr(open);
+  } while (!keys.insert(StripIndexContents(marked)).second);
+  return marked;
+}
+
 std::string VHDLgen::TableName(const Kelmar::INet& net) const {
   if (!shadowedNets_.empty())
     if (const auto found = shadowedNets_.find(IndexOf(net)); found != shadowedNets_.end()) return found->second;
@@ -445,6 +460,9 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
   std::string attributeLines;
 
   if (pinPorts.empty()) {
+    // The table keys of the block's bus ports so far: a later bus port of
+    // the same base (p[2:0] after p[1:0]) is kept under a key of its own.
+    std::unordered_set<std::string> busPortKeys;
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const PortSource& source = sources[i];
       std::string portName = source.Name();
@@ -453,7 +471,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       std::optional<std::uint64_t> portBus;
       if (isBlock) {
         source.portComp->GetAssociatedPort(dbPort);
-        const std::string p = BlockPortName(*dbPort);
+        const std::string p = SeparateBusPortName(BlockPortName(*dbPort), busPortKeys);
         Kelmar::String raw;
         dbPort->GetName(raw);
         // A port named without a range (or one no vector can index) on a bus is the bus, with its range.

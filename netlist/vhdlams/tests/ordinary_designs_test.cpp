@@ -1306,6 +1306,27 @@ const GateRow kGateRows[] = {
        {"name":"G","nets":["Z",{"label":"G","global":true}],"ports":[{"name":"Z","type":"output"}],
         "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"110001", "101011", "010100", "011110"}},
+    // sub's bus ports of one base: output p[1:0] on its own bus beside input
+    // p[2:0] on K[2:0], and input R[1:0] on J[1:0] before output R[2:0] on
+    // a bus of its name; each is wired to its own bits.
+    {"BusPortsOfOneBaseAndTwoRanges",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y0","z2","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                 {"name":"z2","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p[1:0]","type":"output","nets":["y1","y0"]},
+                        {"name":"p[2:0]","type":"input","nets":["a","b","c"]},{"name":"R[1:0]","type":"input","nets":["c","a"]},
+                        {"name":"R[2:0]","type":"output","nets":["z2","z1","z0"]}]}]},
+       {"name":"sub","nets":["k2","k1","k0","o1","o0","j1","j0","r2","r1","r0"],
+        "buses":[{"label":"K[2:0]","nets":["k2","k1","k0"]},{"label":"p[1:0]","nets":["o1","o0"]},{"label":"M[1:0]","nets":["k2","k0"]},
+                 {"label":"J[1:0]","nets":["j1","j0"]},{"label":"R[2:0]","nets":["r2","r1","r0"]},{"label":"L[2:0]","nets":["j1","j0","k1"]}],
+        "ports":[{"name":"p[1:0]","type":"output","bus":"p[1:0]"},{"name":"p[2:0]","type":"input","bus":"K[2:0]"},
+                 {"name":"R[1:0]","type":"input","bus":"J[1:0]"},{"name":"R[2:0]","type":"output","bus":"R[2:0]"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"M[1:0]"},{"name":"Y[1:0]","type":"output","bus":"p[1:0]"}]},
+                      {"label":"U2","name":"pass3.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[2:0]","type":"input","bus":"L[2:0]"},{"name":"Y[2:0]","type":"output","bus":"R[2:0]"}]}]}]})",
+     {"01000", "11100", "01001", "11101", "00010", "10110", "00011", "10111"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};

@@ -728,6 +728,11 @@ class VHDLgen {
   // one where a label of the block ends in it already).
   std::unordered_map<std::uint64_t, std::string> shadowedNets_;
   static constexpr char kShadowMark = '\x01';
+  // Bus ports of one base (p[1:0] and p[2:0]) share a table key: each but
+  // the first is kept in the tables under its base followed by kPortMark
+  // (repeated until the key is one no other port of the block has).
+  static constexpr char kPortMark = '\x06';
+  static std::string SeparateBusPortName(std::string name, std::unordered_set<std::string>& keys);
   // Per block, its ports whose identifiers equal an earlier port's without
   // regard to case (P beside p), to the extended identifier they are declared with.
   std::unordered_map<std::uint64_t, std::unordered_map<std::string, std::string>> portTwins_;
