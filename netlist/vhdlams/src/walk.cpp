@@ -138,9 +138,12 @@ const std::string& VHDLgen::EntityIdentifier(const std::string& blockName) {
   std::string legal = LegalizeVhdlName(blockName).identifier;
   // The units the netlister writes into WORK itself (the package of the
   // global signals, the design's configuration) and the libraries a file
-  // names, which an entity's name would hide.
+  // names, and the types its ports are declared with, which an entity's
+  // name would hide.
   bool writtenUnit = port::IEquals(legal, "gsigdecl") || port::IEquals(legal, "work") || port::IEquals(legal, "std") ||
-                     port::IEquals(legal, LegalizeVhdlName(designBlockName + "_cfg").identifier);
+                     port::IEquals(legal, LegalizeVhdlName(designBlockName + "_cfg").identifier) ||
+                     port::IEquals(legal, "std_logic") || port::IEquals(legal, "std_logic_vector") ||
+                     port::IEquals(legal, defaultTypes.scalar) || port::IEquals(legal, defaultTypes.array);
   ForEachContextLibrary([&](std::string_view library) { writtenUnit = writtenUnit || port::IEquals(legal, library); });
   if (!legal.empty() && legal[0] != '\\' && (writtenUnit || !entitiesTaken_.insert(legal).second))
     legal = ExtendedIdentifier(blockName);

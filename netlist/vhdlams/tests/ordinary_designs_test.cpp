@@ -1327,6 +1327,15 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"pass3.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A[2:0]","type":"input","bus":"L[2:0]"},{"name":"Y[2:0]","type":"output","bus":"R[2:0]"}]}]}]})",
      {"01000", "11100", "01001", "11101", "00010", "10110", "00011", "10111"}},
+    // A block named like the type of its ports: its entity and component
+    // take another identifier, so the type stays visible in its port clause.
+    {"BlockNamedLikeThePortType",
+     R"({"blocks":[{"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"std_logic","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+       {"name":"std_logic","nets":["i","o"],"ports":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"1", "0"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
