@@ -185,7 +185,11 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     Kelmar::IteratorT<Kelmar::INet> nets;
     dbPort.GetIterNetsConnected(nets);
     portNetsByName.emplace(name, nets.IsValid() ? IndexOf(**nets) : 0);
-    if (nets.IsValid()) portsByNet.emplace(IndexOf(**nets), name);
+    if (!nets.IsValid()) return;
+    // Of the ports on one net, the one its label names (p6 on net P6 after p5) is the net.
+    const auto [first, added] = portsByNet.emplace(IndexOf(**nets), name);
+    if (!added && port::IEquals(name, nets->LabelView()) && !port::IEquals(first->second, nets->LabelView()))
+      first->second = name;
   });
   // The buses of the block and its bus ports, by their bases as VHDL compares them.
   BusClaims claims;

@@ -1336,6 +1336,17 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]}]})",
      {"1", "0"}},
+    // sub's outputs p5 and p6 are both on the net P6, which its label makes
+    // p6 as VHDL compares names: p6 is the net and p5 is assigned from it.
+    {"OutputPortsOnANetNamedLikeTheSecond",
+     R"({"blocks":[{"name":"top","nets":["a","y","z"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"p5","type":"output","net":"y"},
+                        {"name":"p6","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["i","P6"],"ports":[{"name":"A","type":"input","net":"i"},{"name":"p5","type":"output","net":"P6"},
+                 {"name":"p6","type":"output","net":"P6"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"P6"}]}]}]})",
+     {"11", "00"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
