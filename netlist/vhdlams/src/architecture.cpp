@@ -362,6 +362,8 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
       const std::string inner = name.substr(1, name.size() - 2);
       std::string extended = name;
       for (int n = 1; !extendedTaken.insert(extended).second; ++n) extended = "\\" + inner + "_" + std::to_string(n) + "\\";
+      // A bus beside a scalar port of its name: its bits follow it.
+      if (record.IsArray()) renamedBuses_.emplace(name, extended);
       record.vhdlName = std::move(extended);
       continue;
     }

@@ -70,6 +70,8 @@ std::string VHDLgen::TieValue(const netdata& record, std::size_t limit) const {
     value = std::move(*given);
   } else if (record.supply != 0) {
     value = {'\'', record.supply, '\''};
+  } else if (record.IsArray()) {
+    // A bus named GND[2:0] is no supply: the names tie scalars only.
   } else if (record.vhdlName == "GND") {
     value = "'0'";
   } else if (record.vhdlName == "VDD" || record.vhdlName == "VCC") {

@@ -299,7 +299,7 @@ class VHDLgen {
   static char SupplyOf(const Net& net);
   // The value a signal without one of its own is tied to: the [GlobalNetValues]
   // entry of its name (at most `limit` characters), else its supply value,
-  // else for the names GND, VDD and VCC '0', '1', '1'; empty for any other.
+  // else for the scalars named GND, VDD and VCC '0', '1', '1'; empty for any other.
   std::string TieValue(const netdata& record, std::size_t limit) const;
   std::optional<std::string> NetDefaultValue(const Net& net) const;
   std::optional<std::string> BusDefaultValue(const Kelmar::ContainerT<Kelmar::IBus>& bus) const;
