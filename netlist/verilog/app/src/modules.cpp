@@ -73,7 +73,7 @@ enum class PortBit : unsigned char { kMayDrive, kReads, kDrives };
 // looked at once, at the first pin that asks, however many instances it has.
 class DrivenBits {
  public:
-  void Add(std::string_view name, const CHDLModule* module) { m_blocks.try_emplace(name, Block{module}); }
+  void Add(std::string_view name, const CHDLModule* module) { m_blocks.try_emplace(name, Block{module, false, {}}); }
   // The bits of the INOUT port of the block named `block` that `pin` meets,
   // leftmost first; empty where the block or port is not known (a cell) or
   // its bits are not plain nets in order.
