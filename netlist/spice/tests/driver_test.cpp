@@ -127,7 +127,9 @@ TEST_F(Simwire, HostileDatabaseMeansNoNetlistAndNoHang) {
     fs::remove_all(folder_ + "/database");
     fs::create_directories(folder_ + "/database");
     if (std::string(c.name) == "zero") fs::create_symlink("/dev/zero", file);
-    if (std::string(c.name) == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    if (std::string(c.name) == "fifo") {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
     if (std::string(c.name) == "nested")
       std::ofstream(file) << "{\"blocks\": [], \"comment\": " << std::string(130000, '[') << std::string(130000, ']')
                           << "}";

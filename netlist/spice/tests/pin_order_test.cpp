@@ -60,7 +60,9 @@ TEST_P(PinOrderForms, SecondInstanceListingItsPinsTheOtherWayIsWiredByName) {
     std::vector<std::string> form = switches;
     if (hierarchical) form.push_back("-h");
     const std::string netlist = Netlist(form, "tb");
-    if (hierarchical) EXPECT_NE(netlist.find("XU2 MID OUT half"), std::string::npos) << netlist;
+    if (hierarchical) {
+      EXPECT_NE(netlist.find("XU2 MID OUT half"), std::string::npos) << netlist;
+    }
     const std::vector<double> values = Simulate(netlist, {"v\\(mid\\)", "v\\(out\\)"});
     ASSERT_EQ(values.size(), 2u);
     EXPECT_NEAR(values[0], 3.75, 1e-3) << netlist;

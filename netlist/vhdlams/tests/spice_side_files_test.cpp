@@ -66,7 +66,9 @@ TEST_P(TempFile, WrittenFromTheIniSections) {
   testkit::ExpectMatchesGolden(text, fs::path(SKEDRA_TEST_DATA) / "spice" / (std::string(row.name) + ".tempfile"));
   // The run's own file, under a name of its own; it goes with the run.
   EXPECT_FALSE(fs::exists("top.tempfile"));
-  if (!header.empty()) EXPECT_EQ(fs::path(header).filename().string().rfind(".top.tempfile.", 0), 0u) << header;
+  if (!header.empty()) {
+    EXPECT_EQ(fs::path(header).filename().string().rfind(".top.tempfile.", 0), 0u) << header;
+  }
   files.reset();
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib1.spi", "models"}));
 }

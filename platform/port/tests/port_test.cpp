@@ -329,7 +329,9 @@ TEST_P(PrivateTemporaries, UntilTheFileIsClosed) {
       ASSERT_TRUE(own->Commit()) << own->Error();
       continue;
     }
-    if (row == "TakenIntoASet") ASSERT_TRUE(set.Take(*own)) << own->Error();
+    if (row == "TakenIntoASet") {
+      ASSERT_TRUE(set.Take(*own)) << own->Error();
+    }
     ASSERT_TRUE(set.Commit()) << set.Error();
   }
   ::umask(before);
