@@ -162,6 +162,17 @@ class DrivenBits {
 void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, DrivenBits& blocks) {
   const kelmar2hdl::CHDLObjectFactoryPtr& factory = kelmar2hdl::GetObjectFactory();
   const std::string& block = module.GetNameObject() ? module.GetNameObject()->GetName() : std::string();
+  // A one-bit wire of the module's own.
+  const auto newWire = [&](std::string name) {
+    SSignalName plain;
+    plain.d_name = std::move(name);
+    plain.d_width = 1;
+    auto wire = std::make_shared<kelmar2hdl::CHDLWire>();
+    wire->SetSignalName(plain);
+    wire->SetName(factory->CreateName(plain.d_name));
+    module.AddWire(wire);
+    return wire;
+  };
   std::unordered_map<const kelmar2hdl::CHDLWire*, std::vector<kelmar2hdl::CHDLWirePtr>> ownWires;
   std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> taken;  // in the pin: own wires, so far
   std::unordered_map<const kelmar2hdl::CHDLWire*, std::size_t> kept;   // in the pin: the connection on the net
@@ -231,14 +242,8 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
           // What the block drives goes to the global net: a wire of the pin's
           // own that drives the net. The net is as the schematic's, and so is
           // the pin, but for two drivers that disagree.
-          SSignalName plain;
-          plain.d_name = raw + "_drive";
-          plain.d_width = 1;
-          auto wire = std::make_shared<kelmar2hdl::CHDLWire>();
-          wire->SetSignalName(plain);
-          wire->SetName(factory->CreateName(plain.d_name));
+          auto wire = newWire(raw + "_drive");
           wire->AddMember(pin);
-          module.AddWire(wire);
           module.AddPortTie({std::string(), std::string(), net, wire});
           record.wire = std::move(wire);
           continue;
@@ -248,13 +253,7 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
         std::vector<kelmar2hdl::CHDLWirePtr>& own = ownWires[net.get()];
         while (own.size() <= k) {
           // Named after the net's label (numbered from the second).
-          SSignalName plain;
-          plain.d_name = raw + "_inout" + (own.empty() ? std::string() : std::to_string(own.size() + 1));
-          plain.d_width = 1;
-          auto wire = std::make_shared<kelmar2hdl::CHDLWire>();
-          wire->SetSignalName(plain);
-          wire->SetName(factory->CreateName(plain.d_name));
-          module.AddWire(wire);
+          auto wire = newWire(raw + "_inout" + (own.empty() ? std::string() : std::to_string(own.size() + 1)));
           module.AddPortTie({std::string(), std::string(), wire, net});
           own.push_back(std::move(wire));
         }
