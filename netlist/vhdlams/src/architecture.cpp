@@ -344,9 +344,7 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
   visible.insert(defaultTypes.array);
   for (const auto& [cell, unused] : suffixedDeclNames) visible.insert(LegalizeVhdlName(cell).identifier);
   for (const netdata& record : blockNets) visible.insert(record.type);
-  CaseBlindIndex& taken = netIdentifiers_;
-  taken.Reset(blockNets.Count());
-  const auto identifierAt = [this](std::uint32_t position) { return NetIdentifierAt(position); };
+  netIdentifiers_.Reset(blockNets.Count());
   std::uint32_t position = 0;
   // Extended identifiers compare exactly: those the block has already (ports
   // apart from their case twins), which a renamed net must not repeat.
@@ -369,10 +367,10 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
     }
     if (name.empty() || name[0] == '\\' || record.isArrayElement) continue;
     if (record.isPort) {
-      taken.Insert(name, at, identifierAt);
+      InsertNetIdentifier(name, at);
       continue;
     }
-    if (!visible.count(name) && taken.Insert(name, at, identifierAt)) continue;
+    if (!visible.count(name) && InsertNetIdentifier(name, at)) continue;
     std::string extended = ExtendedIdentifier(name);
     for (int n = 1; !extendedTaken.insert(extended).second; ++n) extended = ExtendedIdentifier(name + "_" + std::to_string(n));
     (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(name, extended);
@@ -458,11 +456,10 @@ void VHDLgen::MakePortBuffers() {
     name = ParenthesisForm(name);
     // Free in the tables and, as VHDL compares names, among the identifiers
     // (the buffers of case twins P[2:0] and p[2:0]); a number goes before the index.
-    const auto identifierAt = [this](std::uint32_t position) { return NetIdentifierAt(position); };
     const auto taken = [&](const std::string& candidate) {
       if (blockNets.Contains(candidate) || globalNets.Contains(candidate)) return true;
       const std::string identifier = LegalizeVhdlName(candidate).identifier;
-      return !identifier.empty() && identifier[0] != '\\' && netIdentifiers_.Contains(identifier, identifierAt);
+      return !identifier.empty() && identifier[0] != '\\' && IsNetIdentifier(identifier);
     };
     const std::size_t index = name.find('(');
     std::string unique = name;
@@ -480,7 +477,7 @@ void VHDLgen::MakePortBuffers() {
     portBuffers[portName] = unique;
     // A label keeps clear of the buffer's identifier too.
     if (!added.vhdlName.empty() && added.vhdlName[0] != '\\' && &blockNets.At(at) == &added)
-      netIdentifiers_.Insert(added.vhdlName, at, identifierAt);
+      InsertNetIdentifier(added.vhdlName, at);
     if (port->IsArray() || port->text.find_first_of("[(") != std::string::npos)
       portBuffersLegal[LegalizeVhdlName(portName).identifier] = LegalizeVhdlName(unique).identifier;
   }

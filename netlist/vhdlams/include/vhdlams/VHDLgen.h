@@ -780,6 +780,10 @@ class VHDLgen {
   bool IsNetIdentifier(std::string_view name) const {
     return netIdentifiers_.Contains(name, [this](std::uint32_t position) { return NetIdentifierAt(position); });
   }
+  // Adds the identifier of the record at `position`; whether no equal one was held.
+  bool InsertNetIdentifier(std::string_view name, std::uint32_t position) {
+    return netIdentifiers_.Insert(name, position, [this](std::uint32_t at) { return NetIdentifierAt(at); });
+  }
   std::unordered_map<std::string, std::string> entityNames_;   // block name to its entity's identifier
   std::unordered_set<std::string, port::IHash, port::IEqual> entitiesTaken_;
   // The SPICE library files of the run, each read once: the first holding a subcircuit.
