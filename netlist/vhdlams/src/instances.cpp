@@ -269,6 +269,19 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   }
   actualIndices[formal] = actualIndex;
 
+  const auto inoutPin = [&] {
+    NetKind kind = kSignal;
+    std::string mode;
+    if (const std::string pinType = PinTypeOf(pin); !pinType.empty()) PinTypeToMode(pinType, kind, mode);
+    return kind == kSignal && port::IEquals(port::TrimView(mode), "inout");
+  };
+  // A global supply among the bits of an INOUT bus pin is the global signal
+  // itself (never a bit of the bus), driven as on a scalar pin.
+  if (formalWidth > 1 && nets.IsValid() && inoutPin())
+    for (Kelmar::IteratorT<Kelmar::INet> each = nets; each.IsValid(); ++each)
+      if (const char supply = SupplyOf(*each); supply != 0 && (*each)->IsGlobal())
+        supplyDrives.emplace(NetIdentifier(LegalizeVhdlName(TableName(**each)).identifier), supply);
+
   while (formalAt < formals.size()) {
     const NameElement& f = formals[formalAt];
     const bool formalFinished = IsFinished(f, formalIndex);
@@ -326,14 +339,8 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
         text += actualName;
         // A supply on an INOUT pin: the pin's port adds its value to the
         // net, so the supply's own value must be driven, not only its initial one.
-        if (formalWidth == 1 && buffer == portBuffers.end()) {
-          if (const char supply = SupplyOf(*nets); supply != 0) {
-            NetKind kind = kSignal;
-            std::string mode;
-            if (const std::string pinType = PinTypeOf(pin); !pinType.empty()) PinTypeToMode(pinType, kind, mode);
-            if (kind == kSignal && port::IEquals(port::TrimView(mode), "inout")) supplyDrives.emplace(actualName, supply);
-          }
-        }
+        if (formalWidth == 1 && buffer == portBuffers.end())
+          if (const char supply = SupplyOf(*nets); supply != 0 && inoutPin()) supplyDrives.emplace(actualName, supply);
       } else {
         text += elementFormal || IsUnconnectedInput(pin, pinMap) ? openSignal : "OPEN";
       }

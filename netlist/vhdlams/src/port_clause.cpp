@@ -154,12 +154,13 @@ std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
   Kelmar::IteratorT<Kelmar::IBus> buses;
   port.GetIterBusesConnected(buses);
   if (!buses.IsValid()) {
-    if (open == std::string::npos) return name;
     // A range no vector can index on plain nets (a one-bit port
-    // P[1000000000:1000000000] on net n): as wide as its nets, n-1 down to 0.
+    // P[1000000000:1000000000] on net n), or no range on a list of nets
+    // (P on nets a, b): as wide as its nets, n-1 down to 0.
     std::int64_t count = 0;
     Kelmar::IteratorT<Kelmar::INet> nets;
     for (port.GetIterNetsConnected(nets); nets.IsValid(); ++nets) ++count;
+    if (open == std::string::npos) return count > 1 ? name + "[" + std::to_string(count - 1) + ":0]" : name;
     if (count == 0) return name;
     const char close = name[open] == '[' ? ']' : ')';
     return name.substr(0, open + 1) + std::to_string(count - 1) + ":0" + close;

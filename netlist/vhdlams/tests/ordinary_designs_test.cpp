@@ -1378,6 +1378,37 @@ const GateRow kGateRows[] = {
                       {"label":"U3","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A[1:0]","type":"input","bus":"GND[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]}]})",
      {"11", "10", "01", "00"}},
+    // The ground as a bit of a bus on sub's INOUT bus port: it is driven
+    // with its value, so the port's own 'Z' does not take it over.
+    {"ASupplyInABusOnAnInoutBusPin",
+     R"({"blocks":[{"name":"top","nets":["a","y1","y0",{"label":"GND","global":true,"type":"ground"}],
+        "buses":[{"label":"B[1:0]","nets":["GND","a"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1:0]","type":"bidirectional","bus":"B[1:0]"},
+                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["p1","p0","o1","o0"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
+        "ports":[{"name":"P[1:0]","type":"bidirectional","bus":"P[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"P[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]}]}]})",
+     {"00", "01"}},
+    // sub's ports P and Q are named without a range and list two nets each:
+    // each is a vector of its nets, the first one the left bit.
+    {"PortsWithoutARangeListingNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                 {"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"Q","type":"input","nets":["b","a"]},
+                        {"name":"P","type":"output","nets":["y1","y0"]},{"name":"Z[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["i","q1","q0","o1","o0","r1","r0"],
+        "ports":[{"name":"A","type":"input","net":"i"},{"name":"Q","type":"input","nets":["q1","q0"]},
+                 {"name":"P","type":"output","nets":["o1","o0"]},{"name":"Z[1:0]","type":"output","nets":["r1","r0"]}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"q1"},{"name":"Y","type":"output","net":"o0"}]},
+                      {"label":"U3","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","nets":["q1","q0"]},{"name":"Y[1:0]","type":"output","nets":["r1","r0"]}]}]}]})",
+     {"1000", "1110", "0001", "0111"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
