@@ -351,6 +351,8 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
   std::unordered_set<std::string> extendedTaken;
   for (const netdata& record : blockNets)
     if (record.isPort && !record.vhdlName.empty() && record.vhdlName[0] == '\\') extendedTaken.insert(record.vhdlName);
+  // So are those of the global nets written apart from a case twin (\g\ beside G).
+  for (const auto& [legal, extended] : renamedGlobals_) extendedTaken.insert(extended);
   for (netdata& record : blockNets) {
     const std::uint32_t at = position++;
     const std::string& name = record.vhdlName;
@@ -396,14 +398,14 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
   // net g beside the global G: the block's declaration hides the package's),
   // or its entity or architecture, is referred to by its selected name there.
   if (!basicGlobals_.empty()) {
-    // A net of the global's own name is the global net; a unit of it hides it.
+    // A net of the global's own name is the global net; a bus or a unit of it hides it.
     const auto hide = [&](std::string_view identifier, bool unit = false) {
       const auto global = basicGlobals_.find(std::string(identifier));
       if (global != basicGlobals_.end() && (unit || global->second != identifier))
         renamedNets_.emplace(global->second, "work.gsigdecl." + global->second);
     };
     for (const netdata& record : blockNets)
-      if (!record.vhdlName.empty() && record.vhdlName[0] != '\\' && !record.isArrayElement) hide(record.vhdlName);
+      if (!record.vhdlName.empty() && record.vhdlName[0] != '\\' && !record.isArrayElement) hide(record.vhdlName, record.IsArray());
     for (const auto& [cell, unused] : suffixedDeclNames) hide(LegalizeVhdlName(cell).identifier, true);
     for (const std::string_view unit : units) hide(unit, true);
   }
