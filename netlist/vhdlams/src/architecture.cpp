@@ -529,6 +529,11 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   }
   // So do the nets of a port that lists them, with the type of its elements.
   for (const ListedPortBit& bit : listedPortBits) {
+    // An output bit on an output port's net (or bit) reads that port: through its buffer.
+    if (bit.fromNet)
+      if (const netdata* source = HasBracket(bit.net) ? blockNets.Find(bit.net) : blockNets.FindKey(bit.net);
+          source && source->isPort && port::IEquals(port::TrimView(source->mode), "out"))
+        netPinModes[bit.net] = "IN ";
     if (HasBracket(bit.net)) continue;
     netdata* net = blockNets.FindKey(bit.net);
     if (!net || net->isPort || !net->type.empty() || net->IsArray()) continue;

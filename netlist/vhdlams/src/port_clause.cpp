@@ -202,12 +202,18 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
   }
   // A one-bit port's own net may carry its name (p[0:0]): it is the port, not a net beside it.
   std::unordered_map<std::uint64_t, std::string> bitPortNets;
+  // The own net of a port whose range no vector can index (P[1000000000:1000000000]
+  // on a net of that label) is known by the name the port is declared with (P[0:0]).
+  std::unordered_map<std::uint64_t, std::string> reindexedPortNets;
   ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& name) {
     const std::size_t open = name.find_first_of("[(");
     if (open == std::string::npos || open == 0) return;
     claims[name.substr(0, open)].push_back({name.substr(0, open), name[open], {}, true});
     Kelmar::IteratorT<Kelmar::INet> own;
     for (dbPort.GetIterNetsConnected(own); own.IsValid(); ++own) bitPortNets.emplace(IndexOf(**own), name);
+    dbPort.GetIterNetsConnected(own);
+    if (own.IsValid() && own->LabelView() == name)
+      if (std::string declared = BlockPortName(dbPort); declared != name) reindexedPortNets.emplace(IndexOf(**own), std::move(declared));
   });
   Kelmar::IteratorT<Kelmar::INet> nets;
   block->GetIterNets(nets);
@@ -216,6 +222,10 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     Kelmar::IteratorT<Kelmar::IBus> buses;
     nets->GetIterBusesConnected(buses);
     if (buses.IsValid()) continue;
+    if (const auto reindexed = reindexedPortNets.find(IndexOf(**nets)); reindexed != reindexedPortNets.end()) {
+      shadowedNets_.emplace(reindexed->first, reindexed->second);
+      continue;
+    }
     Kelmar::String label;
     nets->GetLabel(label);
     const auto ownPort = bitPortNets.find(IndexOf(**nets));
@@ -307,7 +317,9 @@ void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
   shadowedBuses_.clear();
   // The table key of each bus port (D[] of D[7:0]) to its bus (0: none).
   std::unordered_map<std::string, std::uint64_t> portBuses;
-  ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& name) {
+  // A port named without a range on a bus or on a list of nets is a bus port too.
+  ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& raw) {
+    const std::string name = raw.find_first_of("[(") == std::string::npos ? BlockPortName(dbPort) : raw;
     if (name.find_first_of("[(") == std::string::npos) return;
     Kelmar::IteratorT<Kelmar::IBus> buses;
     dbPort.GetIterBusesConnected(buses);

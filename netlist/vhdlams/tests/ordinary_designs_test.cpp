@@ -1447,6 +1447,57 @@ const GateRow kGateRows[] = {
                       {"label":"U6","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"g[1:0]"},{"name":"Y[1:0]","type":"output","nets":["p1","p0"]}]},
                       {"label":"U7","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","nets":["g","G"]},{"name":"Y[1:0]","type":"output","nets":["v1","v0"]}]}]}]})",
      {"110000", "100110", "011001", "001111"}},
+    // sub's input P[1000000000:1000000000] on the net of its own name (no
+    // vector indexes that range: the port is P[0:0]), beside a net P: the
+    // pins on the port's net read its bit.
+    {"APortOfATenDigitRangeOnTheNetOfItsName",
+     R"({"blocks":[{"name":"top","nets":["a","y","z"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1000000000:1000000000]","type":"input","net":"a"},
+                        {"name":"Y","type":"output","net":"y"},{"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["P[1000000000:1000000000]","Y","P","Z"],
+        "ports":[{"name":"P[1000000000:1000000000]","type":"input"},{"name":"Y","type":"output"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"P[1000000000:1000000000]"},{"name":"B","type":"input","net":"P[1000000000:1000000000]"},
+                                {"name":"Y","type":"output","net":"Y"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"Y"},{"name":"Y","type":"output","net":"P"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"P"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"10", "01"}},
+    // sub's output R[1:0] lists its nets, the second a bit of the output
+    // bus port Q[1:0]: R's bit reads Q's through Q's buffer.
+    {"AListedOutputBitOnABitOfAnOutputPort",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                 {"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"B","type":"input","net":"b"},
+                        {"name":"Q[1:0]","type":"output","nets":["y1","y0"]},{"name":"R[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["A","B","q1","q0","x"],"buses":[{"label":"Q[1:0]","nets":["q1","q0"]}],
+        "ports":[{"name":"A","type":"input"},{"name":"B","type":"input"},{"name":"Q[1:0]","type":"output","bus":"Q[1:0]"},
+                 {"name":"R[1:0]","type":"output","nets":["x","q0"]}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"q1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"q0"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"B"},{"name":"Y","type":"output","net":"x"}]}]}]})",
+     {"1010", "1000", "0111", "0101"}},
+    // sub's output P, named without a range, is on the bus K[1:0] beside a
+    // bus P[1:0] of its own: the bus is kept apart from the port.
+    {"APortWithoutARangeOnABusBesideABusOfItsName",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                 {"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"B","type":"input","net":"b"},
+                        {"name":"P","type":"output","nets":["y1","y0"]},{"name":"W[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["A","B","k1","k0","m1","m0","w1","w0"],
+        "buses":[{"label":"K[1:0]","nets":["k1","k0"]},{"label":"P[1:0]","nets":["m1","m0"]}],
+        "ports":[{"name":"A","type":"input"},{"name":"B","type":"input"},{"name":"P","type":"output","bus":"K[1:0]"},
+                 {"name":"W[1:0]","type":"output","nets":["w1","w0"]}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"k1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"B"},{"name":"Y","type":"output","net":"k0"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"m1"}]},
+                      {"label":"U4","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"B"},{"name":"Y","type":"output","net":"m0"}]},
+                      {"label":"U5","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"P[1:0]"},{"name":"Y[1:0]","type":"output","nets":["w1","w0"]}]}]}]})",
+     {"1001", "1100", "0011", "0110"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
