@@ -13,13 +13,15 @@ namespace {
 // The greatest index a bit name of the netlister carries (nine digits).
 constexpr std::int64_t kGreatestIndex = 999'999'999;
 
-// The range a label writes, [7:0] or (7 downto 0); nothing for a single
-// index or none, and for a range a std_logic_vector cannot index (a
-// negative bound, or one beyond kGreatestIndex): such a bus counts as
-// having no range, its members as bits n-1 down to 0.
+// The range a label writes, [7:0], [3:3] or (7 downto 0); nothing for a
+// single index ([3]) or none, and for a range a std_logic_vector cannot
+// index (a negative bound, or one beyond kGreatestIndex): such a bus counts
+// as having no range, its members as bits n-1 down to 0. A one-bit range
+// keeps its index, as the port of that name declares it.
 std::optional<modelmap::BitRange> LabelRange(std::string_view label) {
   const VhdlName legal = LegalizeVhdlName(label);
-  if (legal.range.find(' ') == std::string::npos) return std::nullopt;
+  if (legal.range.empty()) return std::nullopt;
+  if (legal.range.find(' ') == std::string::npos && label.find(':') == std::string_view::npos) return std::nullopt;
   const ParsedRange range = ParseRange(legal.range);
   if (range.direction == kNoDirection) return std::nullopt;
   for (const std::int64_t bound : {range.left, range.right})

@@ -24,6 +24,12 @@ std::string FittedValue(const std::string& value, const std::string& upperType) 
                                                                           : value;
 }
 
+// A name whose index is a range of one bit, Q[5:5] or Q(5:5).
+bool IsOneBitRange(std::string_view name) {
+  const std::size_t open = name.find_first_of("[(");
+  return open != std::string_view::npos && name.find(':', open) != std::string_view::npos;
+}
+
 // "in" ignoring case and blanks.
 bool IsModeIn(std::string_view mode) { return port::IEquals(port::TrimView(mode), "in"); }
 
@@ -100,7 +106,8 @@ void VHDLgen::WriteConcurrentAssignments() {
     std::string key = port.identifier + port.range;
     port.identifier = NetIdentifier(port.identifier, !port.range.empty());
     // A bus bit (a scalar port on a member) is written as the block refers to it: through a buffer or alias.
-    if (buffer.range.size() > 2 && buffer.range.find(' ') == std::string::npos) {
+    // A one-bit range (Q_buffer[5:5] of a port Q[5:5]) is no bit: its index is written as the port's.
+    if (buffer.range.size() > 2 && buffer.range.find(' ') == std::string::npos && !IsOneBitRange(bufferName)) {
       buffer.identifier = BitReference(bufferName);
       buffer.range.clear();
     } else if (const auto read = portBuffers.find(ParenthesisForm(bufferName));

@@ -1104,6 +1104,29 @@ const GateRow kGateRows[] = {
         "components":[{"label":"X1","block":"sub","pins":[{"name":"P[4:4]","type":"input","net":"a"},{"name":"Q[0:0]","type":"output","net":"y"}]}]},
        {"name":"sub","nets":["n"],"ports":[{"name":"P[4:4]","type":"input","net":"n"},{"name":"Q[0:0]","type":"output","net":"n"}]}]})",
      {"0", "1"}},
+    // Buses P[3:3] and Q[5:5] of one bit under the ports of their labels,
+    // used twice; in oneN an INOUT pin on the net p[1:1] of its input and
+    // the net q[7:7] of its output read inside: each keeps its index.
+    {"OneBitBusesOfAnIndexBesideZero",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y2","y3","y4","y5","y6","k"],"buses":[{"label":"K[3:3]","nets":["k"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"},
+                 {"name":"y3","type":"output"},{"name":"y4","type":"output"},{"name":"y5","type":"output"},{"name":"y6","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"k"}]},
+                      {"label":"X1","block":"one","pins":[{"name":"P[3:3]","type":"input","net":"a"},{"name":"Q[5:5]","type":"output","nets":["y1"]},
+                        {"name":"R[0:0]","type":"output","net":"y2"}]},
+                      {"label":"X2","block":"one","pins":[{"name":"P[3:3]","type":"input","bus":"K[3:3]"},{"name":"Q[5:5]","type":"output","net":"y3"},
+                        {"name":"R[0:0]","type":"output","nets":["y4"]}]},
+                      {"label":"X3","block":"oneN","pins":[{"name":"p[1:1]","type":"input","net":"b"},{"name":"q[7:7]","type":"output","net":"y5"},
+                        {"name":"r","type":"output","net":"y6"}]}]},
+       {"name":"one","nets":["p","q","r"],"buses":[{"label":"P[3:3]","nets":["p"]},{"label":"Q[5:5]","nets":["q"]}],
+        "ports":[{"name":"P[3:3]","type":"input","bus":"P[3:3]"},{"name":"Q[5:5]","type":"output","bus":"Q[5:5]"},{"name":"R[0:0]","type":"output","nets":["r"]}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"p"},{"name":"Y","type":"output","net":"q"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"q"},{"name":"Y","type":"output","net":"r"}]}]},
+       {"name":"oneN","nets":["p[1:1]","q[7:7]","r"],
+        "ports":[{"name":"p[1:1]","type":"input","net":"p[1:1]"},{"name":"q[7:7]","type":"output","net":"q[7:7]"},{"name":"r","type":"output"}],
+        "components":[{"label":"U1","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"bidirectional","net":"p[1:1]"},{"name":"Y","type":"output","net":"q[7:7]"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"q[7:7]"},{"name":"Y","type":"output","net":"r"}]}]}]})",
+     {"101001", "100110", "011001", "010110"}},
     // Instance labels named like the spare signal, the configuration, the
     // package, the library WORK, a component of the block; labels n5 and N5
     // beside a net n5, and a label n5_1 that a renamed one must not take.
