@@ -98,11 +98,36 @@ void VHDLgen::WriteMappedGenericMap(const Comp& comp) {
   }
 }
 
+bool VHDLgen::WriteBitsOfAliasedSlice(const std::string& target, const std::string& targetRange,
+                                      const std::string& sourceLegal, const std::string& sourceRange) {
+  if (elementAliases.empty() || targetRange.find(' ') == std::string::npos || sourceRange.find(' ') == std::string::npos)
+    return false;
+  const ParsedRange to = ParseRange(targetRange);
+  const ParsedRange from = ParseRange(sourceRange);
+  const std::int64_t width = std::abs(std::int64_t{to.left} - to.right) + 1;
+  if (to.direction == kNoDirection || from.direction == kNoDirection ||
+      width != std::abs(std::int64_t{from.left} - from.right) + 1)
+    return false;
+  const std::int64_t toStep = to.left > to.right ? -1 : 1;
+  const std::int64_t fromStep = from.left > from.right ? -1 : 1;
+  bool aliased = false;
+  for (std::int64_t k = 0; k < width && !aliased; ++k)
+    aliased = elementAliases.count(sourceLegal + "(" + std::to_string(from.left + fromStep * k) + ")") != 0;
+  if (!aliased) return false;
+  for (std::int64_t k = 0; k < width; ++k) {
+    if (k) Out() << "\n" << indent;
+    Out() << target << "(" << to.left + toStep * k
+          << ") <= " << ElementReference(sourceLegal, std::to_string(from.left + fromStep * k)) << ";";
+  }
+  return true;
+}
+
 void VHDLgen::WriteConcurrentAssignments() {
   bool written = false;
   for (const auto& [portName, bufferName] : portBuffers) {
     VhdlName port = LegalizeVhdlName(portName);
     VhdlName buffer = LegalizeVhdlName(bufferName);
+    const std::string bufferLegal = buffer.identifier;
     std::string key = port.identifier + port.range;
     port.identifier = NetIdentifier(port.identifier, !port.range.empty());
     // A bus bit (a scalar port on a member) is written as the block refers to it: through a buffer or alias.
@@ -128,7 +153,7 @@ void VHDLgen::WriteConcurrentAssignments() {
     Out() << "\n" << indent;
     if (mode != portModes.end() && IsModeIn(mode->second)) {
       Out() << buffer.identifier << buffer.range << " <= " << port.identifier << port.range << ";";
-    } else {
+    } else if (!WriteBitsOfAliasedSlice(port.identifier, port.range, bufferLegal, buffer.range)) {
       Out() << port.identifier << port.range << " <= " << buffer.identifier << buffer.range << ";";
     }
     written = true;

@@ -519,6 +519,11 @@ class VHDLgen {
   void WriteMappedGenericMap(const Comp& comp);
   // Buffered ports with their buffers, aliased ports with their nets.
   void WriteConcurrentAssignments();
+  // A port assigned from a bus slice some of whose bits a port stands in for
+  // (elementAliases) is assigned bit by bit, each bit as the block refers to
+  // it; false (nothing written) when no bit of the slice is such a bit.
+  bool WriteBitsOfAliasedSlice(const std::string& target, const std::string& targetRange, const std::string& sourceLegal,
+                               const std::string& sourceRange);
   void WriteNetValue(const netdata& record);
 
   // --- Instances -----------------------------------------------------------------------
