@@ -474,8 +474,17 @@ std::unordered_set<std::string> NamesInUse(const ModuleList& modules, const std:
 std::string WriteGlobalSignalsModule(const GlobalSignalsUnit& globals, bool noBus) {
   auto module = std::make_shared<CHDLModule>();
   module->SetName(kelmar2hdl::GetObjectFactory()->CreateName(globals.name));
-  for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals())
-    if (globals.Qualifies(wire->GetSignalName())) module->AddWire(wire);
+  // Each global net as itself, without the buses of the blocks it is a
+  // member of: the unit declares the nets only (a bus G[1:0] of one block
+  // would take the name of a global net G).
+  for (const kelmar2hdl::CHDLWirePtr& wire : kelmar2hdl::GetGlobalSignals()) {
+    if (!globals.Qualifies(wire->GetSignalName()) || !wire->HasMembers()) continue;
+    auto own = std::make_shared<kelmar2hdl::CHDLWire>(wire->GetIndex());
+    own->SetSignalName(wire->GetSignalName());
+    own->SetName(wire->GetNameObject());
+    own->AddMember(wire->GetMembers().front());
+    module->AddWire(own);
+  }
   const SNetlistOptions none;
   return WriteVerilogModule(module, nullptr, none, noBus, GlobalSignalsUnit{});
 }

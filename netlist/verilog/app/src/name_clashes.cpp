@@ -233,7 +233,7 @@ bool IsVectorOfPort(const CHDLWire& bus, const CHDLPort& port) {
 // such a net (an input, or an inout, which an assign would drive one way
 // only) is reported.
 template <typename RenamedPorts>
-void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPorts& renamed,
+void BindPortNets(CHDLModule& module, bool noBus, bool suppliesQualified, NameSet& set, const RenamedPorts& renamed,
                   std::unordered_set<const CHDLWire*>& bound) {
   const CHDLObjectFactoryPtr& factory = GetObjectFactory();
   std::unordered_map<const CHDLWire*, std::string> writtenAs;
@@ -253,6 +253,21 @@ void BindPortNets(CHDLModule& module, bool noBus, NameSet& set, const RenamedPor
         if (!net) continue;
         std::string target = portName;
         if (multiBit) target = noBus ? BitName(portName, index) : portName + "[" + std::to_string(index) + "]";
+        if (const SSignalName& label = net->GetSignalName();
+            label.d_global != 0 && (label.d_tieValue == 0 || suppliesQualified)) {
+          // A global net stays the one net of its name in the unit of the
+          // global signals: an output reads it; an input or inout cannot
+          // drive it from here both ways, so the block reads the net itself.
+          if (outputs) {
+            module.AddPortTie({target, std::string(), nullptr, net});
+          } else {
+            CNetlistLog::Instance().Print("WARNING: Block " + TextOf(module.GetNameObject()) + ": port " + target +
+                                          " is on the global net " + NetLabelOf(*net) + "; the block reads " +
+                                          NetLabelOf(*net) + " itself, which what its instances connect to " +
+                                          target + " does not reach." + "\n");
+          }
+          continue;
+        }
         const auto named = writtenAs.find(net.get());
         if (named != writtenAs.end()) {
           if (named->second == target) continue;
@@ -373,7 +388,7 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
   // Every net on a port of a block is that port inside the module (an
   // instance's ports are its pins: they name no nets).
   std::unordered_set<const CHDLWire*> portBits;
-  if (!module.GetInstanceName()) BindPortNets(module, noBus, set, renamed, portBits);
+  if (!module.GetInstanceName()) BindPortNets(module, noBus, suppliesQualified, set, renamed, portBits);
   // The nets of their own that inputs drive take no port's name.
   std::unordered_set<const CHDLWire*> driven;
   for (const CHDLModule::PortTie& tie : std::as_const(module).GetPortTies())
@@ -472,13 +487,36 @@ const std::string& DesignName(const CHDLPort& port) {
   return signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
 }
 
+namespace {
+
+// A pin of a block's instance has its port's range, which the block's
+// nets may have set apart from the name both are written with (a port
+// P[2:0] on a bus of two nets is P[1:0]): bit by bit, each bit of the pin
+// then meets the port's bit of its name.
+void TakeRangeOf(CHDLPort& pin, const CHDLPort& port) {
+  const SSignalName& own = port.GetSignalName();
+  const SSignalName& range = pin.GetSignalName();
+  if (own.d_kind != 2 || (range.d_kind == 2 && range.d_first == own.d_first && range.d_second == own.d_second &&
+                          range.d_width == own.d_width))
+    return;
+  SSignalName signal = range;
+  signal.d_kind = own.d_kind;
+  signal.d_first = own.d_first;
+  signal.d_second = own.d_second;
+  signal.d_width = own.d_width;
+  signal.d_descending = own.d_descending;
+  pin.SetSignalName(signal);
+}
+
+}  // namespace
+
 void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
   std::unordered_map<std::string_view, const CHDLModule*> byName;
   byName.reserve(modules.size());
   for (const CHDLModulePtr& module : modules)
     if (module && module->GetNameObject()) byName.emplace(module->GetNameObject()->GetName(), module.get());
   // A block's ports by their design names, made at the first instance of it.
-  std::unordered_map<const CHDLModule*, std::unordered_map<std::string_view, const HDLNamePtr*>> portsOf;
+  std::unordered_map<const CHDLModule*, std::unordered_map<std::string_view, const CHDLPort*>> portsOf;
   for (const CHDLModulePtr& module : modules) {
     if (!module) continue;
     for (const CHDLModulePtr& instance : std::as_const(*module).GetInstances()) {
@@ -488,12 +526,14 @@ void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
       const auto [entry, made] = portsOf.try_emplace(block->second);
       if (made)
         for (const CHDLPortPtr& port : block->second->GetPorts())
-          if (port) entry->second.emplace(DesignName(*port), &port->GetNameObject());
+          if (port) entry->second.emplace(DesignName(*port), port.get());
       for (const CHDLPortPtr& pin : instance->GetPorts()) {
         if (!pin) continue;
-        const auto port = entry->second.find(DesignName(*pin));
-        if (port == entry->second.end() || TextOf(*port->second) == TextOf(pin->GetNameObject())) continue;
-        pin->SetName(*port->second);
+        const auto found = entry->second.find(DesignName(*pin));
+        if (found == entry->second.end()) continue;
+        const CHDLPort& port = *found->second;
+        if (TextOf(port.GetNameObject()) != TextOf(pin->GetNameObject())) pin->SetName(port.GetNameObject());
+        TakeRangeOf(*pin, port);
       }
     }
   }

@@ -197,6 +197,54 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"child","pins":[{"name":"P[4:5]","type":"input","bus":"Y[1:0]"},
                                                               {"name":"Q[1:0]","type":"output","nets":["O1","O0"]}]}]}]})",
      {"10", "11", "00", "01"}},
+    // A bus port P[2:0] on a bus of two nets (the module's port is P[1:0]),
+    // whose instance's pin of that name lists two nets: bit by bit, the
+    // pin's bits are the port's.
+    {"PortRangeWiderThanItsNets",
+     R"({"blocks":[
+        {"name":"child","nets":["k1","k0","o1","o0"],"buses":[{"label":"K[1:0]","nets":["k1","k0"]}],
+         "ports":[{"name":"P[2:0]","type":"input","bus":"K[1:0]"},{"name":"Q[1:0]","type":"output","nets":["o1","o0"]}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"k1"},{"name":"Y","type":"output","net":"o1"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o0"}]}]},
+        {"name":"top","nets":["I1","I0","O1","O0"],
+         "ports":[{"name":"I1","type":"input"},{"name":"I0","type":"input"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"P[2:0]","type":"input","nets":["I1","I0"]},
+                                                              {"name":"Q[1:0]","type":"output","nets":["O1","O0"]}]}]}]})",
+     {"10", "11", "00", "01"}},
+    // Ports on a global net G: drv's output g (the inverse of a), top's
+    // output G, and rd's input G, on G in top too. Each output reads G.
+    {"PortsOnAGlobalNet",
+     R"({"blocks":[
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"},{"name":"g","type":"output","net":"G"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"G","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y","z","w",{"label":"G","global":true}],
+         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},{"name":"G","type":"output"},
+                  {"name":"w","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"},{"name":"g","net":"z"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"G","net":"G"},{"name":"y","net":"y"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"w"}]}]}]})",
+     {"1110", "0001"}},
+    // A bus G[1:0] of rd (whose bit 0 is the global net H, met before G)
+    // beside the global net G, which rd reads in S after b: the unit of the
+    // global signals declares the nets G and H, no bus of a block.
+    {"GlobalNetNamedLikeABusOfAnotherGlobal",
+     R"({"blocks":[
+        {"name":"rd","nets":[{"label":"H","global":true},"b","n","y1","y0",{"label":"G","global":true}],
+         "buses":[{"label":"S[1:0]","nets":["b","G"]},{"label":"G[1:0]","nets":["n","H"]}],
+         "ports":[{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U2","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"S[1:0]"},
+                                                            {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]},
+                       {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"H"}]},
+                       {"label":"U4","name":"buf","pins":[{"name":"A","type":"input","net":"H"},{"name":"Y","type":"output","net":"n"}]}]},
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"top","nets":["a","b","y1","y0"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
+     {"01", "11", "00", "10"}},
     // A ground net as a member of a bus.
     {"SupplyInABus",
      R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y1","y0"],
