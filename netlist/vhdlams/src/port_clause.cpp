@@ -21,6 +21,14 @@ constexpr int kPortClauseWidth = 6;  // "port( "
 // of no known mode): the port may then be driven and read.
 constexpr const char* kUnknownPortMode = "INOUT ";
 
+// The table key of a bus port's vector in one form: D(0) and D[1:0] are
+// both the vector D in VHDL, so D() is keyed D[].
+std::string VectorKey(std::string_view name) {
+  std::string key = StripIndexContents(name);
+  if (key.ends_with("()")) key.replace(key.size() - 2, 2, "[]");
+  return key;
+}
+
 }  // namespace
 
 // One port of the clause as the database gives it: a port component of a
@@ -315,7 +323,7 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
 
 void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
   shadowedBuses_.clear();
-  // The table key of each bus port (D[] of D[7:0]) to its bus (0: none).
+  // The vector key of each bus port (D[] of D[7:0] and of D(0)) to its bus (0: none).
   std::unordered_map<std::string, std::uint64_t> portBuses;
   // A port named without a range on a bus or on a list of nets is a bus port too.
   ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& raw) {
@@ -323,7 +331,7 @@ void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
     if (name.find_first_of("[(") == std::string::npos) return;
     Kelmar::IteratorT<Kelmar::IBus> buses;
     dbPort.GetIterBusesConnected(buses);
-    portBuses.emplace(StripIndexContents(name), buses.IsValid() ? IndexOf(**buses) : 0);
+    portBuses.emplace(VectorKey(name), buses.IsValid() ? IndexOf(**buses) : 0);
   });
   if (portBuses.empty()) return;
   std::unordered_set<std::string> labels;  // the bases the block's buses give, which a shadow base must not be
@@ -332,8 +340,7 @@ void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
   for (block->GetIterBuses(buses); buses.IsValid(); ++buses) {
     BusMembers& members = busMembers_.at(IndexOf(**buses));
     if (members.list || members.base.empty() || !members.shadowed.empty()) continue;
-    const std::string key = members.base + members.open + members.close;
-    const auto port = portBuses.find(key);
+    const auto port = portBuses.find(members.base + "[]");
     if (port == portBuses.end() || port->second == IndexOf(**buses)) continue;
     members.shadowed = members.base;
     std::string base = members.base + kShadowMark;
@@ -347,7 +354,7 @@ void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
 std::string VHDLgen::SeparateBusPortName(std::string name, std::unordered_set<std::string>& keys) {
   const std::size_t open = name.find_first_of("[(");
   if (open == std::string::npos || open == 0) return name;
-  if (keys.insert(StripIndexContents(name)).second) return name;
+  if (keys.insert(VectorKey(name)).second) return name;
   // A second bus port of one base: its records are those of a base no
   // label gives (the port is written under its own identifier).
   std::string base = name.substr(0, open);
@@ -355,7 +362,7 @@ std::string VHDLgen::SeparateBusPortName(std::string name, std::unordered_set<st
   do {
     base += kPortMark;
     marked = base + name.substr(open);
-  } while (!keys.insert(StripIndexContents(marked)).second);
+  } while (!keys.insert(VectorKey(marked)).second);
   return marked;
 }
 

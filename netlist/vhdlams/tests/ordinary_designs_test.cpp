@@ -1127,6 +1127,30 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"bidirectional","net":"p[1:1]"},{"name":"Y","type":"output","net":"q[7:7]"}]},
                       {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"q[7:7]"},{"name":"Y","type":"output","net":"r"}]}]}]})",
      {"101001", "100110", "011001", "010110"}},
+    // s1's scalar input A(0) beside its bus port A[1:0], and s2's beside a
+    // bus A[1:0] that pass2 drives: VHDL writes both as the vector A, so the
+    // bus steps aside and the pins on the net A(0) read the input.
+    {"PortNamedLikeABitInParenthesesBesideABus",
+     R"json({"blocks":[{"name":"top","nets":["a","b","c","y1","y2","y3"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y2","type":"output"},{"name":"y3","type":"output"}],
+        "components":[{"label":"X1","block":"s1","pins":[{"name":"A(0)","type":"input","net":"a"},{"name":"A[1:0]","type":"input","nets":["b","c"]},
+                        {"name":"o","type":"output","net":"y1"},{"name":"p","type":"output","net":"y2"}]},
+                      {"label":"X2","block":"s2","pins":[{"name":"A(0)","type":"input","net":"a"},{"name":"q1","type":"input","net":"b"},
+                        {"name":"q0","type":"input","net":"c"},{"name":"o","type":"output","net":"y3"}]}]},
+       {"name":"s1","nets":["A(0)","m1","m0","o","p"],"buses":[{"label":"A[1:0]","nets":["m1","m0"]}],
+        "ports":[{"name":"A(0)","type":"input"},{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"o","type":"output"},{"name":"p","type":"output"}],
+        "components":[{"label":"U1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A(0)"},{"name":"B","type":"input","net":"m1"},{"name":"Y","type":"output","net":"o"}]},
+                      {"label":"U2","name":"xor2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"m0"},{"name":"B","type":"input","net":"A(0)"},{"name":"Y","type":"output","net":"p"}]}]},
+       {"name":"s2","nets":["A(0)","q1","q0","m1","m0","o"],"buses":[{"label":"A[1:0]","nets":["m1","m0"]}],
+        "ports":[{"name":"A(0)","type":"input"},{"name":"q1","type":"input"},{"name":"q0","type":"input"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","nets":["q1","q0"]},{"name":"Y[1:0]","type":"output","bus":"A[1:0]"}]},
+                      {"label":"U2","name":"mux3.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[2:0]","type":"input","nets":["A(0)","m1","m0"]},{"name":"Y","type":"output","net":"o"}]}]}]})json",
+     {"100", "111", "100", "111", "110", "100", "011", "001"}},
     // Instance labels named like the spare signal, the configuration, the
     // package, the library WORK, a component of the block; labels n5 and N5
     // beside a net n5, and a label n5_1 that a renamed one must not take.
