@@ -101,6 +101,9 @@ const LimitedRun kLimitedRuns[] = {
      "Could not write data file rc_tb.cir"},
     {"obmsgcmp", "obmsgcmp", "", {(kSource / "runtime/messages/oblib.h").string(), "lib.obm"}, 3,
      "writing the catalogue failed: File too large"},
+    {"symexport_parts_file", "symexport", "symexport",
+     {"-symbol", "proj", "-file", "parts.tmp", "-hkp", "parts.hkp", "-notimestamp"}, 1,
+     "Cannot write parts.hkp: File too large"},
     {"symedit", "symedit", "symedit", {"-noini", "-file", "and2.sym", "-execute", "symbol save"}, 1,
      "cannot write temporary file and2.sym: File too large"},
 };

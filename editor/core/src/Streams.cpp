@@ -150,10 +150,11 @@ class LogConsole final : public tcl::IConsole {
   }
 
  private:
-  // Only a regular file is a log: the name is opened without following a
-  // link (a link could lead the run's output anywhere) and without waiting
-  // (a FIFO would hold the run until a reader came), then checked for its
-  // type; anything else is left alone and the run goes on without a log.
+  // Only a regular file its owner may write is a log: the name is opened
+  // without following a link (a link could lead the run's output anywhere)
+  // and without waiting (a FIFO would hold the run until a reader came), then
+  // checked for its type and write permission; anything else is left alone
+  // and the run goes on without a log.
   void Open(const std::string& path) {
     port::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
     const int reason = errno;
@@ -164,6 +165,11 @@ class LogConsole final : public tcl::IConsole {
     }
     if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
       std::cerr << "the log file " << path << " is not a regular file; no log is written" << std::endl;
+      return;
+    }
+    // The read-only flag holds for every user, root too, as for result files.
+    if ((st.st_mode & S_IWUSR) == 0) {
+      std::cerr << "the log file " << path << " is read-only; no log is written" << std::endl;
       return;
     }
     ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);

@@ -277,11 +277,13 @@ TEST_F(Interpreter, LogConsoleAppendsToItsFile) {
 
 // A log that is not a regular file is never written through: a FIFO does
 // not hold the run (no reader ever comes), a link to a file elsewhere does
-// not get the run's output, a device node is left alone. Each is named in
-// one line on standard error, and the console writes nowhere.
+// not get the run's output, a device node is left alone; nor is a read-only
+// one, for root too. Each is named in one line on standard error, and the
+// console writes nowhere.
 struct OddLog {
   const char* name;
   void (*make)(const std::filesystem::path& log);
+  const char* is = "not a regular file";
 };
 
 class OddLogs : public testkit::InWorkFolder, public ::testing::WithParamInterface<OddLog> {};
@@ -299,11 +301,12 @@ TEST_P(OddLogs, AreLeftAloneWithAMessage) {
   console->write("run output\n", EOutput::kInfo);
   const std::string err = ::testing::internal::GetCapturedStderr();
   ::alarm(0);
-  EXPECT_EQ(err, "the log file " + (logs / "symedit.log").string() + " is not a regular file; no log is written\n");
+  EXPECT_EQ(err, "the log file " + (logs / "symedit.log").string() + " is " + GetParam().is + "; no log is written\n");
   struct stat after {};
   ASSERT_EQ(::lstat((logs / "symedit.log").c_str(), &after), 0);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, before.st_size);
   EXPECT_EQ(testkit::ReadWholeFile(folder_ / "outside.txt"), "kept\n");
 }
 
@@ -317,7 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
                [](const std::filesystem::path& log) {
                  ASSERT_EQ(::mknod(log.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
                }},
-        OddLog{"Folder", [](const std::filesystem::path& log) { std::filesystem::create_directory(log); }}),
+        OddLog{"Folder", [](const std::filesystem::path& log) { std::filesystem::create_directory(log); }},
+        OddLog{"ReadOnlyFile",
+               [](const std::filesystem::path& log) {
+                 testkit::WriteWholeFile(log, "kept\n");
+                 std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+               },
+               "read-only"}),
     [](const ::testing::TestParamInfo<OddLog>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // sheets around reserved ones, OAT designators, backups.
 #include "sk/saver.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "cpp/strings.h"
 #include "edif/document.h"
 #include "port/path.h"
+#include "port/temporary_files.h"
 #include "port/textfile.h"
 #include "project_seams.h"
 #include "sk/errors.h"
@@ -287,24 +290,31 @@ class CFolderFiles {
 // replaced by a rename, never rewritten, so the link keeps its old content)
 // or, where no link can be made, as a copy; the backup itself is replaced by a
 // rename once the run has committed, so a failed run leaves the old backup.
-std::string StageBackup(const std::string& folder, const std::string& fileName) {
+// The temporary name is a listed temporary file of the run: a stopped run
+// removes it, and a run killed outright leaves it to the sweep of a later one.
+port::TemporaryName StageBackup(const std::string& folder, const std::string& fileName) {
   const std::string backup = GetBackupPath(folder, fileName);
   const std::string backupFolder = GetPathDirectory(backup);
   if (!cpp::DirectoryExists(backupFolder)) cpp::EnsureDirectory(backupFolder);
-  const std::string staged = Join(backupFolder, "." + fileName + "." + std::to_string(::getpid()) + ".bak");
+  const auto cannot = [&](const std::string& why) {
+    return std::runtime_error("cannot back up " + cpp::ToNativePath(Join(folder, fileName)) + ": " + why + "\n");
+  };
+  int fd = -1;
+  port::TemporaryName staged = port::TemporaryName::Create(backup, fd);
+  if (fd < 0) throw cannot(std::strerror(errno));
+  ::close(fd);
+  // The name stays listed while the empty file made for it gives way to the link.
   std::error_code error;
-  fs::remove(staged, error);
-  fs::create_hard_link(Join(folder, fileName), staged, error);
+  fs::remove(staged.Path(), error);
+  fs::create_hard_link(Join(folder, fileName), staged.Path(), error);
   if (error) {
     error.clear();
-    fs::copy_file(Join(folder, fileName), staged, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(Join(folder, fileName), staged.Path(), fs::copy_options::overwrite_existing, error);
   }
   if (error) {
     // A copy cut short (a full disk) leaves no part of itself behind.
-    std::error_code ignored;
-    fs::remove(staged, ignored);
-    throw std::runtime_error("cannot back up " + cpp::ToNativePath(Join(folder, fileName)) + ": " +
-                             error.message() + "\n");
+    staged.Remove();
+    throw cannot(error.message());
   }
   return staged;
 }
@@ -312,18 +322,23 @@ std::string StageBackup(const std::string& folder, const std::string& fileName) 
 // Renames the staged backup into its place. Where the place already holds a
 // link to the same file (another run put it there at the same moment), the
 // rename succeeds without doing anything: the staged name is removed.
-void PlaceBackup(const std::string& staged, const std::string& backup, std::error_code& error) {
-  fs::rename(staged, backup, error);
+void PlaceBackup(port::TemporaryName& staged, const std::string& backup, std::error_code& error) {
+  fs::rename(staged.Path(), backup, error);
   if (error) return;
   std::error_code ignored;
-  if (fs::exists(fs::symlink_status(staged, ignored))) fs::remove(staged, ignored);
+  if (fs::exists(fs::symlink_status(staged.Path(), ignored))) staged.Remove();
+  staged.Forget();
 }
 
 // Backs the file up at once: staged, then put in its place.
 void BackUpNow(const std::string& folder, const std::string& file) {
   std::error_code error;
-  PlaceBackup(StageBackup(folder, file), GetBackupPath(folder, file), error);
-  if (error) throw fs::filesystem_error("cannot keep the backup", GetBackupPath(folder, file), error);
+  port::TemporaryName staged = StageBackup(folder, file);
+  PlaceBackup(staged, GetBackupPath(folder, file), error);
+  if (error) {
+    staged.Remove();
+    throw fs::filesystem_error("cannot keep the backup", GetBackupPath(folder, file), error);
+  }
 }
 
 // Why the backup of a file cannot be put in its place, "" when it can: the
@@ -568,7 +583,7 @@ struct CProjectWriter::Changes {
   struct Backup {
     std::string folder;
     std::string fileName;
-    std::string staged;  // the temporary backup, once made
+    port::TemporaryName staged;  // the temporary backup, once made
   };
   std::vector<std::string> targets;  // of the file set, in its order
   std::vector<Backup> backups;
@@ -588,9 +603,8 @@ CProjectWriter::CProjectWriter(const std::string& projectFolder, CDoc& doc, bool
 CProjectWriter::~CProjectWriter() {
   // A run that did not commit leaves no temporary backup behind (the file
   // set removes its own temporary files).
-  std::error_code ignored;
-  for (const Changes::Backup& backup : changes_->backups)
-    if (!backup.staged.empty()) fs::remove(backup.staged, ignored);
+  for (Changes::Backup& backup : changes_->backups)
+    if (!backup.staged.Empty()) backup.staged.Remove();
 }
 
 template <class Write>
@@ -604,7 +618,7 @@ void CProjectWriter::AddFile(const std::string& folder, const std::string& fileN
 }
 
 void CProjectWriter::KeepBackup(const std::string& folder, const std::string& fileName) {
-  changes_->backups.push_back({folder, fileName, std::string()});
+  changes_->backups.push_back({folder, fileName, port::TemporaryName()});
 }
 
 void CProjectWriter::WriteDiagrams(bool reservedSheets) {
@@ -727,7 +741,7 @@ void CProjectWriter::Commit() {
   for (const Changes::Backup& backup : changes.backups)
     if (std::string taken = BackupPlaceTaken(backup.folder, backup.fileName); !taken.empty())
       throw std::runtime_error(taken);
-  std::map<std::string, const std::string*> stagedOf;  // target -> its old content, staged as a backup
+  std::map<std::string, const port::TemporaryName*> stagedOf;  // target -> its old content, staged as a backup
   for (Changes::Backup& backup : changes.backups) {
     backup.staged = StageBackup(backup.folder, backup.fileName);
     stagedOf.emplace(cpp::ToNativePath(Join(backup.folder, backup.fileName)), &backup.staged);
@@ -741,7 +755,7 @@ void CProjectWriter::Commit() {
       std::error_code ignored;
       auto old = stagedOf.find(target);
       if (old != stagedOf.end())
-        fs::copy_file(*old->second, target, fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(old->second->Path(), target, fs::copy_options::overwrite_existing, ignored);
       else
         fs::remove(target, ignored);
     }
@@ -752,7 +766,7 @@ void CProjectWriter::Commit() {
     PlaceBackup(backup.staged, GetBackupPath(backup.folder, backup.fileName), error);
     if (error) std::cerr << "Warning: cannot keep the backup of " << Join(backup.folder, backup.fileName) << ": "
                          << error.message() << "\n";
-    else backup.staged.clear();
+    else backup.staged.Forget();
   }
   // A file of another letter case that this run wrote itself stays (two
   // symbols of one run whose names differ in case only).

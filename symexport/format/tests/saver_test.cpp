@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "../src/project_seams.h"
+#include "port/temporary_files.h"
 #include "sk/project.h"
 #include "testkit/test_files.h"
 
@@ -108,6 +115,44 @@ TEST_F(Saver, RenameFailingHalfWayRollsBack) {
   EXPECT_NE(errors.find("cannot write " + failed), std::string::npos) << errors;
   fs::remove(failed);
   fs::rename(failed + ".moved", failed);
+  EXPECT_EQ(FilesOf(Here("out")), before);
+}
+
+// A run stopped (SIGTERM) once its backups are staged, before the new files
+// are renamed, leaves no file of its own behind: neither the set's temporary
+// files nor the staged backups beside the old ones in "bac". The run is a
+// copy of this process (fork) that installs the stop handling and stops
+// itself at that moment.
+TEST_F(Saver, StopWhileBackupsAreStagedLeavesNoTemporary) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  const auto before = FilesOf(Here("out"));
+  // The dot files under out/: temporary files and staged backups.
+  static const auto hidden = [] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator("out"))
+      if (entry.path().filename().string()[0] == '.') found.push_back(entry.path().string());
+    return found;
+  };
+  const pid_t run = ::fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    port::RemoveTemporariesWhenStopped();
+    detail::SetBeforeRenameForTests([](const std::vector<std::string>&) {
+      // A new file and a staged backup each in sch/ and sym/.
+      if (hidden().size() != 4) ::_exit(3);
+      ::raise(SIGTERM);
+    });
+    SaveDocument(Here("out"), doc, "", false, false, false);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(hidden(), std::vector<std::string>{});
   EXPECT_EQ(FilesOf(Here("out")), before);
 }
 

@@ -700,7 +700,13 @@ bool WriteScrambledFile(const std::string& path, const edif::CEdifDocument& docu
   std::ostream out(&buffer);
   WritePartsText(out, document, options);
   out.flush();
-  if (!out || !buffer.IsGood() || !file.Commit()) return refused();
+  // A write the stream refused (a full disk, the file-size limit) is left in
+  // its error state: closing the file finds it and gives the reason.
+  if (!out || !buffer.IsGood()) {
+    file.Close();
+    return refused();
+  }
+  if (!file.Commit()) return refused();
   return true;
 }
 
