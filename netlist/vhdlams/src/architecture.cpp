@@ -349,21 +349,34 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
   // Extended identifiers compare exactly: those the block has already (ports
   // apart from their case twins), which a renamed net must not repeat.
   std::unordered_set<std::string> extendedTaken;
+  // Of those, the ones scalar ports and bus ports hold: a net renamed from
+  // one is referred to by its new identifier where no reference of its own
+  // kind can mean a port (a net force beside a bus port force[1:0], a bus
+  // beside a scalar port); a bus beside a bus port of its identifier has
+  // its own record, which its bits follow, and so has a net beside a scalar
+  // port (shadowedNets_).
+  std::unordered_set<std::string> scalarPorts;
+  std::unordered_set<std::string> busPorts;
   for (const netdata& record : blockNets)
-    if (record.isPort && !record.vhdlName.empty() && record.vhdlName[0] == '\\') extendedTaken.insert(record.vhdlName);
+    if (record.isPort && !record.vhdlName.empty() && record.vhdlName[0] == '\\') {
+      extendedTaken.insert(record.vhdlName);
+      (record.IsArray() ? busPorts : scalarPorts).insert(record.vhdlName);
+    }
   // So are those of the global nets written apart from a case twin (\g\ beside G).
   for (const auto& [legal, extended] : renamedGlobals_) extendedTaken.insert(extended);
   for (netdata& record : blockNets) {
     const std::uint32_t at = position++;
     const std::string& name = record.vhdlName;
     if (!record.isPort && name.size() > 2 && name[0] == '\\' && !record.isArrayElement &&
-        !extendedTaken.insert(name).second) {
-      // A net written as an extended identifier already, which a port took.
+        (visible.count(name) || !extendedTaken.insert(name).second)) {
+      // A net written as an extended identifier already, which a port or a
+      // component of the block (a block named and) took.
       const std::string inner = name.substr(1, name.size() - 2);
       std::string extended = name;
-      for (int n = 1; !extendedTaken.insert(extended).second; ++n) extended = "\\" + inner + "_" + std::to_string(n) + "\\";
-      // A bus beside a scalar port of its name: its bits follow it.
-      if (record.IsArray()) renamedBuses_.emplace(name, extended);
+      for (int n = 1; extended == name || !extendedTaken.insert(extended).second; ++n)
+        extended = "\\" + inner + "_" + std::to_string(n) + "\\";
+      if (!(record.IsArray() ? busPorts : scalarPorts).count(name))
+        (record.IsArray() ? renamedBuses_ : renamedNets_).emplace(name, extended);
       record.vhdlName = std::move(extended);
       continue;
     }

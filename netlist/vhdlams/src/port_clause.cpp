@@ -100,7 +100,7 @@ using BusClaims = std::unordered_map<std::string, std::vector<BusClaim>, port::I
 
 // Whether the tables would take a net label for a bit that a bus or bus
 // port claims: a base of `claims` with an index (A(0), a[3]), or a name
-// they read as a bit (A0 for A[], as NetTable::Match reads it). A bit
+// they read as a bit (A0 or A7 for A[], as NetTable::Match reads it). A bit
 // name of a bus's base as written, with its bracket, beyond the bus's range
 // (D[2] beside D[1:0]) is no such bit: it widens the bus's vector.
 bool TakenForABusBit(const std::string& label, const BusClaims& claims) {
@@ -127,9 +127,11 @@ bool TakenForABusBit(const std::string& label, const BusClaims& claims) {
     return false;
   const auto found = claims.find(label.substr(0, start));
   if (found == claims.end()) return false;
-  // The tables compare these bases exactly.
+  // The tables compare these bases exactly. The name is never written as
+  // the bit it reads as, so beyond the bus's range too (D2 beside D[1:0]) it
+  // is a net of its own; within the range, it is so as any bit name.
   for (const BusClaim& claim : found->second)
-    if (claim.base == label.substr(0, start)) return claimed(claim.base, 0, label.substr(start));
+    if (claim.base == label.substr(0, start)) return true;
   return false;
 }
 
