@@ -37,10 +37,10 @@ const Row kRows[] = {
     {"OddRangesAndBitNames", gatedesign::kOddRanges | gatedesign::kBitNames, 800, 8},
     {"PortsBesideBuses", gatedesign::kPortBesideBus, 900, 8},
     {"CaseTwins", gatedesign::kCaseTwins, 500, 8},
+    {"KeywordAndUnitNames", gatedesign::kKeywordNames, 600, 8},
 };
 // Shapes still under work: SKEDRA_RANDOM_PENDING=1 adds them.
 const Row kPendingRows[] = {
-    {"KeywordAndUnitNames", gatedesign::kKeywordNames, 600, 8},
     {"AllShapes", gatedesign::kAllShapes, 1000, 24},
 };
 
