@@ -306,6 +306,9 @@ class BlockBuilder {
     }
   }
 
+  // Labels that the block's new nets do not take (nets added after it is made).
+  void Refuse(const std::vector<std::string>& labels) { m_refused.insert(labels.begin(), labels.end()); }
+
   Json Finish() {
     if (m_block["buses"].empty()) m_block.erase("buses");
     return std::move(m_block);
@@ -340,7 +343,7 @@ class BlockBuilder {
     if (label.empty()) {
       std::vector<std::string> seen = m_nets.List();
       seen.insert(seen.end(), m_portNames.List().begin(), m_portNames.List().end());
-      label = Take(m_ctx, m_rng, m_nets, "n", seen);
+      label = Take(m_ctx, m_rng, m_nets, "n", seen, m_refused);
       m_nets.Add(label);
     }
     return AddNet(label);
@@ -439,6 +442,7 @@ class BlockBuilder {
   NameSet m_comps;
   NameSet m_busLabels;
   NameSet m_portNames;
+  std::unordered_set<std::string> m_refused;  // labels no new net takes
   std::unordered_set<std::string> m_bases;
   std::vector<std::string> m_busBases;
   std::vector<std::string> m_labels;  // by net number
@@ -553,9 +557,15 @@ Circuit MakeCircuit(Context& ctx, Rng& rng) {
   if (!signals.empty()) {
     circuit.driver.name = BlockName(ctx, rng);
     NameSet names;
-    for (std::size_t i = 0; i < signals.size(); ++i)
-      circuit.driver.ports.push_back(MakePort(ctx, rng, names, PinDir::kIn, 1));
+    // A port is a net of its block beside the global nets: its name is none of theirs.
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+      PortSpec port;
+      do port = MakePort(ctx, rng, names, PinDir::kIn, 1);
+      while (std::find(signals.begin(), signals.end(), port.name) != signals.end());
+      circuit.driver.ports.push_back(std::move(port));
+    }
     BlockBuilder builder(ctx, rng, circuit.driver.name);
+    builder.Refuse(signals);
     builder.Ports(circuit.driver, false);
     Json block = builder.Finish();
     for (std::size_t i = 0; i < signals.size(); ++i) {
