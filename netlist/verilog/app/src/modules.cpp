@@ -65,57 +65,108 @@ bool IsReference(const SSignalName& signal, bool suppliesQualified) {
 
 // What a block does with a bit of its INOUT port, as far as verinet sees
 // it: an output pin inside drives it; with no pin inside that could drive
-// it (only input pins), the block only reads it; an INOUT pin inside (of a
-// cell, whose model verinet does not read, or of a block) may drive it.
+// it (only input pins, and INOUT pins of blocks that only read theirs), the
+// block only reads it; an INOUT pin inside of a cell (whose model verinet
+// does not read) or of a block that may drive its port bit may drive it.
 enum class PortBit : unsigned char { kMayDrive, kReads, kDrives };
 
 // The bits of the INOUT ports of the blocks of the run. Each block is
-// looked at once, at the first pin that asks, however many instances it has.
+// looked at once, at the first pin that asks, however many instances it
+// has, after the blocks whose INOUT pins it holds.
 class DrivenBits {
  public:
-  void Add(std::string_view name, const CHDLModule* module) { m_blocks.try_emplace(name, Block{module, false, {}}); }
+  void Add(std::string_view name, const CHDLModule* module) { m_blocks.try_emplace(name, Block{module, kNew, {}}); }
   // The bits of the INOUT port of the block named `block` that `pin` meets,
   // leftmost first; empty where the block or port is not known (a cell) or
   // its bits are not plain nets in order.
   const std::vector<PortBit>& Of(const std::string& block, const kelmar2hdl::CHDLPort& pin) {
-    static const std::vector<PortBit> kNone;
+    Block* entry = Find(block);
+    if (!entry) return kNone;
+    if (entry->state == kNew) Look(*entry);
+    return Known(*entry, pin);
+  }
+
+ private:
+  enum State : unsigned char { kNew, kLooking, kLooked };
+  struct Block {
+    const CHDLModule* module = nullptr;
+    State state = kNew;
+    std::unordered_map<std::string, std::vector<PortBit>> ports;  // by design name
+  };
+  static inline const std::vector<PortBit> kNone;
+
+  Block* Find(const std::string& block) {
     const auto found = m_blocks.find(block);
-    if (found == m_blocks.end()) return kNone;
-    Block& entry = found->second;
-    if (!entry.looked) Look(entry);
+    return found == m_blocks.end() ? nullptr : &found->second;
+  }
+
+  static const std::vector<PortBit>& Known(const Block& entry, const kelmar2hdl::CHDLPort& pin) {
+    if (entry.state != kLooked) return kNone;  // a block that holds itself
     const auto port = entry.ports.find(DesignName(pin));
     return port == entry.ports.end() ? kNone : port->second;
   }
 
- private:
-  struct Block {
-    const CHDLModule* module = nullptr;
-    bool looked = false;
-    std::unordered_map<std::string, std::vector<PortBit>> ports;  // by design name
-  };
+  // The block of an instance, when it is one of the run's.
+  Block* BlockOf(const CHDLModule& instance) {
+    return instance.GetNameObject() ? Find(instance.GetNameObject()->GetName()) : nullptr;
+  }
 
-  static void Look(Block& entry) {
-    entry.looked = true;
+  // Looks at `first` and, before each block, at the blocks of its
+  // instances' INOUT pins that are not looked at yet (a list of blocks to
+  // do, not a call for each level of the hierarchy).
+  void Look(Block& first) {
+    std::vector<Block*> pending{&first};
+    first.state = kLooking;
+    while (!pending.empty()) {
+      Block& entry = *pending.back();
+      bool waits = false;
+      for (const CHDLModulePtr& instance : std::as_const(*entry.module).GetInstances()) {
+        Block* child = instance ? BlockOf(*instance) : nullptr;
+        if (!child || child->state != kNew) continue;
+        for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts())
+          if (pin && pin->GetDirection() == "inout") {
+            child->state = kLooking;
+            pending.push_back(child);
+            waits = true;
+            break;
+          }
+      }
+      if (waits) continue;
+      pending.pop_back();
+      LookAt(entry);
+    }
+  }
+
+  void LookAt(Block& entry) {
+    entry.state = kLooked;
     // What the pins of the block's instances may do to each net: an output
-    // pin drives it, an INOUT pin may.
+    // pin drives it, an INOUT pin of a block does what its block does with
+    // that bit, any other INOUT pin may drive it.
     std::unordered_map<const kelmar2hdl::CHDLWire*, PortBit> nets;
     const auto mark = [&](const kelmar2hdl::CHDLWire* net, PortBit what) {
-      if (!net) return;
+      if (!net || what == PortBit::kReads) return;
       PortBit& known = nets.try_emplace(net, what).first->second;
       if (what == PortBit::kDrives) known = what;
     };
-    for (const CHDLModulePtr& instance : std::as_const(*entry.module).GetInstances())
+    for (const CHDLModulePtr& instance : std::as_const(*entry.module).GetInstances()) {
+      const Block* child = instance ? BlockOf(*instance) : nullptr;
       for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
         if (!pin) continue;
         const std::string& direction = pin->GetDirection();
         if (direction != "output" && direction != "inout") continue;
-        const PortBit what = direction == "output" ? PortBit::kDrives : PortBit::kMayDrive;
-        for (const kelmar2hdl::ConnectionRecord& record : pin->GetConnectionRecords()) {
+        const auto records = pin->GetConnectionRecords();
+        const std::vector<PortBit>& bits = direction == "inout" && child ? Known(*child, *pin) : kNone;
+        const bool byBit = bits.size() == records.size();
+        std::size_t at = 0;
+        for (const kelmar2hdl::ConnectionRecord& record : records) {
+          const PortBit what = direction == "output" ? PortBit::kDrives : byBit ? bits[at] : PortBit::kMayDrive;
+          ++at;
           if (!record.wire) continue;
           mark(record.wire.get(), what);
           for (const kelmar2hdl::CHDLWirePtr& member : record.wire->GetBusMembers()) mark(member.get(), what);
         }
       }
+    }
     const auto bit = [&](const kelmar2hdl::CHDLWirePtr& net) {
       if (!net) return PortBit::kMayDrive;
       const auto found = nets.find(net.get());
@@ -201,7 +252,14 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
       if (((twice && !noBus) || anyReference) && instance->GetNameObject())
         bits = &blocks.Of(instance->GetNameObject()->GetName(), *pin);
       const std::vector<PortBit>& known = bits->size() == records.size() ? *bits : kUnknown;
-      const auto bitAt = [&](std::size_t at) { return known.empty() ? PortBit::kMayDrive : known[at]; };
+      // A supply written in the module (wire GND = 0) is a source that no
+      // pin drives: a bit on it that the block does not drive reads it.
+      const auto bitAt = [&](std::size_t at) {
+        const PortBit bit = known.empty() ? PortBit::kMayDrive : known[at];
+        if (bit != PortBit::kMayDrive || !records[at].wire) return bit;
+        const SSignalName& signal = records[at].wire->GetSignalName();
+        return signal.d_global != 0 && signal.d_tieValue != 0 && !suppliesQualified ? PortBit::kReads : bit;
+      };
       if (twice && !noBus) {
         for (std::size_t at = 0; at < records.size(); ++at) {
           if (!records[at].wire || bitAt(at) != PortBit::kDrives) continue;
