@@ -40,6 +40,7 @@ struct Circuit {
 };
 
 constexpr const char* kReference = "Unsupported LHS tristate construct: VARXREF ";
+constexpr const char* kReplicate = "Unsupported LHS tristate construct: REPLICATE";
 
 // A block child whose ports are mailbox (written vmailbox, a class name)
 // and vmailbox: y1 is the inverse of mailbox, y0 of vmailbox.
@@ -527,6 +528,75 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"child","pins":[{"name":"a","net":"a"},
                                                               {"name":"R[2147483647:2147483646]","type":"output","nets":["O1","O0"]}]}]}]})",
      {"10", "01"}},
+    // The top's ports named like a type and by numbers, their types given
+    // by number (1 input, 2 output), as the design file allows.
+    {"TopPortsNamedAndTypedByNumbers",
+     R"({"blocks":[{"name":"top","nets":["integer","int","1","0"],
+        "ports":[{"name":"integer","type":1},{"name":"0","type":1},{"name":"int","type":2},{"name":"1","type":2}],
+        "components":[{"label":"U1","name":"nand2","pins":[{"name":"A","type":1,"net":"integer"},{"name":"B","type":1,"net":"0"},{"name":"Y","type":2,"net":"int"}]},
+                      {"label":"U2","name":"xor2","pins":[{"name":"A","type":1,"net":"integer"},{"name":"B","type":1,"net":"0"},{"name":"Y","type":2,"net":"1"}]}]}]})",
+     {"10", "11", "11", "00"}},
+    // A ground net twice on an INOUT bus port whose second bit reaches an
+    // INOUT pin inside (rdio's, which may drive): a supply is a source no
+    // pin drives, so each bit reads it, as an input pin would.
+    {"SupplyTwiceOnAnInOutBusPort",
+     R"({"blocks":[
+        {"name":"child","nets":["p1","p0","q1","q0","y1","y0","y2"],
+         "ports":[{"name":"P[1:0]","type":"input","nets":["p1","p0"]},{"name":"Q[1:0]","type":"bidirectional","nets":["q1","q0"]},
+                  {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"y2","type":"output"}],
+         "components":[{"label":"U1","name":"xor2","pins":[{"name":"A","type":"input","net":"p1"},{"name":"B","type":"input","net":"q1"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"xor2","pins":[{"name":"A","type":"input","net":"p0"},{"name":"B","type":"input","net":"q0"},{"name":"Y","type":"output","net":"y0"}]},
+                       {"label":"U3","name":"rdio","pins":[{"name":"A","type":"bidirectional","net":"q0"},{"name":"Y","type":"output","net":"y2"}]}]},
+        {"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},{"label":"VDD","global":true,"type":"power"},"y1","y0","y2"],
+         "buses":[{"label":"S[1:0]","nets":["a","VDD"]},{"label":"T[1:0]","nets":["GND","GND"]}],
+         "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"y2","type":"output"}],
+         "components":[{"label":"X1","block":"child","pins":[{"name":"P[1:0]","type":"input","bus":"S[1:0]"},{"name":"Q[1:0]","type":"bidirectional","bus":"T[1:0]"},
+                       {"name":"y1","net":"y1"},{"name":"y0","net":"y0"},{"name":"y2","net":"y2"}]}]}]})",
+     {"010", "110"}},
+    // A net twice on an INOUT bus port of a block whose port bits reach
+    // only the INOUT port of a block inside that reads them: no pin drives
+    // the port, so each bit reads the net.
+    {"NetTwiceOnAnInOutPortReadInside",
+     R"({"blocks":[
+        {"name":"rin","nets":["p1","p0","y1","y0"],
+         "ports":[{"name":"P[1:0]","type":"bidirectional","nets":["p1","p0"]},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"p1"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"p0"},{"name":"Y","type":"output","net":"y0"}]}]},
+        {"name":"mid","nets":["q1","q0","y1","y0"],
+         "ports":[{"name":"Q[1:0]","type":"bidirectional","nets":["q1","q0"]},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"X1","block":"rin","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["q1","q0"]},
+                                                            {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]},
+        {"name":"top","nets":["a","y1","y0"],
+         "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"X1","block":"mid","pins":[{"name":"Q[1:0]","type":"bidirectional","nets":["a","a"]},
+                                                            {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
+     {"10", "01"}},
+    // A block that nothing instantiates (outside the top's hierarchy),
+    // holding a port and a net of its own name, as a keyword names it.
+    {"UninstantiatedBlockNamedLikeItsPort",
+     R"({"blocks":[
+        {"name":"file","nets":["file","y"],"ports":[{"name":"file","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"file"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]}]})",
+     {"0", "1"}},
+    // Blocks this, vthis and vvthis, and labels and a port named this and
+    // vthis: each name written stays apart from the others.
+    {"BlocksNamedThisAndItsRenamings",
+     R"({"blocks":[
+        {"name":"vthis","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"vvthis","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"this","nets":["a","m","y","vthis"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"vthis","type":"output"}],
+         "components":[{"label":"this","block":"vthis","pins":[{"name":"a","net":"a"},{"name":"y","net":"m"}]},
+                       {"label":"vthis","block":"vvthis","pins":[{"name":"a","net":"m"},{"name":"y","net":"y"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"vthis"}]}]},
+        {"name":"top","nets":["a","y1","y0","y2"],
+         "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"y2","type":"output"}],
+         "components":[{"label":"X1","block":"this","pins":[{"name":"a","net":"a"},{"name":"y","net":"y1"},{"name":"vthis","net":"y2"}]},
+                       {"label":"X2","block":"vthis","pins":[{"name":"a","net":"a"},{"name":"y","net":"y0"}]}]}]})",
+     {"111", "000"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
@@ -543,22 +613,25 @@ const Mode kModes[] = {{"OneFile", {}}, {"ModuleFiles", {"-mf"}}, {"BitByBit", {
 bool BitByBit(const Mode& mode) { return std::find(mode.args.begin(), mode.args.end(), "-nobus") != mode.args.end(); }
 
 // A bench around the block top (one-bit ports) that sets the inputs to
-// each vector and prints the outputs, one line per vector.
+// each vector and prints the outputs, one line per vector. Every port is
+// named as an escaped identifier, which stands for any name (\in0 is in0,
+// \integer a port named integer).
 std::string Bench(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                   const std::vector<std::string>& vectors) {
-  auto join = [](const std::vector<std::string>& names) {
+  auto escaped = [](const std::string& name) { return "\\" + name + " "; };
+  auto join = [&](const std::vector<std::string>& names) {
     std::string list;
-    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + escaped(name);
     return list;
   };
   std::string text = "module bench;\n";
-  for (const std::string& in : inputs) text += "  reg " + in + ";\n";
-  for (const std::string& out : outputs) text += "  wire " + out + ";\n";
+  for (const std::string& in : inputs) text += "  reg " + escaped(in) + ";\n";
+  for (const std::string& out : outputs) text += "  wire " + escaped(out) + ";\n";
   text += "  top T(";
   bool first = true;
   for (const auto* list : {&inputs, &outputs})
     for (const std::string& port : *list) {
-      text += std::string(first ? "" : ", ") + "." + port + "(" + port + ")";
+      text += std::string(first ? "" : ", ") + "." + escaped(port) + "(" + escaped(port) + ")";
       first = false;
     }
   text += ");\n  initial begin\n";
@@ -607,21 +680,50 @@ std::vector<std::string> LintErrors(const std::string& verdict) {
   return errors;
 }
 
-// The modules of `cells` that the netlist instantiates ("<name> <label>("
-// at the start of a line): a cell module left over would be one more root
-// for Verilator, which refuses a variable of the design named like it.
-std::string UsedCells(const std::string& cells, const std::string& netlist) {
-  std::string used;
-  std::size_t at = cells.find("module ");
-  while (at != std::string::npos) {
-    const std::size_t next = cells.find("\nmodule ", at);
-    const std::string text = cells.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
-    std::string name = text.substr(7, text.find('(') - 7);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (netlist.find("    " + name + " ") != std::string::npos) used += text;
-    at = next == std::string::npos ? next : next + 1;
+// Whether `netlist` instantiates the module `name` (written as in its
+// header: \blk.2 without the space that ends an escaped name): an
+// instance is "<name> <label>(" at the start of a line.
+bool Instantiated(const std::string& netlist, const std::string& name) {
+  return netlist.find("\n    " + name + " ") != std::string::npos;
+}
+
+// Whether `netlist` refers into the module `name` (the unit of the global
+// signals: "(global_signals.G").
+bool ReferredTo(const std::string& netlist, const std::string& name) {
+  for (const char before : {'(', '{', ',', ' '})
+    if (netlist.find(before + name + ".") != std::string::npos) return true;
+  return false;
+}
+
+// The module Verilator's lint starts from (its name is returned in
+// `name`): it holds the netlist's top, the modules the netlist refers into
+// (the unit of the global signals, under its own name, as the references
+// name it) and every other module that nothing instantiates (a block
+// outside the top's hierarchy), each under a label of its own. Each module
+// is then linted as a part of one design, as a simulator that is given the
+// top sees it; on its own, a module nothing instantiates would be one more
+// root, which Verilator names after the module and refuses where the
+// module holds a port or net of its own name (a block file with a port
+// file), legal as that is.
+std::string LintRoot(const std::string& netlist, const std::string& top, std::string& name) {
+  std::vector<std::string> modules;
+  for (std::size_t at = netlist.rfind("module ", 0) == 0 ? 0 : netlist.find("\nmodule "); at != std::string::npos;
+       at = netlist.find("\nmodule ", at + 1)) {
+    const std::size_t begin = netlist[at] == '\n' ? at + 8 : at + 7;
+    std::string module = netlist.substr(begin, netlist.find('(', begin) - begin);
+    while (!module.empty() && module.back() == ' ') module.pop_back();
+    modules.push_back(module);
   }
-  return used;
+  name = "lint_root";
+  while (std::find(modules.begin(), modules.end(), name) != modules.end()) name += "_";
+  std::string text = "module " + name + ";\n";
+  int label = 0;
+  for (const std::string& module : modules) {
+    if (module != top && Instantiated(netlist, module)) continue;
+    const bool ownName = module != top && ReferredTo(netlist, module);
+    text += "  " + module + " " + (ownName ? module : "\\lint$" + std::to_string(++label)) + " ();\n";
+  }
+  return text + "endmodule\n";
 }
 
 // Runs verinet on the design in the current folder, then simulates the
@@ -665,9 +767,10 @@ Judged NetlistAndSimulate(const std::string& design, const Mode& mode, const gat
     }
   }
   files.pop_back();  // the bench's delays are no matter for the linter
-  testkit::WriteWholeFile("cells.v", UsedCells(cells, judged.netlist));
-  // No top is named: the unit of the global signals is a second root.
-  judged.lint = LintWithVerilator(files, ".", "");
+  std::string root;
+  testkit::WriteWholeFile("root.v", LintRoot(judged.netlist, "top", root));
+  files.push_back("root.v");
+  judged.lint = LintWithVerilator(files, ".", root);
   return judged;
 }
 
@@ -769,7 +872,7 @@ TEST_P(DrivingCellPins, WhatTheyDriveReachesTheNet) {
                                            gatedesign::VerilogCells(BitByBit(mode)) + DrivingCells(BitByBit(mode)));
   std::vector<std::string> lintErrors{std::string(kReference) + "'G'", std::string(kReference) + "'G'",
                                       std::string(kReference) + "'H'"};
-  if (!BitByBit(mode)) lintErrors.push_back("Unsupported LHS tristate construct: REPLICATE");
+  if (!BitByBit(mode)) lintErrors.push_back(kReplicate);
   ExpectJudgedAs(judged, {"1000", "0111"}, lintErrors);
   const std::string& log = judged.out;
   for (const char* pin : {"WARNING: Block top: INOUT pin P of U1 is on the global net G, which it may drive;",
@@ -786,15 +889,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, DrivingCellPins, ::testing::ValuesIn(kModes),
 // under one top each, netlisted in each mode and simulated against the
 // evaluator. SKEDRA_RANDOM_SEEDS=<first>:<count> (scripts/random-verinet)
 // runs other and more seeds than the few dozen of a normal run.
-// The shapes a normal run mixes: all but those whose netlists the judges
-// still refuse (scripts/random-verinet runs any), the same in every mode.
-// Keyword names are left out: a block that no other instantiates is one
-// more root of the lint, and Verilator refuses a root named like a port or
-// net of the design (exit beside a port exit).
-constexpr unsigned kShapesOfARun = gatedesign::kBusOfOtherBits | gatedesign::kPinNetLists | gatedesign::kInOut |
-                                   gatedesign::kSupplies | gatedesign::kFeedThroughs | gatedesign::kOddRanges |
-                                   gatedesign::kBitNames | gatedesign::kPortBesideBus | gatedesign::kGlobalNets |
-                                   gatedesign::kCaseTwins;
+// The shapes a normal run mixes: every one (scripts/random-verinet runs
+// any), the same in every mode.
+constexpr unsigned kShapesOfARun = gatedesign::kAllShapes;
 
 struct SeedRange {
   std::uint32_t first = 1;
@@ -846,11 +943,16 @@ TEST_P(RandomDesigns, SimulateAsTheEvaluatorSays) {
       ADD_FAILURE() << "seeds " << seeds << ": " << judged.failure << "\n" << judged.netlist << "\n" << design.json;
       continue;
     }
-    // The lint refuses only the connections of INOUT pins that may drive,
-    // which the run reports.
-    for (const std::string& error : LintErrors(judged.lint))
-      if (error.rfind(kReference, 0) != 0 || judged.out.find(", which it may drive;") == std::string::npos)
-        ADD_FAILURE() << "seeds " << seeds << ": Verilator: " << judged.lint << "\n" << judged.netlist;
+    // The lint refuses only the connections of INOUT pins that may drive
+    // (a cell's, rdio's, on a global net or holding a net twice), which
+    // the run reports.
+    for (const std::string& error : LintErrors(judged.lint)) {
+      const bool reported =
+          error.rfind(kReference, 0) == 0
+              ? judged.out.find(" is on the global net ") != std::string::npos
+              : error == kReplicate && judged.out.find(" twice, which it may drive;") != std::string::npos;
+      if (!reported) ADD_FAILURE() << "seeds " << seeds << ": Verilator: " << judged.lint << "\n" << judged.netlist;
+    }
     ASSERT_EQ(judged.printed.size(), evaluation.results.size()) << judged.netlist;
     for (std::size_t v = 0; v < judged.printed.size(); ++v)
       ASSERT_EQ(judged.printed[v].size(), evaluation.results[v].size()) << judged.netlist;
