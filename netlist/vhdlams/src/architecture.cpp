@@ -333,6 +333,7 @@ std::string VHDLgen::BitReference(std::string_view bitName) const {
 void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) {
   renamedNets_.clear();
   renamedBuses_.clear();
+  globalsBesidePorts_.clear();
   static const char* const kVisible[] = {
       "std_logic", "std_ulogic", "std_logic_vector", "std_ulogic_vector", "bit", "bit_vector", "boolean",
       "integer", "natural", "positive", "real", "time", "string", "character", "severity_level", "work",
@@ -419,6 +420,11 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
     };
     for (const netdata& record : blockNets)
       if (!record.vhdlName.empty() && record.vhdlName[0] != '\\' && !record.isArrayElement) hide(record.vhdlName, record.IsArray());
+    for (const netdata& record : blockNets) {
+      if (!record.isPort || record.IsArray() || !basicGlobals_.count(record.vhdlName)) continue;
+      if (const auto net = portNets.find(record.text); net != portNets.end() && net->second != record.text)
+        globalsBesidePorts_.insert(record.vhdlName);
+    }
     for (const auto& [cell, unused] : suffixedDeclNames) hide(LegalizeVhdlName(cell).identifier, true);
     for (const std::string_view unit : units) hide(unit, true);
   }

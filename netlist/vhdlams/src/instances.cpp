@@ -333,9 +333,15 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
       if (a && a->step != 0) {
         text += ElementReference(LegalizeVhdlName(a->name).identifier, std::to_string(actualIndex));
       } else if (a) {
-        const auto buffer = portBuffers.find(a->name);
-        const std::string actualName =
-            NetIdentifier(LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier);
+        auto buffer = portBuffers.find(a->name);
+        std::string actualName;
+        if (const std::string legal = LegalizeVhdlName(a->name).identifier;
+            buffer != portBuffers.end() && globalsBesidePorts_.count(legal)) {
+          actualName = "work.gsigdecl." + legal;  // the global net, not the port of its name
+          buffer = portBuffers.end();
+        } else {
+          actualName = NetIdentifier(LegalizeVhdlName(buffer != portBuffers.end() ? buffer->second : a->name).identifier);
+        }
         text += actualName;
         // A supply on an INOUT pin: the pin's port adds its value to the
         // net, so the supply's own value must be driven, not only its initial one.

@@ -1667,6 +1667,23 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"x"}]}]}]})",
      {"10", "11", "00", "01"}},
+    // sub's input port g is on a net of its own while sub also reads the
+    // global net g: the port hides the global there, which is referred to
+    // by its selected name.
+    {"APortNamedLikeAGlobalNetItReads",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z",{"label":"g","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"g"}]},
+                      {"label":"X1","block":"sub","pins":[{"name":"g","type":"input","net":"b"},{"name":"Y","type":"output","net":"y"},
+                        {"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["n","Y","Z",{"label":"g","global":true}],
+        "ports":[{"name":"g","type":"input","net":"n"},{"name":"Y","type":"output"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"Y"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"g"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"10", "00", "11", "01"}},
 };
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};

@@ -727,6 +727,10 @@ class VHDLgen {
   // VHDL compares them: a net, port or component of a block that differs
   // from one only in case hides it there (MakeNetNamesUnique).
   std::unordered_map<std::string, std::string, port::IHash, port::IEqual> basicGlobals_;
+  // Those of them that a scalar port of the block on another net is named
+  // exactly like: the name is the port's there, and a pin on the global net
+  // refers to it by its selected name.
+  std::unordered_set<std::string> globalsBesidePorts_;
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   // Nets of the block named like a port that is on another net, to the name
   // their records have in the tables: the label and kShadowMark (more than
