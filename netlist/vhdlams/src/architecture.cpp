@@ -264,6 +264,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
 
 void VHDLgen::JoinSharedBusBits(const Block& block, const std::string& blockName) {
   sharedBitAssignments.clear();
+  globalBitAssignments.clear();
   if (portBusModes.empty()) return;
   const auto modeOf = [&](const Kelmar::IBus& bus) -> std::string_view {
     const auto found = portBusModes.find(IndexOf(bus));
@@ -284,6 +285,13 @@ void VHDLgen::JoinSharedBusBits(const Block& block, const std::string& blockName
       const std::string& label = labelText.str();
       const std::string named = BusMemberName(*nets, label);  // the name the block knows the net by
       const std::string bit = MemberBitName(members, position);
+      // A global net on an output port's bit drives that bit, and so does a supply on an INOUT port's bit.
+      const bool drives = port::IEquals(mode, "out") || port::IEquals(mode, "buffer") ||
+                          (port::IEquals(mode, "inout") && SupplyOf(*nets) != 0);
+      if (nets->IsGlobal() && drives && label.find_first_of("[(") == std::string::npos) {
+        globalBitAssignments.emplace_back(bit, label);
+        continue;
+      }
       if (named.empty() || named == bit) continue;
       Kelmar::IteratorT<Kelmar::IBus> first;
       nets->GetIterBusesConnected(first);

@@ -181,6 +181,10 @@ void VHDLgen::WriteConcurrentAssignments() {
     Out() << "\n" << indent << BitReference(target) << " <= " << BitReference(source) << ";";
     written = true;
   }
+  for (const auto& [target, global] : globalBitAssignments) {
+    Out() << "\n" << indent << BitReference(target) << " <= " << NetIdentifier(LegalizeVhdlName(global).identifier) << ";";
+    written = true;
+  }
   if (written) Out() << "\n\n";
 }
 

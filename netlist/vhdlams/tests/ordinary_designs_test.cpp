@@ -1214,6 +1214,25 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"mux3.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A[2:0]","type":"input","nets":["A(0)","m1","m0"]},{"name":"Y","type":"output","net":"o"}]}]}]})json",
      {"100", "111", "100", "111", "110", "100", "011", "001"}},
+    // Global nets among the members of output bus ports drive their bits:
+    // sb's Y[1] is the power net, Z[1] ground and Z[2] the global G (which
+    // top drives, hidden in sb by its net g); si's INOUT Y[1] is ground.
+    {"GlobalNetsOnOutputBusPortBits",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z0","z1","z2","n1","n0","w1","w0",{"label":"G","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z0","type":"output"},{"name":"z1","type":"output"},{"name":"z2","type":"output"},{"name":"w1","type":"output"},{"name":"w0","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"G"}]},
+                      {"label":"X1","block":"sb","pins":[{"name":"i","type":"input","net":"a"},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]},{"name":"Z[0:2]","type":"output","nets":["z0","z1","z2"]}]},
+                      {"label":"X2","block":"si","pins":[{"name":"i","type":"input","net":"a"},{"name":"Y[1:0]","type":"bidirectional","nets":["n1","n0"]}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"n1"},{"name":"Y","type":"output","net":"w1"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"n0"},{"name":"Y","type":"output","net":"w0"}]}]},
+       {"name":"sb","nets":["i","o","g",{"label":"VDD","global":true,"type":"power"},{"label":"GND","global":true,"type":"ground"},{"label":"G","global":true}],"buses":[{"label":"Y[1:0]","nets":["VDD","o"]},{"label":"Z[0:2]","nets":["o","GND","G"]}],
+        "ports":[{"name":"i","type":"input"},{"name":"Y[1:0]","type":"output","bus":"Y[1:0]"},{"name":"Z[0:2]","type":"output","bus":"Z[0:2]"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"g"}]}]},
+       {"name":"si","nets":["i","o",{"label":"GND","global":true,"type":"ground"}],"buses":[{"label":"Y[1:0]","nets":["GND","o"]}],
+        "ports":[{"name":"i","type":"input"},{"name":"Y[1:0]","type":"bidirectional","bus":"Y[1:0]"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"1110101", "1110001", "1000100", "1000000"}},
     // Instance labels named like the spare signal, the configuration, the
     // package, the library WORK, a component of the block; labels n5 and N5
     // beside a net n5, and a label n5_1 that a renamed one must not take.
