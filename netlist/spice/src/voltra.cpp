@@ -66,7 +66,6 @@ void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
     }
     WriteByModel(comp, /*topLevel=*/true);
   });
-  CopyNodeNetNames();
 
   WriteAnalyses();  // writes nothing in the subcircuits-last form
   if (settings.writeDictionary) WriteDictionary(false);
@@ -78,6 +77,7 @@ void CVoltraSpiceGen::WriteNetlist(CSpiceDesign& design) {
   if (!settings.voltraSubcktsLast) netlist << "*.END" << "\n";
   WriteGlobals();
   if (!FinishNetlistText()) return;
+  CopyNodeNetNames();
   WriteNetUidMap(topName);
 }
 
@@ -94,7 +94,6 @@ void CVoltraSpiceGen::WriteSubckt(CSpiceBlock* block) {
     AddUidEntry(comp, name);
     WriteByModel(comp, /*topLevel=*/false);
   });
-  CopyNodeNetNames();
   if (settings.writeDictionary) WriteDictionary(true);
   WriteInitialConditions(*block);
   netlist << ".ENDS\n" << "\n";
@@ -134,6 +133,9 @@ void CVoltraSpiceGen::WriteByModel(const CSpiceComp& comp, bool topLevel) {
   }
 }
 
+// The node names of every block, read with the design, go in once, after
+// every element and instance (they win over an element's entry of the same
+// key); once a block, they cost the whole table per block.
 void CVoltraSpiceGen::CopyNodeNetNames() {
   if (!tables) return;
   for (const auto& [key, value] : tables->nodeNetNames) netUidMap[key] = value;
