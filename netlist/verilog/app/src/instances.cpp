@@ -169,7 +169,7 @@ CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, 
   // block's own name is the module's name as it stands (alu.v2).
   if (factory->IsCaseSensitive()) ReadHDLFileAttributes(component, *instance, model);
   const bool isBlock = !blockName.empty() && model == blockName;
-  instance->SetName(moduleNames.Of(isBlock ? model : StripExtension(model)));
+  instance->SetName(isBlock ? moduleNames.Of(model) : moduleNames.OfCell(StripExtension(model)));
 
   instance->GetPorts() = BuildComponentPinPorts(component, noBus);
   if (child.IsValid() || component->GetChildBlock(child)) LeaveOutStrayPins(*instance, child);

@@ -57,6 +57,20 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
   }
 }
 
+// The hierarchy nodes of the block of `index` take the name `name`.
+void RenameBlockNodes(const HierarchyRoots& roots, const Kelmar::Index& index, const std::string& name) {
+  std::vector<kelmar2hdl::CBlockHierarchyNode*> pending;
+  for (const auto& tree : roots.Trees()) {
+    pending.push_back(tree.get());
+    while (!pending.empty()) {
+      kelmar2hdl::CBlockHierarchyNode* node = pending.back();
+      pending.pop_back();
+      if (node->GetBlockIndex() == index) node->SetName(name);
+      for (kelmar2hdl::CBlockHierarchyNode* child : node->GetChildren()) pending.push_back(child);
+    }
+  }
+}
+
 // A global net that the module refers to in the unit of the global signals
 // (a supply too when that unit is named by option).
 bool IsReference(const SSignalName& signal, bool suppliesQualified) {
@@ -398,10 +412,26 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
     std::string legal = module->GetNameObject()->GetName();
     built.push_back({std::move(module), std::move(legal)});
   }
+  {
+    std::vector<CHDLModulePtr> all;
+    all.reserve(built.size());
+    for (const Built& each : built) all.push_back(each.module);
+    const std::vector<const CHDLModule*> renamed = RenameBlocksNamedLikeCells(all);
+    // The nodes of a renamed block (not those of the cell of its old name)
+    // take its new name, by which its module is assigned to them.
+    for (const CHDLModule* module : renamed) {
+      const auto at = std::find_if(built.begin(), built.end(), [&](const Built& each) { return each.module.get() == module; });
+      Kelmar::Index index;
+      chosen[static_cast<std::size_t>(at - built.begin())]->GetIndex(index);
+      RenameBlockNodes(roots, index, module->GetNameObject()->GetName());
+      at->legalBlockName = module->GetNameObject()->GetName();
+    }
+  }
   // INOUT pins once every module is built: a pin on a net met twice looks
-  // at the bits its block drives.
+  // at the bits its block drives (a block by its module's name, which its
+  // instances give).
   DrivenBits drivenBits;
-  for (const Built& each : built) drivenBits.Add(each.legalBlockName, each.module.get());
+  for (const Built& each : built) drivenBits.Add(each.module->GetNameObject()->GetName(), each.module.get());
   for (const Built& each : built) JoinInOutPins(*each.module, noBus, suppliesQualified, drivenBits);
   // The tables that gave each pin and net one object are not needed once
   // every module is built: they go before the names are made unique, whose

@@ -150,8 +150,20 @@ ModuleNames::ModuleNames(const std::vector<std::string>& blocks) {
     const std::string& legal = TextOf(name);
     if (TookKeywordV(legal, raw) || !set.Insert(legal)) later.emplace_back(&raw, std::move(name));
   }
-  for (const auto& [raw, name] : later)
-    if (HDLNamePtr fresh = MakeUniqueName(set, name)) m_renamed.emplace(*raw, std::move(fresh));
+  for (const auto& [raw, name] : later) {
+    HDLNamePtr own = name;
+    if (HDLNamePtr fresh = MakeUniqueName(set, name)) {
+      m_renamed.emplace(*raw, fresh);
+      own = std::move(fresh);
+    }
+    m_names.try_emplace(*raw, own);
+  }
+  m_legal.reserve(blocks.size());
+  for (const std::string& raw : blocks) {
+    auto [entry, made] = m_names.try_emplace(raw);
+    if (made) entry->second = factory->CreateName(raw);
+    m_legal.insert(TextOf(entry->second));
+  }
 }
 
 const ModuleNames& ModuleNames::None() {
@@ -160,8 +172,60 @@ const ModuleNames& ModuleNames::None() {
 }
 
 HDLNamePtr ModuleNames::Of(const std::string& raw) const {
-  const auto renamed = m_renamed.find(raw);
-  return renamed != m_renamed.end() ? renamed->second : GetObjectFactory()->CreateName(raw);
+  const auto own = m_names.find(raw);
+  return own != m_names.end() ? own->second : GetObjectFactory()->CreateName(raw);
+}
+
+HDLNamePtr ModuleNames::OfCell(const std::string& raw) const {
+  HDLNamePtr name = GetObjectFactory()->CreateName(raw);
+  if (m_legal.count(TextOf(name)) == 0) return name;
+  return GetObjectFactory()->CreateVerbatimName(TextOf(name));
+}
+
+std::vector<const CHDLModule*> RenameBlocksNamedLikeCells(const std::vector<CHDLModulePtr>& modules) {
+  std::unordered_map<std::string_view, CHDLModule*> byName;
+  byName.reserve(modules.size());
+  for (const CHDLModulePtr& module : modules)
+    if (module && module->GetNameObject()) byName.emplace(TextOf(module->GetNameObject()), module.get());
+  // A cell's instance has a name object of its own (ModuleNames::OfCell);
+  // a block's shares its module's.
+  std::vector<CHDLModule*> clashing;
+  std::unordered_set<const CHDLModule*> seen;
+  for (const CHDLModulePtr& module : modules) {
+    if (!module) continue;
+    for (const CHDLModulePtr& instance : std::as_const(*module).GetInstances()) {
+      if (!instance || !instance->GetNameObject()) continue;
+      const auto block = byName.find(TextOf(instance->GetNameObject()));
+      if (block == byName.end() || block->second->GetNameObject() == instance->GetNameObject()) continue;
+      if (seen.insert(block->second).second) clashing.push_back(block->second);
+    }
+  }
+  if (clashing.empty()) return {};
+  NameSet taken;
+  for (const CHDLModulePtr& module : modules) {
+    if (!module) continue;
+    if (module->GetNameObject()) ReserveName(taken, TextOf(module->GetNameObject()));
+    for (const CHDLModulePtr& instance : std::as_const(*module).GetInstances())
+      if (instance && instance->GetNameObject()) ReserveName(taken, TextOf(instance->GetNameObject()));
+  }
+  std::unordered_map<const HDLName*, HDLNamePtr> fresh;
+  for (CHDLModule* block : clashing) {
+    const HDLNamePtr old = block->GetNameObject();
+    HDLNamePtr name = MakeUniqueName(taken, old);
+    CNetlistLog::Instance().Print("WARNING: Block " + TextOf(old) + " is named like a cell the design places; its module is written " +
+                                  TextOf(name) + "." + "\n");
+    block->SetName(name);
+    fresh.emplace(old.get(), std::move(name));
+  }
+  for (const CHDLModulePtr& module : modules) {
+    if (!module) continue;
+    for (const CHDLModulePtr& instance : std::as_const(*module).GetInstances()) {
+      if (!instance || !instance->GetNameObject()) continue;
+      const auto renamed = fresh.find(instance->GetNameObject().get());
+      if (renamed != fresh.end()) instance->SetName(renamed->second);
+    }
+  }
+  return {clashing.begin(), clashing.end()};
 }
 
 namespace {
@@ -489,16 +553,29 @@ const std::string& DesignName(const CHDLPort& port) {
 
 namespace {
 
-// A pin of a block's instance has its port's range, which the block's
-// nets may have set apart from the name both are written with (a port
-// P[2:0] on a bus of two nets is P[1:0]): bit by bit, each bit of the pin
-// then meets the port's bit of its name.
-void TakeRangeOf(CHDLPort& pin, const CHDLPort& port) {
+// A pin of a block's instance on as many nets as its port has bits takes
+// the port's range, which the block's nets may have set apart from the name
+// both are written with (a port P[2:0] on a bus of two nets is P[1:0]): bit
+// by bit, each bit of the pin then meets the port's bit of its name. A pin
+// on more or fewer nets than that keeps its range and is reported: the nets
+// meet the port's bits from the last, as Verilog joins a connection.
+void TakeRangeOf(CHDLPort& pin, const CHDLPort& port, const CHDLModule& parent, const CHDLModule& instance,
+                 const CHDLModule& block) {
   const SSignalName& own = port.GetSignalName();
   const SSignalName& range = pin.GetSignalName();
   if (own.d_kind != 2 || (range.d_kind == 2 && range.d_first == own.d_first && range.d_second == own.d_second &&
                           range.d_width == own.d_width))
     return;
+  const std::size_t nets = pin.GetConnectionRecords().size();
+  if (nets != static_cast<std::size_t>(own.d_width)) {
+    if (nets != 0)
+      CNetlistLog::Instance().Print("WARNING: Block " + TextOf(parent.GetNameObject()) + ": pin " + DesignName(pin) +
+                                    " of " + TextOf(instance.GetInstanceName()) + " is on " + std::to_string(nets) +
+                                    (nets == 1 ? " net" : " nets") + ", but port " + DesignName(port) + " of block " + TextOf(block.GetNameObject()) +
+                                    " has " + std::to_string(own.d_width) +
+                                    " bits; they meet from the last bit, as Verilog joins them." + "\n");
+    return;
+  }
   SSignalName signal = range;
   signal.d_kind = own.d_kind;
   signal.d_first = own.d_first;
@@ -533,7 +610,7 @@ void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
         if (found == entry->second.end()) continue;
         const CHDLPort& port = *found->second;
         if (TextOf(port.GetNameObject()) != TextOf(pin->GetNameObject())) pin->SetName(port.GetNameObject());
-        TakeRangeOf(*pin, port);
+        TakeRangeOf(*pin, port, *module, *instance, *block->second);
       }
     }
   }

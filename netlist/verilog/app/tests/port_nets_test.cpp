@@ -246,6 +246,17 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"R","block":"rd","pins":[{"name":"b","net":"b"},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
      {"01", "11", "00", "10"}},
+    // A block inv (two of the cell inv) beside the cell inv in top: the
+    // block's module steps aside (vinv), the cell keeps its name.
+    {"BlockNamedLikeACell",
+     R"({"blocks":[
+        {"name":"inv","nets":["A","Y","m"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"m"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"Y"}]}]},
+        {"name":"top","nets":["a","y","z"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"X1","block":"inv","pins":[{"name":"A","net":"a"},{"name":"Y","net":"y"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"01", "10"}},
     // A ground net as a member of a bus.
     {"SupplyInABus",
      R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y1","y0"],
@@ -1044,6 +1055,46 @@ TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
   // X1 and X2 share the module's wire of G.
   EXPECT_EQ(text.find("vG_inout"), std::string::npos) << text;
   EXPECT_NE(text.find(".P({va,a_inout})"), std::string::npos) << text;
+}
+
+// A pin on fewer nets than its port has bits (P[1:0] on two nets, the
+// port P[1:0] on three, so three bits wide), and an input port on a global
+// net, which the block reads itself: each is reported with its block, and
+// Icarus takes the netlist in every mode.
+TEST_F(PortReports, ShapesVerilogJoinsItsOwnWayAreReported) {
+  testkit::WriteWholeFile("database/design.json", R"({"blocks":[
+      {"name":"c","nets":["k2","k1","k0","o2","o1","o0",{"label":"G","global":true}],
+       "ports":[{"name":"P[1:0]","type":"input","nets":["k2","k1","k0"]},{"name":"a","type":"input","net":"G"},
+                {"name":"Q[2:0]","type":"output","nets":["o2","o1","o0"]}],
+       "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"k2"},{"name":"Y","type":"output","net":"o2"}]},
+                     {"label":"U2","name":"nand2","pins":[{"name":"A","type":"input","net":"k1"},{"name":"B","type":"input","net":"G"},
+                                                          {"name":"Y","type":"output","net":"o1"}]},
+                     {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o0"}]}]},
+      {"name":"top","nets":["i1","i0","O2","O1","O0"],
+       "ports":[{"name":"i1","type":"input"},{"name":"i0","type":"input"},{"name":"O2","type":"output"},{"name":"O1","type":"output"},
+                {"name":"O0","type":"output"}],
+       "components":[{"label":"X1","block":"c","pins":[{"name":"P[1:0]","type":"input","nets":["i1","i0"]},{"name":"a","net":"i1"},
+                                                        {"name":"Q[2:0]","type":"output","nets":["O2","O1","O0"]}]}]}]})");
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    fs::remove_all("genhdl");
+    std::vector<std::string> args{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"};
+    args.insert(args.end(), mode.args.begin(), mode.args.end());
+    const testkit::ProgramRun run = testkit::RunProgram(args, ".");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("WARNING: Block top: pin P[1:0] of X1 is on 2 nets, but port P[1:0] of block c has 3 bits; "
+                           "they meet from the last bit, as Verilog joins them.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("WARNING: Block c: port a is on the global net G; the block reads G itself, which what its "
+                           "instances connect to a does not reach.\n"),
+              std::string::npos)
+        << run.out;
+    testkit::WriteWholeFile("cells.v", gatedesign::VerilogCells(BitByBit(mode)));
+    std::vector<std::string> files = NetlistFiles("genhdl/database.v");
+    files.push_back("cells.v");
+    EXPECT_EQ(CompileWithIcarus(files, ".", ""), "");
+  }
 }
 
 // A bidirectional port whose net has another label is reported as an

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <hdl/module.h>
@@ -66,13 +67,28 @@ class ModuleNames {
   static const ModuleNames& None();
   // The name object of the module of the raw name (a renamed one, or the
   // name as the factory makes it).
+  // Every block's own name object: its instances share it.
   kelmar2hdl::HDLNamePtr Of(const std::string& raw) const;
+  // The name object of a cell's module: one of its own where the cell is
+  // named like a block's module, so that RenameBlocksNamedLikeCells tells
+  // the cell's instances from the block's.
+  kelmar2hdl::HDLNamePtr OfCell(const std::string& raw) const;
   // The new legal names of the renamed blocks, by raw name.
   const std::unordered_map<std::string, kelmar2hdl::HDLNamePtr>& Renamed() const { return m_renamed; }
 
  private:
   std::unordered_map<std::string, kelmar2hdl::HDLNamePtr> m_renamed;
+  std::unordered_map<std::string, kelmar2hdl::HDLNamePtr> m_names;  // every block's, by raw name
+  std::unordered_set<std::string> m_legal;                          // the blocks' module names
 };
+
+// A block whose module is named like a cell that an instance places (a
+// block inv beside the cell inv) would be a second module of that name:
+// the block's module and its instances take "v" in front until the name is
+// free among the modules and the cells, and the run says so. Run once every
+// module is built, before the names inside the modules are made unique.
+// Returns the renamed modules.
+std::vector<const kelmar2hdl::CHDLModule*> RenameBlocksNamedLikeCells(const std::vector<kelmar2hdl::CHDLModulePtr>& modules);
 
 // Instance labels are made unique as the netlist writes them: with the -p
 // prefix `prefix` in front (a label whose prefixed form is taken gets v in
