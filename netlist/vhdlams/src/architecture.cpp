@@ -371,8 +371,17 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
       extendedTaken.insert(record.vhdlName);
       (record.IsArray() ? busPorts : scalarPorts).insert(record.vhdlName);
     }
-  // So are those of the global nets written apart from a case twin (\g\ beside G).
+  // So are those of the global nets written apart from a case twin (\g\ beside G),
+  // and of the components declared as extended identifiers (a block named work).
   for (const auto& [legal, extended] : renamedGlobals_) extendedTaken.insert(extended);
+  for (const auto& [cell, unused] : suffixedDeclNames) {
+    if (const auto entity = entityNames_.find(cell); entity != entityNames_.end() && !entity->second.empty() &&
+                                                      entity->second[0] == '\\') {
+      extendedTaken.insert(entity->second);
+    } else if (const std::string legal = LegalizeVhdlName(cell).identifier; port::IEquals(legal, "work")) {
+      extendedTaken.insert(ExtendedIdentifier(legal));
+    }
+  }
   for (netdata& record : blockNets) {
     const std::uint32_t at = position++;
     const std::string& name = record.vhdlName;
