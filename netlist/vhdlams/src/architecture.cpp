@@ -285,12 +285,18 @@ void VHDLgen::JoinSharedBusBits(const Block& block, const std::string& blockName
       const std::string& label = labelText.str();
       const std::string named = BusMemberName(*nets, label);  // the name the block knows the net by
       const std::string bit = MemberBitName(members, position);
-      // A global net on an output port's bit drives that bit, and so does a supply on an INOUT port's bit.
-      const bool drives = port::IEquals(mode, "out") || port::IEquals(mode, "buffer") ||
-                          (port::IEquals(mode, "inout") && SupplyOf(*nets) != 0);
-      if (nets->IsGlobal() && drives && label.find_first_of("[(") == std::string::npos) {
-        globalBitAssignments.emplace_back(bit, label);
-        continue;
+      // A global net on an output port's bit drives that bit, and so does a
+      // supply on an INOUT port's bit; an input port's bit drives a global
+      // net that is no supply (its readers here and elsewhere read the port).
+      if (nets->IsGlobal() && label.find_first_of("[(") == std::string::npos) {
+        const bool supply = SupplyOf(*nets) != 0;
+        const bool drives = port::IEquals(mode, "out") || port::IEquals(mode, "buffer") ||
+                            (port::IEquals(mode, "inout") && supply);
+        const bool driven = port::IEquals(mode, "in") && !supply;
+        if (drives || driven) {
+          globalBitAssignments.push_back({bit, label, driven});
+          continue;
+        }
       }
       if (named.empty() || named == bit) continue;
       Kelmar::IteratorT<Kelmar::IBus> first;

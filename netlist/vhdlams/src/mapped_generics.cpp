@@ -181,8 +181,10 @@ void VHDLgen::WriteConcurrentAssignments() {
     Out() << "\n" << indent << BitReference(target) << " <= " << BitReference(source) << ";";
     written = true;
   }
-  for (const auto& [target, global] : globalBitAssignments) {
-    Out() << "\n" << indent << BitReference(target) << " <= " << NetIdentifier(LegalizeVhdlName(global).identifier) << ";";
+  for (const GlobalBit& bit : globalBitAssignments) {
+    const std::string portBit = BitReference(bit.bit);
+    const std::string global = NetIdentifier(LegalizeVhdlName(bit.global).identifier);
+    Out() << "\n" << indent << (bit.drivesGlobal ? global : portBit) << " <= " << (bit.drivesGlobal ? portBit : global) << ";";
     written = true;
   }
   if (written) Out() << "\n\n";

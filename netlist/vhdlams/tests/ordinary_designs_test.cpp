@@ -1252,6 +1252,20 @@ const GateRow kGateRows[] = {
         "ports":[{"name":"i","type":"input"},{"name":"Y[1:0]","type":"bidirectional","bus":"Y[1:0]"}],
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]}]})",
      {"1110101", "1110001", "1000100", "1000000"}},
+    // sp's input bus port P[1:0] has the global net G as its bit 1: the
+    // parent's net b drives G, which rot2 in sp and the inverter in rd read.
+    {"GlobalNetOnAnInputBusPortBit",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sp","pins":[{"name":"P[1:0]","type":"input","nets":["b","a"]},{"name":"O[1:0]","type":"output","nets":["y1","y0"]}]},
+                      {"label":"X2","block":"rd","pins":[{"name":"o","type":"output","net":"z"}]}]},
+       {"name":"sp","nets":["i","o1","o0",{"label":"G","global":true}],"buses":[{"label":"P[1:0]","nets":["G","i"]}],
+        "ports":[{"name":"P[1:0]","type":"input","bus":"P[1:0]"},{"name":"O[1:0]","type":"output","nets":["o1","o0"]}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"P[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]}]},
+       {"name":"rd","nets":["o",{"label":"G","global":true}],
+        "ports":[{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"011", "000", "111", "100"}},
     // Instance labels named like the spare signal, the configuration, the
     // package, the library WORK, a component of the block; labels n5 and N5
     // beside a net n5, and a label n5_1 that a renamed one must not take.

@@ -637,8 +637,15 @@ class VHDLgen {
   StringMap portMapLines;       // sort key of a formal to its association text
   std::unordered_map<std::uint64_t, std::string> portBusModes;  // bus of a bus port (IndexOf) to the port's mode
   std::vector<std::pair<std::string, std::string>> sharedBitAssignments;  // target and source bits, D[3] form
-  // Bits of output bus ports whose member is a global net (a supply): the bit, D[3] form, and the global's label.
-  std::vector<std::pair<std::string, std::string>> globalBitAssignments;
+  // Bits of bus ports whose member is a global net: the bit (D[3] form), the
+  // global's label, and whether the bit drives the global (an input's bit)
+  // or the global the bit (an output's, or a supply on an INOUT one's).
+  struct GlobalBit {
+    std::string bit;
+    std::string global;
+    bool drivesGlobal = false;
+  };
+  std::vector<GlobalBit> globalBitAssignments;
   // Supply nets on INOUT pins of the block's instances, with the value the
   // architecture drives them with ('0' or '1').
   std::map<std::string, char> supplyDrives;
