@@ -169,10 +169,14 @@ CHDLModulePtr BuildInstance(const Kelmar::ContainerT<Kelmar::IComp>& component, 
   // block's own name is the module's name as it stands (alu.v2).
   if (factory->IsCaseSensitive()) ReadHDLFileAttributes(component, *instance, model);
   const bool isBlock = !blockName.empty() && model == blockName;
-  instance->SetName(isBlock ? moduleNames.Of(model) : moduleNames.OfCell(StripExtension(model)));
+  // A component of a block (whatever module an attribute names for it) is
+  // no cell: only a leaf takes a cell's name of its own.
+  const bool hasChild = child.IsValid() || component->GetChildBlock(child);
+  const std::string module = isBlock ? model : StripExtension(model);
+  instance->SetName(hasChild ? moduleNames.Of(module) : moduleNames.OfCell(module));
 
   instance->GetPorts() = BuildComponentPinPorts(component, noBus);
-  if (child.IsValid() || component->GetChildBlock(child)) LeaveOutStrayPins(*instance, child);
+  if (hasChild) LeaveOutStrayPins(*instance, child);
 
   const bool generics = CGenericsSettings::Instance().IsEnabled();
   if (generics || project) {

@@ -257,6 +257,16 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"inv","pins":[{"name":"A","net":"a"},{"name":"Y","net":"y"}]},
                        {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"z"}]}]}]})",
      {"01", "10"}},
+    // An instance of the block alu whose model attribute names alu: it is
+    // the block's, no cell named like it, and the module keeps its name.
+    {"BlockInstanceWithAModelAttributeOfItsBlock",
+     R"({"blocks":[
+        {"name":"alu","nets":["a","y"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["a","y","z"],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"X1","block":"alu","attributes":{"HDL Model":"alu"},"pins":[{"name":"a","net":"a"},{"name":"y","net":"y"}]},
+                       {"label":"X2","block":"alu","pins":[{"name":"a","net":"y"},{"name":"y","net":"z"}]}]}]})",
+     {"10", "01"}},
     // A ground net as a member of a bus.
     {"SupplyInABus",
      R"({"blocks":[{"name":"top","nets":["a",{"label":"GND","global":true,"type":"ground"},"y1","y0"],
