@@ -70,7 +70,9 @@ std::string LibraryAndHeaderBlock(const profile::IniFile& ini, bool baseMode, st
 }
 
 // The sources file is written once; its entries leave the ini file only
-// when the file exists afterwards, so that they are never lost.
+// when the file is there afterwards, so that they are never lost. Only a
+// regular file is the sources file: a FIFO, a device or a folder of its
+// name holds no entries, and is neither written through nor replaced.
 bool WriteSourcesFile(std::string_view designName, const profile::IniFile& ini, const std::string& iniPath) {
   std::string text;
   for (const std::string& entry : ini.ReadSection("BaseSource")) text += entry + "\n";
@@ -79,16 +81,19 @@ bool WriteSourcesFile(std::string_view designName, const profile::IniFile& ini, 
   std::error_code ignored;
   fs::create_directories(folder, ignored);
   const std::string path = (folder / (safeName + "_sources.spi")).string();
-  if (!fs::exists(path, ignored)) {
+  std::string why;
+  if (!fs::is_regular_file(path, ignored)) {
     port::AtomicFile file(path);
     if (file.IsOpen()) {
       file.Write(text);
       CommitOrReport(file);
+    } else {
+      why = " (" + file.Error() + ")";
     }
   }
-  if (!fs::exists(path, ignored)) {
-    PrintText(FormatText("Warning: the sources file %s could not be written; the [BaseSource] entries stay in %s\n",
-                         {path, iniPath}));
+  if (!fs::is_regular_file(path, ignored)) {
+    PrintText(FormatText("Warning: the sources file %s could not be written%s; the [BaseSource] entries stay in %s\n",
+                         {path, why, iniPath}));
     return false;
   }
   return ClearBaseSourceSection(iniPath);

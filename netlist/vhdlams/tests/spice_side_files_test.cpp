@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -185,14 +187,51 @@ TEST_F(BaseSources, AnExistingSourcesFileKeepsItsContent) {
   EXPECT_FALSE(ini.HasSection("BaseSource"));
 }
 
-TEST_F(BaseSources, TheIniKeepsItsSourcesWhenTheFileCannotBeWritten) {
-  testkit::WriteWholeFile("genhdl", "a file where the folder should be");
+// The ini keeps its sources when no regular sources file holds them after
+// the run: the file could not be made (a file where its folder should be),
+// or something else stands at its name (a FIFO, a device node, a folder),
+// which is left as it is and never taken for the sources file.
+struct SourcesPlace {
+  const char* name;
+  void (*make)();
+};
+
+class SourcesNotWritten : public BaseSources, public ::testing::WithParamInterface<SourcesPlace> {};
+
+TEST_P(SourcesNotWritten, TheIniKeepsItsSources) {
+  GetParam().make();
+  struct stat before {};
+  const bool placed = ::lstat(kSources, &before) == 0;
+  ::alarm(30);  // a FIFO written through would hold the run here
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(Write().iniChanged);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Warning: the sources file genhdl/top/top_sources.spi"),
-            std::string::npos);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::alarm(0);
+  EXPECT_NE(said.find("Warning: the sources file genhdl/top/top_sources.spi could not be written"), std::string::npos)
+      << said;
   EXPECT_EQ(testkit::ReadWholeFile("sknetlister.ini"), kIni);
+  struct stat after {};
+  EXPECT_EQ(::lstat(kSources, &after) == 0, placed);
+  EXPECT_EQ(after.st_mode, before.st_mode);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SourcesNotWritten,
+    ::testing::Values(
+        SourcesPlace{"FileWhereTheFolderShouldBe",
+                     [] { testkit::WriteWholeFile("genhdl", "a file where the folder should be"); }},
+        SourcesPlace{"Fifo",
+                     [] {
+                       fs::create_directories("genhdl/top");
+                       ASSERT_EQ(::mkfifo("genhdl/top/top_sources.spi", 0644), 0);
+                     }},
+        SourcesPlace{"DeviceNode",
+                     [] {
+                       fs::create_directories("genhdl/top");
+                       ASSERT_EQ(::mknod("genhdl/top/top_sources.spi", S_IFCHR | 0666, ::makedev(1, 3)), 0);
+                     }},
+        SourcesPlace{"Folder", [] { fs::create_directories("genhdl/top/top_sources.spi"); }}),
+    [](const ::testing::TestParamInfo<SourcesPlace>& info) { return std::string(info.param.name); });
 
 TEST(SimwireCommand, WordsWithShellCharactersAreQuoted) {
   EXPECT_EQ(CommandLineText({"/bin/simwire", "-_", "-h", "-L1,2", "top", "-jC:\\p"}),
