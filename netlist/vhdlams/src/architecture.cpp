@@ -285,13 +285,12 @@ void VHDLgen::JoinSharedBusBits(const Block& block, const std::string& blockName
       const std::string& label = labelText.str();
       const std::string named = BusMemberName(*nets, label);  // the name the block knows the net by
       const std::string bit = MemberBitName(members, position);
-      // A global net on an output port's bit drives that bit, and so does a
-      // supply on an INOUT port's bit; an input port's bit drives a global
-      // net that is no supply (its readers here and elsewhere read the port).
+      // A global net on an output or INOUT port's bit drives that bit (an
+      // INOUT one is reported); an input port's bit drives a global net that
+      // is no supply (its readers here and elsewhere read the port).
       if (nets->IsGlobal() && label.find_first_of("[(") == std::string::npos) {
         const bool supply = SupplyOf(*nets) != 0;
-        const bool drives = port::IEquals(mode, "out") || port::IEquals(mode, "buffer") ||
-                            (port::IEquals(mode, "inout") && supply);
+        const bool drives = port::IEquals(mode, "out") || port::IEquals(mode, "buffer") || port::IEquals(mode, "inout");
         const bool driven = port::IEquals(mode, "in") && !supply;
         if (drives || driven) {
           globalBitAssignments.push_back({bit, label, driven});

@@ -86,6 +86,9 @@ constexpr StoredMessage kMessages[] = {
     {kMsgListPortOneWay,
      "Warning: block %s: INOUT port %s lists its nets; VHDL cannot join its bits to them both ways, so each bit only "
      "drives its net.\n"},
+    {kMsgGlobalPortOneWay,
+     "Warning: block %s: INOUT port %s is on the global net %s; VHDL cannot join them both ways, so the global net "
+     "only drives the port.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

@@ -495,6 +495,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       std::string identifier = source.identifier;
       Kelmar::ContainerT<Kelmar::IPort> dbPort;
       std::optional<std::uint64_t> portBus;
+      std::string globalNet;  // a global net of the port's that is no supply
       if (isBlock) {
         source.portComp->GetAssociatedPort(dbPort);
         const std::string p = SeparateBusPortName(BlockPortName(*dbPort), busPortKeys);
@@ -508,6 +509,8 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         Kelmar::IteratorT<Kelmar::IBus> buses;
         dbPort->GetIterNetsConnected(nets);
         dbPort->GetIterBusesConnected(buses);
+        for (Kelmar::IteratorT<Kelmar::INet> each = nets; each.IsValid() && globalNet.empty(); ++each)
+          if (each->IsGlobal() && SupplyOf(*each) == 0) globalNet = std::string(each->LabelView());
         std::string connected;
         Kelmar::IteratorT<Kelmar::INet> second = nets;
         if (second.IsValid()) ++second;
@@ -575,6 +578,14 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       if (mode.empty()) mode = kUnknownPortMode;  // a port clause needs a mode
       record.mode = mode;
       if (portBus) portBusModes[*portBus] = mode;
+      // An INOUT port on a global net: the global drives the port, and what
+      // the parent drives on the port's net does not reach the global.
+      if (!globalNet.empty() && record.kind == kSignal && port::IEquals(port::TrimView(mode), "inout")) {
+        Block self;
+        Kelmar::String blockName;
+        if (source.portComp->GetParentBlock(self) && self.IsValid()) self->GetName(blockName);
+        PrintMessage(kMsgGlobalPortOneWay, {blockName.str(), portName, globalNet});
+      }
       if (!listedNets.empty()) {
         // Output bits are assigned from their nets; input bits drive theirs,
         // and so do INOUT bits, which VHDL cannot join to separate nets

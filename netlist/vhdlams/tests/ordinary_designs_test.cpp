@@ -928,6 +928,27 @@ struct GateRow {
   std::vector<std::string> expected;
 };
 
+// sps's INOUT port P and bit 1 of spb's INOUT bus port P[1:0] are on the
+// global net G, which drv drives: VHDL cannot join a port to a global net
+// both ways, so G drives the ports (reported) and the parent reads them.
+constexpr const char* kInoutPortsOnAGlobalNet =
+    R"({"blocks":[{"name":"top","nets":["a","b","n","m","y","z","y1","y0","w"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"w","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"X2","block":"sps","pins":[{"name":"P","type":"bidirectional","net":"n"},{"name":"o","type":"output","net":"y"}]},
+                      {"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"z"}]},
+                      {"label":"X3","block":"spb","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["m","b"]},{"name":"O[1:0]","type":"output","nets":["y1","y0"]}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"w"}]}]},
+       {"name":"drv","nets":["i",{"label":"G","global":true}],
+        "ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"G"}]}]},
+       {"name":"sps","nets":["o",{"label":"G","global":true}],
+        "ports":[{"name":"P","type":"bidirectional","net":"G"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]},
+       {"name":"spb","nets":["i","o1","o0",{"label":"G","global":true}],"buses":[{"label":"P[1:0]","nets":["G","i"]}],
+        "ports":[{"name":"P[1:0]","type":"bidirectional","bus":"P[1:0]"},{"name":"O[1:0]","type":"output","nets":["o1","o0"]}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"P[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]}]}]})";
+
 const GateRow kGateRows[] = {
     // rot2's A[1:0] lists its nets: A[1] is b, A[0] is a; Y[1] = A[0], Y[0] = ~A[1].
     {"PinListingItsNets",
@@ -1266,6 +1287,7 @@ const GateRow kGateRows[] = {
         "ports":[{"name":"o","type":"output"}],
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]}]})",
      {"011", "000", "111", "100"}},
+    {"InoutPortsOnAGlobalNet", kInoutPortsOnAGlobalNet, {"11001", "11101", "00010", "00110"}},
     // Instance labels named like the spare signal, the configuration, the
     // package, the library WORK, a component of the block; labels n5 and N5
     // beside a net n5, and a label n5_1 that a renamed one must not take.
@@ -1737,6 +1759,17 @@ const GateRow kGateRows[] = {
                         "pins":[{"name":"A","type":"input","net":"g"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"10", "00", "11", "01"}},
 };
+
+TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {
+  WriteDesign(kInoutPortsOnAGlobalNet);
+  ASSERT_EQ(Netlist("top"), "");
+  EXPECT_EQ(run.err,
+            "Warning: block sps: INOUT port P is on the global net G; VHDL cannot join them both ways, so the global "
+            "net only drives the port.\n"
+            "Warning: block spb: INOUT port P[1:0] is on the global net G; VHDL cannot join them both ways, so the "
+            "global net only drives the port.\n"
+            "VHDL-AMS netlisting succeeded.\n");
+}
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
 

@@ -97,6 +97,7 @@ enum MessageNumber : int {
   kMsgBusWithoutName = 54,
   kMsgDeclarationConflict = 55,
   kMsgListPortOneWay = 56,
+  kMsgGlobalPortOneWay = 57,
 };
 
 }  // namespace vhdlams
