@@ -187,16 +187,37 @@ bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 &&
 
 // Each folder is swept once in a run, at its first temporary file (known
 // by its device and inode: a relative name may name another folder later).
-void SweepOnce(const std::string& folder) {
+// True the first time it is asked for that folder.
+bool FirstSweep(const struct stat& folder) {
   static std::mutex mutex;
   static auto* swept = new std::set<std::pair<dev_t, ino_t>>;
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!swept->emplace(st.st_dev, st.st_ino).second) return;
+  std::lock_guard<std::mutex> lock(mutex);
+  return swept->emplace(folder.st_dev, folder.st_ino).second;
+}
+
+// Reads the entries of `dir`: removes the stale temporary files among them
+// when `sweep`, and adds every name to `names` when there is one.
+void ReadFolder(DIR* dir, bool sweep, TextSet* names) {
+  const long self = static_cast<long>(::getpid());
+  const uid_t user = ::geteuid();
+  std::map<long, bool> gone;  // by process id: asked once
+  while (const dirent* entry = ::readdir(dir)) {
+    if (names != nullptr) names->Insert(entry->d_name);
+    const long pid = sweep ? PidOfTemporary(entry->d_name) : 0;
+    if (pid <= 0 || pid == self) continue;
+    auto known = gone.find(pid);
+    if (known == gone.end()) known = gone.emplace(pid, ProcessIsGone(pid)).first;
+    if (!known->second) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
-  RemoveStaleTemporaries(folder);
+}
+
+void SweepOnce(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0 && FirstSweep(st)) RemoveStaleTemporaries(folder);
 }
 
 }  // namespace
@@ -216,20 +237,7 @@ std::string TemporaryFileName(const std::string& name, long pid) {
 void RemoveStaleTemporaries(const std::string& folder) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
-  const long self = static_cast<long>(::getpid());
-  const uid_t user = ::geteuid();
-  std::map<long, bool> gone;  // by process id: asked once
-  while (const dirent* entry = ::readdir(dir)) {
-    const long pid = PidOfTemporary(entry->d_name);
-    if (pid <= 0 || pid == self) continue;
-    auto known = gone.find(pid);
-    if (known == gone.end()) known = gone.emplace(pid, ProcessIsGone(pid)).first;
-    if (!known->second) continue;
-    struct stat st;
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
-  }
+  ReadFolder(dir, true, nullptr);
   ::closedir(dir);
 }
 
@@ -243,7 +251,19 @@ TemporaryFolder::TemporaryFolder(std::string path) : path_(std::move(path)) {
     return;
   }
   device_ = st.st_dev;
-  SweepOnce(path_.empty() ? "." : path_);
+  // One reading of the entries serves the sweep and the names. A folder
+  // that cannot be read (write and search permission only) has no stale
+  // files removed and its targets looked up one by one.
+  const bool sweep = FirstSweep(st);
+  const int readable = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = readable >= 0 ? ::fdopendir(readable) : nullptr;
+  if (dir == nullptr) {
+    if (readable >= 0) ::close(readable);
+    return;
+  }
+  ReadFolder(dir, sweep, &names_);
+  ::closedir(dir);
+  listed_ = true;
 }
 
 TemporaryFolder::~TemporaryFolder() {
@@ -270,21 +290,21 @@ TemporaryName& TemporaryName::operator=(TemporaryName&& other) noexcept {
   return *this;
 }
 
-TemporaryName TemporaryName::Create(const std::string& target, int& fd) {
+TemporaryName TemporaryName::Create(const std::string& target, int& fd, mode_t mode) {
   const auto slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string_view base = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
   if (base.size() <= kNameMax) SweepOnce(folder.empty() ? "." : folder);
-  return Make(AT_FDCWD, std::move(folder), base, fd);
+  return Make(AT_FDCWD, std::move(folder), base, fd, mode);
 }
 
-TemporaryName TemporaryName::Create(const TemporaryFolder& folder, std::string_view name, int& fd) {
+TemporaryName TemporaryName::Create(const TemporaryFolder& folder, std::string_view name, int& fd, mode_t mode) {
   std::string prefix = folder.Path();
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  return Make(folder.Fd(), std::move(prefix), name, fd);
+  return Make(folder.Fd(), std::move(prefix), name, fd, mode);
 }
 
-TemporaryName TemporaryName::Make(int folderFd, std::string folder, std::string_view name, int& fd) {
+TemporaryName TemporaryName::Make(int folderFd, std::string folder, std::string_view name, int& fd, mode_t mode) {
   TemporaryName made;
   fd = -1;
   if (name.size() > kNameMax) {  // no rename could ever put it in place
@@ -301,7 +321,7 @@ TemporaryName TemporaryName::Make(int folderFd, std::string folder, std::string_
   for (int attempt = 0; attempt < 100; ++attempt) {
     NextUnique(unique);
     made.slot_ = List(made.path_);
-    fd = ::openat(folderFd, made.NameInFolder(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = ::openat(folderFd, made.NameInFolder(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return made;
     const int saved = errno;
     if (made.slot_ != kNoSlot) Unlist(made.slot_);

@@ -113,13 +113,13 @@ class AtomicFile::Buffer : public std::streambuf {
 };
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
-  if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Open(TemporaryName::Create(target_, fd_), NewFileMode());
+  if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Create(nullptr, Umask());
 }
 
 AtomicFile::AtomicFile(std::string target, AtomicFileSet& set) : target_(std::move(target)) {
   const auto slash = target_.rfind('/');
   if (slash + 1 == target_.size()) {  // no file name: judged as by its path
-    if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Open(TemporaryName::Create(target_, fd_), NewFileMode());
+    if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Create(nullptr, set.Umask());
     return;
   }
   const std::string_view whole(target_);
@@ -128,15 +128,16 @@ AtomicFile::AtomicFile(std::string target, AtomicFileSet& set) : target_(std::mo
     Fail(folder_->Errno());
     return;
   }
+  // A name the folder did not hold when the set opened it is a new file.
   const char* name = target_.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-  if (!Refused(::fstatat(folder_->Fd(), name, &existing_, 0) == 0))
-    Open(TemporaryName::Create(*folder_, name, fd_), set.NewFileMode());
+  const bool exists = folder_->MayHold(name) && ::fstatat(folder_->Fd(), name, &existing_, 0) == 0;
+  if (!Refused(exists)) Create(name, set.Umask());
 }
 
-mode_t AtomicFile::NewFileMode() {
+mode_t AtomicFile::Umask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return 0666 & ~mask;
+  return mask;
 }
 
 bool AtomicFile::Refused(bool exists) {
@@ -157,16 +158,20 @@ bool AtomicFile::Refused(bool exists) {
   return false;
 }
 
-void AtomicFile::Open(TemporaryName made, mode_t newFileMode) {
+void AtomicFile::Create(const char* nameInFolder, mode_t umask) {
+  // The temporary file is made with the permissions of the file it becomes
+  // (those of the target it replaces, or 0666 & ~umask for a new one), so
+  // that it is never more open than the result: a private target's
+  // replacement is private from the start. Bits the umask takes away from a
+  // replaced file's are set when it is closed.
+  mode_ = exists_ ? existing_.st_mode & 07777 : 0666 & ~umask;
+  tempPath_ = nameInFolder != nullptr ? TemporaryName::Create(*folder_, nameInFolder, fd_, mode_ & 0777)
+                                      : TemporaryName::Create(target_, fd_, mode_ & 0777);
   if (fd_ < 0) {
     Fail(errno);
     return;
   }
-  tempPath_ = std::move(made);
-  // The temporary file stays private (0600) while it is written; it gets the
-  // permissions an existing target has, or the usual 0666 & ~umask of a new
-  // file, when it is closed.
-  mode_ = exists_ ? existing_.st_mode & 07777 : newFileMode;
+  modeAtClose_ = mode_ != (mode_ & 0777 & ~umask);
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -237,7 +242,7 @@ bool AtomicFile::Close(bool sync) {
     Fail(errno);
     ok = false;
   }
-  if (ok && mode_ != 0600) ::fchmod(fd_, mode_);
+  if (ok && modeAtClose_) ::fchmod(fd_, mode_);
   if (ok && sync && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
     Fail(errno);
     ok = false;
@@ -326,12 +331,12 @@ std::shared_ptr<const TemporaryFolder> AtomicFileSet::Folder(std::string_view pa
   return lastFolder_;
 }
 
-mode_t AtomicFileSet::NewFileMode() {
-  if (!newFileModeKnown_) {
-    newFileMode_ = AtomicFile::NewFileMode();
-    newFileModeKnown_ = true;
+mode_t AtomicFileSet::Umask() {
+  if (!umaskKnown_) {
+    umask_ = AtomicFile::Umask();
+    umaskKnown_ = true;
   }
-  return newFileMode_;
+  return umask_;
 }
 
 bool AtomicFileSet::Fail(const std::string& target, const std::string& error) {
@@ -447,6 +452,10 @@ bool AtomicFileSet::Commit() {
   closed_.clear();
   // The renames themselves: best effort, the contents are safe already.
   for (const std::string& folder : folders) SyncPath(folder);
+  // The folders' names are those of before the renames: a set used again
+  // reads them again.
+  folders_.clear();
+  lastFolder_.reset();
   return true;
 }
 

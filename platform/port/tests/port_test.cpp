@@ -289,10 +289,27 @@ TEST_F(AtomicFileSets, ManyFilesCommitTogether) {
   EXPECT_EQ(testkit::ReadWholeFile(root_ / "f39"), "39");
 }
 
-// A temporary file is its writer's alone (0600) while it is written; the
-// result gets the permissions of a new file (0666 & ~umask) or keeps those
-// of the file it replaces. The same whether a file is written alone, as a
-// member of a set or for a set to take in.
+// A set reads each folder once, when it makes its first file there, and
+// again when it is used after a commit: a file it put in place and that was
+// made read-only since is refused.
+TEST_F(AtomicFileSets, LookAtTheirFoldersAgainAfterACommit) {
+  port::AtomicFileSet files;
+  files.Add((root_ / "a.1").string()).Write("first");
+  ASSERT_TRUE(files.Commit()) << files.Error();
+  ::chmod((root_ / "a.1").c_str(), 0444);
+  EXPECT_FALSE(files.Add((root_ / "a.1").string()).IsOpen());
+  EXPECT_FALSE(files.Commit());
+  EXPECT_EQ(files.Error(), port::AtomicFile::kReadOnly);
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "a.1"), "first");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+// A temporary file is made with the permissions of the file it becomes, so
+// that it is never more open than the result: a new file's are 0666 & ~umask,
+// a replaced file keeps its own (a private one is private from the start),
+// and bits the umask takes from those are set when the file is closed. The
+// same whether a file is written alone, as a member of a set or for a set to
+// take in.
 struct PrivateRow {
   const char* name;
   std::function<port::AtomicFile&(port::AtomicFileSet& set, std::unique_ptr<port::AtomicFile>& own,
@@ -308,36 +325,44 @@ class PrivateTemporaries : public TempDir, public ::testing::WithParamInterface<
   }
 };
 
-TEST_P(PrivateTemporaries, UntilTheFileIsClosed) {
+TEST_P(PrivateTemporaries, NeverMoreOpenThanTheResult) {
   const mode_t before = ::umask(027);
   const auto permissions = [](const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
   };
-  Touch(root_ / "old.v", "old");
-  ::chmod((root_ / "old.v").c_str(), 0604);
-  for (const char* name : {"new.v", "old.v"}) {
+  struct Target {
+    const char* name;
+    mode_t old;        // 0: a new file
+    mode_t temporary;  // while it is written
+    mode_t result;
+  };
+  const Target targets[] = {{"new.v", 0, 0640, 0640}, {"shared.v", 0604, 0600, 0604}, {"private.v", 0600, 0600, 0600}};
+  for (const Target& target : targets) {
+    if (target.old != 0) {
+      Touch(root_ / target.name, "old");
+      ::chmod((root_ / target.name).c_str(), target.old);
+    }
     port::AtomicFileSet set;
     std::unique_ptr<port::AtomicFile> own;
-    port::AtomicFile& file = GetParam().open(set, own, (root_ / name).string());
+    port::AtomicFile& file = GetParam().open(set, own, (root_ / target.name).string());
     ASSERT_TRUE(file.IsOpen()) << file.Error();
     file.Write("module m; endmodule\n");
     file.Out() << std::flush;
-    EXPECT_EQ(permissions(file.TemporaryPath()), 0600u) << name;
+    EXPECT_EQ(permissions(file.TemporaryPath()), target.temporary) << target.name;
     const std::string row = GetParam().name;
     if (row == "Alone") {
       ASSERT_TRUE(own->Commit()) << own->Error();
-      continue;
+    } else {
+      if (row == "TakenIntoASet") {
+        ASSERT_TRUE(set.Take(*own)) << own->Error();
+      }
+      ASSERT_TRUE(set.Commit()) << set.Error();
     }
-    if (row == "TakenIntoASet") {
-      ASSERT_TRUE(set.Take(*own)) << own->Error();
-    }
-    ASSERT_TRUE(set.Commit()) << set.Error();
+    EXPECT_EQ(permissions((root_ / target.name).string()), target.result) << target.name;
+    EXPECT_EQ(testkit::ReadWholeFile(root_ / target.name), "module m; endmodule\n") << target.name;
   }
   ::umask(before);
-  EXPECT_EQ(permissions((root_ / "new.v").string()), 0640u);
-  EXPECT_EQ(permissions((root_ / "old.v").string()), 0604u);
-  EXPECT_EQ(testkit::ReadWholeFile(root_ / "old.v"), "module m; endmodule\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,6 +38,9 @@ port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
   if (!m_targetReady) {
     if (!TargetProblem().empty()) return nullptr;
     m_targetReady = true;
+    // The same in every file of the run: made once.
+    m_header = GetFileHeader();
+    m_preamble = GetPreamble();
   }
   if (m_multiFile) {
     entry.file = std::make_unique<port::AtomicFile>(EntryPath(entry.name), m_staged);
@@ -45,8 +48,8 @@ port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
       entry.file.reset();
       return nullptr;
     }
-    entry.file->Write(GetFileHeader());
-    entry.file->Write(GetPreamble());
+    entry.file->Write(m_header);
+    entry.file->Write(m_preamble);
     return entry.file.get();
   }
   if (!m_netlist) {
@@ -55,9 +58,9 @@ port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
       m_netlist.reset();
       return nullptr;
     }
-    m_netlist->Write(GetFileHeader());
+    m_netlist->Write(m_header);
   }
-  m_netlist->Write(GetPreamble());
+  m_netlist->Write(m_preamble);
   return m_netlist.get();
 }
 

@@ -15,11 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "port/text_set.h"
+
 namespace port {
 
 // A folder that many temporary files are made in: looked up once and held
 // open (without read access: O_PATH), so that each file is checked, made and
-// renamed relative to it, and swept once (see RemoveStaleTemporaries).
+// renamed relative to it. Its entries are read once, when it is opened: the
+// stale temporary files among them are swept (see RemoveStaleTemporaries)
+// and the names kept, so that a target that was not there needs no look-up.
 class TemporaryFolder {
  public:
   // `path` "" is the current folder. Valid() is false (Errno() says why)
@@ -34,15 +38,20 @@ class TemporaryFolder {
   int Fd() const { return fd_; }
   const std::string& Path() const { return path_; }
   dev_t Device() const { return device_; }
+  // False when the folder held no entry `name` when it was opened; true when
+  // it did, or when its entries could not be read.
+  bool MayHold(std::string_view name) const { return !listed_ || names_.Contains(name); }
 
  private:
   std::string path_;
   int fd_ = -1;
   int errno_ = 0;
   dev_t device_ = 0;
+  TextSet names_;
+  bool listed_ = false;
 };
 
-// One listed temporary file: made (created exclusively, mode 0600) by Create and
+// One listed temporary file: made (created exclusively) by Create and
 // listed until Forget (it was renamed, or is removed by someone else) or
 // Remove. Destroying it forgets it; the file itself stays.
 class TemporaryName {
@@ -55,18 +64,18 @@ class TemporaryName {
   TemporaryName& operator=(const TemporaryName&) = delete;
 
   // Creates the temporary file for `target` beside it, exclusively, with
-  // mode 0600, and lists it; `fd` is its descriptor, or -1 (errno set, the
-  // name empty) when it could not be created. The name is
+  // the permissions `mode` (less the umask), and lists it; `fd` is its
+  // descriptor, or -1 (errno set, the name empty) when it could not be created. The name is
   // ".<name>.<pid>.XXXXXX.tmp" in the target's folder; a name too long for
   // that keeps its first bytes and a hash of the whole ("~<16 hex digits>"),
   // so that every target name that fits the file system (255 bytes) has a
   // temporary name that fits too; a longer target name is refused at once
   // (ENAMETOOLONG), as no rename could put the file in place. The first file made in a folder sweeps
   // the folder of temporary files that runs no longer alive left there.
-  static TemporaryName Create(const std::string& target, int& fd);
+  static TemporaryName Create(const std::string& target, int& fd, mode_t mode = 0600);
   // The same for the file `name` (no folder part) of an open folder; the
   // folder was swept when it was opened.
-  static TemporaryName Create(const TemporaryFolder& folder, std::string_view name, int& fd);
+  static TemporaryName Create(const TemporaryFolder& folder, std::string_view name, int& fd, mode_t mode = 0600);
 
   const std::string& Path() const { return path_; }
   // The name relative to the folder it was made in: Path() for a file made
@@ -81,7 +90,7 @@ class TemporaryName {
  private:
   // Lists `path` (folder prefix `folder` bytes long), then creates
   // `NameInFolder()` relative to `folderFd`.
-  static TemporaryName Make(int folderFd, std::string folder, std::string_view name, int& fd);
+  static TemporaryName Make(int folderFd, std::string folder, std::string_view name, int& fd, mode_t mode);
 
   std::string path_;
   std::size_t nameAt_ = 0;

@@ -46,7 +46,8 @@ class AtomicFile {
   explicit AtomicFile(std::string target);
   // The same, made for `set` (to be taken in with AtomicFileSet::Take): the
   // target is looked at, and the temporary file made and renamed, relative
-  // to the set's open folder, which the set looks up once for all its files.
+  // to the set's open folder, which the set looks up and reads once for all
+  // its files (a name the folder did not hold then is taken as a new file).
   AtomicFile(std::string target, AtomicFileSet& set);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -79,17 +80,17 @@ class AtomicFile {
  private:
   friend class AtomicFileSet;
   class Buffer;
-  // The permissions of a new file: 0666 & ~umask.
-  static mode_t NewFileMode();
+  // The process's umask.
+  static mode_t Umask();
   // Renames a closed temporary file over `target`, relative to `folder`
   // when it was made there; 0, or -1 with errno set.
   static int RenameInPlace(const TemporaryName& temporary, const std::string& target, const TemporaryFolder* folder);
   // Judges what stands at the target (existing_ filled when `exists`): true
   // (Error() set) when it is refused.
   bool Refused(bool exists);
-  // Takes the temporary file just made (fd_ its descriptor, -1 when it
-  // could not be made).
-  void Open(TemporaryName made, mode_t newFileMode);
+  // Makes the temporary file (fd_ its descriptor, -1 when it could not be
+  // made): `nameInFolder` in folder_, or beside the target when null.
+  void Create(const char* nameInFolder, mode_t umask);
   void Fail(int errnum);
   // Hands text to the file (the C stream once there is one); false, the
   // failure recorded, when it was refused.
@@ -108,7 +109,8 @@ class AtomicFile {
   std::string error_;
   struct stat existing_ {};
   bool exists_ = false;
-  mode_t mode_ = 0600;  // the permissions the file gets when it is closed
+  mode_t mode_ = 0600;       // the permissions of the result
+  bool modeAtClose_ = false;  // set when it is closed: the umask kept some from the temporary file
   bool closed_ = false;
 };
 
@@ -159,14 +161,14 @@ class AtomicFileSet {
   bool Fail(const std::string& target, const std::string& error);
   // The open folder of that path ("" the current folder), looked up once.
   std::shared_ptr<const TemporaryFolder> Folder(std::string_view path);
-  // The permissions of a new file, asked once.
-  mode_t NewFileMode();
+  // The umask, asked once.
+  mode_t Umask();
   void Keep(AtomicFile& file);
 
   std::map<std::string, std::shared_ptr<const TemporaryFolder>, std::less<>> folders_;
   std::shared_ptr<const TemporaryFolder> lastFolder_;  // the one asked for last
-  mode_t newFileMode_ = 0;
-  bool newFileModeKnown_ = false;
+  mode_t umask_ = 0;
+  bool umaskKnown_ = false;
   std::unique_ptr<AtomicFile> open_;
   std::vector<Closed> closed_;
   std::string failedTarget_;

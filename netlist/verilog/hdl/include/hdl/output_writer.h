@@ -105,6 +105,8 @@ class CHDLOutputWriter {
   std::unique_ptr<port::AtomicFile> m_netlist;
   bool m_netlistTakesModules = true;
   bool m_targetReady = false;  // the output path was found usable (and its folder made)
+  std::string m_header;        // GetFileHeader() and GetPreamble(), once the target is ready
+  std::string m_preamble;
   // Every file of the run, closed and waiting to be put in place together:
   // one sync for the set, not one per module file (-mf on a chain of 10,000
   // blocks writes 10,000 files).
