@@ -452,10 +452,7 @@ bool AtomicFileSet::Commit() {
   closed_.clear();
   // The renames themselves: best effort, the contents are safe already.
   for (const std::string& folder : folders) SyncPath(folder);
-  // The folders' names are those of before the renames: a set used again
-  // reads them again.
-  folders_.clear();
-  lastFolder_.reset();
+  Discard();  // nothing is left to remove: only the folders are forgotten
   return true;
 }
 
@@ -463,6 +460,10 @@ void AtomicFileSet::Discard() {
   open_.reset();
   for (Closed& file : closed_) file.temporary.Remove();
   closed_.clear();
+  // The folders' entries were read before the renames: a set used again
+  // reads them again.
+  folders_.clear();
+  lastFolder_.reset();
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {
