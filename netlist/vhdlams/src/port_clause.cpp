@@ -303,16 +303,34 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
     std::unordered_set<std::string, port::IHash, port::IEqual> seen{"std_logic", "std_logic_vector", defaultTypes.scalar,
                                                                    defaultTypes.array};
     ForEachContextLibrary([&](std::string_view library) { seen.emplace(library); });
-    ForEachPartOrInstance(block, [&](const Comp& comp) {
-      seen.insert(LegalizeVhdlName(ComponentBaseName(comp)).identifier);
-      seen.insert("work");
-    });
     // Extended identifiers compare exactly: a second twin of one legal name
-    // (p76 beside p76[1:0] and P76) takes a numbered one.
+    // (p76 beside p76[1:0] and P76) takes a numbered one, and so does a port
+    // whose own extended identifier a component of the block is declared
+    // with (a port map beside the block map).
     std::unordered_set<std::string> extended;
+    ForEachPartOrInstance(block, [&](const Comp& comp) {
+      const std::string base = ComponentBaseName(comp);
+      const std::string legal = LegalizeVhdlName(base).identifier;
+      seen.insert(legal);
+      seen.insert("work");
+      if (!legal.empty() && legal[0] == '\\') extended.insert(legal);
+      if (const auto entity = entityNames_.find(base); entity != entityNames_.end() && !entity->second.empty() &&
+                                                       entity->second[0] == '\\')
+        extended.insert(entity->second);
+    });
     ForEachBlockPort(block, [&](const Kelmar::IPort&, const std::string& name) {
       const std::string legal = LegalizeVhdlName(name).identifier;
-      if (legal.empty() || legal[0] == '\\' || seen.insert(legal).second) return;
+      if (legal.empty()) return;
+      if (legal[0] == '\\') {
+        if (!extended.count(legal)) return;
+        std::string identifier = legal;
+        const std::string inner = legal.substr(1, legal.size() - 2);
+        for (int n = 1; !extended.insert(identifier).second; ++n)
+          identifier = "\\" + inner + "_" + std::to_string(n) + "\\";
+        entry->second.emplace(name, std::move(identifier));
+        return;
+      }
+      if (seen.insert(legal).second) return;
       std::string identifier = ExtendedIdentifier(legal);
       for (int n = 1; !extended.insert(identifier).second; ++n)
         identifier = ExtendedIdentifier(legal + "_" + std::to_string(n));
