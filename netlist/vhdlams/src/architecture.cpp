@@ -148,6 +148,7 @@ void VHDLgen::ResolveAliasChains() {
 // reported and left apart as well.
 void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
+  inoutBitNets_.clear();
   std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
   const auto dropAssignment = [&](const netdata& port) {
     portBuffers.erase(port.text);
@@ -174,6 +175,13 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       if (bus && bus->isPort && port::IEquals(port::TrimView(port.mode), "out") &&
           port::IEquals(port::TrimView(bus->mode), "out"))
         netPinModes[inner->second] = "IN ";
+      continue;
+    }
+    // A one-bit INOUT port on a scalar net: the net is the port's bit, both ways.
+    if (bus && !bus->isPort && !bus->IsArray() && bus->kind != kAlias && port.left == port.right &&
+        !HasBracket(inner->second)) {
+      inoutBitNets_.emplace_back(inner->second, port.vhdlName + "(" + std::to_string(port.left) + ")");
+      dropAssignment(port);
       continue;
     }
     if (!bus || bus->isPort || !bus->IsArray() || width(*bus) != width(port)) continue;
@@ -450,6 +458,8 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
     for (const auto& [cell, unused] : suffixedDeclNames) hide(LegalizeVhdlName(cell).identifier, true);
     for (const std::string_view unit : units) hide(unit, true);
   }
+  // The scalar nets of one-bit INOUT ports are referred to as the ports' bits.
+  for (const auto& [net, bit] : inoutBitNets_) renamedNets_[LegalizeVhdlName(net).identifier] = bit;
   // The nets named like ports on other nets have their identifiers already; references find them here.
   for (const auto& [net, name] : shadowedNets_)
     if (const netdata* record = blockNets.FindKey(name); record && !record->isPort) renamedNets_.emplace(LegalizeVhdlName(name).identifier, record->vhdlName);

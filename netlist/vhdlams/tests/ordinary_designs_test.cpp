@@ -1776,6 +1776,21 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"g"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"10", "00", "11", "01"}},
+    // sub's one-bit INOUT ports q[0:0] on the net Q and r[3:3] on the net n:
+    // each net is its port's bit, joined both ways.
+    {"OneBitInoutPortsOnNetsOfOtherNames",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"q[0:0]","type":"bidirectional","net":"a"},
+                        {"name":"r[3:3]","type":"bidirectional","net":"b"},{"name":"Y","type":"output","net":"y"},{"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["Q","n","Y","Z"],
+        "ports":[{"name":"q[0:0]","type":"bidirectional","net":"Q"},{"name":"r[3:3]","type":"bidirectional","net":"n"},
+                 {"name":"Y","type":"output"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"bidirectional","net":"Q"},{"name":"Y","type":"output","net":"Y"}]},
+                      {"label":"U2","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"bidirectional","net":"n"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"00", "01", "10", "11"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {

@@ -740,6 +740,9 @@ class VHDLgen {
   // exactly like: the name is the port's there, and a pin on the global net
   // refers to it by its selected name.
   std::unordered_set<std::string> globalsBesidePorts_;
+  // The scalar nets (by their table names) that a one-bit INOUT port of the
+  // block is on, each with that port's bit (q(0)), which they are written as.
+  std::vector<std::pair<std::string, std::string>> inoutBitNets_;
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   // Nets of the block named like a port that is on another net, to the name
   // their records have in the tables: the label and kShadowMark (more than
