@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,18 +37,8 @@ const Row kRows[] = {
     {"PortsBesideBuses", gatedesign::kPortBesideBus, 900, 8},
     {"CaseTwins", gatedesign::kCaseTwins, 500, 8},
     {"KeywordAndUnitNames", gatedesign::kKeywordNames, 600, 8},
+    {"AllShapes", gatedesign::kAllShapes, 1000, 8},
 };
-// Shapes still under work: SKEDRA_RANDOM_PENDING=1 adds them.
-const Row kPendingRows[] = {
-    {"AllShapes", gatedesign::kAllShapes, 1000, 24},
-};
-
-std::vector<Row> Rows() {
-  std::vector<Row> rows(std::begin(kRows), std::end(kRows));
-  if (const char* pending = std::getenv("SKEDRA_RANDOM_PENDING"); pending != nullptr && std::string(pending) == "1")
-    rows.insert(rows.end(), std::begin(kPendingRows), std::end(kPendingRows));
-  return rows;
-}
 
 // A positive number from the environment, else `otherwise`.
 long long FromEnvironment(const char* name, long long otherwise) {
@@ -90,7 +79,7 @@ TEST_P(RandomDesigns, SimulateAsTheEvaluatorSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RandomDesigns, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Shapes, RandomDesigns, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace
