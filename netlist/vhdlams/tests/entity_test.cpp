@@ -144,7 +144,7 @@ TEST_F(Entities, PortClauseWithOneAttribute) {
 TEST_F(Entities, PortClauseOfABlock) {
   ::testing::internal::CaptureStderr();
   gen.WritePortClause(Block("ports"), true, true);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Symbol pin NOTYPE has no PINTYPE attribute.\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: Symbol pin NOTYPE has no PINTYPE attribute.\n");
   testkit::ExpectMatchesGolden(text.str(), Golden("ports.vhd"));
   EXPECT_EQ(gen.portNets, (StringMap{{"A", "A"}, {"NOTYPE", "A"}, {"OUT1", "N5"}, {"P", "P"}, {"V[3:2]", "D[3:2]"},
                                      {"Z", "Z"}}));
@@ -158,7 +158,7 @@ TEST_F(Entities, PortClauseOfAComponentDeclaration) {
   ::testing::internal::CaptureStderr();
   gen.WritePortClause(Comp("ports", "U1"), false, false);
   gen.WritePortClause(Comp("ports", "U2"), false, false);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Symbol pin b has no PINTYPE attribute.\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: Symbol pin b has no PINTYPE attribute.\n");
   EXPECT_EQ(text.str(), "port(       -- pin a\nsignal a : IN std_logic;\n      signal b : INOUT std_logic );\n");
   EXPECT_TRUE(gen.blockNets.IsEmpty());
   EXPECT_TRUE(gen.portNets.empty());

@@ -282,8 +282,8 @@ TEST_F(OrdinaryDesigns, PortsOfEveryTypeAndNetsWithoutPins) {
   EXPECT_EQ(run.exitCode, 0);
   // The untyped ports are reported; each still gets a mode.
   EXPECT_EQ(run.err,
-            "Error: Symbol pin P_digital has no PINTYPE attribute.\nError: Symbol pin P_none has no PINTYPE attribute.\n"
-            "Error: Symbol pin P_any has no PINTYPE attribute.\nError: net LONE has no type information specified\n"
+            "Warning: Symbol pin P_digital has no PINTYPE attribute.\nWarning: Symbol pin P_none has no PINTYPE attribute.\n"
+            "Warning: Symbol pin P_any has no PINTYPE attribute.\nWarning: net LONE has no type information specified\n"
             "VHDL-AMS netlisting succeeded.\n");
   SKEDRA_SKIP_WITHOUT_JUDGE("ghdl");
   ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd"}, "top_cfg");

@@ -222,9 +222,9 @@ TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
   EXPECT_EQ(run.exitCode, 1);
   // The nets of the fixture touch no pin: they have no type.
   EXPECT_EQ(run.err, "Error: Failed to open file " + folder.string() + "/genhdl/top/" + longName +
-                         ".vhd: File name too long\nError: net A has no type information specified\n"
-                         "Error: net A has no type information specified\n"
-                         "Error: net N has no type information specified\nVHDL-AMS netlisting failed.\n");
+                         ".vhd: File name too long\nWarning: net A has no type information specified\n"
+                         "Warning: net A has no type information specified\n"
+                         "Warning: net N has no type information specified\nVHDL-AMS netlisting failed.\n");
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(fs::exists(folder / "genhdl" / "top" / "fine.vhd"));
 }

@@ -42,8 +42,8 @@ const ModeRow kModes[] = {
     {"TERMINAL", " ", kTerminal, ""},
     {"IN_QUANTITY", "IN ", kQuantity, ""},
     {"OUT_QUANTITY", "OUT ", kQuantity, ""},
-    {"in", "unchanged", kSignal, "Error: Unexpected value (in) for PINTYPE attribute\n"},
-    {"", "unchanged", kSignal, "Error: Unexpected value () for PINTYPE attribute\n"},
+    {"in", "unchanged", kSignal, "Warning: Unexpected value (in) for PINTYPE attribute\n"},
+    {"", "unchanged", kSignal, "Warning: Unexpected value () for PINTYPE attribute\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, PinTypeModes, ::testing::ValuesIn(kModes), [](const auto& info) {
   return std::string(*info.param.text ? info.param.text : "empty") + (info.param.printed[0] ? "_unknown" : "");
@@ -188,9 +188,9 @@ TEST_F(PinPass, VectorSuffixOnArrayTypesWithoutIt) {
 
 TEST_F(PinPass, MessagesAndTheRestOfTheBlockStillVisited) {
   EXPECT_EQ(printed,
-            "Error: Unexpected value (weird) for PINTYPE attribute\n"
+            "Warning: Unexpected value (weird) for PINTYPE attribute\n"
             "Error: Net ZZ attached to pin x on component top\\X1\\U2 not found in the symbol table\n"
-            "Error: No PINTYPE attribute on pin y of component top\\X1\\U2\n");
+            "Warning: No PINTYPE attribute on pin y of component top\\X1\\U2\n");
   EXPECT_FALSE(complete);
   EXPECT_EQ(Record("Q").kind, kSignal);
   EXPECT_EQ(Record("Q").mode, "");

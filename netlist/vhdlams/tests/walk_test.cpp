@@ -121,7 +121,7 @@ const DeclarationRow kDeclarations[] = {
     {"QuotedValueKept", "Z", kSignal, "std_logic", "'Z'", "signal Z: std_logic := 'Z';\n", ""},
     {"LeftKept", "Z", kSignal, "std_logic", "std_logic'left", "signal Z: std_logic := std_logic'left;\n", ""},
     {"ListGetsArrayType", "a,b", kSignal, "", "", "signal \\a,b\\: std_logic_vector(0 to 1);\n", ""},
-    {"NoType", "X", kSignal, "", "", "signal X: std_logic;\n", "Error: net X has no type information specified\n"},
+    {"NoType", "X", kSignal, "", "", "signal X: std_logic;\n", "Warning: net X has no type information specified\n"},
     {"AliasOfBufferedPort", "A", kAlias, "std_logic", "\\P\\", "alias  A: std_logic is P_buf;\n", ""},
     {"AliasOfElement", "B", kAlias, "std_logic", "D(3)", "alias  B: std_logic is D(3);\n", ""},
     {"AliasLegalised", "C", kAlias, "std_logic", "in", "alias  C: std_logic is \\in\\;\n", ""},
