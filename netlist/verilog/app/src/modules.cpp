@@ -126,29 +126,41 @@ class DrivenBits {
   }
 
   // Looks at `first` and, before each block, at the blocks of its
-  // instances' INOUT pins that are not looked at yet (a list of blocks to
-  // do, not a call for each level of the hierarchy).
+  // instances' INOUT pins that are not looked at yet, depth first: a block
+  // is looked at once every block below it is, wherever else the design
+  // places those. A list of blocks on the way down, each with the instance
+  // it goes on from, not a call for each level of the hierarchy; a block
+  // still on the way down when met again holds itself.
   void Look(Block& first) {
-    std::vector<Block*> pending{&first};
+    struct Step {
+      Block* block;
+      std::size_t next;  // the instance to look at next
+    };
+    std::vector<Step> pending{{&first, 0}};
     first.state = kLooking;
     while (!pending.empty()) {
-      Block& entry = *pending.back();
-      bool waits = false;
-      for (const CHDLModulePtr& instance : std::as_const(*entry.module).GetInstances()) {
+      Step& step = pending.back();
+      const std::vector<CHDLModulePtr>& instances = std::as_const(*step.block->module).GetInstances();
+      Block* below = nullptr;
+      while (!below && step.next < instances.size()) {
+        const CHDLModulePtr& instance = instances[step.next++];
         Block* child = instance ? BlockOf(*instance) : nullptr;
-        if (!child || child->state != kNew) continue;
-        for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts())
-          if (pin && pin->GetDirection() == "inout") {
-            child->state = kLooking;
-            pending.push_back(child);
-            waits = true;
-            break;
-          }
+        if (child && child->state == kNew && HasInOutPin(*instance)) below = child;
       }
-      if (waits) continue;
+      if (below) {
+        below->state = kLooking;
+        pending.push_back({below, 0});
+        continue;
+      }
+      LookAt(*step.block);
       pending.pop_back();
-      LookAt(entry);
     }
+  }
+
+  static bool HasInOutPin(const CHDLModule& instance) {
+    for (const kelmar2hdl::CHDLPortPtr& pin : instance.GetPorts())
+      if (pin && pin->GetDirection() == "inout") return true;
+    return false;
   }
 
   void LookAt(Block& entry) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -553,12 +554,13 @@ const std::string& DesignName(const CHDLPort& port) {
 
 namespace {
 
-// A pin of a block's instance on as many nets as its port has bits takes
-// the port's range, which the block's nets may have set apart from the name
-// both are written with (a port P[2:0] on a bus of two nets is P[1:0]): bit
-// by bit, each bit of the pin then meets the port's bit of its name. A pin
-// on more or fewer nets than that keeps its range and is reported: the nets
-// meet the port's bits from the last, as Verilog joins a connection.
+// A pin of a block's instance takes the range of its port, which the
+// block's nets may have set apart from the name both are written with (a
+// port P[2:0] on a bus of two nets is P[1:0]): bit by bit, each bit of the
+// pin then meets the port's bit of its name. A pin on more or fewer nets
+// than the port has bits is reported, and its nets meet the port's bits
+// from the last, as Verilog joins a connection, in every mode: a pin on
+// more loses its first nets, one on fewer takes the port's last bits.
 void TakeRangeOf(CHDLPort& pin, const CHDLPort& port, const CHDLModule& parent, const CHDLModule& instance,
                  const CHDLModule& block) {
   const SSignalName& own = port.GetSignalName();
@@ -566,22 +568,30 @@ void TakeRangeOf(CHDLPort& pin, const CHDLPort& port, const CHDLModule& parent, 
   if (own.d_kind != 2 || (range.d_kind == 2 && range.d_first == own.d_first && range.d_second == own.d_second &&
                           range.d_width == own.d_width))
     return;
-  const std::size_t nets = pin.GetConnectionRecords().size();
-  if (nets != static_cast<std::size_t>(own.d_width)) {
-    if (nets != 0)
-      CNetlistLog::Instance().Print("WARNING: Block " + TextOf(parent.GetNameObject()) + ": pin " + DesignName(pin) +
-                                    " of " + TextOf(instance.GetInstanceName()) + " is on " + std::to_string(nets) +
-                                    (nets == 1 ? " net" : " nets") + ", but port " + DesignName(port) + " of block " + TextOf(block.GetNameObject()) +
-                                    " has " + std::to_string(own.d_width) +
-                                    " bits; they meet from the last bit, as Verilog joins them." + "\n");
-    return;
-  }
+  const std::span<const ConnectionRecord> records = pin.GetConnectionRecords();
+  const std::size_t nets = records.size();
+  const auto bits = static_cast<std::size_t>(own.d_width);
+  if (nets == 0 || bits == 0) return;
   SSignalName signal = range;
   signal.d_kind = own.d_kind;
   signal.d_first = own.d_first;
   signal.d_second = own.d_second;
   signal.d_width = own.d_width;
   signal.d_descending = own.d_descending;
+  if (nets != bits) {
+    CNetlistLog::Instance().Print("WARNING: Block " + TextOf(parent.GetNameObject()) + ": pin " + DesignName(pin) +
+                                  " of " + TextOf(instance.GetInstanceName()) + " is on " + std::to_string(nets) +
+                                  (nets == 1 ? " net" : " nets") + ", but port " + DesignName(port) + " of block " +
+                                  TextOf(block.GetNameObject()) + " has " + std::to_string(bits) +
+                                  " bits; they meet from the last bit, as Verilog joins them." + "\n");
+    if (nets > bits) {
+      pin.ReplaceConnections({records.end() - static_cast<std::ptrdiff_t>(bits), records.end()});
+    } else {
+      const int last = static_cast<int>(nets) - 1;
+      signal.d_first = own.d_second + (own.d_first >= own.d_second ? last : -last);
+      signal.d_width = static_cast<int>(nets);
+    }
+  }
   pin.SetSignalName(signal);
 }
 

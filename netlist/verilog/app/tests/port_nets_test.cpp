@@ -592,6 +592,34 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"mid","pins":[{"name":"Q[1:0]","type":"bidirectional","nets":["a","a"]},
                                                             {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]}]})",
      {"10", "01"}},
+    // A net twice on the INOUT port R of xb, which reaches rin's INOUT port
+    // both directly (A1) and through mid (A2), listed after it: rin and mid
+    // only read their ports, so each bit of R reads the net, whichever of
+    // xb's blocks is looked at first.
+    {"NetTwiceOnAnInOutPortReadThroughTwoPaths",
+     R"({"blocks":[
+        {"name":"rin","nets":["p1","p0","y1","y0"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
+         "ports":[{"name":"P[1:0]","type":"bidirectional","bus":"P[1:0]"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"p1"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"p0"},{"name":"Y","type":"output","net":"y0"}]}]},
+        {"name":"mid","nets":["q1","q0","y1","y0"],"buses":[{"label":"Q[1:0]","nets":["q1","q0"]}],
+         "ports":[{"name":"Q[1:0]","type":"bidirectional","bus":"Q[1:0]"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"X1","block":"rin","pins":[{"name":"P[1:0]","type":"bidirectional","bus":"Q[1:0]"},
+                                                            {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]},
+        {"name":"xb","nets":["r1","r0","y1","y0","z1","z0"],"buses":[{"label":"R[1:0]","nets":["r1","r0"]}],
+         "ports":[{"name":"R[1:0]","type":"bidirectional","bus":"R[1:0]"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                  {"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+         "components":[{"label":"A1","block":"rin","pins":[{"name":"P[1:0]","type":"bidirectional","bus":"R[1:0]"},
+                                                            {"name":"y1","net":"z1"},{"name":"y0","net":"z0"}]},
+                       {"label":"A2","block":"mid","pins":[{"name":"Q[1:0]","type":"bidirectional","bus":"R[1:0]"},
+                                                            {"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]},
+        {"name":"top","nets":["a","y1","y0","z1","z0"],
+         "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z1","type":"output"},
+                  {"name":"z0","type":"output"}],
+         "components":[{"label":"X1","block":"xb","pins":[{"name":"R[1:0]","type":"bidirectional","nets":["a","a"]},
+                                                           {"name":"y1","net":"y1"},{"name":"y0","net":"y0"},{"name":"z1","net":"z1"},
+                                                           {"name":"z0","net":"z0"}]}]}]})",
+     {"1010", "0101"}},
     // A block that nothing instantiates (outside the top's hierarchy),
     // holding a port and a net of its own name, as a keyword names it.
     {"UninstantiatedBlockNamedLikeItsPort",
@@ -1068,23 +1096,29 @@ TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
 }
 
 // A pin on fewer nets than its port has bits (P[1:0] on two nets, the
-// port P[1:0] on three, so three bits wide), and an input port on a global
+// port P[1:0] on three, so three bits wide), one on more (R[2:0] on three
+// nets, the port on two), and an input port on a global
 // net, which the block reads itself: each is reported with its block, and
 // Icarus takes the netlist in every mode.
 TEST_F(PortReports, ShapesVerilogJoinsItsOwnWayAreReported) {
   testkit::WriteWholeFile("database/design.json", R"({"blocks":[
-      {"name":"c","nets":["k2","k1","k0","o2","o1","o0",{"label":"G","global":true}],
+      {"name":"c","nets":["k2","k1","k0","o2","o1","o0","r1","r0","o3",{"label":"G","global":true}],
        "ports":[{"name":"P[1:0]","type":"input","nets":["k2","k1","k0"]},{"name":"a","type":"input","net":"G"},
-                {"name":"Q[2:0]","type":"output","nets":["o2","o1","o0"]}],
+                {"name":"Q[2:0]","type":"output","nets":["o2","o1","o0"]},{"name":"R[2:0]","type":"input","nets":["r1","r0"]},
+                {"name":"o3","type":"output"}],
        "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"k2"},{"name":"Y","type":"output","net":"o2"}]},
                      {"label":"U2","name":"nand2","pins":[{"name":"A","type":"input","net":"k1"},{"name":"B","type":"input","net":"G"},
                                                           {"name":"Y","type":"output","net":"o1"}]},
-                     {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o0"}]}]},
-      {"name":"top","nets":["i1","i0","O2","O1","O0"],
-       "ports":[{"name":"i1","type":"input"},{"name":"i0","type":"input"},{"name":"O2","type":"output"},{"name":"O1","type":"output"},
-                {"name":"O0","type":"output"}],
+                     {"label":"U3","name":"inv","pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o0"}]},
+                     {"label":"U4","name":"nand2","pins":[{"name":"A","type":"input","net":"r1"},{"name":"B","type":"input","net":"r0"},
+                                                          {"name":"Y","type":"output","net":"o3"}]}]},
+      {"name":"top","nets":["i1","i0","O3","O2","O1","O0"],
+       "ports":[{"name":"i1","type":"input"},{"name":"i0","type":"input"},{"name":"O3","type":"output"},{"name":"O2","type":"output"},
+                {"name":"O1","type":"output"},{"name":"O0","type":"output"}],
        "components":[{"label":"X1","block":"c","pins":[{"name":"P[1:0]","type":"input","nets":["i1","i0"]},{"name":"a","net":"i1"},
-                                                        {"name":"Q[2:0]","type":"output","nets":["O2","O1","O0"]}]}]}]})");
+                                                        {"name":"Q[2:0]","type":"output","nets":["O2","O1","O0"]},
+                                                        {"name":"R[2:0]","type":"input","nets":["i0","i1","i0"]},
+                                                        {"name":"o3","net":"O3"}]}]}]})");
   for (const Mode& mode : kModes) {
     SCOPED_TRACE(mode.name);
     fs::remove_all("genhdl");
@@ -1096,6 +1130,14 @@ TEST_F(PortReports, ShapesVerilogJoinsItsOwnWayAreReported) {
                            "they meet from the last bit, as Verilog joins them.\n"),
               std::string::npos)
         << run.out;
+    // A pin on more nets than its port has bits loses its first nets, in
+    // every mode (bit by bit too, where R2 would name no port of c).
+    EXPECT_NE(run.out.find("WARNING: Block top: pin R[2:0] of X1 is on 3 nets, but port R[2:0] of block c has 2 bits; "
+                           "they meet from the last bit, as Verilog joins them.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(testkit::ReadWholeFile(NetlistFiles("genhdl/database.v").back()).find(BitByBit(mode) ? ".R1(i1),\n        .R0(i0)" : ".R({i1,i0})"),
+              std::string::npos);
     EXPECT_NE(run.out.find("WARNING: Block c: port a is on the global net G; the block reads G itself, which what its "
                            "instances connect to a does not reach.\n"),
               std::string::npos)
