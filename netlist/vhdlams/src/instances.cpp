@@ -437,7 +437,7 @@ bool VHDLgen::MatchPortPins(const Comp& comp, std::vector<Kelmar::PortPin>& port
   return true;
 }
 
-std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
+std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp, bool& joinable) {
   std::unordered_set<std::uint64_t> strays;
   pinFormals.clear();
   pinIdentifiers.clear();
@@ -450,6 +450,7 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
   if (!MatchPortPins(comp, ports, unmatched) || !comp->GetChildBlock(child) || !child.IsValid()) return strays;
   for (const Kelmar::PortPin& port : ports) {
     if (!port.pin.IsValid()) continue;
+    if (!oneWayGlobalPorts.empty()) joinable = JoinsGlobalOnly(comp, port) && joinable;
     Kelmar::String portName;
     port.port->GetName(portName);
     if (const std::string& identifier = PortIdentifier(child, portName.str()); !identifier.empty())
@@ -469,6 +470,58 @@ std::unordered_set<std::uint64_t> VHDLgen::StrayPins(const Comp& comp) {
     PrintMessage(kMsgPinNamesNoPort, {pin.str(), instancePath, LabelOf(*comp), block.str()});
   }
   return strays;
+}
+
+bool VHDLgen::PinDrivesNet(const Pin& pin) const {
+  NetKind kind = kSignal;
+  std::string mode;
+  if (const std::string pinType = PinTypeOf(pin); !port::TrimView(pinType).empty()) PinTypeToMode(pinType, kind, mode);
+  const std::string_view trimmed = port::TrimView(mode);
+  Comp comp;
+  Kelmar::BitContainerT<Kelmar::ECompType> types;
+  if (pin->GetParent(comp) && comp.IsValid()) comp->GetType(types);
+  // A block's own port drives its net unless it is an output; a component's
+  // pin unless it is an input. A pin of no known mode is taken to drive.
+  if (types.Contains(Kelmar::Query::kPortComponents))
+    return kind != kSignal || !(port::IEquals(trimmed, "out") || port::IEquals(trimmed, "buffer"));
+  return kind != kSignal || !port::IEquals(trimmed, "in");
+}
+
+bool VHDLgen::JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port) {
+  const auto found = oneWayGlobalPorts.find(IndexOf(*port.port));
+  if (found == oneWayGlobalPorts.end() || found->second.globalAt.empty()) return true;
+  const OneWayGlobalPort& oneWay = found->second;
+  // The pin's nets bit by bit (an array instance's copies step through
+  // them). A bit on such a global drives its net: right when it is open or
+  // its net has no other driver here. A global net has its own (and the
+  // port's global itself would drive the port from the port).
+  Kelmar::IteratorT<Kelmar::INet> nets;
+  port.pin->GetIterNetsConnected(nets);
+  bool pinDrives = false;
+  bool pinDrivesKnown = false;
+  for (std::size_t k = 0; nets.IsValid(); ++nets, ++k) {
+    const std::string& global = oneWay.globalAt[k % oneWay.globalAt.size()];
+    if (global.empty()) continue;
+    if (!nets->IsGlobal()) {
+      // The drivers of each net are counted once a block, on first asking.
+      auto [drivers, counted] = netDrivers_.try_emplace(IndexOf(**nets), 0);
+      if (counted) {
+        Kelmar::IteratorT<Kelmar::IPin> pins;
+        for (nets->GetIterPinsConnected(pins); pins.IsValid(); ++pins)
+          if (PinDrivesNet(*pins)) ++drivers->second;
+      }
+      if (!pinDrivesKnown) {
+        pinDrives = PinDrivesNet(port.pin);
+        pinDrivesKnown = true;
+      }
+      if (drivers->second <= (pinDrives ? 1u : 0u)) continue;
+    }
+    const std::string net(nets->LabelView());
+    PrintMessage(kMsgGlobalPortJoinedElsewhere,
+                 {oneWay.block, oneWay.port, global, instancePath, LabelOf(*comp), net, net, global});
+    return false;
+  }
+  return true;
 }
 
 void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {
@@ -533,7 +586,12 @@ bool VHDLgen::WriteInstances(const Block& block) {
     std::vector<Kelmar::AttributeView> attributes;
     comp->GetAttributeViews(attributes);
     std::map<std::string, long> actualIndices;
-    const std::unordered_set<std::uint64_t> strays = StrayPins(comp);
+    bool joinable = true;
+    const std::unordered_set<std::uint64_t> strays = StrayPins(comp, joinable);
+    if (!joinable) {
+      written = false;
+      return;
+    }
     const std::string declarationName = DeclarationName(comp, ComponentIdentityAt(position, comp));
     const std::string declaration = DeclarationIdentifier(declarationName, comp);
     const auto shared = sharedDeclarationPorts.find(declarationName);

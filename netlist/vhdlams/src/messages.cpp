@@ -89,6 +89,9 @@ constexpr StoredMessage kMessages[] = {
     {kMsgGlobalPortOneWay,
      "Warning: block %s: INOUT port %s is on the global net %s; VHDL cannot join them both ways, so the global net "
      "only drives the port.\n"},
+    {kMsgGlobalPortJoinedElsewhere,
+     "Error: block %s: INOUT port %s is on the global net %s, but instance %s\\%s wires it to the net %s; VHDL "
+     "cannot join them both ways, so what drives %s would not reach %s.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

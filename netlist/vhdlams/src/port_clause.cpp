@@ -514,6 +514,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       Kelmar::ContainerT<Kelmar::IPort> dbPort;
       std::optional<std::uint64_t> portBus;
       std::string globalNet;  // a global net of the port's that is no supply
+      std::vector<std::string> globalAt;  // per bit of the port: such a global's label, or empty
       if (isBlock) {
         source.portComp->GetAssociatedPort(dbPort);
         const std::string p = SeparateBusPortName(BlockPortName(*dbPort), busPortKeys);
@@ -527,8 +528,11 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         Kelmar::IteratorT<Kelmar::IBus> buses;
         dbPort->GetIterNetsConnected(nets);
         dbPort->GetIterBusesConnected(buses);
-        for (Kelmar::IteratorT<Kelmar::INet> each = nets; each.IsValid() && globalNet.empty(); ++each)
-          if (each->IsGlobal() && SupplyOf(*each) == 0) globalNet = std::string(each->LabelView());
+        for (Kelmar::IteratorT<Kelmar::INet> each = nets; each.IsValid(); ++each) {
+          globalAt.emplace_back();
+          if (each->IsGlobal() && SupplyOf(*each) == 0) globalAt.back() = std::string(each->LabelView());
+          if (globalNet.empty()) globalNet = globalAt.back();
+        }
         std::string connected;
         Kelmar::IteratorT<Kelmar::INet> second = nets;
         if (second.IsValid()) ++second;
@@ -603,6 +607,8 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         Kelmar::String blockName;
         if (source.portComp->GetParentBlock(self) && self.IsValid()) self->GetName(blockName);
         PrintMessage(kMsgGlobalPortOneWay, {blockName.str(), portName, globalNet});
+        // Its instances, written after the block, may not join another net to it.
+        oneWayGlobalPorts[IndexOf(*dbPort)] = {blockName.str(), portName, std::move(globalAt)};
       }
       if (!listedNets.empty()) {
         // Output bits are assigned from their nets; input bits drive theirs,

@@ -159,6 +159,7 @@ void VHDLgen::EmptyBlockState() {
   portNetLabels.clear();
   netPinModes.clear();
   portBusModes.clear();
+  netDrivers_.clear();
   sharedBitAssignments.clear();
   listedPortBits.clear();
   elementAliases.clear();

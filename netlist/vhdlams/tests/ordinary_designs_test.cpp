@@ -1804,6 +1804,56 @@ TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {
             "VHDL-AMS netlisting succeeded.\n");
 }
 
+// The global drives such a port, so the parent may only leave its pin open
+// or wire it to a net nothing else drives: a net driven in the parent as
+// well (the same global included, which would then drive itself through
+// the port) cannot be joined to the global, and the run fails naming it.
+struct GlobalPortDrivenRow {
+  const char* name;
+  std::string topNets;    // nets of top besides a, b, y, y1, y0
+  std::string instances;  // components of top besides X1
+  std::string error;      // the error the run prints
+};
+
+class GlobalPortsOnDrivenNets : public OrdinaryDesigns, public ::testing::WithParamInterface<GlobalPortDrivenRow> {};
+
+TEST_P(GlobalPortsOnDrivenNets, FailTheRun) {
+  const GlobalPortDrivenRow& row = GetParam();
+  const std::string design = kInoutPortsOnAGlobalNet;
+  const std::size_t blocks = design.find(R"({"name":"drv")");
+  WriteDesign(R"({"blocks":[{"name":"top","nets":["a","b","y","y1","y0")" + row.topNets + R"(],
+      "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+      "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]})" +
+              row.instances + "]},\n" + design.substr(blocks));
+  run = Netlister({"top"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find(row.error), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("VHDL-AMS netlisting failed.\n")) << run.err;
+}
+
+const GlobalPortDrivenRow kGlobalPortDrivenRows[] = {
+    {"AGateOutput", R"(,"d")",
+     R"(,{"label":"U0","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"d"}]},
+        {"label":"X2","block":"sps","pins":[{"name":"P","type":"bidirectional","net":"d"},{"name":"o","type":"output","net":"y"}]})",
+     "Error: block sps: INOUT port P is on the global net G, but instance \\X2 wires it to the net d; VHDL cannot join "
+     "them both ways, so what drives d would not reach G.\n"},
+    {"AnInputPort", "",
+     R"(,{"label":"X2","block":"sps","pins":[{"name":"P","type":"bidirectional","net":"b"},{"name":"o","type":"output","net":"y"}]})",
+     "Error: block sps: INOUT port P is on the global net G, but instance \\X2 wires it to the net b; VHDL cannot join "
+     "them both ways, so what drives b would not reach G.\n"},
+    {"TheSameGlobalNet", R"(,{"label":"G","global":true})",
+     R"(,{"label":"X2","block":"sps","pins":[{"name":"P","type":"bidirectional","net":"G"},{"name":"o","type":"output","net":"y"}]})",
+     "Error: block sps: INOUT port P is on the global net G, but instance \\X2 wires it to the net G; VHDL cannot join "
+     "them both ways, so what drives G would not reach G.\n"},
+    {"ABusPortsBitOnADrivenNet", R"(,"d")",
+     R"(,{"label":"U0","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"d"}]},
+        {"label":"X3","block":"spb","pins":[{"name":"P[1:0]","type":"bidirectional","nets":["d","b"]},{"name":"O[1:0]","type":"output","nets":["y1","y0"]}]})",
+     "Error: block spb: INOUT port P[1:0] is on the global net G, but instance \\X3 wires it to the net d; VHDL "
+     "cannot join them both ways, so what drives d would not reach G.\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, GlobalPortsOnDrivenNets, ::testing::ValuesIn(kGlobalPortDrivenRows),
+                         [](const ::testing::TestParamInfo<GlobalPortDrivenRow>& info) { return info.param.name; });
+
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
 
 TEST_P(GateRows, SimulateAsTheEvaluatorSays) {

@@ -554,8 +554,16 @@ class VHDLgen {
   void AssociateMissingPorts(const std::vector<DeclaredPort>& ports);
   // The pins of a block instance that name no port of its block (each
   // reported): they are left out of its port map.
-  // Also fills pinFormals.
-  std::unordered_set<std::uint64_t> StrayPins(const Comp& comp);
+  // Also fills pinFormals, and clears `joinable` when a pin joins an INOUT
+  // port on a global net to another net (reported).
+  std::unordered_set<std::uint64_t> StrayPins(const Comp& comp, bool& joinable);
+  // False (reported) when the instance's pin of `port` wires a bit of an
+  // INOUT port on a global net (which the global drives) to a net that
+  // something else drives as well: VHDL cannot join the two.
+  bool JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port);
+  // Whether the pin can drive its net (a block's port counts as a driver of
+  // its net unless it is an output).
+  bool PinDrivesNet(const Pin& pin) const;
   // The ports of a block instance's block, each with the instance's pin of
   // its name, and the pins that name no port. A pin matches a port as VHDL
   // compares names, without regard to case, where no pin has the port's
@@ -636,6 +644,17 @@ class VHDLgen {
   std::map<std::string, netdata*, std::less<>> spareSignals;  // base text to a record of blockNets
   StringMap portMapLines;       // sort key of a formal to its association text
   std::unordered_map<std::uint64_t, std::string> portBusModes;  // bus of a bus port (IndexOf) to the port's mode
+  // INOUT ports of the blocks written so far that are on global nets that
+  // are no supply (IndexOf the port): the global drives the port, so an
+  // instance may only leave such a bit open or wire it to a net nothing
+  // else drives.
+  struct OneWayGlobalPort {
+    std::string block;
+    std::string port;
+    std::vector<std::string> globalAt;  // per bit of the port: the global's label, or empty
+  };
+  std::unordered_map<std::uint64_t, OneWayGlobalPort> oneWayGlobalPorts;
+  std::unordered_map<std::uint64_t, unsigned> netDrivers_;  // a net of the block (IndexOf) to the pins that can drive it
   std::vector<std::pair<std::string, std::string>> sharedBitAssignments;  // target and source bits, D[3] form
   // Bits of bus ports whose member is a global net: the bit (D[3] form), the
   // global's label, and whether the bit drives the global (an input's bit)

@@ -98,6 +98,7 @@ enum MessageNumber : int {
   kMsgDeclarationConflict = 55,
   kMsgListPortOneWay = 56,
   kMsgGlobalPortOneWay = 57,
+  kMsgGlobalPortJoinedElsewhere = 58,
 };
 
 }  // namespace vhdlams
