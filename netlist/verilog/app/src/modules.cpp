@@ -2,6 +2,7 @@
 #include "verinet/modules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -57,15 +58,17 @@ void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& module
   }
 }
 
-// The hierarchy nodes of the block of `index` take the name `name`.
-void RenameBlockNodes(const HierarchyRoots& roots, const Kelmar::Index& index, const std::string& name) {
+// The hierarchy nodes of the blocks in `names` (by block index) take the
+// names given there. One walk of each tree, whatever the number of blocks.
+void RenameBlockNodes(const HierarchyRoots& roots, const std::unordered_map<std::uint64_t, std::string>& names) {
   std::vector<kelmar2hdl::CBlockHierarchyNode*> pending;
   for (const auto& tree : roots.Trees()) {
     pending.push_back(tree.get());
     while (!pending.empty()) {
       kelmar2hdl::CBlockHierarchyNode* node = pending.back();
       pending.pop_back();
-      if (node->GetBlockIndex() == index) node->SetName(name);
+      const auto name = names.find(node->GetBlockIndex().GetValue64());
+      if (name != names.end()) node->SetName(name->second);
       for (kelmar2hdl::CBlockHierarchyNode* child : node->GetChildren()) pending.push_back(child);
     }
   }
@@ -431,12 +434,17 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
     const std::vector<const CHDLModule*> renamed = RenameBlocksNamedLikeCells(all);
     // The nodes of a renamed block (not those of the cell of its old name)
     // take its new name, by which its module is assigned to them.
-    for (const CHDLModule* module : renamed) {
-      const auto at = std::find_if(built.begin(), built.end(), [&](const Built& each) { return each.module.get() == module; });
-      Kelmar::Index index;
-      chosen[static_cast<std::size_t>(at - built.begin())]->GetIndex(index);
-      RenameBlockNodes(roots, index, module->GetNameObject()->GetName());
-      at->legalBlockName = module->GetNameObject()->GetName();
+    if (!renamed.empty()) {
+      const std::unordered_set<const CHDLModule*> isRenamed(renamed.begin(), renamed.end());
+      std::unordered_map<std::uint64_t, std::string> names;
+      for (std::size_t at = 0; at < built.size(); ++at) {
+        if (!isRenamed.count(built[at].module.get())) continue;
+        Kelmar::Index index;
+        chosen[at]->GetIndex(index);
+        built[at].legalBlockName = built[at].module->GetNameObject()->GetName();
+        names.emplace(index.GetValue64(), built[at].legalBlockName);
+      }
+      RenameBlockNodes(roots, names);
     }
   }
   // INOUT pins once every module is built: a pin on a net met twice looks
