@@ -361,6 +361,80 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
   }
 }
 
+
+// An input or inout port on a global net that the unit of the global
+// signals holds leaves the net to the unit: the block reads it and cannot
+// drive it from the module both ways. That is the schematic only while
+// every instance of the block leaves the pin's bit open or puts it on that
+// same global net; a pin bit on any other net, which the schematic joins to
+// the global net through the port, is an error naming the block, the port
+// and the instance. Each block's ports are looked at once and each pin of
+// each instance once (a pin on fewer or more nets than its port has bits
+// meets it from the last bit, as Verilog joins them). Gives the number of
+// errors.
+int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modules, bool suppliesQualified,
+                                      const CNetlistLog& log) {
+  struct GlobalBit {
+    std::string port;  // the port, or its bit
+    const kelmar2hdl::CHDLWire* net = nullptr;
+  };
+  // By module name, then by the port's design name: the port's nets, each
+  // with the global net its bit is on (none for other bits).
+  std::unordered_map<std::string_view, std::unordered_map<std::string_view, std::vector<GlobalBit>>> blocks;
+  for (const CHDLModule* module : modules) {
+    if (!module->GetNameObject()) continue;
+    for (const kelmar2hdl::CHDLPortPtr& port : module->GetPorts()) {
+      if (!port || port->GetDirection() == "output") continue;
+      const std::vector<kelmar2hdl::CHDLWirePtr> nets = port->GetConnectedWires();
+      const SSignalName& signal = port->GetSignalName();
+      const bool multiBit = signal.d_kind == 2;
+      std::vector<GlobalBit> bits(nets.size());
+      bool any = false;
+      SBitIterator bit(signal.d_first, signal.d_second, multiBit ? signal.d_width : 1);
+      for (std::size_t at = 0; at < nets.size() && bit.IsNot(bit.End()); ++at, bit.Next()) {
+        if (!nets[at] || !IsReference(nets[at]->GetSignalName(), suppliesQualified)) continue;
+        bits[at].port = port->GetNameObject() ? port->GetNameObject()->GetName() : DesignName(*port);
+        if (multiBit) bits[at].port += "[" + std::to_string(bit.Current()) + "]";
+        bits[at].net = nets[at].get();
+        any = true;
+      }
+      if (any) blocks[module->GetNameObject()->GetName()].try_emplace(DesignName(*port), std::move(bits));
+    }
+  }
+  if (blocks.empty()) return 0;
+  int errors = 0;
+  for (const CHDLModule* module : modules) {
+    for (const CHDLModulePtr& instance : module->GetInstances()) {
+      if (!instance || !instance->GetNameObject()) continue;
+      const auto block = blocks.find(instance->GetNameObject()->GetName());
+      if (block == blocks.end()) continue;
+      for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
+        if (!pin) continue;
+        const auto port = block->second.find(DesignName(*pin));
+        if (port == block->second.end()) continue;
+        const std::vector<GlobalBit>& bits = port->second;
+        const std::vector<kelmar2hdl::CHDLWirePtr> nets = pin->GetConnectedWires();
+        for (std::size_t back = 1; back <= std::min(bits.size(), nets.size()); ++back) {
+          const GlobalBit& bit = bits[bits.size() - back];
+          const kelmar2hdl::CHDLWirePtr& net = nets[nets.size() - back];
+          if (!bit.net || !net) continue;
+          if (IsReference(net->GetSignalName(), suppliesQualified) && NetLabelOf(*net) == NetLabelOf(*bit.net)) continue;
+          const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
+          const std::string global = NetLabelOf(*bit.net);
+          CNetlistLog(log).PrintError("ERROR: Block " + module->GetNameObject()->GetName() + ": pin " +
+                                      DesignName(*pin) + " of " + label + " is on net " +
+                                      NetLabelOf(*net) + ", but port " + bit.port + " of block " +
+                                      std::string(block->first) + " is on the global net " + global +
+                                      ", which the block reads itself; Verilog cannot join " + NetLabelOf(*net) +
+                                      " to " + global + " through that port.\n");
+          ++errors;
+        }
+      }
+    }
+  }
+  return errors;
+}
+
 }  // namespace
 
 bool IsSkippedBlockType(const Kelmar::ContainerT<Kelmar::IBlock>& block) {
@@ -393,7 +467,7 @@ CHDLModulePtr BuildModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const
   return module;
 }
 
-void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
+int BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
                   const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot, const std::set<std::string>& blockNames,
                   const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
                   const CNetlistLog& log, const HierarchyRoots& roots,
@@ -450,6 +524,12 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
   // INOUT pins once every module is built: a pin on a net met twice looks
   // at the bits its block drives (a block by its module's name, which its
   // instances give).
+  {
+    std::vector<const CHDLModule*> all;
+    all.reserve(built.size());
+    for (const Built& each : built) all.push_back(each.module.get());
+    if (const int errors = ReportPinsOffTheirPortsGlobalNets(all, suppliesQualified, log); errors > 0) return errors;
+  }
   DrivenBits drivenBits;
   for (const Built& each : built) drivenBits.Add(each.module->GetNameObject()->GetName(), each.module.get());
   for (const Built& each : built) JoinInOutPins(*each.module, noBus, suppliesQualified, drivenBits);
@@ -469,6 +549,7 @@ void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& b
     }
   }
   NamePinsAsTheirPorts(modules);
+  return 0;
 }
 
 std::string UniqueModuleEntryName(const kelmar2hdl::CHDLOutputWriter& writer, const CHDLModule& module) {

@@ -229,6 +229,11 @@ std::vector<const CHDLModule*> RenameBlocksNamedLikeCells(const std::vector<CHDL
   return {clashing.begin(), clashing.end()};
 }
 
+std::string NetLabelOf(const CHDLWire& net) {
+  const SSignalName& signal = net.GetSignalName();
+  return signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
+}
+
 namespace {
 
 // A single-index net (A[3]) is written as a scalar of its own unless it is
@@ -252,11 +257,6 @@ bool MakeScalarOfSingleIndex(const CHDLWirePtr& wire, bool noBus) {
 
 
 // The module's text of a net's label, for messages.
-std::string NetLabelOf(const CHDLWire& net) {
-  const SSignalName& signal = net.GetSignalName();
-  return signal.d_fullName.empty() ? signal.d_name : signal.d_fullName;
-}
-
 bool IsOutputPort(const CHDLPort& port) { return port.GetDirection() == "output"; }
 
 // The INOUT pins of the module's instances, gathered on first use.

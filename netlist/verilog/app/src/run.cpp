@@ -316,7 +316,10 @@ int NetlisterRun::BuildAndWrite() {
                                                    log_, timescale_);
   const std::string globalsEntry = port::SafeFileName(Value(kOptGlobalSignalsUnit));
   if (Given(kOptGlobalSignalsUnit)) writer_->AddModuleFile(globalsEntry, "");
-  BuildModules(modules_, blocks_, snapshot_, blockNames_, parser_, options_, log_, roots_, config_);
+  // A design whose netlist would not simulate as the schematic gets none:
+  // the old files stay.
+  if (BuildModules(modules_, blocks_, snapshot_, blockNames_, parser_, options_, log_, roots_, config_) > 0)
+    return StopEarly(false);
   // The unit given by name would be a second module of a name the design
   // already uses, or hidden by an instance, port or net of its name:
   // refused.

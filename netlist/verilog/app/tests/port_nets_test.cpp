@@ -1097,9 +1097,9 @@ TEST_F(PortReports, InOutPinsToolsMayRefuseAreReported) {
 
 // A pin on fewer nets than its port has bits (P[1:0] on two nets, the
 // port P[1:0] on three, so three bits wide), one on more (R[2:0] on three
-// nets, the port on two), and an input port on a global
-// net, which the block reads itself: each is reported with its block, and
-// Icarus takes the netlist in every mode.
+// nets, the port on two), and an input port on a global net, which the
+// block reads itself (its one instance leaves the pin open): each is
+// reported with its block, and Icarus takes the netlist in every mode.
 TEST_F(PortReports, ShapesVerilogJoinsItsOwnWayAreReported) {
   testkit::WriteWholeFile("database/design.json", R"({"blocks":[
       {"name":"c","nets":["k2","k1","k0","o2","o1","o0","r1","r0","o3",{"label":"G","global":true}],
@@ -1115,7 +1115,7 @@ TEST_F(PortReports, ShapesVerilogJoinsItsOwnWayAreReported) {
       {"name":"top","nets":["i1","i0","O3","O2","O1","O0"],
        "ports":[{"name":"i1","type":"input"},{"name":"i0","type":"input"},{"name":"O3","type":"output"},{"name":"O2","type":"output"},
                 {"name":"O1","type":"output"},{"name":"O0","type":"output"}],
-       "components":[{"label":"X1","block":"c","pins":[{"name":"P[1:0]","type":"input","nets":["i1","i0"]},{"name":"a","net":"i1"},
+       "components":[{"label":"X1","block":"c","pins":[{"name":"P[1:0]","type":"input","nets":["i1","i0"]},{"name":"a"},
                                                         {"name":"Q[2:0]","type":"output","nets":["O2","O1","O0"]},
                                                         {"name":"R[2:0]","type":"input","nets":["i0","i1","i0"]},
                                                         {"name":"o3","net":"O3"}]}]}]})");
@@ -1148,6 +1148,79 @@ TEST_F(PortReports, ShapesVerilogJoinsItsOwnWayAreReported) {
     EXPECT_EQ(CompileWithIcarus(files, ".", ""), "");
   }
 }
+
+struct GlobalPortPin {
+  const char* name;
+  const char* design;
+  const char* error;
+};
+
+void PrintTo(const GlobalPortPin& row, std::ostream* out) { *out << row.name; }
+
+// A block rd reads the global net G through a port; top's instance R puts
+// the pin on another net, which the schematic joins to G and a netlist
+// cannot (the block reads G itself). The block's instance T on G itself is
+// right and not reported.
+const GlobalPortPin kGlobalPortPins[] = {
+    {"InputPinOnAPlainNet",
+     R"({"blocks":[
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"a","type":"input","net":"G"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["i","y","z",{"label":"G","global":true}],
+         "ports":[{"name":"i","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"T","block":"rd","pins":[{"name":"a","net":"G"},{"name":"y","net":"z"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"a","net":"i"},{"name":"y","net":"y"}]}]}]})",
+     "ERROR: Block top: pin a of R is on net i, but port a of block rd is on the global net G, which the block reads "
+     "itself; Verilog cannot join i to G through that port.\n"},
+    {"InOutPinOnAPlainNet",
+     R"({"blocks":[
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"G","type":"bidirectional","net":"G"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["i","y","z",{"label":"G","global":true}],
+         "ports":[{"name":"i","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"T","block":"rd","pins":[{"name":"G","net":"G"},{"name":"y","net":"z"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"G","net":"i"},{"name":"y","net":"y"}]}]}]})",
+     "ERROR: Block top: pin G of R is on net i, but port G of block rd is on the global net G, which the block reads "
+     "itself; Verilog cannot join i to G through that port.\n"},
+    // The bus port's bit 1 is on G; R's pin puts it on the global net H.
+    {"BusPortBitOnAnotherGlobalNet",
+     R"({"blocks":[
+        {"name":"rd","nets":["k","y",{"label":"G","global":true}],
+         "ports":[{"name":"P[1:0]","type":"input","nets":["G","k"]},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"nand2","pins":[{"name":"A","type":"input","net":"G"},{"name":"B","type":"input","net":"k"},
+                                                            {"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"top","nets":["i","y","z",{"label":"G","global":true},{"label":"H","global":true}],
+         "ports":[{"name":"i","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"T","block":"rd","pins":[{"name":"P[1:0]","nets":["G","i"]},{"name":"y","net":"z"}]},
+                       {"label":"R","block":"rd","pins":[{"name":"P[1:0]","nets":["H","i"]},{"name":"y","net":"y"}]}]}]})",
+     "ERROR: Block top: pin P[1:0] of R is on net H, but port P[1] of block rd is on the global net G, which the block "
+     "reads itself; Verilog cannot join H to G through that port.\n"},
+};
+
+class GlobalPortPins : public FreshRunInFolder, public ::testing::WithParamInterface<GlobalPortPin> {};
+
+// The run counts the error, names block, port and instance, and writes no
+// netlist that would simulate otherwise than the schematic.
+TEST_P(GlobalPortPins, OnAnotherNetEndTheRun) {
+  const GlobalPortPin& row = GetParam();
+  testkit::WriteWholeFile("database/design.json", row.design);
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    std::vector<std::string> args{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"};
+    args.insert(args.end(), mode.args.begin(), mode.args.end());
+    const testkit::ProgramRun run = testkit::RunProgram(args, ".");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find(row.error), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("of T "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Errors found."), std::string::npos) << run.out;
+    if (fs::exists("genhdl"))
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator("genhdl"))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GlobalPortPins, ::testing::ValuesIn(kGlobalPortPins),
+                         [](const ::testing::TestParamInfo<GlobalPortPin>& info) { return std::string(info.param.name); });
 
 // A bidirectional port whose net has another label is reported as an
 // error; the summary then does not say that there were none.
@@ -1436,7 +1509,9 @@ TEST_P(CheckedOptions, EndTheRunWhenWrong) {
   } else {
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("verinet: ERROR: " + row.option + ": "), std::string::npos) << run.out;
-    EXPECT_FALSE(fs::exists("genhdl/database.v"));
+    if (fs::exists("genhdl"))
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator("genhdl"))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
   }
 }
 

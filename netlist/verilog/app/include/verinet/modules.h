@@ -25,7 +25,9 @@
 using ModuleList = std::vector<kelmar2hdl::CHDLModulePtr>;
 using HierarchyRoots = kelmar2hdl::HierarchyForest;
 
-void BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
+// Gives the number of errors that leave the design without a netlist that
+// simulates as the schematic (none are built then), else 0.
+int BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& blocks,
                   const Kelmar::ContainerT<Kelmar::ISnapshot>& snapshot, const std::set<std::string>& blockNames,
                   const KELMARToolsUtils::CCmdLineParser& parser, const SNetlistOptions& options,
                   const CNetlistLog& log, const HierarchyRoots& roots,

@@ -101,6 +101,9 @@ void ResolveNameClashes(kelmar2hdl::CHDLModule& module, bool noBus, const std::s
 // The text by which a pin meets its block's port (as a stray pin is told).
 const std::string& DesignName(const kelmar2hdl::CHDLPort& port);
 
+// A net's label as the run's messages give it.
+std::string NetLabelOf(const kelmar2hdl::CHDLWire& net);
+
 // The pins of the instances of a block take the names its module's ports
 // were given, matched by their names in the design: a pin is named as its
 // port whatever the other pins of its instance are (an instance that lists
