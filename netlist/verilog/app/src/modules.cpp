@@ -39,39 +39,41 @@ bool GetsModule(const Kelmar::ContainerT<Kelmar::IBlock>& block, const std::set<
   return !(project && IsSkippedBlockType(block));
 }
 
+// Calls `visit` on every node of every hierarchy tree, from a list rather
+// than by recursion, so that a deep hierarchy costs no stack.
+template <typename Visit>
+void ForEachHierarchyNode(const HierarchyRoots& roots, Visit visit) {
+  std::vector<kelmar2hdl::CBlockHierarchyNode*> pending;
+  for (const auto& tree : roots.Trees()) {
+    pending.push_back(tree.get());
+    while (!pending.empty()) {
+      kelmar2hdl::CBlockHierarchyNode* node = pending.back();
+      pending.pop_back();
+      visit(*node);
+      for (kelmar2hdl::CBlockHierarchyNode* child : node->GetChildren()) pending.push_back(child);
+    }
+  }
+}
+
 // The hierarchy nodes of the renamed blocks take their modules' names, so
 // that each block's nodes are found by its own module's name. One walk of
 // each tree, and none when no block is renamed.
 void RenameHierarchyNodes(const HierarchyRoots& roots, const ModuleNames& moduleNames) {
   const auto& renamed = moduleNames.Renamed();
   if (renamed.empty()) return;
-  std::vector<kelmar2hdl::CBlockHierarchyNode*> pending;
-  for (const auto& tree : roots.Trees()) {
-    pending.push_back(tree.get());
-    while (!pending.empty()) {
-      kelmar2hdl::CBlockHierarchyNode* node = pending.back();
-      pending.pop_back();
-      const auto name = renamed.find(node->GetRawName());
-      if (name != renamed.end()) node->SetName(name->second->GetName());
-      for (kelmar2hdl::CBlockHierarchyNode* child : node->GetChildren()) pending.push_back(child);
-    }
-  }
+  ForEachHierarchyNode(roots, [&](kelmar2hdl::CBlockHierarchyNode& node) {
+    const auto name = renamed.find(node.GetRawName());
+    if (name != renamed.end()) node.SetName(name->second->GetName());
+  });
 }
 
 // The hierarchy nodes of the blocks in `names` (by block index) take the
 // names given there. One walk of each tree, whatever the number of blocks.
 void RenameBlockNodes(const HierarchyRoots& roots, const std::unordered_map<std::uint64_t, std::string>& names) {
-  std::vector<kelmar2hdl::CBlockHierarchyNode*> pending;
-  for (const auto& tree : roots.Trees()) {
-    pending.push_back(tree.get());
-    while (!pending.empty()) {
-      kelmar2hdl::CBlockHierarchyNode* node = pending.back();
-      pending.pop_back();
-      const auto name = names.find(node->GetBlockIndex().GetValue64());
-      if (name != names.end()) node->SetName(name->second);
-      for (kelmar2hdl::CBlockHierarchyNode* child : node->GetChildren()) pending.push_back(child);
-    }
-  }
+  ForEachHierarchyNode(roots, [&](kelmar2hdl::CBlockHierarchyNode& node) {
+    const auto name = names.find(node.GetBlockIndex().GetValue64());
+    if (name != names.end()) node.SetName(name->second);
+  });
 }
 
 // A global net that the module refers to in the unit of the global signals
