@@ -355,13 +355,9 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
   renamedNets_.clear();
   renamedBuses_.clear();
   globalsBesidePorts_.clear();
-  static const char* const kVisible[] = {
-      "std_logic", "std_ulogic", "std_logic_vector", "std_ulogic_vector", "bit", "bit_vector", "boolean",
-      "integer", "natural", "positive", "real", "time", "string", "character", "severity_level", "work",
-      "ieee", "std", "std_logic_1164", "numeric_std", "numeric_bit", "standard", "textio", "gsigdecl"};
   auto& visible = visibleNames_;
   visible.clear();
-  visible.insert(std::begin(kVisible), std::end(kVisible));
+  for (const std::string_view name : NamesVisibleInEveryUnit()) visible.emplace(name);
   visible.insert(defaultTypes.scalar);
   visible.insert(defaultTypes.array);
   for (const auto& [cell, unused] : suffixedDeclNames) visible.insert(LegalizeVhdlName(cell).identifier);

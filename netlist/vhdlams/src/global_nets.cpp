@@ -50,6 +50,10 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
   // Nets whose labels differ only in case are written apart (the later ones
   // as extended identifiers): their keys stay apart as well.
   std::unordered_set<std::string> keys;
+  const auto visibleInEveryUnit = [&](std::string_view name) {
+    if (port::IEquals(name, defaultTypes.scalar) || port::IEquals(name, defaultTypes.array)) return true;
+    return std::ranges::any_of(NamesVisibleInEveryUnit(), [&](std::string_view seen) { return port::IEquals(name, seen); });
+  };
   for (; nets.IsValid(); ++nets) {
     const Net net = *nets;
     Kelmar::String label;
@@ -70,8 +74,10 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
     if (globalNets.Contains(legalName)) continue;
     netdata record(label.str());
     // A global net whose name another one's takes without regard to case
-    // (gnd beside GND) is another net: it is written as an extended identifier.
-    if (!globalIdentifiers_.Insert(legalName) && legalName[0] != '\\') {
+    // (gnd beside GND) is another net, and one named like a type or a unit
+    // every unit sees (std_logic) would hide it in the package: each is
+    // written as an extended identifier.
+    if ((!globalIdentifiers_.Insert(legalName) || visibleInEveryUnit(legalName)) && legalName[0] != '\\') {
       record.vhdlName = ExtendedIdentifier(label.str());
       renamedGlobals_.emplace(legalName, record.vhdlName);
     } else if (!legalName.empty() && legalName[0] != '\\') {

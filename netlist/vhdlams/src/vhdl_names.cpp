@@ -134,6 +134,14 @@ void RemoveAll(std::string& text, char c) { text.erase(std::remove(text.begin(),
 
 }  // namespace
 
+std::span<const std::string_view> NamesVisibleInEveryUnit() {
+  static constexpr std::string_view kVisible[] = {
+      "std_logic", "std_ulogic", "std_logic_vector", "std_ulogic_vector", "bit", "bit_vector", "boolean",
+      "integer", "natural", "positive", "real", "time", "string", "character", "severity_level", "work",
+      "ieee", "std", "std_logic_1164", "numeric_std", "numeric_bit", "standard", "textio", "gsigdecl"};
+  return kVisible;
+}
+
 bool IsVhdlReservedWord(std::string_view word) {
   // The reserved words by their first letter. Every one is 2 to 18 letters
   // and underscores long: most names of a design (N17, U204) are told apart

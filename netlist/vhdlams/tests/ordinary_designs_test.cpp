@@ -1678,6 +1678,26 @@ const GateRow kGateRows[] = {
                       {"label":"U7","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A[1:0]","type":"input","nets":["g","G"]},{"name":"Y[1:0]","type":"output","nets":["v1","v0"]}]}]}]})",
      {"110000", "100110", "011001", "001111"}},
+    // Global nets named like types every unit sees (std_logic_vector,
+    // Integer), driven in top and read in sub, beside a vector in top.
+    {"GlobalNetsNamedLikeTypes",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z","w1","w0",{"label":"std_logic_vector","global":true},{"label":"Integer","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},
+                 {"name":"w1","type":"output"},{"name":"w0","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"std_logic_vector"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"Integer"}]},
+                      {"label":"U3","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","nets":["a","b"]},{"name":"Y[1:0]","type":"output","nets":["w1","w0"]}]},
+                      {"label":"X1","block":"sub","pins":[{"name":"Y","type":"output","net":"y"},{"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["Y","Z",{"label":"std_logic_vector","global":true},{"label":"Integer","global":true}],
+        "ports":[{"name":"Y","type":"output"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"std_logic_vector"},{"name":"Y","type":"output","net":"Y"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"Integer"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"1000", "1101", "0010", "0111"}},
     // sub's input P[1000000000:1000000000] on the net of its own name (no
     // vector indexes that range: the port is P[0:0]), beside a net P: the
     // pins on the port's net read its bit.

@@ -8,6 +8,7 @@
 // bytes 192 to 255 except 215 and 247. Names have no length limit.
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ namespace vhdlams {
 
 // One of the reserved words of VHDL-AMS or of VHDL-2008, in any case.
 bool IsVhdlReservedWord(std::string_view word);
+
+// The names every unit the netlister writes sees besides its own
+// declarations: the types and packages of its context clauses, the
+// libraries, and the package of the global nets.
+std::span<const std::string_view> NamesVisibleInEveryUnit();
 
 // A basic identifier that is not reserved: a letter, then letters, digits and
 // single underscores, not ending in an underscore. The empty text counts as legal.
