@@ -39,6 +39,13 @@ struct Circuit {
   std::vector<std::string> lintErrors = {};
 };
 
+// A run that failed left no netlist file in genhdl (folders may stay).
+void ExpectNoNetlistFile() {
+  if (!fs::exists("genhdl")) return;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator("genhdl"))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
 constexpr const char* kReference = "Unsupported LHS tristate construct: VARXREF ";
 constexpr const char* kReplicate = "Unsupported LHS tristate construct: REPLICATE";
 
@@ -1213,9 +1220,7 @@ TEST_P(GlobalPortPins, OnAnotherNetEndTheRun) {
     EXPECT_NE(run.out.find(row.error), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("of T "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Errors found."), std::string::npos) << run.out;
-    if (fs::exists("genhdl"))
-      for (const fs::directory_entry& entry : fs::recursive_directory_iterator("genhdl"))
-        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    ExpectNoNetlistFile();
   }
 }
 
@@ -1509,9 +1514,7 @@ TEST_P(CheckedOptions, EndTheRunWhenWrong) {
   } else {
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("verinet: ERROR: " + row.option + ": "), std::string::npos) << run.out;
-    if (fs::exists("genhdl"))
-      for (const fs::directory_entry& entry : fs::recursive_directory_iterator("genhdl"))
-        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    ExpectNoNetlistFile();
   }
 }
 
