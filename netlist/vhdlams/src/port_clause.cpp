@@ -322,7 +322,8 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
       const std::string legal = LegalizeVhdlName(name).identifier;
       if (legal.empty()) return;
       if (legal[0] == '\\') {
-        if (!extended.count(legal)) return;
+        // The first port of an extended identifier keeps it (subtype beside subtype[1:0]).
+        if (extended.insert(legal).second) return;
         std::string identifier = legal;
         const std::string inner = legal.substr(1, legal.size() - 2);
         for (int n = 1; !extended.insert(identifier).second; ++n)

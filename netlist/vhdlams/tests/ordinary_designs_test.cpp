@@ -1678,6 +1678,23 @@ const GateRow kGateRows[] = {
                       {"label":"U7","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A[1:0]","type":"input","nets":["g","G"]},{"name":"Y[1:0]","type":"output","nets":["v1","v0"]}]}]}]})",
      {"110000", "100110", "011001", "001111"}},
+    // sub's scalar port subtype beside its bus port subtype[1:0]: a reserved
+    // word, so both would be the extended identifier \subtype\.
+    {"AReservedPortBesideABusPortOfItsName",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"B","type":"input","net":"b"},
+                        {"name":"subtype","type":"output","net":"y"},{"name":"subtype[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["A","B","s","t1","t0"],"buses":[{"label":"b[1:0]","nets":["t1","t0"]}],
+        "ports":[{"name":"A","type":"input"},{"name":"B","type":"input"},{"name":"subtype","type":"output","net":"s"},
+                 {"name":"subtype[1:0]","type":"output","bus":"b[1:0]"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"s"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"t1"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"B"},{"name":"Y","type":"output","net":"t0"}]}]}]})",
+     {"101", "100", "011", "010"}},
     // Global nets named like types every unit sees (std_logic_vector,
     // Integer), driven in top and read in sub, beside a vector in top.
     {"GlobalNetsNamedLikeTypes",
