@@ -523,15 +523,17 @@ int BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& bl
       RenameBlockNodes(roots, names);
     }
   }
-  // INOUT pins once every module is built: a pin on a net met twice looks
-  // at the bits its block drives (a block by its module's name, which its
-  // instances give).
+  // Pins that put a port on a global net onto another net end the run
+  // before anything is joined or written.
   {
     std::vector<const CHDLModule*> all;
     all.reserve(built.size());
     for (const Built& each : built) all.push_back(each.module.get());
     if (const int errors = ReportPinsOffTheirPortsGlobalNets(all, suppliesQualified, log); errors > 0) return errors;
   }
+  // INOUT pins once every module is built: a pin on a net met twice looks
+  // at the bits its block drives (a block by its module's name, which its
+  // instances give).
   DrivenBits drivenBits;
   for (const Built& each : built) drivenBits.Add(each.module->GetNameObject()->GetName(), each.module.get());
   for (const Built& each : built) JoinInOutPins(*each.module, noBus, suppliesQualified, drivenBits);
