@@ -73,7 +73,11 @@ bool VHDLgen::CollectBlockNets(const Block& block, const std::string& blockName)
     if (connected.IsValid()) continue;
     const std::string name = TableName(**nets);
     netdata* record = nullptr;
-    if (!blockNets.Lookup(name, record) && !HasBracket(name)) record = globalNets.Find(name);
+    // A net the block does not flag global is its own, whatever other blocks
+    // flag global under its name; only DOMAIN and the reference terminals
+    // are the design's under any block's plain net of their name.
+    if (!blockNets.Lookup(name, record) && !HasBracket(name))
+      if (netdata* designWide = globalNets.Find(name); designWide && designWide->isPort) record = designWide;
     if (!record) {
       netdata made(name);
       if (Kelmar::String label; nets->GetLabel(label) && label.str() != name) made.vhdlName = ExtendedIdentifier(label.str());

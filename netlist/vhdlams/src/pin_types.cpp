@@ -143,7 +143,9 @@ bool VHDLgen::AssignNetKindsFromPins(const Block& block) {
             const std::string piece = name.substr(start, comma - start);
             start = comma + 1;
             netdata* record = nullptr;
-            if (!globalNets.Lookup(piece, record)) blockNets.Lookup(piece, record);
+            // A net of the block's own named like a global net is its own.
+            if (net->IsGlobal() || !blockNets.Lookup(piece, record))
+              if (!globalNets.Lookup(piece, record)) blockNets.Lookup(piece, record);
             if (record == nullptr) {
               PrintMessage(kMsgNetNotInSymbolTable, {piece, pinName.str(), instancePath, InstanceName(comp, true)});
               complete = false;

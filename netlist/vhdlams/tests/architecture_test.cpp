@@ -86,7 +86,9 @@ TEST_F(Architectures, BusesAndNetsOfABlockWithoutComponents) {
   EXPECT_EQ(a->value, "0000");
   EXPECT_EQ(gen.blockNets.FindKey("D[]")->rangeText, "(2 downto 0)");
   EXPECT_EQ(gen.blockNets.FindKey("D[]")->resolution, "wired_or");
-  for (const char* none : {"A0", "Bx", "X", "GND"}) EXPECT_EQ(gen.blockNets.FindKey(none), nullptr) << none;
+  for (const char* none : {"A0", "Bx", "GND"}) EXPECT_EQ(gen.blockNets.FindKey(none), nullptr) << none;
+  // X is global in another block, not in this one: a net of its own here.
+  EXPECT_NE(gen.blockNets.FindKey("X"), nullptr);
 }
 
 TEST_F(Architectures, BufferSignalsOfPortsReadInsideTheBlock) {

@@ -1828,6 +1828,27 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"bidirectional","net":"n"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"00", "01", "10", "11"}},
+    // drv drives the global net G, which top reads; loc has a net G of its
+    // own, which it does not flag global: a signal of loc's, apart from the
+    // global one.
+    {"APlainNetNamedLikeAGlobalNetOfOtherBlocks",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z",{"label":"G","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"X2","block":"loc","pins":[{"name":"j","type":"input","net":"b"},{"name":"o","type":"output","net":"y"}]},
+                      {"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"z"}]}]},
+       {"name":"drv","nets":["i",{"label":"G","global":true}],
+        "ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"G"}]}]},
+       {"name":"loc","nets":["j","o","G"],
+        "ports":[{"name":"j","type":"input"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"G"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"10", "00", "11", "01"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {
