@@ -172,7 +172,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   for (netdata& port : blockNets) {
     if (!port.isPort || !port.IsArray()) continue;
     const auto inner = portNets.find(port.text);
-    if (inner == portNets.end() || IsPortsOwnNet(port.text, inner->second)) continue;
+    if (inner == portNets.end() || IsOwnNet(port.text, inner->second)) continue;
     netdata* bus = blockNets.Find(inner->second);
     if (port.kind == kSignal && !port::IEquals(port::TrimView(port.mode), "inout")) {
       // An output port bus assigned from another output port bus reads it: through its buffer.
@@ -202,7 +202,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
     if (!port.isPort || port.IsArray()) continue;
     const bool input = port.kind == kSignal && port::IEquals(port::TrimView(port.mode), "in");
     const auto inner = portNets.find(port.text);
-    if (inner == portNets.end() || IsPortsOwnNet(port.text, inner->second)) continue;
+    if (inner == portNets.end() || IsOwnNet(port.text, inner->second)) continue;
     if (port.kind == kSignal && !input && !port::IEquals(port::TrimView(port.mode), "inout")) {
       // An output assigned from another output port (or a bit of an output bus) reads it: through its buffer.
       if (const netdata* source =
@@ -492,7 +492,7 @@ void VHDLgen::MakePortBuffers() {
     const auto net = portNets.find(port->text);
     const std::string inner = net == portNets.end() ? std::string() : net->second;
     if (!blockNets.Contains(inner) && !globalNets.Contains(inner)) continue;
-    if (!IsPortsOwnNet(port->text, inner) || IsModeCompatible(port->mode, UsedMode(inner, port->mode))) continue;
+    if (!IsOwnNet(port->text, inner) || IsModeCompatible(port->mode, UsedMode(inner, port->mode))) continue;
 
     std::string name = port->text + "_buffer";
     if (const std::size_t vector = port->type.find("vector"); vector != std::string::npos && vector > 0) {
@@ -569,7 +569,7 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   for (const netdata& port : blockNets) {
     if (!port.isPort || port.type.empty()) continue;
     const auto inner = portNets.find(port.text);
-    if (inner == portNets.end() || IsPortsOwnNet(port.text, inner->second)) continue;
+    if (inner == portNets.end() || IsOwnNet(port.text, inner->second)) continue;
     netdata* net = HasBracket(inner->second) ? blockNets.Find(inner->second) : blockNets.FindKey(inner->second);
     if (!net || net->isPort || !net->type.empty()) continue;
     if (net->IsArray() == port.IsArray()) {

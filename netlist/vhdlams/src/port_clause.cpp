@@ -197,11 +197,21 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     dbPort.GetIterNetsConnected(nets);
     portNetsByName.emplace(name, nets.IsValid() ? IndexOf(**nets) : 0);
     if (!nets.IsValid()) return;
-    // Of the ports on one net, the one its label names (p6 on net P6 after p5) is the net.
+    // Of the ports on one net, the one its label names (p6 on net P6 after
+    // p5), in its case where a twin is on it too, is the net.
+    const auto names = [label = nets->LabelView()](const std::string& port) {
+      return port == label ? 2 : port::IEquals(port, label) ? 1 : 0;
+    };
     const auto [first, added] = portsByNet.emplace(IndexOf(**nets), name);
-    if (!added && port::IEquals(name, nets->LabelView()) && !port::IEquals(first->second, nets->LabelView()))
-      first->second = name;
+    if (!added && names(name) > names(first->second)) first->second = name;
   });
+  caseTwinPorts_.clear();
+  std::unordered_map<std::string, const std::string*, port::IHash, port::IEqual> byIdentifier;
+  for (const auto& [name, net] : portNetsByName)
+    if (const auto [twin, added] = byIdentifier.emplace(name, &name); !added) {
+      caseTwinPorts_.insert(name);
+      caseTwinPorts_.insert(*twin->second);
+    }
   // The buses of the block and its bus ports, by their bases as VHDL compares them.
   BusClaims claims;
   Kelmar::IteratorT<Kelmar::IBus> blockBuses;
@@ -277,6 +287,10 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
   }
   for (auto& [net, name] : shadowedNets_)
     while (name.back() == kShadowMark && labels.count(name)) name += kShadowMark;
+}
+
+bool VHDLgen::IsOwnNet(std::string_view port, std::string_view net) const {
+  return IsPortsOwnNet(port, net) && (port == net || caseTwinPorts_.count(std::string(net)) == 0);
 }
 
 void VHDLgen::ForEachContextLibrary(const std::function<void(std::string_view)>& visit) const {
@@ -558,7 +572,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           if (std::string member = BusMemberName(*nets, connected); !member.empty()) connected = member;
         }
         portNets[p] = connected;
-        if (!IsPortsOwnNet(p, connected)) {
+        if (!IsOwnNet(p, connected)) {
           portBuffers[p] = connected;
           // Only a bus port has elements to refer to: a scalar port of the
           // same identifier (q beside a bus q[1:0]) must not redirect them.

@@ -1849,6 +1849,28 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]}]})",
      {"10", "00", "11", "01"}},
+    // sub's output port P is on the net p of its input port p (a
+    // feed-through between case twins), read by rdio and inv: the net is
+    // p's, P is assigned from it; sub2 lists the twins the other way round.
+    {"CaseTwinPortsOnOneNet",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z","w","v","u"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},
+                 {"name":"w","type":"output"},{"name":"v","type":"output"},{"name":"u","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p","type":"input","net":"a"},{"name":"P","type":"output","net":"y"},
+                        {"name":"Q","type":"output","net":"z"},{"name":"R","type":"output","net":"w"}]},
+                      {"label":"X2","block":"sub2","pins":[{"name":"p","type":"input","net":"b"},{"name":"P","type":"output","net":"v"},
+                        {"name":"R","type":"output","net":"u"}]}]},
+       {"name":"sub","nets":["p","q","r"],
+        "ports":[{"name":"P","type":"output","net":"p"},{"name":"p","type":"input"},{"name":"Q","type":"output","net":"q"},{"name":"R","type":"output","net":"r"}],
+        "components":[{"label":"U1","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"bidirectional","net":"p"},{"name":"Y","type":"output","net":"q"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"p"},{"name":"Y","type":"output","net":"r"}]}]},
+       {"name":"sub2","nets":["p","r"],
+        "ports":[{"name":"p","type":"input"},{"name":"P","type":"output","net":"p"},{"name":"R","type":"output","net":"r"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"p"},{"name":"Y","type":"output","net":"r"}]}]}]})",
+     {"00101", "00110", "11001", "11010"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {

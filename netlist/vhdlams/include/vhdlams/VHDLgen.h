@@ -768,6 +768,13 @@ class VHDLgen {
   // one where a label of the block ends in it already).
   std::unordered_map<std::uint64_t, std::string> shadowedNets_;
   static constexpr char kShadowMark = '\x01';
+  // The scalar ports of the block that another of its ports equals without
+  // regard to case (P beside p): a net of such a name is that port's, and
+  // its twin on the net is a port beside it (IsOwnNet).
+  std::unordered_set<std::string> caseTwinPorts_;
+  // Whether `net`, the name the block's port `port` is connected to, is the
+  // port itself (IsPortsOwnNet), and not its case twin's.
+  bool IsOwnNet(std::string_view port, std::string_view net) const;
   // Bus ports of one base (p[1:0] and p[2:0]) share a table key: each but
   // the first is kept in the tables under its base followed by kPortMark
   // (repeated until the key is one no other port of the block has).
