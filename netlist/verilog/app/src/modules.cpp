@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -366,69 +367,152 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
 
 // An input or inout port on a global net that the unit of the global
 // signals holds leaves the net to the unit: the block reads it and cannot
-// drive it from the module both ways. That is the schematic only while
-// every instance of the block leaves the pin's bit open or puts it on that
-// same global net; a pin bit on any other net, which the schematic joins to
-// the global net through the port, is an error naming the block, the port
-// and the instance. Each block's ports are looked at once and each pin of
-// each instance once (a pin on fewer or more nets than its port has bits
-// meets it from the last bit, as Verilog joins them). Gives the number of
-// errors.
+// drive it from the module both ways. That is the schematic only while each
+// instance of the block leaves the pin's bit open or puts it on that same
+// global net: itself, or a net of an input or inout port of the parent
+// whose instances, all of them, put that bit on the global net in turn (a
+// middle block that passes the global net on through a port of its own). A
+// pin bit on any other net, which the schematic joins to the global net
+// through the port, is an error naming the block, the pin, the instance and
+// the port (and, for a port that reaches the global net through a block
+// inside, that block's port). A block is looked at after every block it
+// holds, so that its ports carry what its instances ask of them before its
+// own instances are looked at: each instance's pin once, each block's ports
+// once (a pin on fewer or more nets than its port has bits meets it from
+// the last bit, as Verilog joins them). Gives the number of errors.
 int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modules, bool suppliesQualified,
                                       const CNetlistLog& log) {
+  // A bit of a port that must be on a global net.
   struct GlobalBit {
     std::string port;  // the port, or its bit
     const kelmar2hdl::CHDLWire* net = nullptr;
+    std::string through;  // the port of a block inside that is on the net ("port a of block rd"), if not this one
   };
-  // By module name, then by the port's design name: the port's nets, each
-  // with the global net its bit is on (none for other bits).
-  std::unordered_map<std::string_view, std::unordered_map<std::string_view, std::vector<GlobalBit>>> blocks;
-  for (const CHDLModule* module : modules) {
-    if (!module->GetNameObject()) continue;
-    for (const kelmar2hdl::CHDLPortPtr& port : module->GetPorts()) {
+  // A net of an input or inout port of a block: the port's bit on it.
+  struct PortNet {
+    std::string_view port;  // the port's design name
+    std::size_t at = 0;     // the bit's place among the port's nets
+    std::size_t bits = 0;   // the port's nets
+    std::string text;       // the port, or its bit
+  };
+  const auto bitText = [](const kelmar2hdl::CHDLPort& port, std::int32_t index) {
+    std::string text = port.GetNameObject() ? port.GetNameObject()->GetName() : DesignName(port);
+    if (port.GetSignalName().d_kind == 2) text += "[" + std::to_string(index) + "]";
+    return text;
+  };
+  const auto forEachBit = [](const kelmar2hdl::CHDLPort& port, const auto& visit) {
+    const std::vector<kelmar2hdl::CHDLWirePtr> nets = port.GetConnectedWires();
+    const SSignalName& signal = port.GetSignalName();
+    SBitIterator bit(signal.d_first, signal.d_second, signal.d_kind == 2 ? signal.d_width : 1);
+    for (std::size_t at = 0; at < nets.size() && bit.IsNot(bit.End()); ++at, bit.Next())
+      visit(nets[at].get(), at, nets.size(), bit.Current());
+  };
+  const std::size_t count = modules.size();
+  // By the port's design name: the port's nets, each with the global net
+  // its bit must be on (none for other bits).
+  std::vector<std::unordered_map<std::string_view, std::vector<GlobalBit>>> required(count);
+  bool any = false;
+  for (std::size_t m = 0; m < count; ++m) {
+    if (!modules[m]->GetNameObject()) continue;
+    for (const kelmar2hdl::CHDLPortPtr& port : modules[m]->GetPorts()) {
       if (!port || port->GetDirection() == "output") continue;
-      const std::vector<kelmar2hdl::CHDLWirePtr> nets = port->GetConnectedWires();
-      const SSignalName& signal = port->GetSignalName();
-      const bool multiBit = signal.d_kind == 2;
-      std::vector<GlobalBit> bits(nets.size());
-      bool any = false;
-      SBitIterator bit(signal.d_first, signal.d_second, multiBit ? signal.d_width : 1);
-      for (std::size_t at = 0; at < nets.size() && bit.IsNot(bit.End()); ++at, bit.Next()) {
-        if (!nets[at] || !IsReference(nets[at]->GetSignalName(), suppliesQualified)) continue;
-        bits[at].port = port->GetNameObject() ? port->GetNameObject()->GetName() : DesignName(*port);
-        if (multiBit) bits[at].port += "[" + std::to_string(bit.Current()) + "]";
-        bits[at].net = nets[at].get();
-        any = true;
-      }
-      if (any) blocks[module->GetNameObject()->GetName()].try_emplace(DesignName(*port), std::move(bits));
+      std::vector<GlobalBit> bits;
+      forEachBit(*port, [&](const kelmar2hdl::CHDLWire* net, std::size_t at, std::size_t nets, std::int32_t index) {
+        if (!net || !IsReference(net->GetSignalName(), suppliesQualified)) return;
+        bits.resize(nets);
+        bits[at] = {bitText(*port, index), net, std::string()};
+      });
+      if (!bits.empty()) required[m].try_emplace(DesignName(*port), std::move(bits));
     }
+    any = any || !required[m].empty();
   }
-  if (blocks.empty()) return 0;
+  if (!any) return 0;
+  // The blocks, each after every block it holds.
+  std::unordered_map<std::string_view, std::size_t> byName;
+  byName.reserve(count);
+  for (std::size_t m = 0; m < count; ++m)
+    if (modules[m]->GetNameObject()) byName.emplace(modules[m]->GetNameObject()->GetName(), m);
+  const auto blockOf = [&](const CHDLModule& instance) {
+    if (!instance.GetNameObject()) return count;
+    const auto found = byName.find(instance.GetNameObject()->GetName());
+    return found == byName.end() ? count : found->second;
+  };
+  std::vector<std::size_t> holds(count, 0);                      // instances of blocks not yet looked at
+  std::vector<std::vector<std::size_t>> parents(count);          // one entry an instance
+  for (std::size_t m = 0; m < count; ++m)
+    for (const CHDLModulePtr& instance : modules[m]->GetInstances())
+      if (const std::size_t block = instance ? blockOf(*instance) : count; block < count) {
+        ++holds[m];
+        parents[block].push_back(m);
+      }
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (std::size_t m = 0; m < count; ++m)
+    if (holds[m] == 0) order.push_back(m);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for (const std::size_t parent : parents[order[k]])
+      if (--holds[parent] == 0) order.push_back(parent);
+  // (A block that held itself, which no design can, is looked at last.)
+  for (std::size_t m = 0; m < count && order.size() < count; ++m)
+    if (holds[m] > 0) order.push_back(m);
+  // The nets of each block's input and inout ports, made when first asked.
+  std::vector<std::optional<std::unordered_map<const kelmar2hdl::CHDLWire*, PortNet>>> portNets(count);
+  const auto portNetsOf = [&](std::size_t m) -> const std::unordered_map<const kelmar2hdl::CHDLWire*, PortNet>& {
+    if (!portNets[m]) {
+      portNets[m].emplace();
+      for (const kelmar2hdl::CHDLPortPtr& port : modules[m]->GetPorts()) {
+        if (!port || port->GetDirection() == "output") continue;
+        forEachBit(*port, [&](const kelmar2hdl::CHDLWire* net, std::size_t at, std::size_t nets, std::int32_t index) {
+          if (net) portNets[m]->try_emplace(net, PortNet{DesignName(*port), at, nets, bitText(*port, index)});
+        });
+      }
+    }
+    return *portNets[m];
+  };
   int errors = 0;
-  for (const CHDLModule* module : modules) {
-    for (const CHDLModulePtr& instance : module->GetInstances()) {
-      if (!instance || !instance->GetNameObject()) continue;
-      const auto block = blocks.find(instance->GetNameObject()->GetName());
-      if (block == blocks.end()) continue;
+  for (const std::size_t m : order) {
+    const CHDLModule& module = *modules[m];
+    for (const CHDLModulePtr& instance : module.GetInstances()) {
+      const std::size_t block = instance ? blockOf(*instance) : count;
+      if (block >= count || block == m || required[block].empty()) continue;
       for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
         if (!pin) continue;
-        const auto port = block->second.find(DesignName(*pin));
-        if (port == block->second.end()) continue;
+        const auto port = required[block].find(DesignName(*pin));
+        if (port == required[block].end()) continue;
         const std::vector<GlobalBit>& bits = port->second;
         const std::vector<kelmar2hdl::CHDLWirePtr> nets = pin->GetConnectedWires();
         for (std::size_t back = 1; back <= std::min(bits.size(), nets.size()); ++back) {
           const GlobalBit& bit = bits[bits.size() - back];
           const kelmar2hdl::CHDLWirePtr& net = nets[nets.size() - back];
           if (!bit.net || !net) continue;
-          if (IsReference(net->GetSignalName(), suppliesQualified) && NetLabelOf(*net) == NetLabelOf(*bit.net)) continue;
-          const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
           const std::string global = NetLabelOf(*bit.net);
-          CNetlistLog(log).PrintError("ERROR: Block " + module->GetNameObject()->GetName() + ": pin " +
-                                      DesignName(*pin) + " of " + label + " is on net " +
-                                      NetLabelOf(*net) + ", but port " + bit.port + " of block " +
-                                      std::string(block->first) + " is on the global net " + global +
-                                      ", which the block reads itself; Verilog cannot join " + NetLabelOf(*net) +
-                                      " to " + global + " through that port.\n");
+          const bool reference = IsReference(net->GetSignalName(), suppliesQualified);
+          if (reference && NetLabelOf(*net) == global) continue;
+          // A net of a port of this block, which its own instances carry on.
+          if (!reference && !parents[m].empty()) {
+            const auto& own = portNetsOf(m);
+            if (const auto passed = own.find(net.get()); passed != own.end()) {
+              const PortNet& on = passed->second;
+              std::vector<GlobalBit>& carried = required[m][on.port];
+              carried.resize(on.bits);
+              GlobalBit& carry = carried[on.at];
+              if (!carry.net) {
+                carry = {on.text, bit.net,
+                         bit.through.empty() ? "port " + bit.port + " of block " + modules[block]->GetNameObject()->GetName()
+                                             : bit.through};
+                continue;
+              }
+              if (NetLabelOf(*carry.net) == global) continue;
+            }
+          }
+          const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
+          CNetlistLog(log).PrintError(
+              "ERROR: Block " + module.GetNameObject()->GetName() + ": pin " + DesignName(*pin) + " of " + label +
+              " is on net " + NetLabelOf(*net) + ", but port " + bit.port + " of block " +
+              modules[block]->GetNameObject()->GetName() + " is on the global net " + global +
+              (bit.through.empty() ? ", which the block reads itself"
+                                   : " through " + bit.through + ", which reads " + global + " itself") +
+              "; Verilog cannot join " + NetLabelOf(*net) + " to " + global + " through that port.\n");
           ++errors;
         }
       }
@@ -530,6 +614,14 @@ int BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& bl
     all.reserve(built.size());
     for (const Built& each : built) all.push_back(each.module.get());
     if (const int errors = ReportPinsOffTheirPortsGlobalNets(all, suppliesQualified, log); errors > 0) return errors;
+  }
+  // Pins on more or fewer nets than their ports have bits, before their
+  // nets are looked at bit by bit.
+  {
+    std::vector<CHDLModulePtr> all;
+    all.reserve(built.size());
+    for (const Built& each : built) all.push_back(each.module);
+    MeetPortsFromTheLastBit(all, noBus);
   }
   // INOUT pins once every module is built: a pin on a net met twice looks
   // at the bits its block drives (a block by its module's name, which its

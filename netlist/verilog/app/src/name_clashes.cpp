@@ -554,55 +554,16 @@ const std::string& DesignName(const CHDLPort& port) {
 
 namespace {
 
-// A pin of a block's instance takes the range of its port, which the
-// block's nets may have set apart from the name both are written with (a
-// port P[2:0] on a bus of two nets is P[1:0]): bit by bit, each bit of the
-// pin then meets the port's bit of its name. A pin on more or fewer nets
-// than the port has bits is reported, and its nets meet the port's bits
-// from the last, as Verilog joins a connection, in every mode: a pin on
-// more loses its first nets, one on fewer takes the port's last bits.
-void TakeRangeOf(CHDLPort& pin, const CHDLPort& port, const CHDLModule& parent, const CHDLModule& instance,
-                 const CHDLModule& block) {
-  const SSignalName& own = port.GetSignalName();
-  const SSignalName& range = pin.GetSignalName();
-  if (own.d_kind != 2 || (range.d_kind == 2 && range.d_first == own.d_first && range.d_second == own.d_second &&
-                          range.d_width == own.d_width))
-    return;
-  const std::span<const ConnectionRecord> records = pin.GetConnectionRecords();
-  const std::size_t nets = records.size();
-  const auto bits = static_cast<std::size_t>(own.d_width);
-  if (nets == 0 || bits == 0) return;
-  SSignalName signal = range;
-  signal.d_kind = own.d_kind;
-  signal.d_first = own.d_first;
-  signal.d_second = own.d_second;
-  signal.d_width = own.d_width;
-  signal.d_descending = own.d_descending;
-  if (nets != bits) {
-    CNetlistLog::Instance().Print("WARNING: Block " + TextOf(parent.GetNameObject()) + ": pin " + DesignName(pin) +
-                                  " of " + TextOf(instance.GetInstanceName()) + " is on " + std::to_string(nets) +
-                                  (nets == 1 ? " net" : " nets") + ", but port " + DesignName(port) + " of block " +
-                                  TextOf(block.GetNameObject()) + " has " + std::to_string(bits) +
-                                  " bits; they meet from the last bit, as Verilog joins them." + "\n");
-    if (nets > bits) {
-      pin.ReplaceConnections({records.end() - static_cast<std::ptrdiff_t>(bits), records.end()});
-    } else {
-      const int last = static_cast<int>(nets) - 1;
-      signal.d_first = own.d_second + (own.d_first >= own.d_second ? last : -last);
-      signal.d_width = static_cast<int>(nets);
-    }
-  }
-  pin.SetSignalName(signal);
-}
-
-}  // namespace
-
-void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
+// Calls `visit` (parent, instance, block, pin, port) for each pin of an
+// instance of a block of `modules` that names a port of the block, matched
+// by their names in the design. A block's ports are looked up by name once,
+// at its first instance.
+template <typename Visit>
+void ForEachPinOfABlockPort(const std::vector<CHDLModulePtr>& modules, Visit visit) {
   std::unordered_map<std::string_view, const CHDLModule*> byName;
   byName.reserve(modules.size());
   for (const CHDLModulePtr& module : modules)
     if (module && module->GetNameObject()) byName.emplace(module->GetNameObject()->GetName(), module.get());
-  // A block's ports by their design names, made at the first instance of it.
   std::unordered_map<const CHDLModule*, std::unordered_map<std::string_view, const CHDLPort*>> portsOf;
   for (const CHDLModulePtr& module : modules) {
     if (!module) continue;
@@ -617,11 +578,86 @@ void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
       for (const CHDLPortPtr& pin : instance->GetPorts()) {
         if (!pin) continue;
         const auto found = entry->second.find(DesignName(*pin));
-        if (found == entry->second.end()) continue;
-        const CHDLPort& port = *found->second;
-        if (TextOf(port.GetNameObject()) != TextOf(pin->GetNameObject())) pin->SetName(port.GetNameObject());
-        TakeRangeOf(*pin, port, *module, *instance, *block->second);
+        if (found != entry->second.end()) visit(*module, *instance, *block->second, pin, *found->second);
       }
     }
   }
+}
+
+// A pin of a block's instance takes the range of its port, which the
+// block's nets may have set apart from the name both are written with (a
+// port P[2:0] on a bus of two nets is P[1:0]): bit by bit, each bit of the
+// pin then meets the port's bit of its name. A pin still on fewer nets than
+// its port has bits (bit by bit, or on an output port) takes the port's
+// last bits.
+void TakeRangeOf(CHDLPort& pin, const CHDLPort& port) {
+  const SSignalName& own = port.GetSignalName();
+  const std::size_t nets = pin.GetConnectionRecords().size();
+  if (own.d_kind != 2 || own.d_width <= 0 || nets == 0) return;
+  const auto bits = static_cast<std::size_t>(own.d_width);
+  SSignalName signal = pin.GetSignalName();
+  signal.d_kind = own.d_kind;
+  signal.d_first = own.d_first;
+  signal.d_second = own.d_second;
+  signal.d_width = own.d_width;
+  signal.d_descending = own.d_descending;
+  if (nets < bits) {
+    const int last = static_cast<int>(nets) - 1;
+    signal.d_first = own.d_second + (own.d_first >= own.d_second ? last : -last);
+    signal.d_width = static_cast<int>(nets);
+  }
+  pin.SetSignalName(signal);
+}
+
+}  // namespace
+
+void MeetPortsFromTheLastBit(const std::vector<CHDLModulePtr>& modules, bool noBus) {
+  const CHDLObjectFactoryPtr& factory = GetObjectFactory();
+  std::vector<ConnectionRecord> records;
+  ForEachPinOfABlockPort(modules, [&](CHDLModule& parent, const CHDLModule& instance, const CHDLModule& block,
+                                      const CHDLPortPtr& pinPtr, const CHDLPort& port) {
+    CHDLPort& pin = *pinPtr;
+    const SSignalName& own = port.GetSignalName();
+    const std::span<const ConnectionRecord> connections = pin.GetConnectionRecords();
+    const std::size_t nets = connections.size();
+    const std::size_t bits = own.d_kind == 2 && own.d_width > 0 ? static_cast<std::size_t>(own.d_width) : 0;
+    if (nets == 0 || bits == 0 || nets == bits) return;
+    const std::string label = TextOf(instance.GetInstanceName());
+    CNetlistLog::Instance().Print("WARNING: Block " + TextOf(parent.GetNameObject()) + ": pin " + DesignName(pin) +
+                                  " of " + label + " is on " + std::to_string(nets) + (nets == 1 ? " net" : " nets") +
+                                  ", but port " + DesignName(port) + " of block " + TextOf(block.GetNameObject()) +
+                                  " has " + std::to_string(bits) +
+                                  " bits; they meet from the last bit, as Verilog joins them." + "\n");
+    if (nets > bits) {
+      records.assign(connections.end() - static_cast<std::ptrdiff_t>(bits), connections.end());
+      pin.ReplaceConnections(records);
+      return;
+    }
+    // Bit by bit the open bits are left out, and an output's are no
+    // matter; elsewhere Verilog would pad the connection with 0.
+    if (noBus || port.GetDirection() == "output") return;
+    const std::string raw = UnescapeName(label) + "_" + pin.GetSignalName().d_name + "_open";
+    records.clear();
+    for (std::size_t k = 0; k < bits - nets; ++k) {
+      SSignalName plain;
+      plain.d_name = raw + (k == 0 ? std::string() : std::to_string(k + 1));
+      plain.d_width = 1;
+      auto wire = std::make_shared<CHDLWire>();
+      wire->SetSignalName(plain);
+      wire->SetName(factory->CreateName(plain.d_name));
+      wire->AddMember(pinPtr);
+      parent.AddWire(wire);
+      records.push_back({std::move(wire), -1});
+    }
+    records.insert(records.end(), connections.begin(), connections.end());
+    pin.ReplaceConnections(records);
+  });
+}
+
+void NamePinsAsTheirPorts(const std::vector<CHDLModulePtr>& modules) {
+  ForEachPinOfABlockPort(modules, [](CHDLModule&, const CHDLModule&, const CHDLModule&, const CHDLPortPtr& pin,
+                                     const CHDLPort& port) {
+    if (TextOf(port.GetNameObject()) != TextOf(pin->GetNameObject())) pin->SetName(port.GetNameObject());
+    TakeRangeOf(*pin, port);
+  });
 }

@@ -219,6 +219,48 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"child","pins":[{"name":"P[2:0]","type":"input","nets":["I1","I0"]},
                                                               {"name":"Q[1:0]","type":"output","nets":["O1","O0"]}]}]}]})",
      {"10", "11", "00", "01"}},
+    // A pin on fewer nets than its port has bits (P[2:0] on a, b) and one
+    // on more (R[1:0] on b, a, b): each meets its port from the last bit,
+    // bits matching by their index, so k1 is a, k0 is b, r1 is a, r0 is b.
+    {"PinsOnMoreOrFewerNetsThanTheirPorts",
+     R"({"blocks":[
+        {"name":"c","nets":["k2","k1","k0","r1","r0","o3","o2","o1","o0"],
+         "ports":[{"name":"P[2:0]","type":"input","nets":["k2","k1","k0"]},{"name":"R[1:0]","type":"input","nets":["r1","r0"]},
+                  {"name":"Q[3:0]","type":"output","nets":["o3","o2","o1","o0"]}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"k1"},{"name":"Y","type":"output","net":"o3"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o2"}]},
+                       {"label":"U3","name":"buf","pins":[{"name":"A","type":"input","net":"r1"},{"name":"Y","type":"output","net":"o1"}]},
+                       {"label":"U4","name":"inv","pins":[{"name":"A","type":"input","net":"r0"},{"name":"Y","type":"output","net":"o0"}]}]},
+        {"name":"top","nets":["a","b","O3","O2","O1","O0"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"O3","type":"output"},{"name":"O2","type":"output"},
+                  {"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"X1","block":"c","pins":[{"name":"P[2:0]","type":"input","nets":["a","b"]},
+                                                          {"name":"R[1:0]","type":"input","nets":["b","a","b"]},
+                                                          {"name":"Q[3:0]","type":"output","nets":["O3","O2","O1","O0"]}]}]}]})",
+     {"0101", "0000", "1111", "1010"}},
+    // The first bits of an input port P[1:0] and of an INOUT port IO[1:0]
+    // that pins on one net each leave open are open inputs in every mode,
+    // as a pin left open is (not 0): the nand2 that reads such a bit with
+    // the other gives x where the other is 1.
+    {"OpenBitsOfANarrowerPin",
+     R"({"blocks":[
+        {"name":"c","nets":["k1","k0","m1","m0","o3","o2","o1","o0"],
+         "ports":[{"name":"P[1:0]","type":"input","nets":["k1","k0"]},{"name":"IO[1:0]","type":"bidirectional","nets":["m1","m0"]},
+                  {"name":"Q[3:0]","type":"output","nets":["o3","o2","o1","o0"]}],
+         "components":[{"label":"U1","name":"nand2","pins":[{"name":"A","type":"input","net":"k1"},{"name":"B","type":"input","net":"k0"},
+                                                            {"name":"Y","type":"output","net":"o3"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o2"}]},
+                       {"label":"U3","name":"nand2","pins":[{"name":"A","type":"input","net":"m1"},{"name":"B","type":"input","net":"m0"},
+                                                            {"name":"Y","type":"output","net":"o1"}]},
+                       {"label":"U4","name":"inv","pins":[{"name":"A","type":"input","net":"m0"},{"name":"Y","type":"output","net":"o0"}]}]},
+        {"name":"top","nets":["a","b","n","O3","O2","O1","O0"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"O3","type":"output"},{"name":"O2","type":"output"},
+                  {"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"n"}]},
+                       {"label":"X1","block":"c","pins":[{"name":"P[1:0]","type":"input","nets":["a"]},
+                                                          {"name":"IO[1:0]","type":"bidirectional","nets":["n"]},
+                                                          {"name":"Q[3:0]","type":"output","nets":["O3","O2","O1","O0"]}]}]}]})",
+     {"1011", "10x0", "x111", "x1x0"}},
     // Ports on a global net G: drv's output g (the inverse of a), top's
     // output G, and rd's input G, on G in top too. Each output reads G.
     {"PortsOnAGlobalNet",
@@ -234,6 +276,24 @@ const Circuit kCircuits[] = {
                        {"label":"R","block":"rd","pins":[{"name":"G","net":"G"},{"name":"y","net":"y"}]},
                        {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"w"}]}]}]})",
      {"1110", "0001"}},
+    // rd reads the global net G through its input port a, which mid's
+    // instance R puts on mid's net n, the net of mid's input port g; every
+    // instance of mid (M) puts g on G, so n is G: y is G, the inverse of a,
+    // and z, which mid's inverter gives from n, is a.
+    {"GlobalNetPassedOnThroughAMiddleBlock",
+     R"({"blocks":[
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"a","type":"input","net":"G"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"mid","nets":["n","y","z"],"ports":[{"name":"g","type":"input","net":"n"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"R","block":"rd","pins":[{"name":"a","net":"n"},{"name":"y","net":"y"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"z"}]}]},
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"top","nets":["a","y","z",{"label":"G","global":true}],
+         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"M","block":"mid","pins":[{"name":"g","net":"G"},{"name":"y","net":"y"},{"name":"z","net":"z"}]}]}]})",
+     {"10", "01"}},
     // A bus G[1:0] of rd (whose bit 0 is the global net H, met before G)
     // beside the global net G, which rd reads in S after b: the unit of the
     // global signals declares the nets G and H, no bus of a block.
@@ -1164,10 +1224,10 @@ struct GlobalPortPin {
 
 void PrintTo(const GlobalPortPin& row, std::ostream* out) { *out << row.name; }
 
-// A block rd reads the global net G through a port; top's instance R puts
-// the pin on another net, which the schematic joins to G and a netlist
-// cannot (the block reads G itself). The block's instance T on G itself is
-// right and not reported.
+// A block rd reads the global net G through a port (or a block mid passes
+// a port of its own on to it); top's instance R puts the pin on another
+// net, which the schematic joins to G and a netlist cannot (rd reads G
+// itself). The block's instance T on G itself is right and not reported.
 const GlobalPortPin kGlobalPortPins[] = {
     {"InputPinOnAPlainNet",
      R"({"blocks":[
@@ -1202,6 +1262,20 @@ const GlobalPortPin kGlobalPortPins[] = {
                        {"label":"R","block":"rd","pins":[{"name":"P[1:0]","nets":["H","i"]},{"name":"y","net":"y"}]}]}]})",
      "ERROR: Block top: pin P[1:0] of R is on net H, but port P[1] of block rd is on the global net G, which the block "
      "reads itself; Verilog cannot join H to G through that port.\n"},
+    // mid passes its input port g on to rd's port a, which is on G: T
+    // puts g on G, which is right, but R puts it on top's net i.
+    {"MiddleBlockPinOnAPlainNet",
+     R"({"blocks":[
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"a","type":"input","net":"G"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"mid","nets":["n","y"],"ports":[{"name":"g","type":"input","net":"n"},{"name":"y","type":"output"}],
+         "components":[{"label":"X","block":"rd","pins":[{"name":"a","net":"n"},{"name":"y","net":"y"}]}]},
+        {"name":"top","nets":["i","y","z",{"label":"G","global":true}],
+         "ports":[{"name":"i","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"T","block":"mid","pins":[{"name":"g","net":"G"},{"name":"y","net":"z"}]},
+                       {"label":"R","block":"mid","pins":[{"name":"g","net":"i"},{"name":"y","net":"y"}]}]}]})",
+     "ERROR: Block top: pin g of R is on net i, but port g of block mid is on the global net G through port a of "
+     "block rd, which reads G itself; Verilog cannot join i to G through that port.\n"},
 };
 
 class GlobalPortPins : public FreshRunInFolder, public ::testing::WithParamInterface<GlobalPortPin> {};

@@ -56,9 +56,14 @@ class Flattener {
       stack.pop_back();
       std::unordered_map<std::uint32_t, int> nodes;  // by net position
       NameNets(occurrence, nodes);
+      // A pin meets its port from the last bit, bits matching by their
+      // index counted to 0 (as Verilog joins a connection): a pin on more
+      // nets than the port has bits leaves its first nets out, one on fewer
+      // leaves the port's first bits open.
       for (const auto& [port, parentNodes] : occurrence.bound) {
         const std::vector<int> own = NodesOf(*port, nodes, occurrence.path);
-        for (std::size_t i = 0; i < own.size() && i < parentNodes.size(); ++i) Join(own[i], parentNodes[i]);
+        for (std::size_t k = 1; k <= own.size() && k <= parentNodes.size(); ++k)
+          Join(own[own.size() - k], parentNodes[parentNodes.size() - k]);
       }
       if (first) TopPorts(occurrence, nodes);
       first = false;

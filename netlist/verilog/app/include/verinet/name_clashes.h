@@ -104,6 +104,16 @@ const std::string& DesignName(const kelmar2hdl::CHDLPort& port);
 // A net's label as the run's messages give it.
 std::string NetLabelOf(const kelmar2hdl::CHDLWire& net);
 
+// A pin of a block's instance on more or fewer nets than its port has bits
+// is reported with its block, and meets the port from the last bit (bits
+// match by their index counted to 0, as Verilog joins a connection): a pin
+// on more nets loses its first ones; one on fewer leaves the port's first
+// bits open, which (but bit by bit, or on an output port) it connects to
+// wires of their own that nothing drives (`wire X1_P_open;`), since
+// Verilog would pad the connection with 0, not leave the bits open. Run
+// before the INOUT pins are joined and the names made unique.
+void MeetPortsFromTheLastBit(const std::vector<kelmar2hdl::CHDLModulePtr>& modules, bool noBus);
+
 // The pins of the instances of a block take the names its module's ports
 // were given, matched by their names in the design: a pin is named as its
 // port whatever the other pins of its instance are (an instance that lists
