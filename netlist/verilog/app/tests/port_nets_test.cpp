@@ -1004,7 +1004,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, DrivingCellPins, ::testing::ValuesIn(kModes),
 // Random designs of the design library, several circuits (one per seed)
 // under one top each, netlisted in each mode and simulated against the
 // evaluator. SKEDRA_RANDOM_SEEDS=<first>:<count> (scripts/random-verinet)
-// runs other and more seeds than the few dozen of a normal run.
+// runs other and more seeds than the few dozen of a normal run, and
+// SKEDRA_RANDOM_PER_DESIGN=<n> puts n of them under each top instead of 6.
 // The shapes a normal run mixes: every one (scripts/random-verinet runs
 // any), the same in every mode.
 constexpr unsigned kShapesOfARun = gatedesign::kAllShapes;
@@ -1013,6 +1014,7 @@ struct SeedRange {
   std::uint32_t first = 1;
   std::uint32_t count = 36;
   unsigned shapes = kShapesOfARun;
+  std::uint32_t perDesign = 6;  // circuits under one top
 };
 
 SeedRange SeedsToRun() {
@@ -1033,6 +1035,14 @@ SeedRange SeedsToRun() {
     range.shapes = static_cast<unsigned>(std::strtoul(text, &end, 0));
     if (*end != '\0') ADD_FAILURE() << "SKEDRA_RANDOM_SHAPES is a number (a mask of gatedesign::Shape), not " << text;
   }
+  if (const char* text = std::getenv("SKEDRA_RANDOM_PER_DESIGN"); text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const unsigned long perDesign = std::strtoul(text, &end, 10);
+    if (*end == '\0' && perDesign > 0 && perDesign <= 1000)
+      range.perDesign = static_cast<std::uint32_t>(perDesign);
+    else
+      ADD_FAILURE() << "SKEDRA_RANDOM_PER_DESIGN is a number from 1 to 1000, not " << text;
+  }
   return range;
 }
 
@@ -1041,12 +1051,11 @@ class RandomDesigns : public JudgedRunInFolder, public ::testing::WithParamInter
 TEST_P(RandomDesigns, SimulateAsTheEvaluatorSays) {
   const Mode& mode = GetParam();
   const SeedRange range = SeedsToRun();
-  constexpr std::uint32_t kSeedsPerDesign = 6;
-  for (std::uint32_t start = 0; start < range.count; start += kSeedsPerDesign) {
+  for (std::uint32_t start = 0; start < range.count; start += range.perDesign) {
     gatedesign::Options options;
     options.shapes = range.shapes;
     options.seeds.clear();
-    for (std::uint32_t s = start; s < std::min(range.count, start + kSeedsPerDesign); ++s)
+    for (std::uint32_t s = start; s < std::min(range.count, start + range.perDesign); ++s)
       options.seeds.push_back(range.first + s);
     const gatedesign::Design design = gatedesign::MakeRandomDesign(options);
     const gatedesign::Evaluation evaluation = gatedesign::Evaluate(design.json, design.top, design.vectors);
