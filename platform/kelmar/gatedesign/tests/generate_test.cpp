@@ -2,8 +2,8 @@
 // alone and all mixed, one circuit per design and many under one top, as the
 // netlisters' random tests combine them. Every design loads, every net has
 // one driver (a global net design-wide, as the netlisters join globals by
-// label in every block), names that must be unique are, and every output is
-// 0 or 1.
+// label in every block), names that must be unique are, every output is 0 or
+// 1, and no circuit reads what another one drives.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +108,26 @@ std::vector<std::string> Faults(const std::string& text) {
   return faults;
 }
 
+// The top's input bits each circuit reads: those on the pins of the top's
+// instances C<s> and G<s> of circuit s.
+std::vector<std::vector<std::size_t>> CircuitInputs(const gatedesign::Design& design) {
+  std::map<std::string, std::size_t> position;
+  for (std::size_t i = 0; i < design.inputs.size(); ++i) position[design.inputs[i]] = i;
+  std::vector<std::vector<std::size_t>> inputs(design.circuitOutputs.size());
+  const Json top = Json::parse(design.json)["blocks"][0];
+  std::map<std::string, std::vector<std::string>> buses;
+  for (const Json& bus : top.value("buses", Json::array()))
+    buses[bus["label"].get<std::string>()] = bus["nets"].get<std::vector<std::string>>();
+  for (const Json& comp : top["components"]) {
+    const std::size_t circuit = std::stoul(comp["label"].get<std::string>().substr(1));
+    for (const Json& pin : comp["pins"])
+      for (const std::string& net : NetsOf(pin, buses))
+        if (const auto found = position.find(net); found != position.end() && circuit < inputs.size())
+          inputs[circuit].push_back(found->second);
+  }
+  return inputs;
+}
+
 class Generated : public ::testing::TestWithParam<Row> {};
 
 // Designs of one circuit (as a reported seed is rerun alone) and one of
@@ -133,6 +153,24 @@ TEST_P(Generated, LoadWithOneDriverPerNetAndOutputsOfZeroOrOne) {
     ASSERT_EQ(design.circuitOutputs.size(), seeds.size()) << which;
     for (const std::string& results : evaluation.results)
       EXPECT_EQ(results.find('x'), std::string::npos) << which << ": " << results;
+
+    // No circuit reads another's nets: each one's outputs for a vector stay
+    // when every other circuit's inputs are inverted.
+    const std::string& base = design.vectors[2];
+    std::string inverted = base;
+    for (char& bit : inverted) bit = bit == '0' ? '1' : '0';
+    std::vector<std::string> mixed{base};
+    for (const std::vector<std::size_t>& inputs : CircuitInputs(design)) {
+      mixed.push_back(inverted);
+      for (const std::size_t bit : inputs) mixed.back()[bit] = base[bit];
+    }
+    const gatedesign::Evaluation alone = gatedesign::Evaluate(design.json, design.top, mixed);
+    ASSERT_EQ(alone.error, "") << which;
+    for (std::size_t c = 0; c < design.circuitOutputs.size(); ++c) {
+      const auto [from, count] = design.circuitOutputs[c];
+      EXPECT_EQ(alone.results[1 + c].substr(from, count), alone.results[0].substr(from, count))
+          << which << ": seed " << seeds[c] << " changes with the inputs of other circuits";
+    }
   }
 }
 
