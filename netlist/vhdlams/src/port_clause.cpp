@@ -224,16 +224,19 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
   std::unordered_map<std::uint64_t, std::string> bitPortNets;
   // The own net of a port whose range no vector can index (P[1000000000:1000000000]
   // on a net of that label) is known by the name the port is declared with (P[0:0]).
+  // So is the own net of a second bus port of one base (Q[0:0] after
+  // Q[1:0]), by the name the port clause keeps that port under.
   std::unordered_map<std::uint64_t, std::string> reindexedPortNets;
+  std::unordered_set<std::string> busPortKeys;
   ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& name) {
+    const std::string declared = SeparateBusPortName(BlockPortName(dbPort), busPortKeys);
     const std::size_t open = name.find_first_of("[(");
     if (open == std::string::npos || open == 0) return;
     claims[name.substr(0, open)].push_back({name.substr(0, open), name[open], {}, true});
     Kelmar::IteratorT<Kelmar::INet> own;
     for (dbPort.GetIterNetsConnected(own); own.IsValid(); ++own) bitPortNets.emplace(IndexOf(**own), name);
     dbPort.GetIterNetsConnected(own);
-    if (own.IsValid() && own->LabelView() == name)
-      if (std::string declared = BlockPortName(dbPort); declared != name) reindexedPortNets.emplace(IndexOf(**own), std::move(declared));
+    if (own.IsValid() && own->LabelView() == name && declared != name) reindexedPortNets.emplace(IndexOf(**own), declared);
   });
   Kelmar::IteratorT<Kelmar::INet> nets;
   block->GetIterNets(nets);
@@ -358,15 +361,21 @@ const std::string& VHDLgen::PortIdentifier(const Block& block, const std::string
 
 void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
   shadowedBuses_.clear();
-  // The vector key of each bus port (D[] of D[7:0] and of D(0)) to its bus (0: none).
-  std::unordered_map<std::string, std::uint64_t> portBuses;
+  // The vector key of each bus port (D[] of D[7:0] and of D(0)) to its bus
+  // (0: none) and the range the port is declared with.
+  struct PortBus {
+    std::uint64_t bus;
+    ParsedRange range;
+  };
+  std::unordered_map<std::string, PortBus> portBuses;
   // A port named without a range on a bus or on a list of nets is a bus port too.
-  ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string& raw) {
-    const std::string name = raw.find_first_of("[(") == std::string::npos ? BlockPortName(dbPort) : raw;
+  ForEachBlockPort(block, [&](const Kelmar::IPort& dbPort, const std::string&) {
+    const std::string name = BlockPortName(dbPort);
     if (name.find_first_of("[(") == std::string::npos) return;
     Kelmar::IteratorT<Kelmar::IBus> buses;
     dbPort.GetIterBusesConnected(buses);
-    portBuses.emplace(VectorKey(name), buses.IsValid() ? IndexOf(**buses) : 0);
+    portBuses.emplace(VectorKey(name), PortBus{buses.IsValid() ? IndexOf(**buses) : 0,
+                                               ParseRange(LegalizeVhdlName(name).range)});
   });
   if (portBuses.empty()) return;
   std::unordered_set<std::string> labels;  // the bases the block's buses give, which a shadow base must not be
@@ -376,7 +385,13 @@ void VHDLgen::FindBusesNamedLikePorts(const Block& block) {
     BusMembers& members = busMembers_.at(IndexOf(**buses));
     if (members.list || members.base.empty() || !members.shadowed.empty()) continue;
     const auto port = portBuses.find(members.base + "[]");
-    if (port == portBuses.end() || port->second == IndexOf(**buses)) continue;
+    if (port == portBuses.end()) continue;
+    // The port's own bus is the port where its bits are the port's (p[2:0]
+    // under p[2:0]); under a port of other bits (p[6:4], p[0:2]) it is a bus
+    // of its own, which the port is assigned to or from like any other.
+    const ParsedRange& range = port->second.range;
+    if (port->second.bus == IndexOf(**buses) && range.left == members.range.left && range.right == members.range.right)
+      continue;
     members.shadowed = members.base;
     std::string base = members.base + kShadowMark;
     while (labels.count(base)) base += kShadowMark;

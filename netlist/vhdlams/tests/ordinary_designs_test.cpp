@@ -1871,6 +1871,42 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"p"},{"name":"Y","type":"output","net":"r"}]}]}]})",
      {"00101", "00110", "11001", "11010"}},
+    // sub's input Q[0:0] on its own net Q[0:0], after its output bus port
+    // Q[1:0] on the bus Q[1:0]: the net is the input port, no bit of Q[1:0].
+    {"OneBitPortOnItsNetAfterABusPortOfItsBase",
+     R"({"blocks":[{"name":"top","nets":["a","y1","y0","y"],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"Q[1:0]","type":"output","nets":["y1","y0"]},{"name":"Q[0:0]","type":"input","net":"a"},{"name":"y","type":"output","net":"y"}]}]},
+       {"name":"sub","nets":["Q[0:0]","q1","q0","y"],"buses":[{"label":"Q[1:0]","nets":["q1","q0"]}],
+        "ports":[{"name":"Q[1:0]","type":"output","bus":"Q[1:0]"},{"name":"Q[0:0]","type":"input","net":"Q[0:0]"},{"name":"y","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"Q[0:0]"},{"name":"Y","type":"output","net":"q1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"Q[0:0]"},{"name":"Y","type":"output","net":"q0"}]},
+                      {"label":"U3","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"bidirectional","net":"Q[0:0]"},{"name":"Y","type":"output","net":"y"}]}]}]})",
+     {"100", "011"}},
+    // sub's input port p[6:4] on its bus p[2:0] (members x2, x1, x0), beside
+    // a plain net p[0] (no member), a scalar input P and an INOUT pin on x2:
+    // port bit 6 is x2, the net p[0] is xor2(x2, x1).
+    {"BusPortOnABusOfItsBaseWithOtherBits",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","d","vp","z","w"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"d","type":"input"},{"name":"vp","type":"output"},{"name":"z","type":"output"},{"name":"w","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p[6:4]","type":"input","nets":["a","b","c"]},{"name":"P","type":"input","net":"d"},
+                       {"name":"vp","type":"output","net":"vp"},{"name":"z","type":"output","net":"z"},{"name":"w","type":"output","net":"w"}]}]},
+       {"name":"sub","nets":["x2","x1","x0","p[0]","m","z","w"],"buses":[{"label":"p[2:0]","nets":["x2","x1","x0"]}],
+        "ports":[{"name":"p[6:4]","type":"input","bus":"p[2:0]"},{"name":"P","type":"input","net":"m"},{"name":"vp","type":"output","net":"p[0]"},{"name":"z","type":"output"},{"name":"w","type":"output"}],
+        "components":[{"label":"U1","name":"xor2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x2"},{"name":"B","type":"input","net":"x1"},{"name":"Y","type":"output","net":"p[0]"}]},
+                      {"label":"U2","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m"},{"name":"B","type":"input","net":"x0"},{"name":"Y","type":"output","net":"z"}]},
+                      {"label":"U3","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"bidirectional","net":"x2"},{"name":"Y","type":"output","net":"w"}]}]}]})",
+     {"010", "010", "010", "000", "110", "110", "110", "100", "111", "111", "111", "101", "011", "011", "011", "001"}},
+    // sub's INOUT port q[0:2] on its bus q[2:0] and output port p[1:3] on its
+    // bus p[2:0]: bit by bit in the members' order, q[0] is x2 and p[1] is y2.
+    {"BusPortsOnBusesOfTheirBaseInAnotherOrder",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","o2","o1","o0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"o2","type":"output"},{"name":"o1","type":"output"},{"name":"o0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"q[0:2]","type":"bidirectional","nets":["a","b","c"]},{"name":"p[1:3]","type":"output","nets":["o2","o1","o0"]}]}]},
+       {"name":"sub","nets":["x2","x1","x0","y2","y1","y0"],"buses":[{"label":"q[2:0]","nets":["x2","x1","x0"]},{"label":"p[2:0]","nets":["y2","y1","y0"]}],
+        "ports":[{"name":"q[0:2]","type":"bidirectional","bus":"q[2:0]"},{"name":"p[1:3]","type":"output","bus":"p[2:0]"}],
+        "components":[{"label":"U1","name":"pass3.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[2:0]","type":"input","bus":"q[2:0]"},{"name":"Y[2:0]","type":"output","bus":"p[2:0]"}]}]}]})",
+     {"000", "001", "010", "011", "100", "101", "110", "111"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {

@@ -785,8 +785,9 @@ class VHDLgen {
   std::unordered_map<std::uint64_t, std::unordered_map<std::string, std::string>> portTwins_;
   void FindNetsNamedLikePorts(const Block& block);
   // The buses of the block labelled like a bus port that is on another bus
-  // (mux3[1:0] beside a port mux3[1:0] on b5): kept apart from the port in
-  // the tables under a base no label gives (BusMembers::shadowed).
+  // (mux3[1:0] beside a port mux3[1:0] on b5), or on them with other bits
+  // (p[2:0] under a port p[6:4]): kept apart from the port in the tables
+  // under a base no label gives (BusMembers::shadowed).
   void FindBusesNamedLikePorts(const Block& block);
   std::vector<std::uint64_t> shadowedBuses_;  // those of the block being written
   // Calls `visit` with each library the context clauses name.
