@@ -88,11 +88,15 @@ std::vector<std::string> Faults(const std::string& text) {
     unique("ports", "name", "port");
     unique("components", "label", "component");
     unique("buses", "label", "bus");
-    // An input or INOUT port on a global net drives it from the parent's side.
-    for (const Json& port : block["ports"])
-      if (port["type"] != "output")
-        for (const std::string& net : NetsOf(port, buses))
-          if (globals.count(net) != 0) ++globalDrivers[net];
+    // An input or INOUT port on a global net drives it from the parent's
+    // side (a port that names no net is on the net of its name).
+    for (const Json& port : block["ports"]) {
+      if (port["type"] == "output") continue;
+      std::vector<std::string> nets = NetsOf(port, buses);
+      if (nets.empty()) nets.push_back(port["name"].get<std::string>());
+      for (const std::string& net : nets)
+        if (globals.count(net) != 0) ++globalDrivers[net];
+    }
     for (const Json& comp : block["components"])
       for (const Json& pin : comp.value("pins", Json::array()))
         if (pin["type"] == "output" && !comp.contains("block"))
