@@ -52,6 +52,7 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
   std::unordered_set<std::string> keys;
   const auto visibleInEveryUnit = [&](std::string_view name) {
     if (port::IEquals(name, defaultTypes.scalar) || port::IEquals(name, defaultTypes.array)) return true;
+    if (IsDeclaredInEveryUnitsContext(name)) return true;
     return std::ranges::any_of(NamesVisibleInEveryUnit(), [&](std::string_view seen) { return port::IEquals(name, seen); });
   };
   for (; nets.IsValid(); ++nets) {

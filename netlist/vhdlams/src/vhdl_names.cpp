@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <unordered_set>
 #include <vector>
 
 #include "port/text.h"
@@ -140,6 +141,26 @@ std::span<const std::string_view> NamesVisibleInEveryUnit() {
       "integer", "natural", "positive", "real", "time", "string", "character", "severity_level", "work",
       "ieee", "std", "std_logic_1164", "numeric_std", "numeric_bit", "standard", "textio", "gsigdecl"};
   return kVisible;
+}
+
+bool IsDeclaredInEveryUnitsContext(std::string_view name) {
+  static const std::unordered_set<std::string_view, port::IHash, port::IEqual> declared = {
+      // std.standard: enumeration literals (the control characters too), types, subprograms, an attribute
+      "false", "true", "note", "warning", "error", "failure", "read_mode", "write_mode", "append_mode", "open_ok",
+      "status_error", "name_error", "mode_error", "delay_length", "file_open_kind", "file_open_status",
+      "boolean_vector", "integer_vector", "real_vector", "time_vector", "now", "foreign", "to_string", "minimum",
+      "maximum", "rising_edge", "falling_edge", "to_ostring", "to_hstring", "nul", "soh", "stx", "etx", "eot", "enq",
+      "ack", "bel", "bs", "ht", "lf", "vt", "ff", "cr", "so", "si", "dle", "dc1", "dc2", "dc3", "dc4", "nak", "syn",
+      "etb", "can", "em", "sub", "esc", "fsp", "gsp", "rsp", "usp", "del", "c128", "c129", "c130", "c131", "c132",
+      "c133", "c134", "c135", "c136", "c137", "c138", "c139", "c140", "c141", "c142", "c143", "c144", "c145", "c146",
+      "c147", "c148", "c149", "c150", "c151", "c152", "c153", "c154", "c155", "c156", "c157", "c158", "c159",
+      // ieee.std_logic_1164
+      "resolved", "x01", "x01z", "ux01", "ux01z", "to_bit", "to_bitvector", "to_stdulogic", "to_stdlogicvector",
+      "to_stdulogicvector", "to_x01", "to_x01z", "to_ux01", "is_x", "to_01", "to_bit_vector", "to_bv",
+      "to_std_logic_vector", "to_slv", "to_std_ulogic_vector", "to_sulv", "to_bstring", "to_binary_string",
+      "to_octal_string", "to_hex_string", "read", "write", "bread", "bwrite", "binary_read", "binary_write", "oread",
+      "owrite", "octal_read", "octal_write", "hread", "hwrite", "hex_read", "hex_write"};
+  return declared.count(name) != 0;
 }
 
 bool IsVhdlReservedWord(std::string_view word) {

@@ -1715,6 +1715,31 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"Integer"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"1000", "1101", "0010", "0111"}},
+    // Global nets named like a function, a literal (the control character
+    // CR, the severity note) and, in VHDL-2008, subprograms of the packages
+    // every unit uses (resolved, now, read, to_string), driven in drv and read in top.
+    {"GlobalNetsNamedLikeSubprogramsAndLiterals",
+     R"({"blocks":[{"name":"top","nets":["a","b","y0","y1","y2","y3","y4","y5",{"label":"resolved","global":true},{"label":"now","global":true},
+                 {"label":"CR","global":true},{"label":"note","global":true},{"label":"read","global":true},{"label":"to_string","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y0","type":"output"},{"name":"y1","type":"output"},
+                 {"name":"y2","type":"output"},{"name":"y3","type":"output"},{"name":"y4","type":"output"},{"name":"y5","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"},{"name":"j","type":"input","net":"b"}]},
+                      {"label":"U0","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"resolved"},{"name":"Y","type":"output","net":"y0"}]},
+                      {"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"now"},{"name":"Y","type":"output","net":"y1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"CR"},{"name":"Y","type":"output","net":"y2"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"note"},{"name":"Y","type":"output","net":"y3"}]},
+                      {"label":"U4","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"read"},{"name":"Y","type":"output","net":"y4"}]},
+                      {"label":"U5","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"to_string"},{"name":"Y","type":"output","net":"y5"}]}]},
+       {"name":"drv","nets":["i","j",{"label":"resolved","global":true},{"label":"now","global":true},{"label":"CR","global":true},
+                 {"label":"note","global":true},{"label":"read","global":true},{"label":"to_string","global":true}],
+        "ports":[{"name":"i","type":"input"},{"name":"j","type":"input"}],
+        "components":[{"label":"U0","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"resolved"}]},
+                      {"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"now"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"CR"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"note"}]},
+                      {"label":"U4","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"read"}]},
+                      {"label":"U5","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"to_string"}]}]}]})",
+     {"010101", "010010", "101101", "101010"}},
     // sub's input P[1000000000:1000000000] on the net of its own name (no
     // vector indexes that range: the port is P[0:0]), beside a net P: the
     // pins on the port's net read its bit.

@@ -22,6 +22,13 @@ bool IsVhdlReservedWord(std::string_view word);
 // libraries, and the package of the global nets.
 std::span<const std::string_view> NamesVisibleInEveryUnit();
 
+// Whether `name` is another name the context of every unit declares (in
+// std.standard and ieee.std_logic_1164 of VHDL-93 or VHDL-2008: the
+// subprograms, the enumeration literals, the types the netlister does not
+// write). A unit's own declaration of it hides that one; a signal of the
+// global-nets package, which every unit uses as well, makes it ambiguous.
+bool IsDeclaredInEveryUnitsContext(std::string_view name);
+
 // A basic identifier that is not reserved: a letter, then letters, digits and
 // single underscores, not ending in an underscore. The empty text counts as legal.
 bool IsLegalVhdlIdentifier(std::string_view text);
