@@ -188,6 +188,19 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       dropAssignment(port);
       continue;
     }
+    // A one-bit INOUT port on a bit of a bus of the block: that bit is the
+    // port's bit, both ways, written in its place.
+    if (bus && !bus->isPort && bus->IsArray() && bus->kind != kAlias && port.left == port.right &&
+        HasBracket(inner->second)) {
+      const VhdlName bit = LegalizeVhdlName(inner->second);
+      if (!bit.range.empty() && bit.range.find(' ') == std::string::npos) {
+        const auto [taken, added] = elementAliases.emplace(bit.identifier + bit.range,
+                                                           port.vhdlName + "(" + std::to_string(port.left) + ")");
+        if (!added) PrintMessage(kMsgPortNotJoined, {blockName, port.text, inner->second, "port " + taken->second, port.text});
+        dropAssignment(port);
+        continue;
+      }
+    }
     if (!bus || bus->isPort || !bus->IsArray() || width(*bus) != width(port)) continue;
     if (bus->kind == kAlias) {
       if (const auto first = aliasedBy.find(bus); first != aliasedBy.end()) {

@@ -1853,6 +1853,22 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"bidirectional","net":"n"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"00", "01", "10", "11"}},
+    // sub's one-bit INOUT port Q[0:0] is on the net q, bit 0 of the bus
+    // B[1:0] that rot2 reads (B[1] is the input A); buf reads q too: the
+    // bus's bit is the port's bit, both ways.
+    {"OneBitInoutPortOnABitOfABus",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"Q[0:0]","type":"bidirectional","net":"b"},
+                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]},{"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["A","q","o1","o0","Z"],"buses":[{"label":"B[1:0]","nets":["A","q"]}],
+        "ports":[{"name":"A","type":"input"},{"name":"Q[0:0]","type":"bidirectional","net":"q"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]},
+                 {"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"B[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"q"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"010", "111", "000", "101"}},
     // drv drives the global net G, which top reads; loc has a net G of its
     // own, which it does not flag global: a signal of loc's, apart from the
     // global one.
