@@ -387,6 +387,13 @@ int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modu
     std::string port;  // the port, or its bit
     const kelmar2hdl::CHDLWire* net = nullptr;
     std::string through;  // the port of a block inside that is on the net ("port a of block rd"), if not this one
+    int read = -1;        // for a port that the block reads besides passing it on: its place among such bits
+  };
+  // What the pins of a block do with a net of its input or inout ports
+  // (but the pins of blocks that read a global net themselves through it).
+  struct NetUse {
+    bool driven = false;
+    bool read = false;
   };
   // A net of an input or inout port of a block: the port's bit on it.
   struct PortNet {
@@ -469,29 +476,94 @@ int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modu
     }
     return *portNets[m];
   };
+  // The ports of a block by their design names, made when first asked.
+  std::vector<std::optional<std::unordered_map<std::string_view, const kelmar2hdl::CHDLPort*>>> portsByName(count);
+  const auto directionOf = [&](std::size_t block, const kelmar2hdl::CHDLPort& pin) -> const std::string& {
+    if (block >= count) return pin.GetDirection();
+    if (!portsByName[block]) {
+      portsByName[block].emplace();
+      for (const kelmar2hdl::CHDLPortPtr& port : modules[block]->GetPorts())
+        if (port) portsByName[block]->try_emplace(DesignName(*port), port.get());
+    }
+    const auto port = portsByName[block]->find(DesignName(pin));
+    return port == portsByName[block]->end() ? pin.GetDirection() : port->second->GetDirection();
+  };
+  // The bits of `pin` (an instance's of `block`) that must be on a global
+  // net, or none.
+  const auto requiredOf = [&](std::size_t block, const kelmar2hdl::CHDLPort& pin) -> const std::vector<GlobalBit>* {
+    if (block >= count) return nullptr;
+    const auto port = required[block].find(DesignName(pin));
+    return port == required[block].end() ? nullptr : &port->second;
+  };
+  // What the pins of a block (and its output ports) do with the nets of
+  // its input and inout ports, made when first asked: a pin that is not
+  // an input may drive the net, which then is no global net's that the
+  // block only passes on.
+  std::vector<std::optional<std::unordered_map<const kelmar2hdl::CHDLWire*, NetUse>>> netUses(count);
+  const auto netUseOf = [&](std::size_t m, const kelmar2hdl::CHDLWire* net) {
+    if (!netUses[m]) {
+      netUses[m].emplace();
+      const auto& own = portNetsOf(m);
+      for (const kelmar2hdl::CHDLPortPtr& port : modules[m]->GetPorts())
+        if (port && port->GetDirection() == "output")
+          for (const kelmar2hdl::CHDLWirePtr& on : port->GetConnectedWires())
+            if (on && own.count(on.get())) (*netUses[m])[on.get()].read = true;
+      for (const CHDLModulePtr& instance : modules[m]->GetInstances()) {
+        if (!instance) continue;
+        const std::size_t block = blockOf(*instance);
+        for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
+          if (!pin) continue;
+          const std::vector<GlobalBit>* bits = requiredOf(block, *pin);
+          const bool input = directionOf(block, *pin) == "input";
+          const std::vector<kelmar2hdl::CHDLWirePtr> nets = pin->GetConnectedWires();
+          for (std::size_t at = 0; at < nets.size(); ++at) {
+            if (!nets[at] || !own.count(nets[at].get())) continue;
+            // (A pin bit that reads a global net itself neither drives nor
+            // reads the net.)
+            const std::size_t back = nets.size() - at;
+            if (bits && back <= bits->size() && (*bits)[bits->size() - back].net) continue;
+            NetUse& use = (*netUses[m])[nets[at].get()];
+            (input ? use.read : use.driven) = true;
+          }
+        }
+      }
+    }
+    const auto found = netUses[m]->find(net);
+    return found == netUses[m]->end() ? NetUse{} : found->second;
+  };
+  // Of each block, how many carried bits it reads too: an instance that
+  // leaves one open leaves what the block reads apart from the global net.
+  std::vector<std::size_t> readBits(count, 0);
+  std::vector<char> covered;
   int errors = 0;
   for (const std::size_t m : order) {
     const CHDLModule& module = *modules[m];
     for (const CHDLModulePtr& instance : module.GetInstances()) {
       const std::size_t block = instance ? blockOf(*instance) : count;
       if (block >= count || block == m || required[block].empty()) continue;
+      const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
+      covered.assign(readBits[block], 0);
       for (const kelmar2hdl::CHDLPortPtr& pin : std::as_const(*instance).GetPorts()) {
         if (!pin) continue;
-        const auto port = required[block].find(DesignName(*pin));
-        if (port == required[block].end()) continue;
-        const std::vector<GlobalBit>& bits = port->second;
+        const std::vector<GlobalBit>* asked = requiredOf(block, *pin);
+        if (!asked) continue;
+        const std::vector<GlobalBit>& bits = *asked;
         const std::vector<kelmar2hdl::CHDLWirePtr> nets = pin->GetConnectedWires();
         for (std::size_t back = 1; back <= std::min(bits.size(), nets.size()); ++back) {
           const GlobalBit& bit = bits[bits.size() - back];
           const kelmar2hdl::CHDLWirePtr& net = nets[nets.size() - back];
           if (!bit.net || !net) continue;
+          if (bit.read >= 0) covered[static_cast<std::size_t>(bit.read)] = 1;
           const std::string global = NetLabelOf(*bit.net);
           const bool reference = IsReference(net->GetSignalName(), suppliesQualified);
           if (reference && NetLabelOf(*net) == global) continue;
-          // A net of a port of this block, which its own instances carry on.
-          if (!reference && !parents[m].empty()) {
+          // A net of a port of this block that nothing in it drives: the
+          // block's own instances carry it on to the global net.
+          if (net->GetSignalName().d_global == 0 && !parents[m].empty()) {
             const auto& own = portNetsOf(m);
-            if (const auto passed = own.find(net.get()); passed != own.end()) {
+            const auto passed = own.find(net.get());
+            const NetUse use = passed == own.end() ? NetUse{true, false} : netUseOf(m, net.get());
+            if (!use.driven) {
               const PortNet& on = passed->second;
               std::vector<GlobalBit>& carried = required[m][on.port];
               carried.resize(on.bits);
@@ -500,12 +572,14 @@ int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modu
                 carry = {on.text, bit.net,
                          bit.through.empty() ? "port " + bit.port + " of block " + modules[block]->GetNameObject()->GetName()
                                              : bit.through};
+                if (use.read) {
+                  carry.read = static_cast<int>(readBits[m]++);
+                }
                 continue;
               }
               if (NetLabelOf(*carry.net) == global) continue;
             }
           }
-          const std::string label = instance->GetInstanceName() ? instance->GetInstanceName()->GetName() : std::string();
           CNetlistLog(log).PrintError(
               "ERROR: Block " + module.GetNameObject()->GetName() + ": pin " + DesignName(*pin) + " of " + label +
               " is on net " + NetLabelOf(*net) + ", but port " + bit.port + " of block " +
@@ -513,6 +587,19 @@ int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modu
               (bit.through.empty() ? ", which the block reads itself"
                                    : " through " + bit.through + ", which reads " + global + " itself") +
               "; Verilog cannot join " + NetLabelOf(*net) + " to " + global + " through that port.\n");
+          ++errors;
+        }
+      }
+      // A carried bit the block reads that this instance leaves open.
+      for (const auto& [name, bits] : required[block]) {
+        for (const GlobalBit& bit : bits) {
+          if (bit.read < 0 || covered[static_cast<std::size_t>(bit.read)]) continue;
+          CNetlistLog(log).PrintError("ERROR: Block " + module.GetNameObject()->GetName() + ": instance " + label +
+                                      " leaves port " + bit.port + " of block " +
+                                      modules[block]->GetNameObject()->GetName() + " open, which is on the global net " +
+                                      NetLabelOf(*bit.net) + " through " + bit.through +
+                                      ", but which the block reads too; Verilog cannot join what it reads to " +
+                                      NetLabelOf(*bit.net) + " through an open port.\n");
           ++errors;
         }
       }

@@ -462,12 +462,15 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
   // The buses the nets belong to are declared under their own names. A bus
   // named like a port is the port's vector when its members are the port's
   // bits in order (it then takes the port's range); any other gets a name of
-  // its own, since the port declares that name.
+  // its own, since the port declares that name, and one that no other bus
+  // has (a bus p2[1:0] beside a port p2 and a bus vp2[1:0] is vvp2): the
+  // others' names are taken first.
   if (!noBus && hasWires) {
     std::unordered_map<std::string_view, const CHDLPort*> ports;
     for (const CHDLPortPtr& port : std::as_const(module).GetPorts())
       if (port) ports.emplace(TextOf(port->GetNameObject()), port.get());
     std::unordered_set<const CHDLWire*> seen;
+    std::vector<std::pair<CHDLWirePtr, const CHDLPort*>> portNamed;
     for (const CHDLWirePtr& wire : std::as_const(module).GetWires()) {
       if (!wire) continue;
       for (const CHDLWirePtr& bus : wire->GetConnections()) {
@@ -475,19 +478,24 @@ void ResolveNameClashes(CHDLModule& module, bool noBus, const std::string& prefi
         const auto port = ports.find(TextOf(bus->GetNameObject()));
         if (port == ports.end()) {
           ReserveName(set, TextOf(bus->GetNameObject()));
-        } else if (IsVectorOfPort(*bus, *port->second) &&
-                   std::none_of(bus->GetBusMembers().begin(), bus->GetBusMembers().end(),
-                                [&](const CHDLWirePtr& member) { return driven.count(member.get()) != 0; })) {
-          SSignalName range = bus->GetSignalName();
-          const SSignalName& own = port->second->GetSignalName();
-          range.d_first = own.d_first;
-          range.d_second = own.d_second;
-          range.d_descending = own.d_descending;
-          range.d_width = own.d_width;
-          bus->SetSignalName(range);
-        } else if (HDLNamePtr fresh = MakeUniqueName(set, bus->GetNameObject())) {
-          bus->SetName(fresh);
+        } else {
+          portNamed.emplace_back(bus, port->second);
         }
+      }
+    }
+    for (const auto& [bus, port] : portNamed) {
+      if (IsVectorOfPort(*bus, *port) &&
+          std::none_of(bus->GetBusMembers().begin(), bus->GetBusMembers().end(),
+                       [&](const CHDLWirePtr& member) { return driven.count(member.get()) != 0; })) {
+        SSignalName range = bus->GetSignalName();
+        const SSignalName& own = port->GetSignalName();
+        range.d_first = own.d_first;
+        range.d_second = own.d_second;
+        range.d_descending = own.d_descending;
+        range.d_width = own.d_width;
+        bus->SetSignalName(range);
+      } else if (HDLNamePtr fresh = MakeUniqueName(set, bus->GetNameObject())) {
+        bus->SetName(fresh);
       }
     }
   }

@@ -185,6 +185,22 @@ const Circuit kCircuits[] = {
                       {"label":"U3","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"en[1:0]"},
                                                             {"name":"Y[1:0]","type":"output","nets":["y","en"]}]}]}]})",
      {"01", "10"}},
+    // A bus p2[1:0] beside an output port p2 takes a name of its own, which
+    // is not that of the bus vp2[1:0] beside it.
+    {"PortBesideABusOfItsNameAndABusOfItsRenaming",
+     R"({"blocks":[{"name":"top","nets":["a","b","m1","m0","k1","k0","p2","y1","y0","z0"],
+        "buses":[{"label":"p2[1:0]","nets":["m1","m0"]},{"label":"vp2[1:0]","nets":["k1","k0"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"p2","type":"output"},{"name":"y1","type":"output"},
+                 {"name":"y0","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m1"}]},
+                      {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"m0"}]},
+                      {"label":"U3","name":"buf","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"k1"}]},
+                      {"label":"U4","name":"inv","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"k0"}]},
+                      {"label":"U5","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"p2[1:0]"},
+                                                            {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]},
+                      {"label":"U6","name":"pass2","pins":[{"name":"A[1:0]","type":"input","bus":"vp2[1:0]"},
+                                                            {"name":"Y[1:0]","type":"output","nets":["p2","z0"]}]}]}]})",
+     {"0101", "1100", "0011", "1010"}},
     // A block's input port named like the cell it instantiates.
     {"PortNamedLikeACell",
      R"({"blocks":[
@@ -1285,6 +1301,35 @@ const GlobalPortPin kGlobalPortPins[] = {
                        {"label":"R","block":"mid","pins":[{"name":"g","net":"i"},{"name":"y","net":"y"}]}]}]})",
      "ERROR: Block top: pin g of R is on net i, but port g of block mid is on the global net G through port a of "
      "block rd, which reads G itself; Verilog cannot join i to G through that port.\n"},
+    // mid reads the port g it passes on (U1): R leaves g open, so what U1
+    // reads is not G, as the schematic has it.
+    {"MiddleBlockReadPortLeftOpen",
+     R"({"blocks":[
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"a","type":"input","net":"G"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"mid","nets":["n","y","w"],"ports":[{"name":"g","type":"input","net":"n"},{"name":"y","type":"output"},{"name":"w","type":"output"}],
+         "components":[{"label":"X","block":"rd","pins":[{"name":"a","net":"n"},{"name":"y","net":"y"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"w"}]}]},
+        {"name":"top","nets":["y","z","v","w",{"label":"G","global":true}],
+         "ports":[{"name":"y","type":"output"},{"name":"z","type":"output"},{"name":"v","type":"output"},{"name":"w","type":"output"}],
+         "components":[{"label":"T","block":"mid","pins":[{"name":"g","net":"G"},{"name":"y","net":"z"},{"name":"w","net":"v"}]},
+                       {"label":"R","block":"mid","pins":[{"name":"y","net":"y"},{"name":"w","net":"w"}]}]}]})",
+     "ERROR: Block top: instance R leaves port g of block mid open, which is on the global net G through port a of "
+     "block rd, but which the block reads too; Verilog cannot join what it reads to G through an open port.\n"},
+    // mid drives the net n of the port g it passes on to rd (U1), which
+    // the schematic joins to G, and an input port cannot carry out.
+    {"MiddleBlockDrivesThePortItPassesOn",
+     R"({"blocks":[
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"a","type":"input","net":"G"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"mid","nets":["h","n","y"],"ports":[{"name":"g","type":"input","net":"n"},{"name":"h","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"X","block":"rd","pins":[{"name":"a","net":"n"},{"name":"y","net":"y"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"h"},{"name":"Y","type":"output","net":"n"}]}]},
+        {"name":"top","nets":["i","y",{"label":"G","global":true}],
+         "ports":[{"name":"i","type":"input"},{"name":"y","type":"output"}],
+         "components":[{"label":"T","block":"mid","pins":[{"name":"g","net":"G"},{"name":"h","net":"i"},{"name":"y","net":"y"}]}]}]})",
+     "ERROR: Block mid: pin a of X is on net n, but port a of block rd is on the global net G, which the block reads "
+     "itself; Verilog cannot join n to G through that port.\n"},
 };
 
 class GlobalPortPins : public FreshRunInFolder, public ::testing::WithParamInterface<GlobalPortPin> {};
