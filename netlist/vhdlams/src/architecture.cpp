@@ -382,8 +382,10 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
   netIdentifiers_.Reset(blockNets.Count());
   std::uint32_t position = 0;
   // Extended identifiers compare exactly: those the block has already (ports
-  // apart from their case twins), which a renamed net must not repeat.
-  std::unordered_set<std::string> extendedTaken;
+  // apart from their case twins), which a renamed net must not repeat. The
+  // nets' are kept for the instance labels, which must not repeat them either.
+  std::unordered_set<std::string>& extendedTaken = extendedIdentifiers_;
+  extendedTaken.clear();
   // Of those, the ones scalar ports and bus ports hold: a net renamed from
   // one is referred to by its new identifier where no reference of its own
   // kind can mean a port (a net force beside a bus port force[1:0], a bus

@@ -169,6 +169,7 @@ void VHDLgen::EmptyBlockState() {
   blockLabels_.reset();
   shadowedNets_.clear();
   shadowedBuses_.clear();
+  extendedIdentifiers_.clear();
 }
 
 void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {
@@ -247,11 +248,17 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw, std::size_t positi
   if (position < keptLabels_.size() && keptLabels_[position]) return CompLabel(comp);
   if (const auto given = labelTwins_.find(IndexOf(*comp)); given != labelTwins_.end()) return given->second;
   std::string name = CompLabel(comp);
-  // Before NameInstances (the messages of the pin pass) and for array copies:
-  // a label a net or port holds is numbered.
-  if (IsNetName(name)) {
+  // Before NameInstances (the messages of the pin pass), for array copies and
+  // for labels written as extended identifiers: a label a net or port holds
+  // is numbered, apart from the extended identifiers the nets were given too
+  // (a label p$133 beside a port p$133 and a bus p$133[2:0], written \p$133_1\).
+  const auto held = [this](const std::string& label) {
+    return IsNetName(label) ||
+           (!extendedIdentifiers_.empty() && extendedIdentifiers_.count(LegalizeVhdlName(label).identifier));
+  };
+  if (held(name)) {
     const std::string first = name;
-    for (int n = 1; IsNetName(name); ++n) name = first + "_" + std::to_string(n);
+    for (int n = 1; held(name); ++n) name = first + "_" + std::to_string(n);
   }
   if (raw) return name;
   return LegalizeVhdlName(AdjustInstanceLabel(comp, name)).identifier;

@@ -1948,6 +1948,20 @@ const GateRow kGateRows[] = {
         "ports":[{"name":"q[0:2]","type":"bidirectional","bus":"q[2:0]"},{"name":"p[1:3]","type":"output","bus":"p[2:0]"}],
         "components":[{"label":"U1","name":"pass3.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[2:0]","type":"input","bus":"q[2:0]"},{"name":"Y[2:0]","type":"output","bus":"p[2:0]"}]}]}]})",
      {"000", "001", "010", "011", "100", "101", "110", "111"}},
+    // sub's inverter labelled p$1 beside its scalar port p$1 and its bus
+    // p$1[1:0]: port, bus and label are three extended identifiers apart.
+    {"LabelBesideAPortAndABusOfItsExtendedIdentifier",
+     R"({"blocks":[{"name":"top","nets":["a","b1","b0","y","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b1","type":"input"},{"name":"b0","type":"input"},
+                 {"name":"y","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p$1","type":"input","net":"a"},{"name":"I[1:0]","type":"input","nets":["b1","b0"]},
+                                                        {"name":"y","type":"output","net":"y"},{"name":"Z[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["m","x1","x0","y","z1","z0"],"buses":[{"label":"p$1[1:0]","nets":["x1","x0"]}],
+        "ports":[{"name":"p$1","type":"input","net":"m"},{"name":"I[1:0]","type":"input","bus":"p$1[1:0]"},
+                 {"name":"y","type":"output"},{"name":"Z[1:0]","type":"output","nets":["z1","z0"]}],
+        "components":[{"label":"p$1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"U2","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"p$1[1:0]"},{"name":"Y[1:0]","type":"output","nets":["z1","z0"]}]}]}]})",
+     {"100", "101", "110", "111", "000", "001", "010", "011"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {

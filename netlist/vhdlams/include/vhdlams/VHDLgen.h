@@ -818,6 +818,9 @@ class VHDLgen {
   std::unordered_set<std::string, port::IHash, port::IEqual> visibleNames_;
   modelmap::MappingDocuments mappingDocuments_;  // the mapping files of the run, each parsed once
   std::unordered_set<std::uint64_t> keptShunts_;
+  // The extended identifiers the block's nets, ports and components are
+  // written with (MakeNetNamesUnique), which an instance label must not repeat.
+  std::unordered_set<std::string> extendedIdentifiers_;
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
   std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
   // The basic identifiers of the block's ports and nets, compared as VHDL
