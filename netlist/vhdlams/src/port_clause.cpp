@@ -251,9 +251,21 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     }
     Kelmar::String label;
     nets->GetLabel(label);
-    const auto ownPort = bitPortNets.find(IndexOf(**nets));
-    if (!claims.empty() && TakenForABusBit(label.str(), claims) &&
-        (ownPort == bitPortNets.end() || !port::IEquals(BaseName(ownPort->second), BaseName(label.str())))) {
+    // The net is its one-bit port's own where its base is the port's, or a
+    // case twin of it that no other bus or bus port has as written (the
+    // tables would take P(0) for a bit of P[1:0], not of the port p[0:0]).
+    const auto isOwnPorts = [&] {
+      const auto ownPort = bitPortNets.find(IndexOf(**nets));
+      if (ownPort == bitPortNets.end()) return false;
+      const std::string base = BaseName(label.str());
+      const std::string portBase = BaseName(ownPort->second);
+      if (base == portBase) return true;
+      if (!port::IEquals(base, portBase)) return false;
+      for (const BusClaim& claim : claims.at(base))
+        if (claim.base == base) return false;
+      return true;
+    };
+    if (!claims.empty() && TakenForABusBit(label.str(), claims) && !isOwnPorts()) {
       // A net named like a bit of a bus (A(0), A[0] or A0 beside A[1:0]) of
       // which it is no member is a net of its own: kept apart under a name
       // without brackets, so that no lookup takes it for the bus's bit nor

@@ -1962,6 +1962,19 @@ const GateRow kGateRows[] = {
         "components":[{"label":"p$1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y"}]},
                       {"label":"U2","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"p$1[1:0]"},{"name":"Y[1:0]","type":"output","nets":["z1","z0"]}]}]}]})",
      {"100", "101", "110", "111", "000", "001", "010", "011"}},
+    // sub's output port p[0:0] on the plain net P(0), beside its input bus
+    // port P[1:0] on the bus P[1:0] (members a1, a0): P(0) is no bit of P[1:0].
+    {"OneBitPortOnANetNamedLikeABitOfItsCaseTwin",
+     R"json({"blocks":[{"name":"top","nets":["b1","b0","o","y1","y0"],
+        "ports":[{"name":"b1","type":"input"},{"name":"b0","type":"input"},{"name":"o","type":"output"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1:0]","type":"input","nets":["b1","b0"]},{"name":"p[0:0]","type":"output","net":"o"},
+                                                        {"name":"y1","type":"output","net":"y1"},{"name":"y0","type":"output","net":"y0"}]}]},
+       {"name":"sub","nets":["a1","a0","P(0)","y1","y0"],"buses":[{"label":"P[1:0]","nets":["a1","a0"]}],
+        "ports":[{"name":"P[1:0]","type":"input","bus":"P[1:0]"},{"name":"p[0:0]","type":"output","net":"P(0)"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a1"},{"name":"Y","type":"output","net":"P(0)"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a1"},{"name":"Y","type":"output","net":"y1"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a0"},{"name":"Y","type":"output","net":"y0"}]}]}]})json",
+     {"100", "101", "010", "011"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {
