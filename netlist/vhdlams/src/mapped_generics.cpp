@@ -172,8 +172,16 @@ void VHDLgen::WriteConcurrentAssignments() {
     written = true;
   }
   for (const ListedPortBit& bit : listedPortBits) {
-    const std::string net = bit.net.find_first_of("[(") != std::string::npos ? BitReference(bit.net)
-                                                : NetIdentifier(LegalizeVhdlName(bit.net).identifier);
+    std::string net;
+    if (bit.net.find_first_of("[(") != std::string::npos) {
+      net = BitReference(bit.net);
+    } else if (const auto buffer = portBuffers.find(bit.net); buffer != portBuffers.end() && !buffer->second.empty()) {
+      // An output port's own net that the block reads is the port's buffer,
+      // read and driven: the port itself cannot be read.
+      net = NetIdentifier(LegalizeVhdlName(buffer->second).identifier);
+    } else {
+      net = NetIdentifier(LegalizeVhdlName(bit.net).identifier);
+    }
     Out() << "\n" << indent << (bit.fromNet ? bit.portBit : net) << " <= " << (bit.fromNet ? net : bit.portBit) << ";";
     written = true;
   }

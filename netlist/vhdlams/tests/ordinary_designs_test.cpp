@@ -1975,6 +1975,23 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a1"},{"name":"Y","type":"output","net":"y1"}]},
                       {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a0"},{"name":"Y","type":"output","net":"y0"}]}]}]})json",
      {"100", "101", "010", "011"}},
+    // sub's outputs y (on the net Y, its case twin) and w, whose nets its
+    // output bus port Z[1:0] lists too, and its output v, whose net its input
+    // bus port I[1:0] lists and a buf reads: each through the port's buffer.
+    {"BusPortsListingScalarOutputPortsNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y","w","z1","z0","v","u"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y","type":"output"},{"name":"w","type":"output"},
+                 {"name":"z1","type":"output"},{"name":"z0","type":"output"},{"name":"v","type":"output"},{"name":"u","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"a","type":"input","net":"a"},{"name":"y","type":"output","net":"y"},
+                                                        {"name":"w","type":"output","net":"w"},{"name":"Z[1:0]","type":"output","nets":["z1","z0"]},
+                                                        {"name":"I[1:0]","type":"input","nets":["b","c"]},{"name":"v","type":"output","net":"v"},{"name":"u","type":"output","net":"u"}]}]},
+       {"name":"sub","nets":["a","Y","w","v","k","u"],
+        "ports":[{"name":"a","type":"input"},{"name":"y","type":"output","net":"Y"},{"name":"w","type":"output"},{"name":"Z[1:0]","type":"output","nets":["Y","w"]},
+                 {"name":"I[1:0]","type":"input","nets":["v","k"]},{"name":"v","type":"output"},{"name":"u","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"Y"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"w"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"v"},{"name":"Y","type":"output","net":"u"}]}]}]})",
+     {"101000", "101000", "101011", "101011", "010100", "010100", "010111", "010111"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {
