@@ -466,9 +466,13 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
     for (const netdata& record : blockNets)
       if (!record.vhdlName.empty() && record.vhdlName[0] != '\\' && !record.isArrayElement) hide(record.vhdlName, record.IsArray());
     for (const netdata& record : blockNets) {
-      if (!record.isPort || record.IsArray() || !basicGlobals_.count(record.vhdlName)) continue;
+      if (!record.isPort || record.IsArray() || record.vhdlName.empty()) continue;
+      // A port written as an extended identifier (\rdio\, named like a
+      // cell) is named like the global by its legal name all the same.
+      const std::string legal = record.vhdlName[0] == '\\' ? LegalizeVhdlName(record.text).identifier : record.vhdlName;
+      if (!basicGlobals_.count(legal)) continue;
       if (const auto net = portNets.find(record.text); net != portNets.end() && net->second != record.text)
-        globalsBesidePorts_.insert(record.vhdlName);
+        globalsBesidePorts_.insert(legal);
     }
     for (const auto& [cell, unused] : suffixedDeclNames) hide(LegalizeVhdlName(cell).identifier, true);
     for (const std::string_view unit : units) hide(unit, true);

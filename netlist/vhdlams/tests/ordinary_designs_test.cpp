@@ -1838,6 +1838,25 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"g"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"10", "00", "11", "01"}},
+    // The same with sub's output port rdio, written \rdio\ beside the
+    // cell rdio, on the net n, while rdio's INOUT pin reads the global rdio.
+    {"APortNamedLikeACellAndAGlobalNetItReads",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"X2","block":"sub","pins":[{"name":"j","type":"input","net":"b"},{"name":"rdio","type":"output","net":"y"},
+                        {"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"drv","nets":["i",{"label":"rdio","global":true}],
+        "ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"rdio"}]}]},
+       {"name":"sub","nets":["j","n","Z",{"label":"rdio","global":true}],
+        "ports":[{"name":"j","type":"input"},{"name":"rdio","type":"output","net":"n"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"n"}]},
+                      {"label":"U2","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"bidirectional","net":"rdio"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"10", "00", "11", "01"}},
     // sub's one-bit INOUT ports q[0:0] on the net Q and r[3:3] on the net n:
     // each net is its port's bit, joined both ways.
     {"OneBitInoutPortsOnNetsOfOtherNames",
