@@ -365,6 +365,28 @@ void JoinInOutPins(CHDLModule& module, bool noBus, bool suppliesQualified, Drive
 }
 
 
+// A global net is one net of its name in every module (and in the unit of
+// the global signals): two labels must not be written alike, as a global
+// net this (written vthis, since Verilator reads this as a keyword even
+// escaped) would be beside a global net vthis. Labels written as they are
+// keep their names; the others take "v" in front until free, as the names
+// of blocks do.
+void NameGlobalNetsApart() {
+  const std::vector<kelmar2hdl::CHDLWirePtr>& globals = kelmar2hdl::GetGlobalSignals();
+  std::vector<std::string> labels;
+  std::unordered_set<std::string_view> seen;
+  for (const kelmar2hdl::CHDLWirePtr& wire : globals)
+    if (wire && wire->GetSignalName().d_kind == 0 && seen.insert(wire->GetSignalName().d_name).second)
+      labels.push_back(wire->GetSignalName().d_name);
+  const ModuleNames names(labels);
+  if (names.Renamed().empty()) return;
+  for (const kelmar2hdl::CHDLWirePtr& wire : globals) {
+    if (!wire || wire->GetSignalName().d_kind != 0) continue;
+    const auto renamed = names.Renamed().find(wire->GetSignalName().d_name);
+    if (renamed != names.Renamed().end()) wire->SetName(renamed->second);
+  }
+}
+
 // An input or inout port on a global net that the unit of the global
 // signals holds leaves the net to the unit: the block reads it and cannot
 // drive it from the module both ways. That is the schematic only while each
@@ -674,6 +696,7 @@ int BuildModules(ModuleList& modules, const Kelmar::ListT<Kelmar::BlockInfo>& bl
     std::string legal = module->GetNameObject()->GetName();
     built.push_back({std::move(module), std::move(legal)});
   }
+  NameGlobalNetsApart();
   {
     std::vector<CHDLModulePtr> all;
     all.reserve(built.size());

@@ -310,6 +310,21 @@ const Circuit kCircuits[] = {
          "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
                        {"label":"M","block":"mid","pins":[{"name":"g","net":"G"},{"name":"y","net":"y"},{"name":"z","net":"z"}]}]}]})",
      {"10", "01"}},
+    // Global nets this (written vthis, as Verilator reads this as a
+    // keyword) and vthis are two nets: y1 is the inverse of a, y0 is b.
+    {"GlobalNetsThisAndItsRenaming",
+     R"({"blocks":[
+        {"name":"drv","nets":["a",{"label":"this","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"this"}]}]},
+        {"name":"drv2","nets":["b",{"label":"vthis","global":true}],"ports":[{"name":"b","type":"input"}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"vthis"}]}]},
+        {"name":"top","nets":["a","b","y1","y0",{"label":"this","global":true},{"label":"vthis","global":true}],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"E","block":"drv2","pins":[{"name":"b","net":"b"}]},
+                       {"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"this"},{"name":"Y","type":"output","net":"y1"}]},
+                       {"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"vthis"},{"name":"Y","type":"output","net":"y0"}]}]}]})",
+     {"10", "11", "00", "01"}},
     // A bus G[1:0] of rd (whose bit 0 is the global net H, met before G)
     // beside the global net G, which rd reads in S after b: the unit of the
     // global signals declares the nets G and H, no bus of a block.
