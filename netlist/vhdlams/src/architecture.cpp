@@ -20,6 +20,12 @@ constexpr const char* kResolutionAttribute = "$$NotCommonProperty_VHDL Resolutio
 
 bool HasBracket(std::string_view text) { return text.find_first_of("[]()") != std::string_view::npos; }
 
+// One bit of a bus (D[3]), not a range of bits.
+bool IsBitName(std::string_view name) {
+  const VhdlName legal = LegalizeVhdlName(name);
+  return !legal.range.empty() && legal.range.find(' ') == std::string::npos;
+}
+
 std::string NameOf(const Kelmar::IObject& object) {
   Kelmar::String name;
   object.GetName(name);
@@ -153,6 +159,7 @@ void VHDLgen::ResolveAliasChains() {
 void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
   inoutBitNets_.clear();
+  outputBitPorts_.clear();
   std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
   const auto dropAssignment = [&](const netdata& port) {
     portBuffers.erase(port.text);
@@ -169,6 +176,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   // same way, member k being the port's bit k; the bus ports go first, so
   // that a scalar port on a member of such a bus finds it taken.
   const auto width = [](const netdata& record) { return std::abs(std::int64_t{record.left} - record.right) + 1; };
+  std::vector<const netdata*> bitPorts;  // one-bit INOUT ports on bus bits
   for (netdata& port : blockNets) {
     if (!port.isPort || !port.IsArray()) continue;
     const auto inner = portNets.find(port.text);
@@ -188,18 +196,12 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       dropAssignment(port);
       continue;
     }
-    // A one-bit INOUT port on a bit of a bus of the block: that bit is the
-    // port's bit, both ways, written in its place.
-    if (bus && !bus->isPort && bus->IsArray() && bus->kind != kAlias && port.left == port.right &&
-        HasBracket(inner->second)) {
-      const VhdlName bit = LegalizeVhdlName(inner->second);
-      if (!bit.range.empty() && bit.range.find(' ') == std::string::npos) {
-        const auto [taken, added] = elementAliases.emplace(bit.identifier + bit.range,
-                                                           port.vhdlName + "(" + std::to_string(port.left) + ")");
-        if (!added) PrintMessage(kMsgPortNotJoined, {blockName, port.text, inner->second, "port " + taken->second, port.text});
-        dropAssignment(port);
-        continue;
-      }
+    // On a bit of a bus or an output port bus, its bit stands in the bus
+    // bit's place as a scalar port does (below).
+    if (port.left == port.right && HasBracket(inner->second) && IsBitName(inner->second) &&
+        (!bus || !bus->isPort || port::IEquals(port::TrimView(bus->mode), "out"))) {
+      bitPorts.push_back(&port);
+      continue;
     }
     if (!bus || bus->isPort || !bus->IsArray() || width(*bus) != width(port)) continue;
     if (bus->kind == kAlias) {
@@ -211,6 +213,44 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
     }
     becomePort(*bus, port);
   }
+  const auto leaveApart = [&](const netdata& port, const std::string& net, const std::string& joined) {
+    const auto label = portNetLabels.find(port.text);
+    PrintMessage(kMsgPortNotJoined,
+                 {blockName, port.text, label != portNetLabels.end() ? label->second : net, "port " + joined, port.text});
+    dropAssignment(port);
+  };
+  // An INOUT port on a bus bit (a scalar port, or the bit of a one-bit one)
+  // stands in the bit's place: the block refers to the bit as the port,
+  // both ways. On a bit of an output port bus it stands in the bit's place
+  // as the block reads and drives it, and the output's bit is assigned
+  // from it (through the output's buffer, which its readers here make it
+  // need). A bit of another port, or one a port stands for already, is
+  // left apart (reported).
+  const auto standInForBit = [&](const netdata& port, const std::string& bitName, const std::string& reference) {
+    const VhdlName bit = LegalizeVhdlName(bitName);
+    const std::string element = bit.identifier + bit.range;
+    const netdata* bus = blockNets.Find(bitName);
+    if (bus && bus->isPort) {
+      if (port.kind != kSignal || bus->kind != kSignal || !port::IEquals(port::TrimView(bus->mode), "out")) {
+        leaveApart(port, bitName, bitName);
+      } else if (const auto [taken, added] = outputBitPorts_.try_emplace(element, reference); !added) {
+        leaveApart(port, bitName, taken->second);
+      } else {
+        netPinModes[bitName] = "IN ";
+        dropAssignment(port);
+      }
+      return;
+    }
+    if (const auto first = bus ? aliasedBy.find(bus) : aliasedBy.end(); first != aliasedBy.end()) {
+      leaveApart(port, bitName, first->second->text);
+    } else if (const auto [taken, added] = elementAliases.try_emplace(element, reference); !added) {
+      leaveApart(port, bitName, taken->second);
+    } else {
+      dropAssignment(port);
+    }
+  };
+  for (const netdata* port : bitPorts)
+    standInForBit(*port, portNets.at(port->text), port->vhdlName + "(" + std::to_string(port->left) + ")");
   for (netdata& port : blockNets) {
     if (!port.isPort || port.IsArray()) continue;
     const bool input = port.kind == kSignal && port::IEquals(port::TrimView(port.mode), "in");
@@ -224,12 +264,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
         netPinModes[inner->second] = "IN ";
       continue;
     }
-    const auto leaveApart = [&](const std::string& joined) {
-      const auto label = portNetLabels.find(port.text);
-      const std::string& net = label != portNetLabels.end() ? label->second : inner->second;
-      PrintMessage(kMsgPortNotJoined, {blockName, port.text, net, "port " + joined, port.text});
-      dropAssignment(port);
-    };
+    const auto leaveApartFrom = [&](const std::string& joined) { leaveApart(port, inner->second, joined); };
     // An input or INOUT port's net that an INOUT port (or another input) is
     // on: an assignment would join them one way only (or drive an input).
     // An input on an INOUT port's net drives that port, which is a join.
@@ -241,33 +276,17 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       // An input cannot drive another input (or INOUT) port's bit.
       if (const netdata* bus = HasBracket(inner->second) ? blockNets.Find(inner->second) : nullptr;
           bus && bus->isPort && !port::IEquals(port::TrimView(bus->mode), "out")) {
-        leaveApart(inner->second);
+        leaveApartFrom(inner->second);
       } else if (const netdata* net = HasBracket(inner->second) ? nullptr : blockNets.FindKey(inner->second);
                  onJoinablePort(net) && port::IEquals(port::TrimView(net->mode), "in")) {
-        leaveApart(net->text);  // it would assign the input it is on
+        leaveApartFrom(net->text);  // it would assign the input it is on
       } else if (const auto [first, added] = drivenBy.emplace(inner->second, &port); !added) {
-        leaveApart(first->second->text);
+        leaveApartFrom(first->second->text);
       }
       continue;
     }
     if (HasBracket(inner->second)) {
-      const VhdlName bit = LegalizeVhdlName(inner->second);
-      if (bit.range.empty() || bit.range.find(' ') != std::string::npos) continue;
-      // A bit of a port bus is that port's: another port cannot stand in its place.
-      if (const netdata* bus = blockNets.Find(inner->second); bus && bus->isPort) {
-        leaveApart(inner->second);
-        continue;
-      } else if (const auto first = bus ? aliasedBy.find(bus) : aliasedBy.end(); first != aliasedBy.end()) {
-        leaveApart(first->second->text);
-        continue;
-      }
-      const std::string element = bit.identifier + bit.range;
-      if (const auto taken = elementAliases.find(element); taken != elementAliases.end()) {
-        leaveApart(taken->second);
-        continue;
-      }
-      elementAliases.emplace(element, port.vhdlName);
-      dropAssignment(port);
+      if (IsBitName(inner->second)) standInForBit(port, inner->second, port.vhdlName);
       continue;
     }
     netdata* net = blockNets.FindKey(inner->second);
@@ -275,12 +294,12 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
     if (net && net->isPort && port.kind == kSignal && port::IEquals(port::TrimView(net->mode), "out"))
       netPinModes[inner->second] = "IN ";
     if (onJoinablePort(net)) {
-      leaveApart(net->text);
+      leaveApartFrom(net->text);
       continue;
     }
     if (!net || net->isPort || net->IsArray()) continue;
     if (net->kind == kAlias) {
-      if (const auto first = aliasedBy.find(net); first != aliasedBy.end()) leaveApart(first->second->text);
+      if (const auto first = aliasedBy.find(net); first != aliasedBy.end()) leaveApartFrom(first->second->text);
       continue;
     }
     becomePort(*net, port);
@@ -614,6 +633,13 @@ bool VHDLgen::WriteArchitecture(const Block& block) {
   ResolveAliasChains();
   ++indent;
   MakePortBuffers();
+  // The output bits INOUT ports stand in for, as the block refers to them: in its buffer.
+  for (const auto& [element, reference] : outputBitPorts_) {
+    const std::size_t open = element.rfind('(');
+    std::string legal = element.substr(0, open);
+    if (const auto buffer = portBuffersLegal.find(legal); buffer != portBuffersLegal.end()) legal = buffer->second;
+    elementAliases.try_emplace(legal + element.substr(open), reference);
+  }
   NameInstances(block);
   for (const bool aliases : {false, true}) {
     for (netdata& record : blockNets)

@@ -1888,6 +1888,52 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"q"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"010", "111", "000", "101"}},
+    // sub's INOUT port P is on the net n, bit 0 of its output bus port
+    // Q[1:0] = [m, n]; inv and buf read n; its one-bit INOUT port r[2:2] is
+    // on m, which inv drives. sub2's P is on n as well, which inv drives
+    // there: each port is its net, both ways, and Q's bit is assigned from it.
+    {"InoutPortOnABitOfAnOutputBusPort",
+     R"({"blocks":[{"name":"top","nets":["a","y1","y0","y","z","w1","w0","v"],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"y","type":"output"},
+                 {"name":"z","type":"output"},{"name":"w1","type":"output"},{"name":"w0","type":"output"},{"name":"v","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P","type":"bidirectional","net":"a"},
+                        {"name":"Q[1:0]","type":"output","nets":["y1","y0"]},{"name":"Y","type":"output","net":"y"},
+                        {"name":"r[2:2]","type":"bidirectional","net":"v"}]},
+                      {"label":"X2","block":"sub2","pins":[{"name":"i","type":"input","net":"a"},{"name":"P","type":"bidirectional","net":"z"},
+                        {"name":"Q[1:0]","type":"output","nets":["w1","w0"]}]}]},
+       {"name":"sub","nets":["n","m","Y"],"buses":[{"label":"Q[1:0]","nets":["m","n"]}],
+        "ports":[{"name":"P","type":"bidirectional","net":"n"},{"name":"Q[1:0]","type":"output","bus":"Q[1:0]"},{"name":"Y","type":"output"},
+                 {"name":"r[2:2]","type":"bidirectional","net":"m"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"m"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"Y"}]}]},
+       {"name":"sub2","nets":["i","n","m"],"buses":[{"label":"Q[1:0]","nets":["m","n"]}],
+        "ports":[{"name":"i","type":"input"},{"name":"P","type":"bidirectional","net":"n"},{"name":"Q[1:0]","type":"output","bus":"Q[1:0]"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"n"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"n"},{"name":"Y","type":"output","net":"m"}]}]}]})",
+     {"1001111", "0110000"}},
+    // sub's one-bit INOUT bus ports p[0:0] (on its own net p[0:0]) and
+    // r[1:1] (on the net n) are on members of the buses B and C, which sub
+    // only reads: each port's bit drives its member.
+    {"OneBitInoutBusPortsOnMembersOfReadBuses",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y0","y3","y2"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},
+                 {"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"y3","type":"output"},{"name":"y2","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p[0:0]","type":"bidirectional","net":"a"},
+                        {"name":"r[1:1]","type":"bidirectional","net":"b"},{"name":"k","type":"input","net":"c"},
+                        {"name":"O[1:0]","type":"output","nets":["y1","y0"]},{"name":"Z[1:0]","type":"output","nets":["y3","y2"]}]}]},
+       {"name":"sub","nets":["p[0:0]","n","k","o1","o0","o3","o2"],
+        "buses":[{"label":"B[1:0]","nets":["k","p[0:0]"]},{"label":"C[2:1]","nets":["n","k"]}],
+        "ports":[{"name":"p[0:0]","type":"bidirectional"},{"name":"r[1:1]","type":"bidirectional","net":"n"},{"name":"k","type":"input"},
+                 {"name":"O[1:0]","type":"output","nets":["o1","o0"]},{"name":"Z[1:0]","type":"output","nets":["o3","o2"]}],
+        "components":[{"label":"U1","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"B[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]},
+                      {"label":"U2","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A[1:0]","type":"input","bus":"C[2:1]"},{"name":"Y[1:0]","type":"output","nets":["o3","o2"]}]}]}]})",
+     {"0000", "1001", "0010", "1011", "0100", "1101", "0110", "1111"}},
     // drv drives the global net G, which top reads; loc has a net G of its
     // own, which it does not flag global: a signal of loc's, apart from the
     // global one.

@@ -762,6 +762,10 @@ class VHDLgen {
   // The scalar nets (by their table names) that a one-bit INOUT port of the
   // block is on, each with that port's bit (q(0)), which they are written as.
   std::vector<std::pair<std::string, std::string>> inoutBitNets_;
+  // The bits of output port buses (Q(0), legal identifier) that an INOUT
+  // port of the block is on, each with the port (or its bit) written in the
+  // bit's place once the output's buffer is known.
+  StringMap outputBitPorts_;
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   // Nets of the block named like a port that is on another net, to the name
   // their records have in the tables: the label and kShadowMark (more than
