@@ -496,6 +496,18 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
     for (const auto& [cell, unused] : suffixedDeclNames) hide(LegalizeVhdlName(cell).identifier, true);
     for (const std::string_view unit : units) hide(unit, true);
   }
+  // So is one written as an extended identifier that a component or unit
+  // of the block is declared with (a global file beside a block file).
+  if (!extendedGlobals_.empty()) {
+    const auto hide = [&](const std::string& identifier) {
+      if (extendedGlobals_.count(identifier)) renamedNets_.emplace(identifier, "work.gsigdecl." + identifier);
+    };
+    for (const auto& [cell, unused] : suffixedDeclNames) {
+      hide(LegalizeVhdlName(cell).identifier);
+      if (const auto entity = entityNames_.find(cell); entity != entityNames_.end()) hide(entity->second);
+    }
+    for (const std::string_view unit : units) hide(std::string(unit));
+  }
   // The scalar nets of one-bit INOUT ports are referred to as the ports' bits.
   for (const auto& [net, bit] : inoutBitNets_) renamedNets_[LegalizeVhdlName(net).identifier] = bit;
   // The nets named like ports on other nets have their identifiers already; references find them here.

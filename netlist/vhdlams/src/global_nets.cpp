@@ -83,6 +83,8 @@ bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
       renamedGlobals_.emplace(legalName, record.vhdlName);
     } else if (!legalName.empty() && legalName[0] != '\\') {
       basicGlobals_.emplace(legalName, legalName);
+    } else if (!legalName.empty()) {
+      extendedGlobals_.insert(legalName);
     }
     record.type = NetVhdlType(net);
     record.value = NetDefaultValue(net).value_or("");

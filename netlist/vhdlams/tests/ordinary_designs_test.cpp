@@ -2057,6 +2057,19 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"w"}]},
                       {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"v"},{"name":"Y","type":"output","net":"u"}]}]}]})",
      {"101000", "101000", "101011", "101011", "010100", "010100", "010111", "010111"}},
+    // The global net file (a reserved word, \file\) beside an instance of the
+    // block file in top: top's pins on the net read the global signal.
+    {"ExtendedGlobalNetBesideAComponentOfItsIdentifier",
+     R"({"blocks":[{"name":"top","nets":["a","o","y",{"label":"file","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"o","type":"output"},{"name":"y","type":"output"}],
+        "components":[{"label":"X0","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"X1","block":"file","pins":[{"name":"i","type":"input","net":"file"},{"name":"o","type":"output","net":"o"}]},
+                      {"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"file"},{"name":"Y","type":"output","net":"y"}]}]},
+       {"name":"drv","nets":["i",{"label":"file","global":true}],"ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"file"}]}]},
+       {"name":"file","nets":["i","o"],"ports":[{"name":"i","type":"input"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"10", "01"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {

@@ -755,6 +755,10 @@ class VHDLgen {
   // VHDL compares them: a net, port or component of a block that differs
   // from one only in case hides it there (MakeNetNamesUnique).
   std::unordered_map<std::string, std::string, port::IHash, port::IEqual> basicGlobals_;
+  // The global nets whose legal names are extended identifiers (\file\, a
+  // reserved word): a component or unit of a block declared with one hides
+  // it there (MakeNetNamesUnique).
+  std::unordered_set<std::string> extendedGlobals_;
   // Those of them that a scalar port of the block on another net is named
   // exactly like: the name is the port's there, and a pin on the global net
   // refers to it by its selected name.
