@@ -150,29 +150,31 @@ TEST_P(Generated, LoadWithOneDriverPerNetAndOutputsOfZeroOrOne) {
     const gatedesign::Design design = gatedesign::MakeRandomDesign(options);
     const std::string which = "seeds " + std::to_string(seeds.front()) + ".." + std::to_string(seeds.back());
     for (const std::string& fault : Faults(design.json)) ADD_FAILURE() << which << ": " << fault;
-    const gatedesign::Evaluation evaluation = gatedesign::Evaluate(design.json, design.top, design.vectors);
+
+    // Besides the design's vectors, one vector per circuit: a random one
+    // with every other circuit's inputs inverted. No circuit reads another's
+    // nets, so each one's outputs stay as for the random vector.
+    std::vector<std::string> vectors = design.vectors;
+    const std::string& base = design.vectors[2];
+    std::string inverted = base;
+    for (char& bit : inverted) bit = bit == '0' ? '1' : '0';
+    if (seeds.size() > 1)
+      for (const std::vector<std::size_t>& inputs : CircuitInputs(design)) {
+        vectors.push_back(inverted);
+        for (const std::size_t bit : inputs) vectors.back()[bit] = base[bit];
+      }
+    const gatedesign::Evaluation evaluation = gatedesign::Evaluate(design.json, design.top, vectors);
     ASSERT_EQ(evaluation.error, "") << which;
     EXPECT_EQ(evaluation.inputs, design.inputs) << which;
     EXPECT_EQ(evaluation.outputs, design.outputs) << which;
     ASSERT_EQ(design.circuitOutputs.size(), seeds.size()) << which;
-    for (const std::string& results : evaluation.results)
-      EXPECT_EQ(results.find('x'), std::string::npos) << which << ": " << results;
-
-    // No circuit reads another's nets: each one's outputs for a vector stay
-    // when every other circuit's inputs are inverted.
-    const std::string& base = design.vectors[2];
-    std::string inverted = base;
-    for (char& bit : inverted) bit = bit == '0' ? '1' : '0';
-    std::vector<std::string> mixed{base};
-    for (const std::vector<std::size_t>& inputs : CircuitInputs(design)) {
-      mixed.push_back(inverted);
-      for (const std::size_t bit : inputs) mixed.back()[bit] = base[bit];
-    }
-    const gatedesign::Evaluation alone = gatedesign::Evaluate(design.json, design.top, mixed);
-    ASSERT_EQ(alone.error, "") << which;
-    for (std::size_t c = 0; c < design.circuitOutputs.size(); ++c) {
+    ASSERT_EQ(evaluation.results.size(), vectors.size()) << which;
+    for (std::size_t v = 0; v < design.vectors.size(); ++v)
+      EXPECT_EQ(evaluation.results[v].find('x'), std::string::npos) << which << ": " << evaluation.results[v];
+    for (std::size_t c = 0; c + design.vectors.size() < vectors.size(); ++c) {
       const auto [from, count] = design.circuitOutputs[c];
-      EXPECT_EQ(alone.results[1 + c].substr(from, count), alone.results[0].substr(from, count))
+      EXPECT_EQ(evaluation.results[design.vectors.size() + c].substr(from, count),
+                evaluation.results[2].substr(from, count))
           << which << ": seed " << seeds[c] << " changes with the inputs of other circuits";
     }
   }
