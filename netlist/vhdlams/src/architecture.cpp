@@ -496,12 +496,15 @@ void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) 
     for (const auto& [cell, unused] : suffixedDeclNames) hide(LegalizeVhdlName(cell).identifier, true);
     for (const std::string_view unit : units) hide(unit, true);
   }
-  // So is one written as an extended identifier that a component or unit
-  // of the block is declared with (a global file beside a block file).
+  // So is one written as an extended identifier that a bus, component or
+  // unit of the block is declared with (a global file beside a bus
+  // file[1:0] or a block file).
   if (!extendedGlobals_.empty()) {
     const auto hide = [&](const std::string& identifier) {
       if (extendedGlobals_.count(identifier)) renamedNets_.emplace(identifier, "work.gsigdecl." + identifier);
     };
+    for (const netdata& record : blockNets)
+      if (record.IsArray() && !record.isArrayElement) hide(record.vhdlName);
     for (const auto& [cell, unused] : suffixedDeclNames) {
       hide(LegalizeVhdlName(cell).identifier);
       if (const auto entity = entityNames_.find(cell); entity != entityNames_.end()) hide(entity->second);

@@ -2070,6 +2070,17 @@ const GateRow kGateRows[] = {
        {"name":"file","nets":["i","o"],"ports":[{"name":"i","type":"input"},{"name":"o","type":"output"}],
         "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]}]})",
      {"10", "01"}},
+    // The global net exit (a reserved word, \exit\) beside top's bus
+    // exit[1:0] (members b1, b0): top's pin on the net reads the global.
+    {"ExtendedGlobalNetBesideABusOfItsBase",
+     R"({"blocks":[{"name":"top","nets":["a","b1","b0","y","z1","z0",{"label":"exit","global":true}],"buses":[{"label":"exit[1:0]","nets":["b1","b0"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b1","type":"input"},{"name":"b0","type":"input"},{"name":"y","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X0","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"exit"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"U2","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"exit[1:0]"},{"name":"Y[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"drv","nets":["i",{"label":"exit","global":true}],"ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"exit"}]}]}]})",
+     {"000", "001", "010", "011", "100", "101", "110", "111"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {
