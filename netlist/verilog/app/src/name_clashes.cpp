@@ -597,17 +597,19 @@ void ForEachPinOfABlockPort(const std::vector<CHDLModulePtr>& modules, Visit vis
 // port P[2:0] on a bus of two nets is P[1:0]): bit by bit, each bit of the
 // pin then meets the port's bit of its name. A pin still on fewer nets than
 // its port has bits (bit by bit, or on an output port) takes the port's
-// last bits.
+// last bits. A pin that listed nets for a port that is no range, left on
+// the last of them, is no range either.
 void TakeRangeOf(CHDLPort& pin, const CHDLPort& port) {
   const SSignalName& own = port.GetSignalName();
   const std::size_t nets = pin.GetConnectionRecords().size();
-  if (own.d_kind != 2 || own.d_width <= 0 || nets == 0) return;
-  const auto bits = static_cast<std::size_t>(own.d_width);
+  if (nets == 0) return;
+  if (own.d_kind == 2 ? own.d_width <= 0 : pin.GetSignalName().d_kind != 2 || nets != 1) return;
+  const auto bits = static_cast<std::size_t>(own.d_kind == 2 ? own.d_width : 1);
   SSignalName signal = pin.GetSignalName();
   signal.d_kind = own.d_kind;
   signal.d_first = own.d_first;
   signal.d_second = own.d_second;
-  signal.d_width = own.d_width;
+  signal.d_width = static_cast<int>(bits);
   signal.d_descending = own.d_descending;
   if (nets < bits) {
     const int last = static_cast<int>(nets) - 1;
@@ -628,14 +630,15 @@ void MeetPortsFromTheLastBit(const std::vector<CHDLModulePtr>& modules, bool noB
     const SSignalName& own = port.GetSignalName();
     const std::span<const ConnectionRecord> connections = pin.GetConnectionRecords();
     const std::size_t nets = connections.size();
-    const std::size_t bits = own.d_kind == 2 && own.d_width > 0 ? static_cast<std::size_t>(own.d_width) : 0;
+    // (A port that is no range is one bit.)
+    const std::size_t bits = own.d_kind != 2 ? 1 : own.d_width > 0 ? static_cast<std::size_t>(own.d_width) : 0;
     if (nets == 0 || bits == 0 || nets == bits) return;
     const std::string label = TextOf(instance.GetInstanceName());
     CNetlistLog::Instance().Print("WARNING: Block " + TextOf(parent.GetNameObject()) + ": pin " + DesignName(pin) +
                                   " of " + label + " is on " + std::to_string(nets) + (nets == 1 ? " net" : " nets") +
                                   ", but port " + DesignName(port) + " of block " + TextOf(block.GetNameObject()) +
                                   " has " + std::to_string(bits) +
-                                  " bits; they meet from the last bit, as Verilog joins them." + "\n");
+                                  (bits == 1 ? " bit" : " bits") + "; they meet from the last bit, as Verilog joins them." + "\n");
     if (nets > bits) {
       records.assign(connections.end() - static_cast<std::ptrdiff_t>(bits), connections.end());
       pin.ReplaceConnections(records);

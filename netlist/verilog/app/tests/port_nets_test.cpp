@@ -744,6 +744,72 @@ const Circuit kCircuits[] = {
          "components":[{"label":"X1","block":"this","pins":[{"name":"a","net":"a"},{"name":"y","net":"y1"},{"name":"vthis","net":"y2"}]},
                        {"label":"X2","block":"vthis","pins":[{"name":"a","net":"a"},{"name":"y","net":"y0"}]}]}]})",
      {"111", "000"}},
+    // A pin on two nets (a, b) of a port P that is no range meets it from
+    // the last net, in every mode: O is the inverse of b.
+    {"PinOnTwoNetsOfAOneBitPort",
+     R"({"blocks":[
+        {"name":"c","nets":["k","o"],"ports":[{"name":"P","type":"input","net":"k"},{"name":"Q","type":"output","net":"o"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"k"},{"name":"Y","type":"output","net":"o"}]}]},
+        {"name":"top","nets":["a","b","O"],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"O","type":"output"}],
+         "components":[{"label":"X1","block":"c","pins":[{"name":"P","type":"input","nets":["a","b"]},{"name":"Q","net":"O"}]}]}]})",
+     {"1", "0", "1", "0"}},
+    // rd reads the global net G on bit 0 of its port A[1:0], which mid
+    // passes on from bit 0 of its own port g[1:0]; M puts g on a, b, G (it
+    // meets g from the last bit: g0 is G) and N on G alone (g1 left open,
+    // which nothing reads): y1 is the inverse of b, y0 and w0 are G.
+    {"GlobalBitPassedOnThroughAMiddleBusPort",
+     R"({"blocks":[
+        {"name":"rd","nets":["x","y1","y0",{"label":"G","global":true}],
+         "ports":[{"name":"A[1:0]","type":"input","nets":["x","G"]},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"U1","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y0"}]},
+                       {"label":"U2","name":"inv","pins":[{"name":"A","type":"input","net":"x"},{"name":"Y","type":"output","net":"y1"}]}]},
+        {"name":"mid","nets":["n1","n0","y1","y0"],"ports":[{"name":"g[1:0]","type":"input","nets":["n1","n0"]},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+         "components":[{"label":"R","block":"rd","pins":[{"name":"A[1:0]","nets":["n1","n0"]},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]}]},
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"top","nets":["a","b","y1","y0","w0",{"label":"G","global":true}],
+         "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                  {"name":"w0","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"M","block":"mid","pins":[{"name":"g[1:0]","nets":["a","b","G"]},{"name":"y1","net":"y1"},{"name":"y0","net":"y0"}]},
+                       {"label":"N","block":"mid","pins":[{"name":"g[1:0]","nets":["G"]},{"name":"y0","net":"w0"}]}]}]})",
+     {"111", "011", "100", "000"}},
+    // Pins on one net of a port P[1:0] of instances X1 and X.1 in a block
+    // whose input port is named X1_P_open: the wires of the open first
+    // bits take names of their own.
+    {"OpenBitWiresBesideATakenName",
+     R"({"blocks":[
+        {"name":"c","nets":["k1","k0","o"],
+         "ports":[{"name":"P[1:0]","type":"input","nets":["k1","k0"]},{"name":"Q","type":"output","net":"o"}],
+         "components":[{"label":"U1","name":"nand2","pins":[{"name":"A","type":"input","net":"k1"},{"name":"B","type":"input","net":"k0"},
+                                                            {"name":"Y","type":"output","net":"o"}]}]},
+        {"name":"top","nets":["a","X1_P_open","y","O1","O0"],
+         "ports":[{"name":"a","type":"input"},{"name":"X1_P_open","type":"input"},{"name":"y","type":"output"},{"name":"O1","type":"output"},{"name":"O0","type":"output"}],
+         "components":[{"label":"U9","name":"buf","pins":[{"name":"A","type":"input","net":"X1_P_open"},{"name":"Y","type":"output","net":"y"}]},
+                       {"label":"X1","block":"c","pins":[{"name":"P[1:0]","type":"input","nets":["a"]},{"name":"Q","net":"O1"}]},
+                       {"label":"X.1","block":"c","pins":[{"name":"P[1:0]","type":"input","nets":["a"]},{"name":"Q","net":"O0"}]}]}]})",
+     {"011", "111", "0xx", "1xx"}},
+    // GlobalNetPassedOnThroughAMiddleBlock one level deeper: mid2 passes
+    // its port g2 on to mid1's g1, which mid1 passes on to rd; M3 leaves
+    // g1 open, which mid1 only passes on. y and w are G, z is a.
+    {"GlobalNetPassedOnThroughTwoMiddleBlocks",
+     R"({"blocks":[
+        {"name":"rd","nets":["y",{"label":"G","global":true}],"ports":[{"name":"a","type":"input","net":"G"},{"name":"y","type":"output"}],
+         "components":[{"label":"U2","name":"buf","pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"y"}]}]},
+        {"name":"mid1","nets":["n","y"],"ports":[{"name":"g1","type":"input","net":"n"},{"name":"y","type":"output"}],
+         "components":[{"label":"R","block":"rd","pins":[{"name":"a","net":"n"},{"name":"y","net":"y"}]}]},
+        {"name":"mid2","nets":["m","y","z"],"ports":[{"name":"g2","type":"input","net":"m"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+         "components":[{"label":"M1","block":"mid1","pins":[{"name":"g1","net":"m"},{"name":"y","net":"y"}]},
+                       {"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"z"}]}]},
+        {"name":"drv","nets":["a",{"label":"G","global":true}],"ports":[{"name":"a","type":"input"}],
+         "components":[{"label":"U1","name":"inv","pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]}]},
+        {"name":"top","nets":["a","y","z","w",{"label":"G","global":true}],
+         "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},{"name":"w","type":"output"}],
+         "components":[{"label":"D","block":"drv","pins":[{"name":"a","net":"a"}]},
+                       {"label":"M2","block":"mid2","pins":[{"name":"g2","net":"G"},{"name":"y","net":"y"},{"name":"z","net":"z"}]},
+                       {"label":"M3","block":"mid1","pins":[{"name":"y","net":"w"}]}]}]})",
+     {"101", "010"}},
 };
 
 void PrintTo(const Circuit& circuit, std::ostream* out) { *out << circuit.name; }
