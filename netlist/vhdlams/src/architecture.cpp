@@ -160,6 +160,7 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
   std::unordered_map<const netdata*, const netdata*> aliasedBy;  // net to the port it became
   inoutBitNets_.clear();
   outputBitPorts_.clear();
+  outputNetPorts_.clear();
   std::unordered_map<std::string, const netdata*> drivenBy;  // net to the input port that drives it
   const auto dropAssignment = [&](const netdata& port) {
     portBuffers.erase(port.text);
@@ -290,9 +291,17 @@ void VHDLgen::AliasBidirectionalPortNets(const std::string& blockName) {
       continue;
     }
     netdata* net = blockNets.FindKey(inner->second);
-    // On an output port's net the port is assigned from it: it reads the output, through its buffer.
-    if (net && net->isPort && port.kind == kSignal && port::IEquals(port::TrimView(net->mode), "out"))
+    // On an output port's net the port is assigned from it: it reads the
+    // output, through its buffer. An INOUT port is that buffer itself: the
+    // block reads and drives the net as the port, both ways, and the output
+    // is assigned from it (a second one is assigned from the first).
+    if (net && net->isPort && port.kind == kSignal && port::IEquals(port::TrimView(net->mode), "out")) {
       netPinModes[inner->second] = "IN ";
+      if (port::IEquals(port::TrimView(port.mode), "inout") && outputNetPorts_.try_emplace(net->text, port.text).second) {
+        dropAssignment(port);
+        continue;
+      }
+    }
     if (onJoinablePort(net)) {
       leaveApartFrom(net->text);
       continue;
@@ -546,6 +555,10 @@ void VHDLgen::MakePortBuffers() {
     const std::string inner = net == portNets.end() ? std::string() : net->second;
     if (!blockNets.Contains(inner) && !globalNets.Contains(inner)) continue;
     if (!IsOwnNet(port->text, inner) || IsModeCompatible(port->mode, UsedMode(inner, port->mode))) continue;
+    if (const auto inout = outputNetPorts_.find(port->text); inout != outputNetPorts_.end()) {
+      portBuffers[portName] = inout->second;  // an INOUT port on the net serves
+      continue;
+    }
 
     std::string name = port->text + "_buffer";
     if (const std::size_t vector = port->type.find("vector"); vector != std::string::npos && vector > 0) {

@@ -1934,6 +1934,35 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A[1:0]","type":"input","bus":"C[2:1]"},{"name":"Y[1:0]","type":"output","nets":["o3","o2"]}]}]}]})",
      {"0000", "1001", "0010", "1011", "0100", "1101", "0110", "1111"}},
+    // sub's INOUT port P is on the net Y of its output port Y, which buf
+    // reads and nothing in sub drives; sub2's INOUT port note is on the net
+    // P4 of its output port p4 (case twins); sub3's INOUT port P is on the
+    // net Y of its output Y, which inv drives. Each INOUT port is the net,
+    // both ways, and the output is assigned from it.
+    {"InoutPortOnAnOutputPortsNet",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y","z","v","w","u","t"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y","type":"output"},
+                 {"name":"z","type":"output"},{"name":"v","type":"output"},{"name":"w","type":"output"},{"name":"u","type":"output"},
+                 {"name":"t","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P","type":"bidirectional","net":"a"},
+                        {"name":"Y","type":"output","net":"y"},{"name":"Z","type":"output","net":"z"}]},
+                      {"label":"X2","block":"sub2","pins":[{"name":"note","type":"bidirectional","net":"b"},
+                        {"name":"p4","type":"output","net":"v"},{"name":"Z","type":"output","net":"w"}]},
+                      {"label":"X3","block":"sub3","pins":[{"name":"i","type":"input","net":"c"},
+                        {"name":"P","type":"bidirectional","net":"u"},{"name":"Y","type":"output","net":"t"}]}]},
+       {"name":"sub","nets":["Y","Z"],
+        "ports":[{"name":"Y","type":"output"},{"name":"P","type":"bidirectional","net":"Y"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"Y"},{"name":"Y","type":"output","net":"Z"}]}]},
+       {"name":"sub2","nets":["P4","Z"],
+        "ports":[{"name":"p4","type":"output","net":"P4"},{"name":"note","type":"bidirectional","net":"P4"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"P4"},{"name":"Y","type":"output","net":"Z"}]}]},
+       {"name":"sub3","nets":["i","Y"],
+        "ports":[{"name":"i","type":"input"},{"name":"Y","type":"output"},{"name":"P","type":"bidirectional","net":"Y"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"Y"}]}]}]})",
+     {"000111", "000100", "001011", "001000", "110111", "110100", "111011", "111000"}},
     // drv drives the global net G, which top reads; loc has a net G of its
     // own, which it does not flag global: a signal of loc's, apart from the
     // global one.

@@ -770,6 +770,9 @@ class VHDLgen {
   // port of the block is on, each with the port (or its bit) written in the
   // bit's place once the output's buffer is known.
   StringMap outputBitPorts_;
+  // Scalar output ports, each with the INOUT port on its net that stands
+  // for the net (and serves as the output's buffer).
+  StringMap outputNetPorts_;
   std::unordered_map<std::uint64_t, BusMembers> busMembers_;
   // Nets of the block named like a port that is on another net, to the name
   // their records have in the tables: the label and kShadowMark (more than
