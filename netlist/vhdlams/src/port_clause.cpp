@@ -667,11 +667,15 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         const ParsedRange range = ParseRange(LegalizeVhdlName(portName).range);
         const int step = range.direction == kDownto ? -1 : 1;
         const std::string element = record.vhdlName + "(";
+        const std::string base = portName.substr(0, portName.find_first_of("[("));
         for (std::size_t k = 0; k < listedNets.size(); ++k) {
           if (range.direction == kNoDirection || k >= static_cast<std::size_t>(std::abs(range.left - range.right) + 1))
             break;
-          std::string bit = element + std::to_string(range.left + step * static_cast<int>(k)) + ")";
-          listedPortBits.push_back({std::move(bit), listedNets[k], out});
+          const std::string index = std::to_string(range.left + step * static_cast<int>(k));
+          // A net named like the very bit it is on (P[1] on bit 1 of P[1:0]) is that bit.
+          const std::string& net = listedNets[k];
+          if (net == base + "[" + index + "]" || net == base + "(" + index + ")") continue;
+          listedPortBits.push_back({element + index + ")", net, out});
         }
         listedNets.clear();
       }

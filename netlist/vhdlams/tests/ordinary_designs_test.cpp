@@ -2110,6 +2110,20 @@ const GateRow kGateRows[] = {
        {"name":"drv","nets":["i",{"label":"exit","global":true}],"ports":[{"name":"i","type":"input"}],
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"exit"}]}]}]})",
      {"000", "001", "010", "011", "100", "101", "110", "111"}},
+    // sub's bus ports P[1:0] (input) and Q[1:0] (output) list their nets,
+    // bit 1 of each a net named like that bit (P[1], Q[1]): the net is the bit.
+    {"BusPortsListingNetsNamedLikeTheirBits",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","q1","q0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"q1","type":"output"},{"name":"q0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1:0]","type":"input","nets":["a","b"]},{"name":"y1","type":"output","net":"y1"},
+                                                        {"name":"y0","type":"output","net":"y0"},{"name":"Q[1:0]","type":"output","nets":["q1","q0"]}]}]},
+       {"name":"sub","nets":["P[1]","m","y1","y0","Q[1]","k"],
+        "ports":[{"name":"P[1:0]","type":"input","nets":["P[1]","m"]},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"Q[1:0]","type":"output","nets":["Q[1]","k"]}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"P[1]"},{"name":"Y","type":"output","net":"y1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y0"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"P[1]"},{"name":"Y","type":"output","net":"Q[1]"}]},
+                      {"label":"U4","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"k"}]}]}]})",
+     {"0010", "0111", "1000", "1101"}},
 };
 
 TEST_F(OrdinaryDesigns, InoutPortsOnAGlobalNetAreReported) {
