@@ -41,6 +41,12 @@ std::atomic<Chunk*> gChunks[kMaxChunks] = {};
 // Set by the handler before it reads a slot; a name taken off the list
 // after that is not freed, as the handler may be reading it.
 std::atomic<bool> gStopping{false};
+// The files being made this moment (named and listed, not yet created) on
+// the run's threads, and whether this thread is making one: a stop waits
+// for the others to finish theirs, so that no file is made after the list
+// was emptied. Once stopping, no file is begun.
+std::atomic<int> gMaking{0};
+thread_local std::atomic<bool> tMaking{false};
 std::atomic<pid_t> gOwner{0};  // the process that installed the handler
 std::atomic<pid_t> gChild{0};  // the child the run waits for, to pass a stop on to
 std::mutex gListMutex;         // guards the free slots and the count
@@ -87,11 +93,22 @@ void OnStop(int signal) {
       for (int i = 0; i < 200 && ::waitpid(child, nullptr, WNOHANG) == 0; ++i) ::nanosleep(&pause, nullptr);
     }
     gStopping.store(true);
+    // A file being made on another thread is listed before it is made: wait
+    // (a second at most) until it is made, and remove it with the others.
+    const struct timespec moment {0, 1'000'000};
+    for (int i = 0; i < 1000 && gMaking.load() > (tMaking.load() ? 1 : 0); ++i) ::nanosleep(&moment, nullptr);
     for (std::size_t i = 0; i < kMaxChunks; ++i) {
       Chunk* chunk = gChunks[i].load();
       if (chunk == nullptr) break;
       for (std::atomic<char*>& slot : chunk->slots)
         if (const char* path = slot.load()) ::unlink(path);
+    }
+    // Then the folders being filled, now empty.
+    for (std::size_t i = 0; i < kMaxChunks; ++i) {
+      Chunk* chunk = gChunks[i].load();
+      if (chunk == nullptr) break;
+      for (std::atomic<char*>& slot : chunk->slots)
+        if (const char* path = slot.load()) ::rmdir(path);
     }
   }
   struct sigaction standard {};
@@ -195,6 +212,25 @@ bool FirstSweep(const struct stat& folder) {
   return swept->emplace(folder.st_dev, folder.st_ino).second;
 }
 
+// A folder that an ended run was filling (AtomicFileSet::StageFolder): its
+// files (regular files of this user), then the folder. Anything else in it
+// keeps it.
+void RemoveStaleFolder(int parent, const char* name, uid_t user) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (dir == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == user) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
 // Reads the entries of `dir`: removes the stale temporary files among them
 // when `sweep`, and adds every name to `names` when there is one.
 void ReadFolder(DIR* dir, bool sweep, TextSet* names) {
@@ -210,8 +246,12 @@ void ReadFolder(DIR* dir, bool sweep, TextSet* names) {
     if (!known->second) continue;
     struct stat st;
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (st.st_uid != user) continue;
+    if (S_ISREG(st.st_mode)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    } else if (S_ISDIR(st.st_mode)) {
+      RemoveStaleFolder(::dirfd(dir), entry->d_name, user);
+    }
   }
 }
 
@@ -241,16 +281,21 @@ void RemoveStaleTemporaries(const std::string& folder) {
   ::closedir(dir);
 }
 
-TemporaryFolder::TemporaryFolder(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.empty() ? "." : path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-    errno_ = errno;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    return;
+bool TemporaryFolder::Open(int flags, struct stat& st) {
+  fd_ = ::open(path_.empty() ? "." : path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    device_ = st.st_dev;
+    return true;
   }
-  device_ = st.st_dev;
+  errno_ = errno;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  return false;
+}
+
+TemporaryFolder::TemporaryFolder(std::string path) : path_(std::move(path)) {
+  struct stat st;
+  if (!Open(0, st)) return;
   // One reading of the entries serves the sweep and the names. A folder
   // that cannot be read (write and search permission only) has no stale
   // files removed and its targets looked up one by one.
@@ -264,6 +309,11 @@ TemporaryFolder::TemporaryFolder(std::string path) : path_(std::move(path)) {
   ReadFolder(dir, sweep, &names_);
   ::closedir(dir);
   listed_ = true;
+}
+
+TemporaryFolder::TemporaryFolder(std::string path, JustMade) : path_(std::move(path)), fresh_(true) {
+  struct stat st;
+  listed_ = Open(O_NOFOLLOW, st);  // just made: it holds nothing
 }
 
 TemporaryFolder::~TemporaryFolder() {
@@ -291,20 +341,30 @@ TemporaryName& TemporaryName::operator=(TemporaryName&& other) noexcept {
 }
 
 TemporaryName TemporaryName::Create(const std::string& target, int& fd, mode_t mode) {
+  return Beside(target, Kind::kFile, fd, mode);
+}
+
+TemporaryName TemporaryName::CreateFolder(const std::string& target, mode_t mode) {
+  int made = -1;
+  return Beside(target, Kind::kFolder, made, mode);
+}
+
+TemporaryName TemporaryName::Beside(const std::string& target, Kind kind, int& fd, mode_t mode) {
   const auto slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string_view base = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
   if (base.size() <= kNameMax) SweepOnce(folder.empty() ? "." : folder);
-  return Make(AT_FDCWD, std::move(folder), base, fd, mode);
+  return Make(AT_FDCWD, std::move(folder), base, kind, fd, mode);
 }
 
 TemporaryName TemporaryName::Create(const TemporaryFolder& folder, std::string_view name, int& fd, mode_t mode) {
   std::string prefix = folder.Path();
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  return Make(folder.Fd(), std::move(prefix), name, fd, mode);
+  return Make(folder.Fd(), std::move(prefix), name, folder.Fresh() ? Kind::kNamed : Kind::kFile, fd, mode);
 }
 
-TemporaryName TemporaryName::Make(int folderFd, std::string folder, std::string_view name, int& fd, mode_t mode) {
+TemporaryName TemporaryName::Make(int folderFd, std::string folder, std::string_view name, Kind kind, int& fd,
+                                  mode_t mode) {
   TemporaryName made;
   fd = -1;
   if (name.size() > kNameMax) {  // no rename could ever put it in place
@@ -313,21 +373,40 @@ TemporaryName TemporaryName::Make(int folderFd, std::string folder, std::string_
   }
   made.nameAt_ = folderFd == AT_FDCWD ? 0 : folder.size();
   made.path_ = std::move(folder);
-  made.path_ += TemporaryFileName(std::string(name), static_cast<long>(CurrentPid()));
-  char* unique = made.path_.data() + made.path_.size() - std::strlen(kSuffix) - std::strlen(kUnique);
+  if (kind == Kind::kNamed) {
+    made.path_ += name;
+  } else {
+    made.path_ += TemporaryFileName(std::string(name), static_cast<long>(CurrentPid()));
+  }
+  char* unique = kind == Kind::kNamed ? nullptr
+                                      : made.path_.data() + made.path_.size() - std::strlen(kSuffix) - std::strlen(kUnique);
   // Each name is listed before the file exists, so that no stop falls
   // between the two: the name carries this process's id, so no other live
   // process's file has it.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    NextUnique(unique);
+    if (unique != nullptr) NextUnique(unique);
+    tMaking.store(true);  // before the count: a stop on this thread never waits for itself
+    gMaking.fetch_add(1);
+    if (gStopping.load()) {  // the run is ending: its files are being removed
+      gMaking.fetch_sub(1);
+      tMaking.store(false);
+      errno = EINTR;
+      break;
+    }
     made.slot_ = List(made.path_);
-    fd = ::openat(folderFd, made.NameInFolder(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return made;
+    if (kind == Kind::kFolder) {
+      fd = ::mkdirat(folderFd, made.NameInFolder(), mode) == 0 ? 0 : -1;
+    } else {
+      fd = ::openat(folderFd, made.NameInFolder(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    }
     const int saved = errno;
+    gMaking.fetch_sub(1);
+    tMaking.store(false);
+    if (fd >= 0) return made;
     if (made.slot_ != kNoSlot) Unlist(made.slot_);
     made.slot_ = kNoSlot;
     errno = saved;
-    if (saved != EEXIST) break;
+    if (saved != EEXIST || unique == nullptr) break;
     gNextUnique.store(RandomStart());  // names taken here: go on elsewhere
   }
   made.path_.clear();
@@ -342,13 +421,30 @@ void TemporaryName::Forget() {
 }
 
 void TemporaryName::Remove() {
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!path_.empty() && ::unlink(path_.c_str()) != 0 && errno == EISDIR) ::rmdir(path_.c_str());
   Forget();
 }
 
 StopPassedOn::StopPassedOn(long pid) : before_(gChild.exchange(static_cast<pid_t>(pid))) {}
 
 StopPassedOn::~StopPassedOn() { gChild.store(static_cast<pid_t>(before_)); }
+
+std::thread ThreadWithoutStops(std::function<void()> work) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &stops, &before);  // the new thread starts with them blocked
+  std::thread thread;
+  try {
+    thread = std::thread(std::move(work));
+  } catch (...) {
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return thread;
+}
 
 void RemoveTemporariesWhenStopped() {
   static std::once_flag once;

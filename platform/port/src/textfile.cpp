@@ -1,5 +1,6 @@
 #include "port/textfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +8,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <streambuf>
+#include <system_error>
+#include <thread>
 
 #include "port/named_file.h"
 
@@ -117,21 +124,29 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
 }
 
 AtomicFile::AtomicFile(std::string target, AtomicFileSet& set) : target_(std::move(target)) {
-  const auto slash = target_.rfind('/');
-  if (slash + 1 == target_.size()) {  // no file name: judged as by its path
-    if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Create(nullptr, set.Umask());
+  Open(set.FolderOfTarget(target_), set.Umask());
+}
+
+AtomicFile::AtomicFile(std::string target, std::shared_ptr<const TemporaryFolder> folder, mode_t umask)
+    : target_(std::move(target)) {
+  Open(std::move(folder), umask);
+}
+
+void AtomicFile::Open(std::shared_ptr<const TemporaryFolder> folder, mode_t umask) {
+  if (!folder) {
+    if (!Refused(::stat(target_.c_str(), &existing_) == 0)) Create(nullptr, umask);
     return;
   }
-  const std::string_view whole(target_);
-  folder_ = set.Folder(slash == std::string::npos ? std::string_view() : whole.substr(0, slash == 0 ? 1 : slash));
+  folder_ = std::move(folder);
   if (!folder_->Valid()) {
     Fail(folder_->Errno());
     return;
   }
   // A name the folder did not hold when the set opened it is a new file.
+  const auto slash = target_.rfind('/');
   const char* name = target_.c_str() + (slash == std::string::npos ? 0 : slash + 1);
   const bool exists = folder_->MayHold(name) && ::fstatat(folder_->Fd(), name, &existing_, 0) == 0;
-  if (!Refused(exists)) Create(name, set.Umask());
+  if (!Refused(exists)) Create(name, umask);
 }
 
 mode_t AtomicFile::Umask() {
@@ -301,6 +316,18 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The number of entries of a folder (but "." and ".."); -1 when it cannot
+// be read.
+std::size_t EntriesOf(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return static_cast<std::size_t>(-1);
+  std::size_t count = 0;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) ++count;
+  ::closedir(dir);
+  return count;
+}
+
 // Syncs a file or folder by path; false (errno set) when it cannot be opened
 // or the sync failed. File systems that cannot sync a folder count as synced.
 bool SyncPath(const std::string& path) {
@@ -315,12 +342,245 @@ bool SyncPath(const std::string& path) {
 
 }  // namespace
 
+// The threads that write a set's queued files. Each takes the next queued
+// file, makes its temporary file, writes the pieces handed to it as they
+// come and closes it; the files are handed back to the set in the order
+// queued. The caller and the threads meet under one lock only to pass a
+// file or a piece on.
+class AtomicFileSet::Writers {
+ public:
+  Writers() {
+    try {
+      for (int i = 0; i < kThreads; ++i) threads_.push_back(ThreadWithoutStops([this] { Work(); }));
+    } catch (const std::system_error&) {
+      // No thread could be made (a process limit): what is made so far
+      // writes, or with none the caller writes each file once it is whole.
+    }
+  }
+  ~Writers() {
+    std::vector<Closed> dropped;
+    std::vector<Outcome> outcomes;
+    Finish(false, dropped, outcomes);
+    for (Closed& file : dropped) file.temporary.Remove();
+  }
+  Writers(const Writers&) = delete;
+  Writers& operator=(const Writers&) = delete;
+
+  // The number of the file among those queued here.
+  std::size_t Queue(std::string target, std::shared_ptr<const TemporaryFolder> folder, mode_t umask) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitForRoom(lock, kFileCost);
+    if (!jobs_.empty() && !jobs_.back().complete) {
+      jobs_.back().complete = true;
+      Completed();
+    }
+    // A thread takes it once it has text (a small file then needs no
+    // second look).
+    jobs_.push_back(Job{std::move(target), std::move(folder), umask});
+    waiting_ += kFileCost;
+    return jobs_.size() - 1;
+  }
+
+  void Append(std::string piece, bool last) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (jobs_.empty() || jobs_.back().complete) return;
+    if (!piece.empty()) {
+      WaitForRoom(lock, piece.size());
+      waiting_ += piece.size();
+      jobs_.back().pieces.push_back(std::move(piece));
+    }
+    jobs_.back().complete = last;
+    if (last) {
+      Completed();
+    } else {
+      work_.notify_all();
+    }
+  }
+
+  // Ends the last file and waits for the threads; then hands over the
+  // closed files and the outcomes in the order queued. Unless `keep`, the
+  // pieces still waiting are dropped and a file being written is discarded.
+  void Finish(bool keep, std::vector<Closed>& closed, std::vector<Outcome>& outcomes) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!jobs_.empty() && !jobs_.back().complete) {
+        jobs_.back().complete = true;
+        if (keep) Completed();
+      }
+      ending_ = true;
+      if (!keep) dropping_ = true;
+      work_.notify_all();
+      room_.notify_all();
+    }
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+    for (Job& job : jobs_) {
+      outcomes.push_back(std::move(job.outcome));
+      if (job.closed) closed.push_back(std::move(*job.closed));
+    }
+    jobs_.clear();
+  }
+
+ private:
+  // Two threads: creating files in one folder is done one at a time by the
+  // system, but writing and closing them are not.
+  static constexpr int kThreads = 2;
+  // The text waiting to be written, at most (unless it is one piece).
+  static constexpr std::size_t kMostWaiting = std::size_t{4} << 20;
+  // What a file waiting counts for beside its text.
+  static constexpr std::size_t kFileCost = 256;
+
+  // The next file has text to write, or is complete.
+  bool Ready() const {
+    return next_ < jobs_.size() && (jobs_[next_].complete || !jobs_[next_].pieces.empty() || dropping_);
+  }
+
+
+
+  struct Job {
+    std::string target;
+    std::shared_ptr<const TemporaryFolder> folder;
+    mode_t umask = 0;
+    std::deque<std::string> pieces{};
+    bool complete = false;  // no more pieces come
+    // Set by the thread that wrote it.
+    Outcome outcome{};
+    std::optional<Closed> closed{};
+  };
+  // The last file queued is complete: a thread is told, or without threads
+  // the caller writes it now.
+  void Completed() {
+    if (!threads_.empty()) {
+      work_.notify_all();
+      return;
+    }
+    Job& job = jobs_[next_++];
+    auto file = std::unique_ptr<AtomicFile>(new AtomicFile(std::move(job.target), std::move(job.folder), job.umask));
+    for (const std::string& piece : job.pieces) {
+      if (file->IsOpen()) file->Write(piece);
+      waiting_ -= piece.size();
+    }
+    job.pieces.clear();
+    waiting_ -= kFileCost;
+    Close(*file, job);
+  }
+
+  // Closes a written file: it waits in the job to be handed to the set, or
+  // the job says why it could not be made or written.
+  static void Close(AtomicFile& file, Job& job) {
+    job.outcome.made = file.IsOpen();
+    if (job.outcome.made && file.Close(false)) {
+      job.closed.emplace(Kept(file));
+    } else {
+      job.outcome.error = file.Error();
+    }
+  }
+
+  // Once full, the caller waits till half of it is written: not woken for
+  // every piece.
+  void WaitForRoom(std::unique_lock<std::mutex>& lock, std::size_t size) {
+    if (threads_.empty() || waiting_ == 0 || waiting_ + size <= kMostWaiting) return;
+    full_ = true;
+    room_.wait(lock, [&] { return waiting_ <= kMostWaiting / 2 || dropping_; });
+    full_ = false;
+  }
+  // After `size` bytes were taken off what waits (under the lock).
+  void Taken(std::size_t size) {
+    waiting_ -= size;
+    if (full_ && waiting_ <= kMostWaiting / 2) room_.notify_all();
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return Ready() || ending_; });
+      if (next_ == jobs_.size()) return;
+      Job& job = jobs_[next_++];  // a deque's elements stay where they are as it grows
+      Taken(kFileCost);
+      const bool dropping = dropping_;
+      lock.unlock();
+      std::unique_ptr<AtomicFile> file;
+      if (!dropping) file.reset(new AtomicFile(std::move(job.target), std::move(job.folder), job.umask));
+      lock.lock();
+      for (;;) {
+        work_.wait(lock, [&] { return !job.pieces.empty() || job.complete || dropping_; });
+        if (job.pieces.empty() || dropping_) break;
+        std::string piece = std::move(job.pieces.front());
+        job.pieces.pop_front();
+        lock.unlock();
+        if (file && file->IsOpen()) file->Write(piece);
+        const std::size_t size = piece.size();
+        std::string().swap(piece);  // freed outside the lock
+        lock.lock();
+        Taken(size);
+      }
+      if (dropping_) {
+        for (const std::string& piece : job.pieces) waiting_ -= piece.size();
+        job.pieces.clear();
+        room_.notify_all();
+        lock.unlock();
+        if (file) file->Discard();
+        lock.lock();
+        continue;
+      }
+      // Only this thread looks at the job's outcome until the set has
+      // joined it.
+      lock.unlock();
+      Close(*file, job);
+      file.reset();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;  // the threads: a file or a piece came, or the end
+  std::condition_variable room_;  // the caller: half of what waited was written
+  bool full_ = false;             // the caller waits for room
+  std::deque<Job> jobs_;          // every file queued, in order
+  std::size_t next_ = 0;          // the first file no thread has taken
+  std::size_t waiting_ = 0;       // the bytes (and files) not yet taken
+  bool ending_ = false;           // no more files come
+  bool dropping_ = false;         // what waits is dropped
+  std::vector<std::thread> threads_;
+};
+
 AtomicFileSet::AtomicFileSet() = default;
 
 AtomicFileSet::~AtomicFileSet() { Discard(); }
 
+std::shared_ptr<const TemporaryFolder> AtomicFileSet::FolderOfTarget(const std::string& target) {
+  const auto slash = target.rfind('/');
+  if (slash + 1 == target.size()) return nullptr;
+  const std::string_view whole(target);
+  return Folder(slash == std::string::npos ? std::string_view() : whole.substr(0, slash == 0 ? 1 : slash));
+}
+
+AtomicFileSet::Closed AtomicFileSet::Kept(AtomicFile& file) {
+  return Closed{std::move(file.tempPath_), file.target_, std::move(file.folder_)};
+}
+
+std::size_t AtomicFileSet::Queue(std::string target) {
+  CloseOpen();  // renamed in the order the files came
+  auto folder = FolderOfTarget(target);
+  const mode_t umask = Umask();
+  if (!writers_) writers_ = std::make_unique<Writers>();
+  return outcomes_.size() + writers_->Queue(std::move(target), std::move(folder), umask);
+}
+
+void AtomicFileSet::Append(std::string piece, bool last) {
+  if (writers_) writers_->Append(std::move(piece), last);
+}
+
+void AtomicFileSet::Finish() {
+  if (!writers_) return;
+  writers_->Finish(true, closed_, outcomes_);
+  writers_.reset();
+}
+
+const AtomicFileSet::Outcome& AtomicFileSet::QueuedOutcome(std::size_t number) const { return outcomes_.at(number); }
+
 std::shared_ptr<const TemporaryFolder> AtomicFileSet::Folder(std::string_view path) {
-  if (lastFolder_ && lastFolder_->Path() == path) return lastFolder_;
+  if (lastFolder_ && lastFolderPath_ == path) return lastFolder_;
   auto known = folders_.find(path);
   if (known == folders_.end()) {
     auto folder = std::make_shared<const TemporaryFolder>(std::string(path));
@@ -328,7 +588,65 @@ std::shared_ptr<const TemporaryFolder> AtomicFileSet::Folder(std::string_view pa
     known = folders_.emplace(std::string(path), std::move(folder)).first;
   }
   lastFolder_ = known->second;
+  lastFolderPath_ = known->first;
   return lastFolder_;
+}
+
+bool AtomicFileSet::StageFolder(const std::string& path, bool replaceEmpty) {
+  std::string folderPath = path;
+  while (folderPath.size() > 1 && folderPath.back() == '/') folderPath.pop_back();
+  if (folderPath.empty() || folderPath == "/" || folders_.count(folderPath) != 0) return false;
+  struct stat st;
+  const bool there = ::lstat(folderPath.c_str(), &st) == 0;
+  if (!there && errno != ENOENT) return false;
+  if (there && !(replaceEmpty && S_ISDIR(st.st_mode) && EntriesOf(folderPath) == 0)) return false;
+  TemporaryName name = TemporaryName::CreateFolder(folderPath);
+  if (name.Empty()) return false;
+  auto folder = std::make_shared<const TemporaryFolder>(name.Path(), TemporaryFolder::JustMade{});
+  if (!folder->Valid()) {
+    name.Remove();
+    return false;
+  }
+  folders_.emplace(folderPath, folder);
+  staged_.push_back(Staged{std::move(folder), std::move(name), std::move(folderPath), there});
+  return true;
+}
+
+std::string AtomicFileSet::PlaceStaged(Closed& file, std::set<std::string>& synced) {
+  Staged* staged = nullptr;
+  for (Staged& each : staged_)  // a set stages a folder or two
+    if (each.folder == file.folder) staged = &each;
+  if (!staged->placed && !staged->oneByOne) {
+    // Its entries first, then the folder under its name, unless something
+    // took that name meanwhile or it holds more than the set's files (one
+    // made for the set and not finished stays where it is).
+    SyncPath(staged->name.Path());
+    std::size_t files = 0;
+    for (const Closed& each : closed_) files += each.folder == file.folder ? 1 : 0;
+    // An empty folder is replaced; one that is not refuses the rename.
+    if (EntriesOf(staged->name.Path()) == files &&
+        ::renameat2(AT_FDCWD, staged->name.Path().c_str(), AT_FDCWD, staged->path.c_str(),
+                    staged->replace ? 0 : RENAME_NOREPLACE) == 0) {
+      staged->placed = true;
+      staged->name.Forget();
+      synced.insert(FolderOf(staged->path));
+    } else {
+      staged->oneByOne = true;
+    }
+  }
+  if (!staged->placed) {
+    // Judged as a target is when its file is made.
+    struct stat st;
+    if (::lstat(file.target.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) return AtomicFile::kNotARegularFile;
+      if ((st.st_mode & S_IWUSR) == 0) return AtomicFile::kReadOnly;
+    }
+    if (::renameat(file.folder->Fd(), file.temporary.NameInFolder(), AT_FDCWD, file.target.c_str()) != 0)
+      return std::strerror(errno);
+    synced.insert(FolderOf(file.target));
+  }
+  file.temporary.Forget();
+  return std::string();
 }
 
 mode_t AtomicFileSet::Umask() {
@@ -349,7 +667,7 @@ bool AtomicFileSet::Fail(const std::string& target, const std::string& error) {
 
 void AtomicFileSet::Keep(AtomicFile& file) {
   // The set removes or renames it from now on.
-  closed_.push_back({std::move(file.tempPath_), file.target_, std::move(file.folder_)});
+  closed_.push_back(Kept(file));
 }
 
 bool AtomicFileSet::CloseOpen() {
@@ -361,6 +679,7 @@ bool AtomicFileSet::CloseOpen() {
 }
 
 AtomicFile& AtomicFileSet::Add(std::string target) {
+  Finish();
   CloseOpen();
   open_ = std::make_unique<AtomicFile>(std::move(target), *this);
   if (!open_->IsOpen()) Fail(open_->Target(), open_->Error());
@@ -368,12 +687,14 @@ AtomicFile& AtomicFileSet::Add(std::string target) {
 }
 
 bool AtomicFileSet::Take(AtomicFile& file) {
+  Finish();
   if (!file.Close(false)) return false;
   Keep(file);
   return true;
 }
 
 bool AtomicFileSet::Commit() {
+  Finish();
   if (!CloseOpen() || !error_.empty()) {
     Discard();
     return false;
@@ -439,6 +760,15 @@ bool AtomicFileSet::Commit() {
   const TemporaryFolder* lastFolder = nullptr;
   for (std::size_t i = 0; i < closed_.size(); ++i) {
     Closed& file = closed_[i];
+    if (file.folder && file.folder->Fresh()) {
+      if (const std::string error = PlaceStaged(file, folders); !error.empty()) {
+        Fail(file.target, error);
+        closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(i));
+        Discard();
+        return false;
+      }
+      continue;
+    }
     if (AtomicFile::RenameInPlace(file.temporary, file.target, file.folder.get()) != 0) {
       Fail(file.target, std::strerror(errno));
       closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -457,13 +787,22 @@ bool AtomicFileSet::Commit() {
 }
 
 void AtomicFileSet::Discard() {
+  if (writers_) {
+    std::vector<Outcome> outcomes;
+    writers_->Finish(false, closed_, outcomes);
+    writers_.reset();
+  }
+  outcomes_.clear();
   open_.reset();
   for (Closed& file : closed_) file.temporary.Remove();
   closed_.clear();
+  for (Staged& staged : staged_) staged.name.Remove();  // empty now, unless placed (then forgotten)
+  staged_.clear();
   // The folders' entries were read before the renames: a set used again
   // reads them again.
   folders_.clear();
   lastFolder_.reset();
+  lastFolderPath_.clear();
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {

@@ -403,6 +403,105 @@ TEST_F(AtomicFileSets, FilesWrittenOnTheirOwnAreTakenIn) {
   EXPECT_EQ(Entries(), 2u);
 }
 
+// Files queued in a set are made and written on its threads while the
+// caller goes on; none is in place before the commit, each says how it
+// went, and one that cannot be made stays out without holding back the
+// others. A set dropped with queued files leaves nothing.
+TEST_F(AtomicFileSets, QueuedFilesAreWrittenBehindAndPutInPlaceOnCommit) {
+  Touch(root_ / "old.v", "old");
+  fs::create_directories(root_ / "in_the_way.v" / "inside");
+  {
+    port::AtomicFileSet dropped;
+    for (const char* name : {"old.v", "new.v"}) {
+      dropped.Queue((root_ / name).string());
+      dropped.Append("lost");
+    }
+  }
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "old.v"), "old");
+  EXPECT_EQ(Entries(), 2u);
+
+  port::AtomicFileSet files;
+  std::string large;
+  for (int i = 0; i < 100000; ++i) large += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(files.Queue((root_ / "old.v").string()), 0u);
+  files.Append("new ");
+  files.Append("old", true);
+  EXPECT_EQ(files.Queue((root_ / "in_the_way.v").string()), 1u);
+  files.Append("refused", true);
+  EXPECT_EQ(files.Queue((root_ / "large.v").string()), 2u);
+  for (std::size_t at = 0; at < large.size(); at += 65536) files.Append(large.substr(at, 65536));
+  for (int i = 0; i < 300; ++i) {
+    files.Queue((root_ / ("m" + std::to_string(i) + ".v")).string());
+    files.Append("module m" + std::to_string(i), true);
+  }
+  files.Finish();
+  EXPECT_TRUE(files.QueuedOutcome(0).made);
+  EXPECT_EQ(files.QueuedOutcome(0).error, "");
+  EXPECT_FALSE(files.QueuedOutcome(1).made);
+  EXPECT_EQ(files.QueuedOutcome(1).error, port::AtomicFile::kNotARegularFile);
+  EXPECT_TRUE(files.QueuedOutcome(2).made);
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "old.v"), "old");
+  EXPECT_FALSE(fs::exists(root_ / "m0.v"));
+  ASSERT_TRUE(files.Commit()) << files.Error();
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "old.v"), "new old");
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "large.v"), large);
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "m299.v"), "module m299");
+  EXPECT_TRUE(fs::is_directory(root_ / "in_the_way.v" / "inside"));
+  EXPECT_EQ(Entries(), 3u + 300u);  // no temporary file left
+}
+
+// A new folder is filled under a temporary name and appears whole at the
+// commit, with the permissions a folder made at once gets; dropped, it
+// leaves nothing. Should the folder be made meanwhile, the files are moved
+// into it one by one and what it held stays.
+TEST_F(AtomicFileSets, AStagedFolderAppearsWholeOnCommit) {
+  const fs::path folder = root_ / "out";
+  {
+    port::AtomicFileSet dropped;
+    ASSERT_TRUE(dropped.StageFolder(folder.string()));
+    dropped.Add((folder / "a.v").string()).Write("lost");
+    dropped.Queue((folder / "b.v").string());
+    dropped.Append("lost", true);
+  }
+  EXPECT_EQ(Entries(), 0u);
+
+  port::AtomicFileSet files;
+  ASSERT_TRUE(files.StageFolder(folder.string()));
+  EXPECT_FALSE(files.StageFolder(folder.string()));
+  EXPECT_FALSE(fs::exists(folder));
+  files.Add((folder / "a.v").string()).Write("a");
+  for (int i = 0; i < 40; ++i) {
+    files.Queue((folder / ("m" + std::to_string(i) + ".v")).string());
+    files.Append("m" + std::to_string(i), true);
+  }
+  files.Add((root_ / "beside.v").string()).Write("beside");
+  EXPECT_FALSE(fs::exists(folder));
+  ASSERT_TRUE(files.Commit()) << files.Error();
+  EXPECT_EQ(testkit::ReadWholeFile(folder / "a.v"), "a");
+  EXPECT_EQ(testkit::ReadWholeFile(folder / "m39.v"), "m39");
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "beside.v"), "beside");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 41);
+  EXPECT_EQ(Entries(), 2u);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st;
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask);
+
+  const fs::path late = root_ / "late";
+  port::AtomicFileSet moved;
+  ASSERT_TRUE(moved.StageFolder(late.string()));
+  moved.Add((late / "a.v").string()).Write("new a");
+  moved.Add((late / "b.v").string()).Write("new b");
+  Touch(late / "a.v", "made meanwhile");
+  Touch(late / "other.v", "theirs");
+  ASSERT_TRUE(moved.Commit()) << moved.Error();
+  EXPECT_EQ(testkit::ReadWholeFile(late / "a.v"), "new a");
+  EXPECT_EQ(testkit::ReadWholeFile(late / "b.v"), "new b");
+  EXPECT_EQ(testkit::ReadWholeFile(late / "other.v"), "theirs");
+  EXPECT_EQ(Entries(), 3u);  // out, beside.v, late: the staged folder is gone
+}
+
 // A write that fails in the first member (file-size limit, in a child) is
 // found when the next one is added; no member is committed.
 TEST_F(AtomicFileSets, AFailedWriteKeepsEveryOldFile) {

@@ -49,7 +49,8 @@ long EndedProcess() {
 
 // A stop signal ends the run as it would have ended it, and no temporary
 // file is left: not the open file, not the closed members of a set, not a
-// file written on its own. A signal the process ignores stays ignored.
+// file written on its own, not a new folder being filled by a set's
+// threads. A signal the process ignores stays ignored.
 struct StopRow {
   const char* name;
   int signal;
@@ -66,6 +67,13 @@ TEST_P(StoppedRuns, LeaveNoTemporaryFileAndEndByTheSignal) {
     for (int i = 0; i < 40; ++i) set.Add((folder / ("block" + std::to_string(i) + ".vhd")).string()).Write("x");
     port::AtomicFile alone((folder / "kept.v").string());
     alone.Write("new");
+    // A new folder being filled, its files written on the set's threads.
+    port::AtomicFileSet modules;
+    if (!modules.StageFolder((folder / "modules").string())) ::_exit(3);
+    for (int i = 0; i < 400; ++i) {
+      modules.Queue((folder / "modules" / ("m" + std::to_string(i) + ".v")).string());
+      modules.Append(std::string(100, 'x'), true);
+    }
     ::raise(GetParam().signal);
     ::_exit(0);  // not reached
   });
@@ -111,7 +119,10 @@ TEST(StaleTemporaries, AreRemovedWhenTheirProcessHasEnded) {
                                           ".a.b." + ended + ".Q9q9Q9.tmp"};
   for (const auto& name : kept) testkit::WriteWholeFile(folder / name, "x");
   for (const auto& name : stale) testkit::WriteWholeFile(folder / name, "x");
-  fs::create_directory(folder / (".dir." + ended + ".aB3xYz.tmp"));  // a folder is never removed
+  // A folder an ended run was filling goes with its files; one that holds
+  // anything else stays.
+  testkit::WriteWholeFile(folder / (".dir." + ended + ".aB3xYz.tmp") / "m.v", "x");
+  fs::create_directories(folder / (".other." + ended + ".aB3xYz.tmp") / "inner");
   const int status = InChild([&] {
     port::AtomicFile file((folder / "top.vhd").string());
     ::_exit(file.Commit() ? 0 : 1);
@@ -119,7 +130,7 @@ TEST(StaleTemporaries, AreRemovedWhenTheirProcessHasEnded) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::vector<std::string> expected = kept;
   expected.push_back("top.vhd");
-  expected.push_back(".dir." + ended + ".aB3xYz.tmp");
+  expected.push_back(".other." + ended + ".aB3xYz.tmp");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(folder), expected);
 }

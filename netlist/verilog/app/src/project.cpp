@@ -9,6 +9,7 @@
 #include <plotwise/CPinTypeComponentUtilities.h>
 
 #include <hdl/objects.h>
+#include <hdl/output_writer.h>
 
 #include "verinet/program.h"
 #include "verinet/run_context.h"
@@ -87,6 +88,10 @@ bool ReadProjectValues(int argc, const KELMARToolsUtils::CCmdLineParser& parser,
       HasRootDirectory(genericName) ? genericName : JoinGeneric(Generic(outputFolder), genericName);
 
   if (given(kOptMf)) {
+    // A folder made here and still empty when the module files are written
+    // may be replaced by one filled under a temporary name.
+    if (!outputPath.empty() && !PathExists(outputPath))
+      verinet::CurrentRunContext().Get<kelmar2hdl::NewOutputFolder>().path = outputPath;
     CreateFoldersOf(outputPath);
   } else if (!IsDirectory(outputPath)) {
     CreateFoldersOf(DirectoryOf(outputPath));

@@ -4,6 +4,7 @@
 #include <port/path.h>
 #include <port/textfile.h>
 #include <verinet/program.h>
+#include <verinet/run_context.h>
 #include <verinet/text_utils.h>
 
 #include "hdl/settings_file.h"
@@ -32,49 +33,56 @@ void CHDLOutputWriter::AddSeparateModuleFile(const std::string& name, const std:
   m_names.insert(name);
 }
 
-port::AtomicFile* CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
-  if (!m_multiFile && !m_netlistTakesModules) return nullptr;
+bool CHDLOutputWriter::StreamTarget(ModuleFilePair& entry) {
+  if (!m_multiFile && !m_netlistTakesModules) return false;
   // The output path is looked at once: with -mf there is a module a level.
   if (!m_targetReady) {
-    if (!TargetProblem().empty()) return nullptr;
+    if (!TargetProblem().empty()) return false;
     m_targetReady = true;
     // The same in every file of the run: made once.
     m_header = GetFileHeader();
     m_preamble = GetPreamble();
   }
   if (m_multiFile) {
-    entry.file = std::make_unique<port::AtomicFile>(EntryPath(entry.name), m_staged);
-    if (!entry.file->IsOpen()) {
-      entry.file.reset();
-      return nullptr;
-    }
-    entry.file->Write(m_header);
-    entry.file->Write(m_preamble);
-    return entry.file.get();
+    entry.queued = m_staged.Queue(EntryPath(entry.name));
+    return true;
   }
   if (!m_netlist) {
     m_netlist = std::make_unique<port::AtomicFile>(m_outputPath, m_staged);
     if (!m_netlist->IsOpen()) {
       m_netlist.reset();
-      return nullptr;
+      return false;
     }
     m_netlist->Write(m_header);
   }
   m_netlist->Write(m_preamble);
-  return m_netlist.get();
+  return true;
 }
 
 void CHDLOutputWriter::StreamModuleFile(const std::string& name, const std::function<void(const TextSink&)>& write) {
   ModuleFilePair entry{name};
-  if (port::AtomicFile* file = StreamTarget(entry)) {
-    write([file](std::string_view piece) { file->Write(piece); });
-    entry.streamed = true;
-    // Its descriptor is not kept open till the end; the file waits, closed,
-    // in the staged set.
-    if (entry.file && !m_staged.Take(*entry.file)) entry.failure = entry.file->Error();
-  } else {
+  if (!StreamTarget(entry)) {
     write([&entry](std::string_view piece) { entry.text.append(piece); });
     if (!m_multiFile) m_netlistTakesModules = false;
+  } else if (entry.queued != ModuleFilePair::kNotQueued) {
+    // The text goes to the file's thread in pieces of a good size: a small
+    // module in one, a large one in many, none of them held long.
+    constexpr std::size_t kPiece = 256 * 1024;
+    std::string text;
+    text.reserve(m_header.size() + m_preamble.size() + 1024);
+    text += m_header;
+    text += m_preamble;
+    write([&](std::string_view piece) {
+      text.append(piece);
+      if (text.size() < kPiece) return;
+      m_staged.Append(std::move(text));
+      text = std::string();
+    });
+    m_staged.Append(std::move(text), true);
+    entry.streamed = true;
+  } else {
+    write([file = m_netlist.get()](std::string_view piece) { file->Write(piece); });
+    entry.streamed = true;
   }
   m_entries.push_back(std::move(entry));
   m_names.insert(name);
@@ -103,9 +111,23 @@ void CHDLOutputWriter::Report(const std::string& text) { m_log.Print(m_error ? m
 std::string CHDLOutputWriter::TargetProblem() {
   const std::string& path = m_outputPath;
   if (m_multiFile) {
+    if (m_folderStaged) return std::string();
     if (PathExists(path) && !IsDirectory(path))
       return "cannot create output folder " + path + " because a file with the same name already exists";
-    if (!PathExists(path)) CreateDirectories(path);
+    // A new folder (or one this run made and left empty) is filled under a
+    // temporary name and renamed into place with its files at the end: it
+    // appears whole, and thousands of module files cost one rename.
+    const bool ours = verinet::CurrentRunContext().Get<NewOutputFolder>().path == path;
+    if (!PathExists(path)) {
+      const std::string parent = DirectoryOf(path);
+      if (!parent.empty() && !PathExists(parent)) CreateDirectories(parent);
+      m_folderStaged = m_staged.StageFolder(path, false);
+      if (m_folderStaged) return std::string();
+      CreateDirectories(path);
+    } else if (ours && IsDirectory(path)) {
+      m_folderStaged = m_staged.StageFolder(path, true);
+      if (m_folderStaged) return std::string();
+    }
     if (path.empty() || !IsDirectory(path)) return "cannot create output folder " + path;
     return std::string();
   }
@@ -146,6 +168,8 @@ bool CHDLOutputWriter::StageFile(port::AtomicFile& file, const std::string& path
 
 bool CHDLOutputWriter::WriteOutputFiles() {
   if (!CheckTarget()) return false;
+  // Every queued module file written and closed.
+  m_staged.Finish();
   bool written = true;
   const std::string header = GetFileHeader();
   const std::string preamble = GetPreamble();
@@ -167,14 +191,19 @@ bool CHDLOutputWriter::WriteOutputFiles() {
     }
     const std::string file = EntryPath(entry.name);
     CGenaratedFilesContainer::Instance().AddFile(file, "", "", "Exported");
-    if (entry.file) {
+    if (entry.queued != ModuleFilePair::kNotQueued) {
       // Staged as it was made.
+      const port::AtomicFileSet::Outcome& outcome = m_staged.QueuedOutcome(entry.queued);
+      if (!outcome.made) {
+        m_log.Info("Cannot open " + file + ": " + outcome.error + "\n");
+        written = false;
+        continue;
+      }
       m_log.Info("Writing " + file + "\n");
-      if (!entry.failure.empty()) {
-        Report("cannot write " + file + ": " + entry.failure);
+      if (!outcome.error.empty()) {
+        Report("cannot write " + file + ": " + outcome.error);
         written = false;
       }
-      entry.file.reset();
     } else if (!WriteFile(file, {header, preamble, entry.text})) {
       written = false;
     }

@@ -137,21 +137,27 @@ TEST_F(OutputWriter, TheReservedEntryComesBeforeStreamedModules) {
 
 // With -mf a streamed module's file waits beside its target: a run that
 // stops before WriteOutputFiles leaves neither the file nor a temporary one.
+// A new output folder is filled under a temporary name and appears, whole,
+// only then; an existing one gets each file in place.
 TEST_F(OutputWriter, AStreamedModuleFileIsPutInPlaceByWriteOutputFilesOnly) {
   {
     auto dropped = Writer("out", true);
     Stream(dropped, "top");
     EXPECT_FALSE(fs::exists("out/top.v"));
   }
-  EXPECT_TRUE(fs::is_empty("out"));
-  auto writer = Writer("out", true);
-  Stream(writer, "top");
-  writer.AddModuleFile("sub", "module sub;\nendmodule\n");
-  Stream(writer, "leaf");
-  EXPECT_EQ(Write(writer, true), "Writing out/top.v\nWriting out/sub.v\nWriting out/leaf.v\n");
-  EXPECT_EQ(testkit::ReadWholeFile("out/leaf.v"),
-            "// File : out" + kHeaderTail + "`timescale 1ns/10ps\n\nmodule leaf;\nendmodule\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 3);
+  EXPECT_TRUE(fs::is_empty("."));
+  for (const bool existing : {false, true}) {
+    auto writer = Writer("out", true);
+    Stream(writer, "top");
+    EXPECT_EQ(fs::exists("out"), existing);
+    writer.AddModuleFile("sub", "module sub;\nendmodule\n");
+    Stream(writer, "leaf");
+    EXPECT_EQ(Write(writer, true), "Writing out/top.v\nWriting out/sub.v\nWriting out/leaf.v\n");
+    EXPECT_EQ(testkit::ReadWholeFile("out/leaf.v"),
+              "// File : out" + kHeaderTail + "`timescale 1ns/10ps\n\nmodule leaf;\nendmodule\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // "out" alone
+  }
 }
 
 TEST_F(OutputWriter, AnEmptyListGivesTheHeaderOnly) {

@@ -8,12 +8,17 @@
 //
 // The list is read by a signal handler: it holds plain copies of the names
 // in slots that are swapped atomically, and nothing in the handler
-// allocates or locks.
+// allocates or locks. Files may be made on several threads: the handler
+// waits for those being made on other threads before it removes the files,
+// and none is begun after.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "port/text_set.h"
 
@@ -29,6 +34,11 @@ class TemporaryFolder {
   // `path` "" is the current folder. Valid() is false (Errno() says why)
   // when the folder cannot be opened.
   explicit TemporaryFolder(std::string path);
+  // A folder this run has just made under a temporary name, to be filled
+  // and put in place whole (AtomicFileSet::StageFolder): its files are made
+  // under their own names, nothing being in their way.
+  struct JustMade {};
+  TemporaryFolder(std::string path, JustMade);
   ~TemporaryFolder();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -41,14 +51,20 @@ class TemporaryFolder {
   // False when the folder held no entry `name` when it was opened; true when
   // it did, or when its entries could not be read.
   bool MayHold(std::string_view name) const { return !listed_ || names_.Contains(name); }
+  bool Fresh() const { return fresh_; }
 
  private:
+  // Opens path_ (with `flags` beside O_PATH and O_DIRECTORY) and looks at
+  // it; false (Errno() set) when it cannot be opened.
+  bool Open(int flags, struct stat& st);
+
   std::string path_;
   int fd_ = -1;
   int errno_ = 0;
   dev_t device_ = 0;
   TextSet names_;
   bool listed_ = false;
+  bool fresh_ = false;
 };
 
 // One listed temporary file: made (created exclusively) by Create and
@@ -74,8 +90,14 @@ class TemporaryName {
   // the folder of temporary files that runs no longer alive left there.
   static TemporaryName Create(const std::string& target, int& fd, mode_t mode = 0600);
   // The same for the file `name` (no folder part) of an open folder; the
-  // folder was swept when it was opened.
+  // folder was swept when it was opened. In a fresh folder the file is made
+  // under `name` itself.
   static TemporaryName Create(const TemporaryFolder& folder, std::string_view name, int& fd, mode_t mode = 0600);
+  // A folder beside `target`, named and listed as a temporary file is, made
+  // with the permissions `mode` (less the umask); empty (errno set) when it
+  // could not be made. Removed like a file: a stop removes the listed files
+  // first, then the listed folders (a stale one is removed with its files).
+  static TemporaryName CreateFolder(const std::string& target, mode_t mode = 0777);
 
   const std::string& Path() const { return path_; }
   // The name relative to the folder it was made in: Path() for a file made
@@ -84,13 +106,15 @@ class TemporaryName {
   bool Empty() const { return path_.empty(); }
   // Takes the name off the list (the file was renamed or removed).
   void Forget();
-  // Removes the file and takes the name off the list.
+  // Removes the file (an empty folder) and takes the name off the list.
   void Remove();
 
  private:
+  enum class Kind { kFile, kFolder, kNamed };  // kNamed: a file under the name itself
+  static TemporaryName Beside(const std::string& target, Kind kind, int& fd, mode_t mode);
   // Lists `path` (folder prefix `folder` bytes long), then creates
   // `NameInFolder()` relative to `folderFd`.
-  static TemporaryName Make(int folderFd, std::string folder, std::string_view name, int& fd, mode_t mode);
+  static TemporaryName Make(int folderFd, std::string folder, std::string_view name, Kind kind, int& fd, mode_t mode);
 
   std::string path_;
   std::size_t nameAt_ = 0;
@@ -121,6 +145,12 @@ class StopPassedOn {
  private:
   long before_;
 };
+
+// A thread for `work` that never takes SIGTERM, SIGINT or SIGHUP: they go
+// to the run's other threads, so that a stop never interrupts the files
+// this one makes (the handler waits for them instead). Throws as
+// std::thread does when no thread can be made.
+std::thread ThreadWithoutStops(std::function<void()> work);
 
 // Makes SIGTERM, SIGINT and SIGHUP remove every listed temporary file and
 // then end the process as the signal would have (its default action, the

@@ -9,6 +9,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -80,11 +81,17 @@ class AtomicFile {
  private:
   friend class AtomicFileSet;
   class Buffer;
+  // Made for a set: `folder` the set's open folder of the target (none: a
+  // target without a file name, judged by its path), `umask` the set's.
+  AtomicFile(std::string target, std::shared_ptr<const TemporaryFolder> folder, mode_t umask);
   // The process's umask.
   static mode_t Umask();
   // Renames a closed temporary file over `target`, relative to `folder`
   // when it was made there; 0, or -1 with errno set.
   static int RenameInPlace(const TemporaryName& temporary, const std::string& target, const TemporaryFolder* folder);
+  // Judges the target and makes the temporary file, in `folder` (none: by
+  // the target's path).
+  void Open(std::shared_ptr<const TemporaryFolder> folder, mode_t umask);
   // Judges what stands at the target (existing_ filled when `exists`): true
   // (Error() set) when it is refused.
   bool Refused(bool exists);
@@ -124,6 +131,11 @@ class AtomicFile {
 // the set is open at a time: adding a file closes the one before it.
 // Destroying the set uncommitted removes every temporary file and leaves the
 // targets as they were.
+//
+// Files may also be written behind the caller's back, on threads of the set
+// (Queue, Append): a run that writes thousands of small files spends more
+// time creating, writing and closing them than making their text, and its
+// threads do that while it makes the next one.
 class AtomicFileSet {
  public:
   AtomicFileSet();
@@ -140,6 +152,42 @@ class AtomicFileSet {
   // close failed: the file's Error() says why, its temporary file is
   // removed, and the set goes on without it.
   bool Take(AtomicFile& file);
+  // `path`, a folder that does not exist yet, is made under a temporary
+  // name beside it (".<name>.<pid>.XXXXXX.tmp", removed as a temporary file
+  // is), the set's files in `path` are made in it under their own names,
+  // and Commit renames it to `path` once they are on the disk: one rename
+  // for all of them, and the folder appears whole. With `replaceEmpty`,
+  // `path` may be an empty folder the caller made itself, which the filled
+  // one then replaces. Should `path` be there (and not empty) by then, the
+  // files are moved into it one by one. False (nothing made) when `path` is
+  // there (`replaceEmpty`: anything but an empty folder) or the folder
+  // cannot be made: the caller makes `path`.
+  bool StageFolder(const std::string& path, bool replaceEmpty = false);
+
+  // Starts a file written on a thread of the set: `target` is judged and
+  // its temporary file made there as Add does, and it is given the pieces
+  // handed to Append, in order, until the last one (or the next Queue or
+  // Finish). Its number
+  // (from 0, in the order queued) asks QueuedOutcome how it went. A queued
+  // file that could not be made or written is left out of the set; the
+  // others go on.
+  std::size_t Queue(std::string target);
+  // The next piece of the file queued last; `last` ends the file. The
+  // pieces not yet written wait in memory; Append waits while they are more
+  // than a few megabytes.
+  void Append(std::string piece, bool last = false);
+  // Waits till every queued file is written and closed (each then waits
+  // with the others, as a taken file does). Add, Take, Commit and Discard
+  // finish the queued files first.
+  void Finish();
+  struct Outcome {
+    bool made = false;   // its temporary file was made (else `error` says why not)
+    std::string error;   // why it could not be made or written ("" when it was)
+  };
+  // How the queued file `number` went; asked after Finish, before Commit or
+  // Discard.
+  const Outcome& QueuedOutcome(std::size_t number) const;
+
   // False at the first failure (a write, a close, the sync or a rename):
   // FailedTarget() and Error() say where and why; targets renamed before it
   // hold their new content, the others are untouched and every temporary
@@ -157,20 +205,43 @@ class AtomicFileSet {
     std::string target;
     std::shared_ptr<const TemporaryFolder> folder;  // the folder it was made in, or none
   };
+  class Writers;
   bool CloseOpen();
   bool Fail(const std::string& target, const std::string& error);
   // The open folder of that path ("" the current folder), looked up once.
   std::shared_ptr<const TemporaryFolder> Folder(std::string_view path);
+  // The open folder that `target` is made in; none for a target without a
+  // file name (judged by its path).
+  std::shared_ptr<const TemporaryFolder> FolderOfTarget(const std::string& target);
+  static Closed Kept(AtomicFile& file);
   // The umask, asked once.
   mode_t Umask();
   void Keep(AtomicFile& file);
 
+  // A folder made to be put in place whole (StageFolder).
+  struct Staged {
+    std::shared_ptr<const TemporaryFolder> folder;  // open on `name`
+    TemporaryName name;
+    std::string path;        // where it goes
+    bool replace = false;    // `path` is an empty folder to be replaced
+    bool placed = false;     // renamed to `path`
+    bool oneByOne = false;   // `path` was there: its files are moved one by one
+  };
+  // Puts the staged folder of `file` in place (or, where it cannot be, the
+  // file alone), adding the folders to sync to `synced`; why the file could
+  // not be put in place ("" when it was).
+  std::string PlaceStaged(Closed& file, std::set<std::string>& synced);
+
   std::map<std::string, std::shared_ptr<const TemporaryFolder>, std::less<>> folders_;
   std::shared_ptr<const TemporaryFolder> lastFolder_;  // the one asked for last
+  std::string lastFolderPath_;                         // its path as asked for
+  std::vector<Staged> staged_;
   mode_t umask_ = 0;
   bool umaskKnown_ = false;
   std::unique_ptr<AtomicFile> open_;
   std::vector<Closed> closed_;
+  std::unique_ptr<Writers> writers_;  // while files are queued
+  std::vector<Outcome> outcomes_;     // of the queued files, by number
   std::string failedTarget_;
   std::string error_;
 };

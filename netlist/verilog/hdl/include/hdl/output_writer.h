@@ -7,7 +7,9 @@
 //
 // A large module's text need not be held whole: StreamModuleFile hands it
 // to its file (the netlist file, or with -mf the module's own) as it is
-// made, and WriteOutputFiles puts that file in place with the others.
+// made, and WriteOutputFiles puts that file in place with the others. With
+// -mf the module files are created and written on threads of the staged
+// set while the next module is made.
 //
 // Entry names become file names: they are made safe (port::SafeFileName)
 // and unique ("v" put in front while the name is taken) by EntryName.
@@ -23,6 +25,12 @@
 
 namespace kelmar2hdl {
 
+// The -mf output folder when this run made it (empty before anything is
+// written into it); "" when the run found it.
+struct NewOutputFolder {
+  std::string path;
+};
+
 // Receives a text in pieces, in order.
 using TextSink = std::function<void(std::string_view)>;
 
@@ -31,8 +39,10 @@ struct ModuleFilePair {
   std::string text{};
   bool separate = false;  // a file of its own even in one-file mode
   bool streamed = false;  // the text went to its file as it was made
-  std::unique_ptr<port::AtomicFile> file{};  // with -mf: the streamed text's file, staged, not yet in place
-  std::string failure{};  // with -mf: why the streamed text's file could not be written ("" when it was)
+  // With -mf: the number of the streamed text's file among those queued in
+  // the staged set (written on its threads, not yet in place), or none.
+  static constexpr std::size_t kNotQueued = static_cast<std::size_t>(-1);
+  std::size_t queued = kNotQueued;
 };
 
 class CHDLOutputWriter {
@@ -83,8 +93,9 @@ class CHDLOutputWriter {
   void Report(const std::string& text);
   // The file of an entry of its own.
   std::string EntryPath(const std::string& name) const;
-  // The file that a streamed entry's pieces go to now, or none.
-  port::AtomicFile* StreamTarget(ModuleFilePair& entry);
+  // Whether a streamed entry's pieces go to a file now (with -mf its file
+  // is queued in the staged set; otherwise they go to m_netlist).
+  bool StreamTarget(ModuleFilePair& entry);
   // One result file of the texts in order, staged. False (reported) when it
   // could not be created or written.
   bool WriteFile(const std::string& path, const std::vector<std::string_view>& parts);
@@ -105,6 +116,7 @@ class CHDLOutputWriter {
   std::unique_ptr<port::AtomicFile> m_netlist;
   bool m_netlistTakesModules = true;
   bool m_targetReady = false;  // the output path was found usable (and its folder made)
+  bool m_folderStaged = false;  // with -mf: the output folder is filled by the staged set and put in place
   std::string m_header;        // GetFileHeader() and GetPreamble(), once the target is ready
   std::string m_preamble;
   // Every file of the run, closed and waiting to be put in place together:
