@@ -145,8 +145,9 @@ std::span<const std::string_view> NamesVisibleInEveryUnit() {
 
 bool IsDeclaredInEveryUnitsContext(std::string_view name) {
   static const std::unordered_set<std::string_view, port::IHash, port::IEqual> declared = {
-      // std.standard: enumeration literals (the control characters too), types, subprograms, an attribute
-      "false", "true", "note", "warning", "error", "failure", "read_mode", "write_mode", "append_mode", "open_ok",
+      // std.standard: enumeration literals (the control characters too), the units of time, types,
+      // subprograms, an attribute
+      "fs", "ps", "ns", "us", "ms", "sec", "min", "hr", "false", "true", "note", "warning", "error", "failure", "read_mode", "write_mode", "append_mode", "open_ok",
       "status_error", "name_error", "mode_error", "delay_length", "file_open_kind", "file_open_status",
       "boolean_vector", "integer_vector", "real_vector", "time_vector", "now", "foreign", "to_string", "minimum",
       "maximum", "rising_edge", "falling_edge", "to_ostring", "to_hstring", "nul", "soh", "stx", "etx", "eot", "enq",

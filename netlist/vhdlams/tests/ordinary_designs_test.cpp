@@ -1740,6 +1740,21 @@ const GateRow kGateRows[] = {
                       {"label":"U4","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"read"}]},
                       {"label":"U5","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"to_string"}]}]}]})",
      {"010101", "010010", "101101", "101010"}},
+    // Global nets named like units of time (ns, Hr), driven in drv and read in rd.
+    {"GlobalNetsNamedLikeUnitsOfTime",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"},{"name":"j","type":"input","net":"b"}]},
+                      {"label":"X2","block":"rd","pins":[{"name":"y","type":"output","net":"y"},{"name":"z","type":"output","net":"z"}]}]},
+       {"name":"drv","nets":["i","j",{"label":"ns","global":true},{"label":"Hr","global":true}],
+        "ports":[{"name":"i","type":"input"},{"name":"j","type":"input"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"ns"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"j"},{"name":"Y","type":"output","net":"Hr"}]}]},
+       {"name":"rd","nets":["y","z",{"label":"ns","global":true},{"label":"Hr","global":true}],
+        "ports":[{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"ns"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"Hr"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"10", "11", "00", "01"}},
     // sub's input P[1000000000:1000000000] on the net of its own name (no
     // vector indexes that range: the port is P[0:0]), beside a net P: the
     // pins on the port's net read its bit.
