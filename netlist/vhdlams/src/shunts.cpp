@@ -142,10 +142,12 @@ void VHDLgen::NameInstances(const Block& block) {
   };
   std::vector<Renamed> renamed;
   adjustedLabels.clear();
+  extendedLabels_.clear();
   ForEachPartOrInstanceAt(block, [&](std::size_t position, const Comp& comp) {
     if (ArrayCopies(comp) != 0) return;
     const std::string label = CompLabel(comp);
     std::string legal = LegalizeVhdlName(label).identifier;
+    if (!legal.empty() && legal[0] == '\\') extendedLabels_.insert(legal);
     if (legal.empty() || legal[0] == '\\') return;
     const bool first = blockLabels_->Insert(legal, static_cast<std::uint32_t>(position), labelAt);
     std::string adjusted = AdjustInstanceLabel(comp, legal);

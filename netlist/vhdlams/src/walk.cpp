@@ -170,6 +170,7 @@ void VHDLgen::EmptyBlockState() {
   shadowedNets_.clear();
   shadowedBuses_.clear();
   extendedIdentifiers_.clear();
+  extendedLabels_.clear();
 }
 
 void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {
@@ -256,9 +257,14 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw, std::size_t positi
     return IsNetName(label) ||
            (!extendedIdentifiers_.empty() && extendedIdentifiers_.count(LegalizeVhdlName(label).identifier));
   };
+  // Nor may a numbered one be a label another component of the block is
+  // written with as it is (p$1_2 beside p$1, numbered past \p$1_1\).
+  const auto labelled = [this](const std::string& label) {
+    return !extendedLabels_.empty() && extendedLabels_.count(LegalizeVhdlName(label).identifier);
+  };
   if (held(name)) {
     const std::string first = name;
-    for (int n = 1; held(name); ++n) name = first + "_" + std::to_string(n);
+    for (int n = 1; held(name) || (n > 1 && labelled(name)); ++n) name = first + "_" + std::to_string(n);
   }
   if (raw) return name;
   return LegalizeVhdlName(AdjustInstanceLabel(comp, name)).identifier;

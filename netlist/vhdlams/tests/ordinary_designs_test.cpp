@@ -2071,6 +2071,20 @@ const GateRow kGateRows[] = {
         "components":[{"label":"p$1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m"},{"name":"Y","type":"output","net":"y"}]},
                       {"label":"U2","name":"pass2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"p$1[1:0]"},{"name":"Y[1:0]","type":"output","nets":["z1","z0"]}]}]}]})",
      {"100", "101", "110", "111", "000", "001", "010", "011"}},
+    // sub's inverter labelled p$1 beside its port p$1 and its bus p$1[1:0]
+    // (\p$1_1\), and its other labels p$1_2 and P$1_1: the inverter is
+    // \p$1_3\, which no other label of the block is.
+    {"NumberedLabelBesideLabelsOfItsExtendedIdentifier",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p$1","type":"input","net":"a"},{"name":"b","type":"input","net":"b"},
+                                                        {"name":"y","type":"output","net":"y"},{"name":"z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["p$1","b","m1","m0","y","z"],"buses":[{"label":"p$1[1:0]","nets":["m1","m0"]}],
+        "ports":[{"name":"p$1","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"p$1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"p$1"},{"name":"Y","type":"output","net":"m1"}]},
+                      {"label":"p$1_2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"m0"}]},
+                      {"label":"P$1_1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"p$1[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y","z"]}]}]}]})",
+     {"00", "10", "01", "11"}},
     // sub's output port p[0:0] on the plain net P(0), beside its input bus
     // port P[1:0] on the bus P[1:0] (members a1, a0): P(0) is no bit of P[1:0].
     {"OneBitPortOnANetNamedLikeABitOfItsCaseTwin",

@@ -832,6 +832,9 @@ class VHDLgen {
   // The extended identifiers the block's nets, ports and components are
   // written with (MakeNetNamesUnique), which an instance label must not repeat.
   std::unordered_set<std::string> extendedIdentifiers_;
+  // The labels of the block's components that are written as extended
+  // identifiers (NameInstances), which a numbered label must not repeat.
+  std::unordered_set<std::string> extendedLabels_;
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
   std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
   // The basic identifiers of the block's ports and nets, compared as VHDL
