@@ -99,7 +99,7 @@ void VHDLgen::WriteMappedGenericMap(const Comp& comp) {
 }
 
 bool VHDLgen::WriteBitsOfAliasedSlice(const std::string& target, const std::string& targetRange,
-                                      const std::string& sourceLegal, const std::string& sourceRange) {
+                                      const std::string& sourceLegal, const std::string& sourceRange, bool fromPort) {
   if (elementAliases.empty() || targetRange.find(' ') == std::string::npos || sourceRange.find(' ') == std::string::npos)
     return false;
   const ParsedRange to = ParseRange(targetRange);
@@ -116,8 +116,9 @@ bool VHDLgen::WriteBitsOfAliasedSlice(const std::string& target, const std::stri
   if (!aliased) return false;
   for (std::int64_t k = 0; k < width; ++k) {
     if (k) Out() << "\n" << indent;
-    Out() << target << "(" << to.left + toStep * k
-          << ") <= " << ElementReference(sourceLegal, std::to_string(from.left + fromStep * k)) << ";";
+    const std::string port = target + "(" + std::to_string(to.left + toStep * k) + ")";
+    const std::string bit = ElementReference(sourceLegal, std::to_string(from.left + fromStep * k));
+    Out() << (fromPort ? bit : port) << " <= " << (fromPort ? port : bit) << ";";
   }
   return true;
 }
@@ -152,7 +153,9 @@ void VHDLgen::WriteConcurrentAssignments() {
     if (mode == portModes.end()) mode = portModes.find(RangeKey(ParenthesisForm(portName)));
     Out() << "\n" << indent;
     if (mode != portModes.end() && IsModeIn(mode->second)) {
-      Out() << buffer.identifier << buffer.range << " <= " << port.identifier << port.range << ";";
+      // An INOUT port standing in for a bit of the bus is driven by the input's bit.
+      if (!WriteBitsOfAliasedSlice(port.identifier, port.range, bufferLegal, buffer.range, true))
+        Out() << buffer.identifier << buffer.range << " <= " << port.identifier << port.range << ";";
     } else if (!WriteBitsOfAliasedSlice(port.identifier, port.range, bufferLegal, buffer.range)) {
       Out() << port.identifier << port.range << " <= " << buffer.identifier << buffer.range << ";";
     }

@@ -1903,6 +1903,20 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"q"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"010", "111", "000", "101"}},
+    // sub's input bus port A[1:0] is on the bus B[1:0] = [x, q], and its
+    // INOUT ports R and Q[0:0] are on x and q, which nand2 reads: each INOUT
+    // port is its bit, driven by the input's bit.
+    {"InoutPortsOnBitsOfAnInputBusPortsBus",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z","w"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"},{"name":"w","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[1:0]","type":"input","nets":["a","b"]},{"name":"Q[0:0]","type":"bidirectional","net":"w"},
+                        {"name":"R","type":"bidirectional","net":"z"},{"name":"Y","type":"output","net":"y"}]}]},
+       {"name":"sub","nets":["x","q","Y"],"buses":[{"label":"B[1:0]","nets":["x","q"]}],
+        "ports":[{"name":"A[1:0]","type":"input","bus":"B[1:0]"},{"name":"Q[0:0]","type":"bidirectional","net":"q"},
+                 {"name":"R","type":"bidirectional","net":"x"},{"name":"Y","type":"output"}],
+        "components":[{"label":"U1","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"x"},{"name":"B","type":"input","net":"q"},{"name":"Y","type":"output","net":"Y"}]}]}]})",
+     {"100", "101", "110", "011"}},
     // sub's INOUT port P is on the net n, bit 0 of its output bus port
     // Q[1:0] = [m, n]; inv and buf read n; its one-bit INOUT port r[2:2] is
     // on m, which inv drives. sub2's P is on n as well, which inv drives

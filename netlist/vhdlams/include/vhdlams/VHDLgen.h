@@ -521,9 +521,10 @@ class VHDLgen {
   void WriteConcurrentAssignments();
   // A port assigned from a bus slice some of whose bits a port stands in for
   // (elementAliases) is assigned bit by bit, each bit as the block refers to
-  // it; false (nothing written) when no bit of the slice is such a bit.
+  // it; so is such a slice from an input port (`fromPort`). False (nothing
+  // written) when no bit of the slice is such a bit.
   bool WriteBitsOfAliasedSlice(const std::string& target, const std::string& targetRange, const std::string& sourceLegal,
-                               const std::string& sourceRange);
+                               const std::string& sourceRange, bool fromPort = false);
   void WriteNetValue(const netdata& record);
 
   // --- Instances -----------------------------------------------------------------------
