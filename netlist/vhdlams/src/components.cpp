@@ -243,10 +243,10 @@ std::string VHDLgen::FitStringValue(std::string value, std::string upperType) {
 
 std::string VHDLgen::AddSpareSignal(const std::string& base, const std::string& type, const std::string& value) {
   std::string name = base;
-  // Nor a net, port, label or name the architecture sees, as VHDL compares them.
+  // Nor a net, port, label, global net or name the architecture sees, as VHDL compares them.
   const auto taken = [&](const std::string& candidate) {
     return blockNets.Contains(candidate) || IsNetIdentifier(candidate) || visibleNames_.count(candidate) ||
-           IsInstanceLabel(candidate);
+           IsInstanceLabel(candidate) || globalIdentifiers_.Contains(candidate);
   };
   for (int n = 0; taken(name); ++n) name += "_" + std::to_string(n);
   netdata record(name);

@@ -1887,6 +1887,15 @@ const GateRow kGateRows[] = {
                       {"label":"U2","name":"rdio.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"bidirectional","net":"n"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
      {"00", "01", "10", "11"}},
+    // A global net Leftstd_logic, driven in drv and read in top, where the
+    // signal for open pins takes another name.
+    {"AGlobalNetNamedLikeTheOpenPinSignal",
+     R"({"blocks":[{"name":"top","nets":["a","y",{"label":"Leftstd_logic","global":true}],"ports":[{"name":"a","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"Leftstd_logic"},{"name":"Y","type":"output","net":"y"}]}]},
+       {"name":"drv","nets":["i",{"label":"Leftstd_logic","global":true}],"ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"Leftstd_logic"}]}]}]})",
+     {"1", "0"}},
     // sub's one-bit INOUT port Q[0:0] is on the net q, bit 0 of the bus
     // B[1:0] that rot2 reads (B[1] is the input A); buf reads q too: the
     // bus's bit is the port's bit, both ways.
