@@ -392,8 +392,11 @@ std::string VHDLgen::BitReference(std::string_view bitName) const {
   const std::size_t open = bitName.find_first_of("[(");
   const std::size_t close = bitName.find_last_of("])");
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::string(bitName);
-  return ElementReference(LegalizeVhdlName(bitName.substr(0, open)).identifier,
-                          std::string(bitName.substr(open + 1, close - open - 1)));
+  std::string_view index = bitName.substr(open + 1, close - open - 1);
+  // A one-bit range (the own net p[5:5] of a one-bit port) names its bit.
+  if (const std::size_t colon = index.find(':'); colon != std::string_view::npos && index.substr(0, colon) == index.substr(colon + 1))
+    index = index.substr(0, colon);
+  return ElementReference(LegalizeVhdlName(bitName.substr(0, open)).identifier, std::string(index));
 }
 
 void VHDLgen::MakeNetNamesUnique(std::initializer_list<std::string_view> units) {

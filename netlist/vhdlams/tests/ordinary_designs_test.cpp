@@ -2001,6 +2001,21 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
                         "pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"Y"}]}]}]})",
      {"000111", "000100", "001011", "001000", "110111", "110100", "111011", "111000"}},
+    // sub's output bus port O[1:0] lists the own nets of its one-bit INOUT
+    // ports q[1000000000:1000000000] and p[5:5]: O[1] is q's bit, O[0] p's.
+    {"OutputBusPortListingOneBitPortsNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},
+                 {"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"p[5:5]","type":"bidirectional","net":"a"},
+                        {"name":"q[1000000000:1000000000]","type":"bidirectional","net":"b"},
+                        {"name":"O[1:0]","type":"output","nets":["y1","y0"]},{"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["p[5:5]","q[1000000000:1000000000]","Z"],
+        "ports":[{"name":"O[1:0]","type":"output","nets":["q[1000000000:1000000000]","p[5:5]"]},{"name":"p[5:5]","type":"bidirectional"},
+                 {"name":"q[1000000000:1000000000]","type":"bidirectional"},{"name":"Z","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},
+                        "pins":[{"name":"A","type":"input","net":"p[5:5]"},{"name":"Y","type":"output","net":"Z"}]}]}]})",
+     {"001", "101", "010", "110"}},
     // drv drives the global net G, which top reads; loc has a net G of its
     // own, which it does not flag global: a signal of loc's, apart from the
     // global one.
