@@ -2,6 +2,7 @@
 #include "hdl/output_writer.h"
 
 #include <port/path.h>
+#include <port/temporary_files.h>
 #include <port/textfile.h>
 #include <verinet/program.h>
 #include <verinet/run_context.h>
@@ -118,8 +119,12 @@ std::string CHDLOutputWriter::TargetProblem() {
     // temporary name and renamed into place with its files at the end: it
     // appears whole, and thousands of module files cost one rename.
     const bool ours = verinet::CurrentRunContext().Get<NewOutputFolder>().path == path;
+    const std::string parent = DirectoryOf(path);
+    // A folder a killed run was filling beside it goes, whether or not this
+    // run fills one.
+    const std::string beside = parent.empty() ? "." : parent;
+    if (!path.empty() && PathExists(beside)) port::RemoveStaleTemporaries(beside);
     if (!PathExists(path)) {
-      const std::string parent = DirectoryOf(path);
       if (!parent.empty() && !PathExists(parent)) CreateDirectories(parent);
       m_folderStaged = m_staged.StageFolder(path, false);
       if (m_folderStaged) return std::string();

@@ -160,6 +160,20 @@ TEST_F(OutputWriter, AStreamedModuleFileIsPutInPlaceByWriteOutputFilesOnly) {
   }
 }
 
+// A folder that a killed run was filling beside the output folder (its
+// process gone: no process has so high an id) is removed by the next run,
+// which finds the output folder there and fills no folder of its own.
+TEST_F(OutputWriter, AFolderAKilledRunWasFillingIsRemoved) {
+  fs::create_directory("out");
+  fs::create_directory(".out.99999999.aB3xYz.tmp");
+  testkit::WriteWholeFile(".out.99999999.aB3xYz.tmp/top.v", "module top;\n");
+  auto writer = Writer("out", true);
+  Stream(writer, "top");
+  EXPECT_EQ(Write(writer, true), "Writing out/top.v\n");
+  EXPECT_FALSE(fs::exists(".out.99999999.aB3xYz.tmp"));
+  EXPECT_TRUE(fs::is_regular_file("out/top.v"));
+}
+
 TEST_F(OutputWriter, AnEmptyListGivesTheHeaderOnly) {
   auto writer = Writer("net.v", false);
   Write(writer, true);
