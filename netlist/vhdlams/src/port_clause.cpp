@@ -664,14 +664,19 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           if (source.portComp->GetParentBlock(self) && self.IsValid()) self->GetName(blockName);
           PrintMessage(kMsgListPortOneWay, {blockName.str(), portName});
         }
+        // The nets meet the port's bits from the last, as a pin meets its
+        // port: more nets than bits leave the first nets out, fewer leave
+        // the first bits to no net.
         const ParsedRange range = ParseRange(LegalizeVhdlName(portName).range);
         const int step = range.direction == kDownto ? -1 : 1;
         const std::string element = record.vhdlName + "(";
         const std::string base = portName.substr(0, portName.find_first_of("[("));
+        const std::int64_t width = range.direction == kNoDirection ? 0 : std::abs(range.left - range.right) + 1;
+        const std::int64_t skipped = static_cast<std::int64_t>(listedNets.size()) - width;
         for (std::size_t k = 0; k < listedNets.size(); ++k) {
-          if (range.direction == kNoDirection || k >= static_cast<std::size_t>(std::abs(range.left - range.right) + 1))
-            break;
-          const std::string index = std::to_string(range.left + step * static_cast<int>(k));
+          const std::int64_t position = static_cast<std::int64_t>(k) - skipped;
+          if (position < 0) continue;
+          const std::string index = std::to_string(range.left + step * position);
           // A net named like the very bit it is on (P[1] on bit 1 of P[1:0]) is that bit.
           const std::string& net = listedNets[k];
           if (net == base + "[" + index + "]" || net == base + "(" + index + ")") continue;

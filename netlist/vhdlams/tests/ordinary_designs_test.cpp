@@ -968,6 +968,33 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},
           "pins":[{"name":"A[1:0]","type":"input","nets":["i1","i0"]},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]}]}]})",
      {"01", "11", "00", "10"}},
+    // sub's ports A[1:0] and Y[1:0] list three nets each: they meet the
+    // bits from the last, so A[1] is i1 and A[0] is i0 (i2 is open), Y[1] is
+    // o1 and Y[0] is o0 (o2 is left out); Y[1] = A[0], Y[0] = ~A[1].
+    {"PortsListingMoreNetsThanTheirRange",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[1:0]","type":"input","nets":["a","b"]},
+                                                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["i2","i1","i0","o2","o1","o0","i2y"],
+        "ports":[{"name":"A[1:0]","type":"input","nets":["i2","i1","i0"]},{"name":"Y[1:0]","type":"output","nets":["o2","o1","o0"]}],
+        "components":[{"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i1"},{"name":"Y","type":"output","net":"o2"}]},
+                      {"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i0"},{"name":"Y","type":"output","net":"o1"}]},
+                      {"label":"U0","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i1"},{"name":"Y","type":"output","net":"o0"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i2"},{"name":"Y","type":"output","net":"i2y"}]}]}]})",
+     {"01", "11", "00", "10"}},
+    // sub's ports A[2:0] and Y[2:0] list two nets each: A[1] is i1, A[0] is
+    // i0, Y[1] is o1, Y[0] is o0; Y[1] = A[0], Y[0] = ~A[1].
+    {"PortsListingFewerNetsThanTheirRange",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[2:0]","type":"input","nets":["a","b","c"]},
+                                                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["i1","i0","o1","o0"],
+        "ports":[{"name":"A[2:0]","type":"input","nets":["i1","i0"]},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i0"},{"name":"Y","type":"output","net":"o1"}]},
+                      {"label":"U0","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i1"},{"name":"Y","type":"output","net":"o0"}]}]}]})",
+     {"01", "11", "00", "10", "01", "11", "00", "10"}},
     // M[1:0] is D's member d2 and the plain net c.
     {"BusOfAMemberAndAPlainNet",
      R"({"blocks":[{"name":"top","nets":["d1","d0","c","y1","y0"],
