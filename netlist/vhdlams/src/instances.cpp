@@ -524,6 +524,59 @@ bool VHDLgen::JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port) {
   return true;
 }
 
+bool VHDLgen::AlwaysOnItsGlobal(const Kelmar::ContainerT<Kelmar::IPort>& port, std::string_view global) {
+  // Up through the parents, one port at a time, each block's port once.
+  std::vector<Kelmar::ContainerT<Kelmar::IPort>> pending{port};
+  std::unordered_set<std::uint64_t> seen{IndexOf(*port)};
+  Kelmar::String name;
+  while (!pending.empty()) {
+    const Kelmar::ContainerT<Kelmar::IPort> current = pending.back();
+    pending.pop_back();
+    current->GetName(name);
+    Kelmar::ContainerT<Kelmar::IBlock> owner;
+    Kelmar::ContainerT<Kelmar::IComp> definition;
+    Kelmar::ListT<Kelmar::Index> instances;
+    // A port of the top is driven from outside.
+    if (!current->GetParentBlock(owner) || !owner.IsValid() || !owner->GetParentComp(definition) ||
+        !definition.IsValid() || !definition->GetListInstances(instances) || instances.IsEmpty())
+      return false;
+    for (const Kelmar::Index& index : instances) {
+      Comp comp;
+      if (!uids_.GetComp(index, comp) || !comp.IsValid()) return false;
+      Pin pin;
+      if (!comp->GetPin(name, pin) || !pin.IsValid()) {
+        Kelmar::IteratorT<Kelmar::IPin> pins;
+        for (comp->GetIterPins(pins); pins.IsValid() && !pin.IsValid(); ++pins)
+          if (port::IEquals(pins->NameView(), name.str())) pin = *pins;
+      }
+      if (!pin.IsValid()) continue;  // left open: the block reads the global alone
+      Kelmar::IteratorT<Kelmar::INet> nets;
+      pin->GetIterNetsConnected(nets);
+      if (!nets.IsValid()) continue;
+      if (nets->IsGlobal() && nets->LabelView() == global) continue;
+      // Else the net must be an input port of the instance's block, passed on.
+      bool passed = false;
+      Kelmar::IteratorT<Kelmar::IPin> onNet;
+      for (nets->GetIterPinsConnected(onNet); onNet.IsValid() && !passed; ++onNet) {
+        Comp holder;
+        Kelmar::BitContainerT<Kelmar::ECompType> types;
+        if (!onNet->GetParent(holder) || !holder.IsValid()) continue;
+        holder->GetType(types);
+        Kelmar::ContainerT<Kelmar::IPort> outer;
+        if (!types.Contains(Kelmar::Query::kPortComponents) || !holder->GetAssociatedPort(outer) || !outer.IsValid())
+          continue;
+        Kelmar::EPinType type = Kelmar::PT_NONE;
+        outer->GetType(type);
+        if (type != Kelmar::PT_INPUT) continue;
+        passed = true;
+        if (seen.insert(IndexOf(*outer)).second) pending.push_back(outer);
+      }
+      if (!passed) return false;
+    }
+  }
+  return true;
+}
+
 void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {
   // The formals associated so far, as VHDL compares them (a pin a associates
   // the port A): views of the keys, which stay where they are while lines

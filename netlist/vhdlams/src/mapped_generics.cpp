@@ -151,6 +151,7 @@ void VHDLgen::WriteConcurrentAssignments() {
     auto mode = portModes.find(key);
     // A port written as an extended identifier (a keyword, a case twin) is keyed by its name.
     if (mode == portModes.end()) mode = portModes.find(RangeKey(ParenthesisForm(portName)));
+    if (portsReadingTheirGlobal_.count(portName)) continue;
     Out() << "\n" << indent;
     if (mode != portModes.end() && IsModeIn(mode->second)) {
       // An INOUT port standing in for a bit of the bus is driven by the input's bit.

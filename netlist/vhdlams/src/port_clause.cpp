@@ -652,6 +652,11 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         // Its instances, written after the block, may not join another net to it.
         oneWayGlobalPorts[IndexOf(*dbPort)] = {blockName.str(), portName, std::move(globalAt)};
       }
+      // An input port on a global net that every instance puts on that net
+      // itself would drive the global from the global: the block only reads it.
+      if (isBlock && globalAt.size() == 1 && !globalNet.empty() && record.kind == kSignal &&
+          port::IEquals(port::TrimView(mode), "in") && AlwaysOnItsGlobal(dbPort, globalNet))
+        portsReadingTheirGlobal_.insert(portName);
       if (!listedNets.empty()) {
         // Output bits are assigned from their nets; input bits drive theirs,
         // and so do INOUT bits, which VHDL cannot join to separate nets

@@ -155,6 +155,7 @@ void VHDLgen::EmptyBlockState() {
   instanceNames.clear();
   netIdentifiers_.clear();
   portBuffers.clear();
+  portsReadingTheirGlobal_.clear();
   portNets.clear();
   portNetLabels.clear();
   netPinModes.clear();

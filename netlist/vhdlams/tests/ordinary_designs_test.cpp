@@ -1333,6 +1333,22 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]}]})",
      {"011", "000", "111", "100"}},
     {"InoutPortsOnAGlobalNet", kInoutPortsOnAGlobalNet, {"11001", "11101", "00010", "00110"}},
+    // rd's input port a is on the global net G, which rd reads, and every
+    // instance puts a on G itself (X2), or passes it on from mid's input g
+    // that every instance of mid puts on G (X1): G is the inverter's a alone.
+    {"InputPortOnAGlobalNetItsInstancesPutOnIt",
+     R"({"blocks":[{"name":"top","nets":["a","y","z",{"label":"G","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"G"}]},
+                      {"label":"X1","block":"mid","pins":[{"name":"g","type":"input","net":"G"},{"name":"o","type":"output","net":"y"}]},
+                      {"label":"X2","block":"rd","pins":[{"name":"a","type":"input","net":"G"},{"name":"o","type":"output","net":"z"}]}]},
+       {"name":"mid","nets":["g","o"],
+        "ports":[{"name":"g","type":"input"},{"name":"o","type":"output"}],
+        "components":[{"label":"X1","block":"rd","pins":[{"name":"a","type":"input","net":"g"},{"name":"o","type":"output","net":"o"}]}]},
+       {"name":"rd","nets":["o",{"label":"G","global":true}],
+        "ports":[{"name":"a","type":"input","net":"G"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"11", "00"}},
     // Instance labels named like the spare signal, the configuration, the
     // package, the library WORK, a component of the block; labels n5 and N5
     // beside a net n5, and a label n5_1 that a renamed one must not take.

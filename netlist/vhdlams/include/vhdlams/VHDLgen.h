@@ -562,6 +562,12 @@ class VHDLgen {
   // INOUT port on a global net (which the global drives) to a net that
   // something else drives as well: VHDL cannot join the two.
   bool JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port);
+  // Whether every instance of the block of `port` (a scalar input port on
+  // the global net `global`) puts it on that global net itself, or on an
+  // input port of its own block whose instances do so in turn (a port
+  // passed on), leaving none on another net. The port then adds nothing to
+  // the global, which it would otherwise drive from itself.
+  bool AlwaysOnItsGlobal(const Kelmar::ContainerT<Kelmar::IPort>& port, std::string_view global);
   // Whether the pin can drive its net (a block's port counts as a driver of
   // its net unless it is an output).
   bool PinDrivesNet(const Pin& pin) const;
@@ -655,6 +661,9 @@ class VHDLgen {
     std::vector<std::string> globalAt;  // per bit of the port: the global's label, or empty
   };
   std::unordered_map<std::uint64_t, OneWayGlobalPort> oneWayGlobalPorts;
+  // Input ports of the block on a global net that every instance puts on
+  // that net (AlwaysOnItsGlobal): the block reads the global only.
+  std::unordered_set<std::string> portsReadingTheirGlobal_;
   std::unordered_map<std::uint64_t, unsigned> netDrivers_;  // a net of the block (IndexOf) to the pins that can drive it
   std::vector<std::pair<std::string, std::string>> sharedBitAssignments;  // target and source bits, D[3] form
   // Bits of bus ports whose member is a global net: the bit (D[3] form), the
