@@ -259,9 +259,11 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw, std::size_t positi
            (!extendedIdentifiers_.empty() && extendedIdentifiers_.count(LegalizeVhdlName(label).identifier));
   };
   // Nor may a numbered one be a label another component of the block is
-  // written with as it is (p$1_2 beside p$1, numbered past \p$1_1\).
+  // written with (p$1_2 beside p$1, numbered past \p$1_1\; file_1 beside
+  // file, a reserved word, on a global net file).
   const auto labelled = [this](const std::string& label) {
-    return !extendedLabels_.empty() && extendedLabels_.count(LegalizeVhdlName(label).identifier);
+    const std::string legal = LegalizeVhdlName(label).identifier;
+    return extendedLabels_.count(legal) != 0 || IsInstanceLabel(legal);
   };
   if (held(name)) {
     const std::string first = name;

@@ -2166,6 +2166,21 @@ const GateRow kGateRows[] = {
                       {"label":"p$1_2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"m0"}]},
                       {"label":"P$1_1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"p$1[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y","z"]}]}]}]})",
      {"00", "10", "01", "11"}},
+    // rd's buffer labelled file (a reserved word) reads the global net
+    // file, and its buffer labelled file_1 reads its input FILE: the first
+    // label, numbered apart from the net, is no other label of the block.
+    {"NumberedLabelBesideALabelOfItsNumber",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"X2","block":"rd","pins":[{"name":"FILE","type":"input","net":"b"},{"name":"y","type":"output","net":"y"},{"name":"z","type":"output","net":"z"}]}]},
+       {"name":"drv","nets":["i",{"label":"file","global":true}],"ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"file"}]}]},
+       {"name":"rd","nets":["FILE","y","z",{"label":"file","global":true}],
+        "ports":[{"name":"FILE","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"file","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"file"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"file_1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"FILE"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"10", "11", "00", "01"}},
     // sub's output port p[0:0] on the plain net P(0), beside its input bus
     // port P[1:0] on the bus P[1:0] (members a1, a0): P(0) is no bit of P[1:0].
     {"OneBitPortOnANetNamedLikeABitOfItsCaseTwin",
