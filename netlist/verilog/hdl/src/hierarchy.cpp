@@ -500,6 +500,7 @@ struct CBlockHierarchyNode::Build {
     bool descends = false;  // its "Level" names none of the levels
     bool hasOATs = false;
     bool oatsKept = false;  // with a Models file, the OATs depend on the occurrence's path
+    bool portStandIn = false;  // stands for a port of its block: never an instance of a module
   };
 
   Build(std::set<std::string>& names, const std::set<std::string>& stopLevels)
@@ -522,7 +523,6 @@ struct CBlockHierarchyNode::Build {
     const Kelmar::Result listed = frame.path.IsValid() ? frame.path->GetIterComps(frame.comps)
                                                        : block->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(),
                                                                              frame.comps);
-    if (listed.Succeeded()) part.children.reserve(part.children.size() + frame.comps.GetRemaining());
     return listed.Succeeded();
   }
 
@@ -536,6 +536,8 @@ struct CBlockHierarchyNode::Build {
       facts.descends = DescendsIntoComponent(component, levels);
       facts.label = LegalText(component->LabelView());
       facts.name = LegalText(component->NameView());
+      Kelmar::BitContainerT<Kelmar::ECompType> type;
+      facts.portStandIn = component->GetType(type) && type.Contains(Kelmar::CT_PORT);
     }
     return facts;
   }
@@ -564,6 +566,16 @@ struct CBlockHierarchyNode::Build {
     start->d_name = name;
   }
 
+  // Whether the component has OATs; read once when they do not depend on the
+  // occurrence's path.
+  bool HasOATs(const Kelmar::ContainerT<Kelmar::IComp>& component, Known& facts) {
+    if (!facts.oatsKept) {
+      facts.hasOATs = ReadOATs(component, attributes);
+      facts.oatsKept = !ModelsInfoFileExists();
+    }
+    return facts.hasOATs;
+  }
+
   void FillComponentNode(CBlockHierarchyNode* node, CBlockHierarchyNode* child,
                          const Kelmar::ContainerT<Kelmar::IComp>& component, const Kelmar::Index& index,
                          const Kelmar::Index& childBlock, Known& facts, bool first) {
@@ -571,11 +583,7 @@ struct CBlockHierarchyNode::Build {
     child->d_label = facts.label;
     child->d_name = facts.name;
     if (first) CCompManager::Instance().AddComp(component, child->Text(facts.name), childBlock);
-    if (!facts.oatsKept) {
-      facts.hasOATs = ReadOATs(component, attributes);
-      facts.oatsKept = !ModelsInfoFileExists();
-    }
-    if (facts.hasOATs) {
+    if (HasOATs(component, facts)) {
       child->d_hasOATs = true;
       node->d_inheritsOATs = true;
     }
@@ -620,6 +628,14 @@ struct CBlockHierarchyNode::Build {
         Frame next(std::move(subPath), child);
         if (StartBlock(next, childBlock)) stack.push_back(std::move(next));
         continue;  // `frame` may have moved; the next round takes up the child's end
+      }
+      // A block's port components are no instances: a node for each at
+      // every occurrence of the block would make a block of N ports placed
+      // N times cost N * N. One is kept only where it carries OATs.
+      if (facts.portStandIn && !HasOATs(component, facts)) {
+        if (first) CCompManager::Instance().AddComp(component, tree->Text(facts.name), Kelmar::Index());
+        ++frame.comps;
+        continue;
       }
       AddComponentNode(frame.node, component, index, Kelmar::Index(), facts, first)->d_emptyBlock = true;
       ++frame.comps;

@@ -376,6 +376,38 @@ TEST_F(Hierarchy, EveryComponentIsRegisteredOnce) {
   EXPECT_TRUE(CCompManager::Instance().IsRegistered(root->GetChildren()[0]->GetCompIndex()));
 }
 
+// The components that stand for a block's ports are no instances: they take
+// no node at the block's occurrences (a block of N ports placed N times would
+// cost N * N), unless they carry OATs, but are registered all the same.
+TEST_F(Hierarchy, PortComponentsTakeNoNodeUnlessTheyCarryOATs) {
+  Kelmar::DesignBuilder design;
+  auto top = design.AddBlock("top");
+  top.AddInstance("A1", "a");
+  top.AddInstance("A2", "a");
+  auto a = design.AddBlock("a").Port("p", Kelmar::PT_INPUT).Port("q", Kelmar::PT_OUTPUT);
+  a.AddComp("R", "res");
+  a.AddComp("T", "port").Type({Kelmar::CT_PORT}).Attr("DELAY", "3", AT_OCCURRENCE);
+  Open(design);
+  const auto root = Build("top");
+  ASSERT_EQ(root->GetChildren().size(), 2u);
+  for (const CBlockHierarchyNode* occurrence : root->GetChildren()) {
+    std::vector<std::string> labels;
+    for (const CBlockHierarchyNode* child : occurrence->GetChildren()) labels.push_back(child->GetLabel());
+    EXPECT_EQ(labels, (std::vector<std::string>{"R", "T"})) << occurrence->GetLabel();
+    EXPECT_TRUE(occurrence->InheritsOATs());
+  }
+  Kelmar::IteratorT<Kelmar::IComp> comps;
+  ASSERT_TRUE(Block("a")->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(Kelmar::CT_PORT), comps));
+  std::size_t ports = 0;
+  for (; comps.IsValid(); ++comps) {
+    Kelmar::Index index;
+    comps->GetIndex(index);
+    EXPECT_TRUE(CCompManager::Instance().IsRegistered(index));
+    ++ports;
+  }
+  EXPECT_EQ(ports, 3u);
+}
+
 TEST_F(Hierarchy, StartBlocksInsideAnotherStartBlocksTreeAreNotWalkedAgain) {
   // b0 holds b1 twice, b1 holds b2; "lone" stands apart.
   Kelmar::DesignBuilder design;
