@@ -462,6 +462,8 @@ struct Frame {
   bool subPathsRead = false;
   std::unordered_map<std::uint64_t, Kelmar::ContainerT<Kelmar::IPath>> subPaths;
   CBlockHierarchyNode* expanding = nullptr;  // the child whose block is being walked
+  std::uint64_t block = 0;    // the block's Index
+  bool onlyPorts = true;      // every component met so far took no node (a bare port component)
 };
 
 Kelmar::ContainerT<Kelmar::IPath> SubPathOf(Frame& frame, const Kelmar::Index& component) {
@@ -520,6 +522,14 @@ struct CBlockHierarchyNode::Build {
     Block& part = node->BlockPart();
     part.rawName = node->Intern(name.str());
     part.blockIndex = index;
+    frame.block = index.GetValue64();
+    // A block whose components are all bare port components gives its
+    // occurrences no child: once it has been walked (and its components
+    // registered), its other occurrences list nothing.
+    if (frame.block != 0 && onlyPortBlocks.count(frame.block) && !ModelsInfoFileExists()) {
+      frame.comps = Kelmar::IteratorT<Kelmar::IComp>();
+      return true;
+    }
     const Kelmar::Result listed = frame.path.IsValid() ? frame.path->GetIterComps(frame.comps)
                                                        : block->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(),
                                                                              frame.comps);
@@ -603,6 +613,7 @@ struct CBlockHierarchyNode::Build {
         ++frame.comps;
       }
       if (!frame.comps.IsValid()) {
+        if (frame.onlyPorts && frame.block != 0) onlyPortBlocks.insert(frame.block);
         stack.pop_back();
         continue;
       }
@@ -613,6 +624,7 @@ struct CBlockHierarchyNode::Build {
       Known& facts = Facts(component, first);
       Kelmar::ContainerT<Kelmar::IBlock> childBlock;
       if (facts.descends && component->GetChildBlock(childBlock)) {
+        frame.onlyPorts = false;
         Kelmar::Index childIndex;
         childBlock->GetIndex(childIndex);
         if (take) {
@@ -637,6 +649,7 @@ struct CBlockHierarchyNode::Build {
         ++frame.comps;
         continue;
       }
+      frame.onlyPorts = false;
       AddComponentNode(frame.node, component, index, Kelmar::Index(), facts, first)->d_emptyBlock = true;
       ++frame.comps;
     }
@@ -661,6 +674,7 @@ struct CBlockHierarchyNode::Build {
   // forest (null when there is none to take in).
   std::function<CBlockHierarchyNode*(std::uint64_t)> take;
   std::vector<CBlockHierarchyNode*> made;  // the nodes of blocks walked, in pre-order
+  std::unordered_set<std::uint64_t> onlyPortBlocks;  // by Index: blocks of bare port components only
   PlaceMap<Known> known;
   IndexMap<std::uint32_t> legalTexts;
   std::vector<Kelmar::AttributeView> attributes;

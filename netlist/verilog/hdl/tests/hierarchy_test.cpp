@@ -378,34 +378,45 @@ TEST_F(Hierarchy, EveryComponentIsRegisteredOnce) {
 
 // The components that stand for a block's ports are no instances: they take
 // no node at the block's occurrences (a block of N ports placed N times would
-// cost N * N), unless they carry OATs, but are registered all the same.
+// cost N * N), unless they carry OATs, but are registered all the same; a
+// block of nothing else is walked once.
 TEST_F(Hierarchy, PortComponentsTakeNoNodeUnlessTheyCarryOATs) {
   Kelmar::DesignBuilder design;
   auto top = design.AddBlock("top");
   top.AddInstance("A1", "a");
   top.AddInstance("A2", "a");
+  top.AddInstance("B1", "b");
+  top.AddInstance("B2", "b");
   auto a = design.AddBlock("a").Port("p", Kelmar::PT_INPUT).Port("q", Kelmar::PT_OUTPUT);
+  design.AddBlock("b").Port("x", Kelmar::PT_INPUT);
   a.AddComp("R", "res");
   a.AddComp("T", "port").Type({Kelmar::CT_PORT}).Attr("DELAY", "3", AT_OCCURRENCE);
   Open(design);
   const auto root = Build("top");
-  ASSERT_EQ(root->GetChildren().size(), 2u);
+  ASSERT_EQ(root->GetChildren().size(), 4u);
   for (const CBlockHierarchyNode* occurrence : root->GetChildren()) {
+    if (occurrence->GetName() == "b") {
+      EXPECT_TRUE(occurrence->GetChildren().empty()) << occurrence->GetLabel();
+      EXPECT_FALSE(occurrence->IsEmptyBlock());
+      continue;
+    }
     std::vector<std::string> labels;
     for (const CBlockHierarchyNode* child : occurrence->GetChildren()) labels.push_back(child->GetLabel());
     EXPECT_EQ(labels, (std::vector<std::string>{"R", "T"})) << occurrence->GetLabel();
     EXPECT_TRUE(occurrence->InheritsOATs());
   }
-  Kelmar::IteratorT<Kelmar::IComp> comps;
-  ASSERT_TRUE(Block("a")->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(Kelmar::CT_PORT), comps));
   std::size_t ports = 0;
-  for (; comps.IsValid(); ++comps) {
-    Kelmar::Index index;
-    comps->GetIndex(index);
-    EXPECT_TRUE(CCompManager::Instance().IsRegistered(index));
-    ++ports;
+  for (const char* block : {"a", "b"}) {
+    Kelmar::IteratorT<Kelmar::IComp> comps;
+    ASSERT_TRUE(Block(block)->GetIterComps(Kelmar::BitContainerT<Kelmar::ECompType>(Kelmar::CT_PORT), comps));
+    for (; comps.IsValid(); ++comps) {
+      Kelmar::Index index;
+      comps->GetIndex(index);
+      EXPECT_TRUE(CCompManager::Instance().IsRegistered(index)) << block;
+      ++ports;
+    }
   }
-  EXPECT_EQ(ports, 3u);
+  EXPECT_EQ(ports, 4u);
 }
 
 TEST_F(Hierarchy, StartBlocksInsideAnotherStartBlocksTreeAreNotWalkedAgain) {
