@@ -582,8 +582,10 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         if ((VectorValueCount(p) > 1 || p.find_first_of("[(") != std::string::npos) && buses.IsValid()) {
           connected = DeclaredBusLabel(*buses);
           portBus = IndexOf(**buses);
-        } else if (second.IsValid() && p.find_first_of("[(") != std::string::npos) {
-          // A bus port that lists its nets: bit by bit, each net as it is declared.
+        } else if ((second.IsValid() || (nets.IsValid() && VectorValueCount(p) > 1)) &&
+                   p.find_first_of("[(") != std::string::npos) {
+          // A bus port that lists its nets (one net of a wider port too): bit
+          // by bit, each net as it is declared.
           connected = p;
           listedNets.clear();
           for (; nets.IsValid(); ++nets) {

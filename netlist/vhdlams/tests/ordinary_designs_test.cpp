@@ -995,6 +995,15 @@ const GateRow kGateRows[] = {
         "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i0"},{"name":"Y","type":"output","net":"o1"}]},
                       {"label":"U0","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i1"},{"name":"Y","type":"output","net":"o0"}]}]}]})",
      {"01", "11", "00", "10", "01", "11", "00", "10"}},
+    // sub's port A[2:0] lists the one net x, which meets its last bit: x is c.
+    {"PortListingOneNetForItsRange",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[2:0]","type":"input","nets":["a","b","c"]},{"name":"o","type":"output","net":"y"}]}]},
+       {"name":"sub","nets":["x","o"],
+        "ports":[{"name":"A[2:0]","type":"input","nets":["x"]},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"0", "1", "0", "1", "0", "1", "0", "1"}},
     // M[1:0] is D's member d2 and the plain net c.
     {"BusOfAMemberAndAPlainNet",
      R"({"blocks":[{"name":"top","nets":["d1","d0","c","y1","y0"],
