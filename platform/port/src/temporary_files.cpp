@@ -214,7 +214,8 @@ bool FirstSweep(const struct stat& folder) {
 
 // A folder that an ended run was filling (AtomicFileSet::StageFolder): its
 // files (regular files of this user), then the folder. Anything else in it
-// keeps it.
+// (a folder, a link, another user's file) keeps it whole: it is looked
+// through first and nothing of it is removed.
 void RemoveStaleFolder(int parent, const char* name, uid_t user) {
   const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -222,13 +223,21 @@ void RemoveStaleFolder(int parent, const char* name, uid_t user) {
     if (fd >= 0) ::close(fd);
     return;
   }
-  while (const dirent* entry = ::readdir(dir)) {
+  const auto ours = [&](const dirent* entry) {
     struct stat st;
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_uid == user) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    return ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == user;
+  };
+  bool onlyOurs = true;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 && !ours(entry)) onlyOurs = false;
+  if (onlyOurs) {
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir))
+      if (ours(entry)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
-  ::unlinkat(parent, name, AT_REMOVEDIR);
+  if (onlyOurs) ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 // Reads the entries of `dir`: removes the stale temporary files among them

@@ -120,9 +120,12 @@ TEST(StaleTemporaries, AreRemovedWhenTheirProcessHasEnded) {
   for (const auto& name : kept) testkit::WriteWholeFile(folder / name, "x");
   for (const auto& name : stale) testkit::WriteWholeFile(folder / name, "x");
   // A folder an ended run was filling goes with its files; one that holds
-  // anything else stays.
+  // anything else stays whole: not a file of it is removed.
   testkit::WriteWholeFile(folder / (".dir." + ended + ".aB3xYz.tmp") / "m.v", "x");
   fs::create_directories(folder / (".other." + ended + ".aB3xYz.tmp") / "inner");
+  testkit::WriteWholeFile(folder / (".other." + ended + ".aB3xYz.tmp") / "mine.v", "x");
+  testkit::WriteWholeFile(folder / (".linked." + ended + ".aB3xYz.tmp") / "mine.v", "x");
+  fs::create_symlink("mine.v", folder / (".linked." + ended + ".aB3xYz.tmp") / "link.v");
   const int status = InChild([&] {
     port::AtomicFile file((folder / "top.vhd").string());
     ::_exit(file.Commit() ? 0 : 1);
@@ -131,8 +134,11 @@ TEST(StaleTemporaries, AreRemovedWhenTheirProcessHasEnded) {
   std::vector<std::string> expected = kept;
   expected.push_back("top.vhd");
   expected.push_back(".other." + ended + ".aB3xYz.tmp");
+  expected.push_back(".linked." + ended + ".aB3xYz.tmp");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(folder), expected);
+  EXPECT_EQ(Entries(folder / (".other." + ended + ".aB3xYz.tmp")), (std::vector<std::string>{"inner", "mine.v"}));
+  EXPECT_EQ(Entries(folder / (".linked." + ended + ".aB3xYz.tmp")), (std::vector<std::string>{"link.v", "mine.v"}));
 }
 
 // Every name that fits the file system has a temporary name that fits:
