@@ -528,6 +528,9 @@ bool VHDLgen::AlwaysOnItsGlobal(const Kelmar::ContainerT<Kelmar::IPort>& port, s
   // Up through the parents, one port at a time, each block's port once.
   std::vector<Kelmar::ContainerT<Kelmar::IPort>> pending{port};
   std::unordered_set<std::uint64_t> seen{IndexOf(*port)};
+  // The parents' nets already found passed on: many instances on one net
+  // look at its pins once.
+  std::unordered_set<std::uint64_t> netsPassedOn;
   Kelmar::String name;
   while (!pending.empty()) {
     const Kelmar::ContainerT<Kelmar::IPort> current = pending.back();
@@ -554,6 +557,7 @@ bool VHDLgen::AlwaysOnItsGlobal(const Kelmar::ContainerT<Kelmar::IPort>& port, s
       pin->GetIterNetsConnected(nets);
       if (!nets.IsValid()) continue;
       if (nets->IsGlobal() && nets->LabelView() == global) continue;
+      if (netsPassedOn.count(IndexOf(*nets))) continue;
       // Else the net must be an input port of the instance's block, passed on.
       bool passed = false;
       Kelmar::IteratorT<Kelmar::IPin> onNet;
@@ -572,6 +576,7 @@ bool VHDLgen::AlwaysOnItsGlobal(const Kelmar::ContainerT<Kelmar::IPort>& port, s
         if (seen.insert(IndexOf(*outer)).second) pending.push_back(outer);
       }
       if (!passed) return false;
+      netsPassedOn.insert(IndexOf(*nets));
     }
   }
   return true;
