@@ -90,9 +90,13 @@ bool ReadProjectValues(int argc, const KELMARToolsUtils::CCmdLineParser& parser,
   if (given(kOptMf)) {
     // A folder made here and still empty when the module files are written
     // may be replaced by one filled under a temporary name.
-    if (!outputPath.empty() && !PathExists(outputPath))
-      verinet::CurrentRunContext().Get<kelmar2hdl::NewOutputFolder>().path = outputPath;
-    CreateFoldersOf(outputPath);
+    const bool isNew = !outputPath.empty() && !PathExists(outputPath);
+    if (isNew) verinet::CurrentRunContext().Get<kelmar2hdl::NewOutputFolder>().path = outputPath;
+    // A project run keeps its log in the folder: it is made now. Else only
+    // its parent is: the module files make the folder (under a temporary
+    // name, put in place whole), and a run stopped or failed before leaves
+    // no empty folder.
+    CreateFoldersOf(isNew && !given(kOptProject) ? DirectoryOf(outputPath) : outputPath);
   } else if (!IsDirectory(outputPath)) {
     CreateFoldersOf(DirectoryOf(outputPath));
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ TEST_P(OutputAndLogPaths, AreSettledAndTheirFoldersMade) {
   EXPECT_EQ(options.Value(kOptOut), out);
   EXPECT_EQ(log.GetLogFile(), row.logFile);
   for (const std::string& folder : row.folders) EXPECT_TRUE(fs::is_directory(folder)) << folder;
+  // A new -mf folder without a project log in it is made by the module
+  // files, whole: a run that ends before them leaves none.
+  const bool multiFile = std::find(row.args.begin(), row.args.end(), "-mf") != row.args.end();
+  if (multiFile && row.projectFile.empty()) EXPECT_FALSE(fs::exists(out)) << out;
   std::string error;
   EXPECT_TRUE(log.Close(error)) << error;
   if (!row.logFile.empty()) {
@@ -79,7 +84,7 @@ const PathRow kPathRows[] = {
     {"UIDWithoutOutKeepsOutEmpty", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-kelmarUID=3.1.3"}, "", "", "",
      {"genhdl"}},
     {"UIDWithMultiFile", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-kelmarUID=3.1.3", "-mf"}, "",
-     "genhdl/database.v", "", {"genhdl/database.v"}},
+     "genhdl/database.v", "", {"genhdl"}},
     {"RelativeOutUnderTheOutputFolder", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-out=out\\net.v"}, "",
      "genhdl/out/net.v", "", {"genhdl/out"}},
     {"AbsoluteOutStays", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-out=@FOLDER@/abs/net.v"}, "",
