@@ -79,9 +79,13 @@ bool CSpiceComp::ListsPinsByPort() const {
 
 std::string CSpiceComp::PinWidthWarning(const std::string& instance, const std::string& pin, std::size_t nets,
                                         std::size_t bits) {
+  // The pin meets the port from the last bit: the surplus is at the front.
+  const std::size_t surplus = nets > bits ? nets - bits : bits - nets;
+  const std::string count = surplus == 1 ? std::string() : std::to_string(surplus) + " ";
   return "*Warning: Pin " + instance + "." + pin + " has " + std::to_string(nets) + " nets for the " +
          std::to_string(bits) + " bits of its port: " +
-         (nets > bits ? "the last nets are left out" : "the last bits are not connected");
+         (nets > bits ? "the pin's first " + count + (surplus == 1 ? "net is" : "nets are") + " left out"
+                      : "the port's first " + count + (surplus == 1 ? "bit is" : "bits are") + " not connected");
 }
 
 void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
@@ -305,8 +309,10 @@ bool CSpiceComp::CollectByPort(const ContainerT<IComp>& comp, bool hdlModel, con
         AddPin(portName.str(), std::string(), false);  // a port the instance has no pin for
       continue;
     }
-    // A bus port meets the pin bit by bit: the pin's nets in order (the
-    // members of the bus on it) against the port's nets in bus order.
+    // A bus port meets the pin bit by bit from the last: the pin's nets in
+    // order (the members of the bus on it) against the port's nets in bus
+    // order, the last net on the last bit. A narrower pin leaves the port's
+    // first bits open, a wider one its own first nets out.
     std::vector<std::string> nets;
     if (port->pin.IsValid() && port->pin->IsConnected()) {
       IteratorT<INet> net;
@@ -316,14 +322,14 @@ bool CSpiceComp::CollectByPort(const ContainerT<IComp>& comp, bool hdlModel, con
     String pinName;
     if (port->pin.IsValid()) port->pin->GetName(pinName);
     const std::string pin = pinName.IsEmpty() ? portName.str() : pinName.str();
-    for (int bit = 0; bit < bits; ++bit) {
-      if (static_cast<std::size_t>(bit) < nets.size())
-        AddPin(pin, nets[static_cast<std::size_t>(bit)], true);
+    const std::size_t portBits = static_cast<std::size_t>(bits);
+    for (std::size_t bit = 0; bit < portBits; ++bit) {
+      if (bit + nets.size() >= portBits)
+        AddPin(pin, nets[bit + nets.size() - portBits], true);
       else
         AddPin(pin, std::string(), false);
     }
-    if (!nets.empty() && nets.size() != static_cast<std::size_t>(bits))
-      fillWarnings.push_back(PinWidthWarning(label, pin, nets.size(), static_cast<std::size_t>(bits)));
+    if (!nets.empty() && nets.size() != portBits) fillWarnings.push_back(PinWidthWarning(label, pin, nets.size(), portBits));
   }
   for (; unmatched.IsValid(); unmatched++) {
     String pinName;

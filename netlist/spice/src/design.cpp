@@ -311,9 +311,13 @@ struct FlatBlock {
   }
 };
 
-// The pin-list key of bit `bit` of a pin or port: a pin meets its port bit
-// by bit, first to first.
-std::string BitKey(const std::string& name, std::size_t bit) { return name + '\x1f' + std::to_string(bit); }
+// The pin-list key of a bit of a pin or port, `fromLast` bits before its
+// last: a pin meets its port bit by bit from the last, so that a pin
+// narrower than its port leaves the port's first bits open and a wider one
+// its own first nets out.
+std::string BitKey(const std::string& name, std::size_t fromLast) {
+  return name + '\x1f' + std::to_string(fromLast);
+}
 
 const CSpiceBlock::StringMap kNoNames;
 
@@ -334,7 +338,7 @@ FlatBlock ReadFlatBlock(const ContainerT<IBlock>& block, const std::string& bloc
     // The testbench's ports have no pins to join.
     if (!top) std::cout << CSpiceBlock::GlobalPortWarning(StripLibraryPrefix(blockName), port);
     for (std::size_t bit = 0; bit < port.members.size(); ++bit)
-      flat.portKeys[port.members[bit].name].push_back(BitKey(port.name, bit));
+      flat.portKeys[port.members[bit].name].push_back(BitKey(port.name, port.members.size() - 1 - bit));
   }
   return flat;
 }
@@ -523,11 +527,12 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
           pin->GetIterNetsConnected(nets);
           IteratorT<IBus> buses;
           pin->GetIterBusesConnected(buses);
-          // A pin meets its port bit by bit: a missing bit is open, a net
-          // beyond the port's bits is left out.
-          std::size_t bit = 0;
-          for (IteratorT<INet> net = nets; net.IsValid(); net++, ++bit)
-            list.Add(BitKey(pinName.str(), bit), netNames.NetName(net, ContainerT<IBus>()));
+          // A pin meets its port bit by bit from the last: a missing bit is
+          // open, a net beyond the port's bits is left out.
+          std::size_t fromLast = 0;
+          for (IteratorT<INet> net = nets; net.IsValid(); net++) ++fromLast;
+          for (IteratorT<INet> net = nets; net.IsValid(); net++)
+            list.Add(BitKey(pinName.str(), --fromLast), netNames.NetName(net, ContainerT<IBus>()));
           // Leaf pins inside the block may name the bus as a whole.
           if (buses.IsValid()) list.Add(pinName.str(), netNames.NetName(nets, buses));
         }

@@ -204,6 +204,7 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
   // are joined inside.
   std::vector<int> firstOfClass;
   std::vector<int> touched;
+  std::vector<int> bitNets;
   IteratorT<IComp> comps;
   block->GetIterComps(CT_ANY, comps);
   for (; comps.IsValid(); comps++) {
@@ -244,33 +245,39 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
     std::size_t portIndex = 0;
     for (auto port = portPins.GetIterator(); port.IsValid() && portIndex < inner.portBits.size(); port++, ++portIndex) {
       const std::size_t bits = static_cast<std::size_t>(inner.portBits[portIndex]);
-      // The pin's nets that a class of the child joins (-1: another net).
-      std::vector<int> pinNets;
+      // The pin's net on each bit of the port that a class of the child
+      // joins (-1: another net, or none). The pin meets the port from the
+      // last bit: net i of n on bit i + bits - n.
+      bitNets.assign(bits, -1);
+      std::size_t netCount = 0;
       if (port->pin.IsValid() && port->pin->IsConnected()) {
         IteratorT<INet> net;
         port->pin->GetIterNetsConnected(net);
-        for (std::size_t bit = 0; net.IsValid(); net++, ++bit) {
-          const int cls = bit < bits ? inner.portClass[bitBase + bit] : -1;
-          pinNets.push_back(cls >= 0 && inner.classJoins[static_cast<std::size_t>(cls)] ? addNet(net) : -1);
+        for (IteratorT<INet> counted = net; counted.IsValid(); counted++) ++netCount;
+        for (std::size_t at = bits; net.IsValid(); net++, ++at) {
+          if (at < netCount) continue;  // a first net beyond the port's bits
+          const std::size_t bit = at - netCount;
+          const int cls = inner.portClass[bitBase + bit];
+          if (cls >= 0 && inner.classJoins[static_cast<std::size_t>(cls)]) bitNets[bit] = addNet(net);
         }
       }
       int width = 0;
       if (port->pin.IsValid()) port->pin->GetWidth(width);
-      if ((bits > 1 || width > 1) && !pinNets.empty() && pinNets.size() != bits) {
+      if ((bits > 1 || width > 1) && netCount != 0 && netCount != bits) {
         String pinName;
         port->pin->GetName(pinName);
         joins.widthNotes.push_back(
-            CSpiceComp::PinWidthWarning(std::string(comp->LabelView()), pinName.str(), pinNets.size(), bits));
+            CSpiceComp::PinWidthWarning(std::string(comp->LabelView()), pinName.str(), netCount, bits));
       }
-      for (std::size_t bit = 0; bit < bits && bit < pinNets.size(); ++bit) {
+      for (std::size_t bit = 0; bit < bits; ++bit) {
         const int cls = inner.portClass[bitBase + bit];
-        if (cls < 0 || pinNets[bit] < 0) continue;
+        if (cls < 0 || bitNets[bit] < 0) continue;
         int& first = firstOfClass[static_cast<std::size_t>(cls)];
         if (first < 0) {
-          first = pinNets[bit];
+          first = bitNets[bit];
           touched.push_back(cls);
         } else {
-          names.Join(first, pinNets[bit]);
+          names.Join(first, bitNets[bit]);
         }
       }
       bitBase += bits;

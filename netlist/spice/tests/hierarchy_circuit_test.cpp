@@ -458,7 +458,7 @@ std::vector<Case> Cases() {
   };
   cases.push_back({"OneBitPinOnABusPort",
                    [busDivider](DesignBuilder& design) {
-                     // The pin reaches A[1]; A[0] is open.
+                     // The pin reaches the last bit, A[0]; A[1] is open.
                      busDivider(design);
                      DesignBuilder::Block tb = design.AddBlock("tb");
                      tb.Net("P").Net("OUT").Net("GND", true);
@@ -467,13 +467,13 @@ std::vector<Case> Cases() {
                      Resistor(tb, "RL", "1k", "OUT", "GND");
                      Probes(tb, {"OUT"});
                    },
-                   {{"OUT", 1}},
+                   {{"OUT", 0.5}},
                    {},
                    {},
-                   "has 1 nets for the 2 bits of its port: the last bits are not connected"});
+                   "has 1 nets for the 2 bits of its port: the port's first bit is not connected"});
   cases.push_back({"WiderBusPinOnABusPort",
                    [busDivider](DesignBuilder& design) {
-                     // P3 and P2 reach A[1] and A[0]; P1 is left out.
+                     // P2 and P1 reach A[1] and A[0]; P3 is left out.
                      busDivider(design);
                      DesignBuilder::Block tb = design.AddBlock("tb");
                      tb.Net("P3").Net("P2").Net("P1").Net("OUT").Net("GND", true).Bus("B[3:1]", {"P3", "P2", "P1"}, 1);
@@ -483,13 +483,13 @@ std::vector<Case> Cases() {
                      tb.AddInstance("X1", "div2").BusPin("A[1:0]", "B[3:1]").Pin("Y", "OUT");
                      Probes(tb, {"OUT"});
                    },
-                   {{"OUT", 1.5}},
+                   {{"OUT", 2}},
                    {},
                    {},
-                   "has 3 nets for the 2 bits of its port: the last nets are left out"});
+                   "has 3 nets for the 2 bits of its port: the pin's first net is left out"});
   cases.push_back({"BusPinOnAOneBitPort",
                    [](DesignBuilder& design) {
-                     // Port A of half meets the bus's first net, P3.
+                     // Port A of half meets the bus's last net, P2.
                      DesignBuilder::Block half = design.AddBlock("half");
                      half.Net("A").Net("Y").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A").Port("Y", Kelmar::PT_ANALOG, "Y");
                      Resistor(half, "R1", "1k", "A", "Y");
@@ -501,10 +501,31 @@ std::vector<Case> Cases() {
                      Resistor(tb, "RL", "1k", "OUT", "GND");
                      Probes(tb, {"OUT"});
                    },
-                   {{"OUT", 1}},
+                   {{"OUT", 3}},
                    {},
                    {},
-                   "has 2 nets for the 1 bits of its port: the last nets are left out"});
+                   "has 2 nets for the 1 bits of its port: the pin's first net is left out"});
+  cases.push_back({"TwoNetsOnAThreeBitPortMeetItsLastBits",
+                   [](DesignBuilder& design) {
+                     // As a Verilog connection joins them: P1 on A[1], P0 on
+                     // A[0], A[2] open. Y = (6/1k + 0/3k) / (1/1k + 1/3k).
+                     DesignBuilder::Block div = design.AddBlock("div3");
+                     div.Net("A2").Net("A1").Net("A0").Net("Y").Bus("A[2:0]", {"A2", "A1", "A0"});
+                     div.BusPort("A[2:0]", Kelmar::PT_ANALOG, "A[2:0]").Port("Y", Kelmar::PT_ANALOG, "Y");
+                     Resistor(div, "R2", "1k", "A2", "Y");
+                     Resistor(div, "R1", "1k", "A1", "Y");
+                     Resistor(div, "R0", "3k", "A0", "Y");
+                     DesignBuilder::Block tb = design.AddBlock("tb");
+                     tb.Net("P1").Net("P0").Net("OUT").Net("GND", true).Bus("B[1:0]", {"P1", "P0"});
+                     Source(tb, "V1", "6", "P1");
+                     Source(tb, "V0", "0", "P0");
+                     tb.AddInstance("X1", "div3").BusPin("A[2:0]", "B[1:0]").Pin("Y", "OUT");
+                     Probes(tb, {"OUT"});
+                   },
+                   {{"OUT", 4.5}},
+                   {},
+                   {},
+                   "has 2 nets for the 3 bits of its port: the port's first bit is not connected"});
 
   // ---- shunts, aliases and global nets as one union ----
   cases.push_back({"ThreeShuntsToAHub",
