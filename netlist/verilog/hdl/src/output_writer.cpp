@@ -217,6 +217,12 @@ bool CHDLOutputWriter::WriteOutputFiles() {
     CGenaratedFilesContainer::Instance().AddFile(m_outputPath, "", "", "Exported");
     if (m_netlist ? !StageFile(*m_netlist, m_outputPath) : !WriteFile(m_outputPath, netlist)) written = false;
   }
+  // A new folder appears whole or not at all: with a file of it missing,
+  // nothing is put in place (nothing was there before it).
+  if (!written && m_folderStaged) {
+    m_staged.Discard();
+    return false;
+  }
   // Every file made durable at once, then each renamed into place.
   if (!m_staged.Commit()) {
     Report("cannot write " + m_staged.FailedTarget() + ": " + m_staged.Error());

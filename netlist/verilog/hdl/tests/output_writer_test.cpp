@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -229,6 +234,32 @@ TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
   EXPECT_NE(console.find("Cannot open out/stuck.v: not a regular file\n"), std::string::npos) << console;
   EXPECT_TRUE(fs::is_regular_file("out/good.v"));
   EXPECT_TRUE(fs::is_regular_file("out/later.v"));
+}
+
+// A new output folder appears whole or not at all: one of its module files
+// failing (here: larger than the process may write), none is put in place.
+TEST_F(OutputWriter, ANewFolderWithAFileThatCouldNotBeWrittenIsNotMade) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto writer = Writer("out", true);
+    Stream(writer, "small");
+    writer.StreamModuleFile("large", [](const kelmar2hdl::TextSink& sink) { sink(std::string(8192, ' ')); });
+    Stream(writer, "later");
+    ::testing::internal::CaptureStdout();
+    const bool written = writer.WriteOutputFiles();
+    ::testing::internal::GetCapturedStdout();
+    std::size_t left = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(".")) ++left;
+    ::_exit(written ? 1 : fs::exists("out") ? 2 : left != 0 ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 2: a part of the folder was put in place; 3: something was left
 }
 
 TEST_F(OutputWriter, ANetlistThatCannotBeCreatedIsReported) {
