@@ -23,14 +23,36 @@ namespace fs = std::filesystem;
 const fs::path kSource = SKEDRA_SOURCE_DIR;
 
 // The entries under `folder` that are temporary files of a writer.
+bool IsTemporaryName(const std::string& name) {
+  return name.size() > 4 && name[0] == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
 std::vector<std::string> Temporaries(const fs::path& folder) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name[0] == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0)
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (IsTemporaryName(entry.path().filename().string()))
       found.push_back(fs::relative(entry.path(), folder).string());
-  }
   return found;
+}
+
+// The files a run is making: temporaries, and the files of a folder it
+// fills under a temporary name.
+std::size_t FilesBeingMade(const fs::path& folder) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (IsTemporaryName(it->path().filename().string())) {
+      ++count;
+      continue;
+    }
+    for (const auto& part : fs::relative(it->path(), folder))
+      if (IsTemporaryName(part.string())) {
+        ++count;
+        break;
+      }
+  }
+  return count;
 }
 
 // A work folder as the programs find it in a project: an example's files
@@ -195,14 +217,7 @@ TEST_P(StoppedRuns, LeaveNoTemporaryFile) {
   bool writing = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
   while (!writing && !port::HasExited(started) && std::chrono::steady_clock::now() < deadline) {
-    std::error_code error;
-    std::size_t temporaries = 0;
-    for (auto it = fs::recursive_directory_iterator(work, error); it != fs::recursive_directory_iterator();
-         it.increment(error)) {
-      const std::string name = it->path().filename().string();
-      temporaries += name[0] == '.' && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 ? 1 : 0;
-    }
-    writing = temporaries >= run.writing;
+    writing = FilesBeingMade(work) >= run.writing;
     if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (writing) ::kill(started.pid, SIGTERM);
