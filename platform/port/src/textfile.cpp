@@ -162,15 +162,16 @@ bool AtomicFile::Refused(bool exists) {
   // reader). A file whose owner may not write it carries the read-only flag
   // (docs/porting.md) and is not replaced. Either stays as it is.
   exists_ = exists;
-  if (exists && !S_ISREG(existing_.st_mode)) {
-    error_ = kNotARegularFile;
-    return true;
-  }
-  if (exists && (existing_.st_mode & S_IWUSR) == 0) {
-    error_ = kReadOnly;
-    return true;
-  }
-  return false;
+  if (!exists) return false;
+  const char* refusal = RefusalOf(existing_);
+  if (refusal != nullptr) error_ = refusal;
+  return refusal != nullptr;
+}
+
+const char* AtomicFile::RefusalOf(const struct stat& target) {
+  if (!S_ISREG(target.st_mode)) return kNotARegularFile;
+  if ((target.st_mode & S_IWUSR) == 0) return kReadOnly;
+  return nullptr;
 }
 
 void AtomicFile::Create(const char* nameInFolder, mode_t umask) {
@@ -637,10 +638,8 @@ std::string AtomicFileSet::PlaceStaged(Closed& file, std::set<std::string>& sync
   if (!staged->placed) {
     // Judged as a target is when its file is made.
     struct stat st;
-    if (::lstat(file.target.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode)) return AtomicFile::kNotARegularFile;
-      if ((st.st_mode & S_IWUSR) == 0) return AtomicFile::kReadOnly;
-    }
+    if (::lstat(file.target.c_str(), &st) == 0)
+      if (const char* refusal = AtomicFile::RefusalOf(st)) return refusal;
     if (::renameat(file.folder->Fd(), file.temporary.NameInFolder(), AT_FDCWD, file.target.c_str()) != 0)
       return std::strerror(errno);
     synced.insert(FolderOf(file.target));

@@ -95,6 +95,9 @@ class AtomicFile {
   // Judges what stands at the target (existing_ filled when `exists`): true
   // (Error() set) when it is refused.
   bool Refused(bool exists);
+  // Why a file standing at a target is not replaced (not a regular file,
+  // read-only), or null.
+  static const char* RefusalOf(const struct stat& target);
   // Makes the temporary file (fd_ its descriptor, -1 when it could not be
   // made): `nameInFolder` in folder_, or beside the target when null.
   void Create(const char* nameInFolder, mode_t umask);
