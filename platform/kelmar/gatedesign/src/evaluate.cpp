@@ -3,6 +3,7 @@
 // other global nets of its label), the gates are ordered from the inputs on,
 // and each vector is propagated through them.
 #include <kelmar/Kelmar.h>
+#include <kelmar/PinBits.h>
 
 #include <numeric>
 #include <unordered_map>
@@ -56,14 +57,12 @@ class Flattener {
       stack.pop_back();
       std::unordered_map<std::uint32_t, int> nodes;  // by net position
       NameNets(occurrence, nodes);
-      // A pin meets its port from the last bit, bits matching by their
-      // index counted to 0 (as Verilog joins a connection): a pin on more
-      // nets than the port has bits leaves its first nets out, one on fewer
-      // leaves the port's first bits open.
+      // A pin meets its port as the design database says (kelmar/PinBits.h).
       for (const auto& [port, parentNodes] : occurrence.bound) {
         const std::vector<int> own = NodesOf(*port, nodes, occurrence.path);
-        for (std::size_t k = 1; k <= own.size() && k <= parentNodes.size(); ++k)
-          Join(own[own.size() - k], parentNodes[parentNodes.size() - k]);
+        const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(parentNodes.size(), own.size());
+        for (std::size_t bit = meeting.OpenBits(); bit < own.size(); ++bit)
+          Join(own[bit], parentNodes[meeting.NetOfBit(bit)]);
       }
       if (first) TopPorts(occurrence, nodes);
       first = false;

@@ -12,7 +12,7 @@
 //   and the input vectors to try. Every output of it is 0 or 1.
 // - Evaluate: a design's outputs for given inputs, from the design as the
 //   database gives it, with no code of a netlister: a pin meets the port of
-//   its name, bit i of a pin is bit i of that port (both in net order),
+//   its name, their nets meeting from the last bit (kelmar/PinBits.h),
 //   global nets of one label are one net, a net of type ground is 0 and of
 //   type power 1, a net that nothing drives is x.
 #include <cstdint>
