@@ -438,10 +438,26 @@ StopPassedOn::StopPassedOn(long pid) : before_(gChild.exchange(static_cast<pid_t
 
 StopPassedOn::~StopPassedOn() { gChild.store(static_cast<pid_t>(before_)); }
 
-std::thread ThreadWithoutStops(std::function<void()> work) {
+namespace {
+
+sigset_t StopSignals() {
   sigset_t stops;
   sigemptyset(&stops);
   for (int signal : kStopSignals) sigaddset(&stops, signal);
+  return stops;
+}
+
+}  // namespace
+
+StopsHeld::StopsHeld() {
+  const sigset_t stops = StopSignals();
+  ::pthread_sigmask(SIG_BLOCK, &stops, &before_);
+}
+
+StopsHeld::~StopsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+std::thread ThreadWithoutStops(std::function<void()> work) {
+  const sigset_t stops = StopSignals();
   sigset_t before;
   ::pthread_sigmask(SIG_BLOCK, &stops, &before);  // the new thread starts with them blocked
   std::thread thread;

@@ -561,6 +561,7 @@ AtomicFileSet::Closed AtomicFileSet::Kept(AtomicFile& file) {
 }
 
 std::size_t AtomicFileSet::Queue(std::string target) {
+  prepared_ = false;
   CloseOpen();  // renamed in the order the files came
   auto folder = FolderOfTarget(target);
   const mode_t umask = Umask();
@@ -678,6 +679,7 @@ bool AtomicFileSet::CloseOpen() {
 }
 
 AtomicFile& AtomicFileSet::Add(std::string target) {
+  prepared_ = false;
   Finish();
   CloseOpen();
   open_ = std::make_unique<AtomicFile>(std::move(target), *this);
@@ -686,13 +688,15 @@ AtomicFile& AtomicFileSet::Add(std::string target) {
 }
 
 bool AtomicFileSet::Take(AtomicFile& file) {
+  prepared_ = false;
   Finish();
   if (!file.Close(false)) return false;
   Keep(file);
   return true;
 }
 
-bool AtomicFileSet::Commit() {
+bool AtomicFileSet::Prepare() {
+  if (prepared_) return true;
   Finish();
   if (!CloseOpen() || !error_.empty()) {
     Discard();
@@ -755,6 +759,20 @@ bool AtomicFileSet::Commit() {
     Discard();
     return false;
   }
+  prepared_ = true;
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> AtomicFileSet::Prepared() const {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!prepared_) return files;
+  files.reserve(closed_.size());
+  for (const Closed& file : closed_) files.emplace_back(file.temporary.Path(), file.target);
+  return files;
+}
+
+bool AtomicFileSet::Commit(const std::function<void(std::size_t)>& placed) {
+  if (!Prepare()) return false;
   std::set<std::string> folders;
   const TemporaryFolder* lastFolder = nullptr;
   for (std::size_t i = 0; i < closed_.size(); ++i) {
@@ -766,6 +784,7 @@ bool AtomicFileSet::Commit() {
         Discard();
         return false;
       }
+      if (placed) placed(i);
       continue;
     }
     if (AtomicFile::RenameInPlace(file.temporary, file.target, file.folder.get()) != 0) {
@@ -777,6 +796,7 @@ bool AtomicFileSet::Commit() {
     file.temporary.Forget();
     if (!file.folder || file.folder.get() != lastFolder) folders.insert(FolderOf(file.target));
     lastFolder = file.folder.get();
+    if (placed) placed(i);
   }
   closed_.clear();
   // The renames themselves: best effort, the contents are safe already.
@@ -786,6 +806,7 @@ bool AtomicFileSet::Commit() {
 }
 
 void AtomicFileSet::Discard() {
+  prepared_ = false;
   if (writers_) {
     std::vector<Outcome> outcomes;
     writers_->Finish(false, closed_, outcomes);

@@ -25,6 +25,7 @@
 #include "port/temporary_files.h"
 #include "port/textfile.h"
 #include "project_seams.h"
+#include "sk/commit_journal.h"
 #include "sk/errors.h"
 #include "sk/library_config.h"
 #include "sk/load_options.h"
@@ -39,6 +40,8 @@ namespace sk {
 namespace detail {
 BeforeRename beforeRename = nullptr;
 void SetBeforeRenameForTests(BeforeRename step) { beforeRename = step; }
+AfterRename afterRename = nullptr;
+void SetAfterRenameForTests(AfterRename step) { afterRename = step; }
 }  // namespace detail
 
 // --- Records
@@ -747,34 +750,62 @@ void CProjectWriter::Commit() {
     stagedOf.emplace(cpp::ToNativePath(Join(backup.folder, backup.fileName)), &backup.staged);
   }
   if (detail::beforeRename) detail::beforeRename(changes.targets);
-  // The new files, made durable together and renamed as one set.
-  if (!files_->Commit()) {
-    // Targets renamed before the failure get their old content back, new ones go.
-    for (const std::string& target : changes.targets) {
-      if (target == files_->FailedTarget()) break;
-      std::error_code ignored;
-      auto old = stagedOf.find(target);
-      if (old != stagedOf.end())
-        fs::copy_file(old->second->Path(), target, fs::copy_options::overwrite_existing, ignored);
-      else
-        fs::remove(target, ignored);
-    }
+  // The new files, made durable together; then only renames are left.
+  if (!files_->Prepare())
     throw std::runtime_error("cannot write " + files_->FailedTarget() + ": " + files_->Error() + "\n");
-  }
-  for (Changes::Backup& backup : changes.backups) {
-    std::error_code error;
-    PlaceBackup(backup.staged, GetBackupPath(backup.folder, backup.fileName), error);
-    if (error) std::cerr << "Warning: cannot keep the backup of " << Join(backup.folder, backup.fileName) << ": "
-                         << error.message() << "\n";
-    else backup.staged.Forget();
-  }
   // A file of another letter case that this run wrote itself stays (two
   // symbols of one run whose names differ in case only).
   const std::set<std::string> written(changes.targets.begin(), changes.targets.end());
-  for (const std::string& path : changes.removals) {
-    if (written.count(cpp::ToNativePath(path)) != 0) continue;
-    std::error_code ignored;
-    fs::remove(path, ignored);
+  std::vector<std::string> removals;
+  for (const std::string& path : changes.removals)
+    if (written.count(cpp::ToNativePath(path)) == 0) removals.push_back(path);
+  // What the renames are, noted on the disk first: a run killed among them
+  // is completed by the next one, which would otherwise sweep the staged
+  // backups of files already replaced.
+  CCommitJournal journal;
+  for (const auto& [temporary, target] : files_->Prepared()) journal.Rename(temporary, target);
+  for (const Changes::Backup& backup : changes.backups)
+    journal.Rename(backup.staged.Path(), GetBackupPath(backup.folder, backup.fileName));
+  for (const std::string& path : removals) journal.Remove(path);
+  std::size_t steps = 0;
+  const auto stepDone = [&steps](std::size_t) {
+    if (detail::afterRename) detail::afterRename(steps);
+    ++steps;
+  };
+  {
+    // A stop waits until the project holds the whole new generation and
+    // its backups (a fraction of a second for thousands of files).
+    const port::StopsHeld held;
+    journal.Write(projectFolder_);
+    // The new files, renamed as one set.
+    if (!files_->Commit(stepDone)) {
+      // Targets renamed before the failure get their old content back, new ones go.
+      for (const std::string& target : changes.targets) {
+        if (target == files_->FailedTarget()) break;
+        std::error_code ignored;
+        auto old = stagedOf.find(target);
+        if (old != stagedOf.end())
+          fs::copy_file(old->second->Path(), target, fs::copy_options::overwrite_existing, ignored);
+        else
+          fs::remove(target, ignored);
+      }
+      journal.Finish();
+      throw std::runtime_error("cannot write " + files_->FailedTarget() + ": " + files_->Error() + "\n");
+    }
+    for (Changes::Backup& backup : changes.backups) {
+      std::error_code error;
+      PlaceBackup(backup.staged, GetBackupPath(backup.folder, backup.fileName), error);
+      if (error) std::cerr << "Warning: cannot keep the backup of " << Join(backup.folder, backup.fileName) << ": "
+                           << error.message() << "\n";
+      else backup.staged.Forget();
+      stepDone(0);
+    }
+    for (const std::string& path : removals) {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+      stepDone(0);
+    }
+    journal.Finish();
   }
   for (const auto& step : changes.afterCommit) step();
 }
@@ -802,6 +833,7 @@ bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string&
                   bool noTimestamp, bool reservedSheets) {
   try {
     CheckWrittenNames(doc, true);
+    CompleteInterruptedCommits(exportFolder);
     PrepareProjectFolders(exportFolder);
     PreservedSheets preserved;
     bool converted = false;
@@ -820,6 +852,7 @@ bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string&
 bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool /*skipColors*/, bool noTimestamp) {
   try {
     CheckWrittenNames(doc, false);
+    CompleteInterruptedCommits(projectFolder);
     const PreservedSheets none;
     const std::string noOat;
     CProjectWriter writer(projectFolder, doc, false, noTimestamp, none, noOat, false);

@@ -15,6 +15,7 @@
 
 #include "../src/project_seams.h"
 #include "port/temporary_files.h"
+#include "sk/commit_journal.h"
 #include "sk/project.h"
 #include "testkit/test_files.h"
 
@@ -155,6 +156,84 @@ TEST_F(Saver, StopWhileBackupsAreStagedLeavesNoTemporary) {
   EXPECT_EQ(hidden(), std::vector<std::string>{});
   EXPECT_EQ(FilesOf(Here("out")), before);
 }
+
+// A run stopped among the renames of its commit (SIGTERM, or SIGKILL and
+// then the next save's first step) leaves one generation: the project and
+// its backups are those of the same save run to its end, with no file of
+// the run's own left. The run is a copy of this process (fork) that stops
+// itself after the given rename (the new files, then the backups).
+struct StopInCommit {
+  const char* name;
+  int signal;
+  std::size_t step;
+};
+
+class SaverStop : public Saver, public testing::WithParamInterface<StopInCommit> {};
+
+constexpr std::size_t kExtraSymbols = 12;  // with the sheet and and2: 14 files, 28 renames
+
+TEST_P(SaverStop, LeavesOneGenerationAndEveryBackup) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  CLibrary* library = doc.FindLibrary(doc.GetPrimaryLibraryName());
+  ASSERT_NE(library, nullptr);
+  for (std::size_t i = 0; i < kExtraSymbols; ++i) {
+    auto symbol = std::make_shared<CSymbol>();
+    std::string error;
+    ASSERT_TRUE(LoadSymbolFile((kData / "roundtrip/sym/and2.1").string(), 0, *symbol, error)) << error;
+    auto cell = std::make_shared<CCell>("gate" + std::to_string(i));
+    cell->SetSymbol(1, symbol);
+    library->AddCell(cell, cell->GetName());
+  }
+  ASSERT_TRUE(Save("out", doc, true)) << errors;
+  ASSERT_TRUE(Save("out", doc, true)) << errors;  // backups in bac
+  // The generation on the disk differs from the one the save writes.
+  for (const auto& entry : fs::recursive_directory_iterator("out"))
+    if (entry.is_regular_file() && entry.path().parent_path().filename() != "bac")
+      WriteWholeFile(entry.path(), ReadWholeFile(entry.path()) + "edited by hand\r\n");
+  fs::copy("out", "whole", fs::copy_options::recursive);
+  ASSERT_TRUE(Save("whole", doc, true)) << errors;
+  const auto expected = FilesOf(Here("whole"));
+
+  static std::size_t stopAt = 0;
+  static int stopWith = 0;
+  stopAt = GetParam().step;
+  stopWith = GetParam().signal;
+  const pid_t run = ::fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    port::RemoveTemporariesWhenStopped();
+    detail::SetAfterRenameForTests([](std::size_t step) {
+      if (step == stopAt) ::raise(stopWith);
+    });
+    SaveDocument(Here("out"), doc, "", false, true, false);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal);
+  if (GetParam().signal == SIGKILL) {
+    testing::internal::CaptureStderr();
+    CompleteInterruptedCommits(Here("out"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("has been completed"), std::string::npos);
+  }
+  EXPECT_EQ(FilesOf(Here("out")), expected);
+  // And the next save over it finds nothing of the stopped one.
+  ASSERT_TRUE(Save("out", doc, true)) << errors;
+  EXPECT_EQ(errors, "");
+}
+
+const StopInCommit kStopsInCommit[] = {
+    {"TermAtFirstRename", SIGTERM, 0},    {"TermHalfWayThroughTheFiles", SIGTERM, 7},
+    {"TermAtLastFile", SIGTERM, 13},      {"TermAmongTheBackups", SIGTERM, 20},
+    {"KillAtFirstRename", SIGKILL, 0},    {"KillHalfWayThroughTheFiles", SIGKILL, 7},
+    {"KillAtLastFile", SIGKILL, 13},      {"KillAtFirstBackup", SIGKILL, 14},
+    {"KillAmongTheBackups", SIGKILL, 20}, {"KillAtLastBackup", SIGKILL, 27},
+};
+INSTANTIATE_TEST_SUITE_P(Renames, SaverStop, testing::ValuesIn(kStopsInCommit),
+                         [](const testing::TestParamInfo<StopInCommit>& info) { return info.param.name; });
 
 // A source that does not exist is an error, and nothing is made.
 TEST_F(Saver, CopyOfAMissingProjectFails) {

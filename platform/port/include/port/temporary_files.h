@@ -11,6 +11,7 @@
 // allocates or locks. Files may be made on several threads: the handler
 // waits for those being made on other threads before it removes the files,
 // and none is begun after.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -151,6 +152,22 @@ class StopPassedOn {
 // this one makes (the handler waits for them instead). Throws as
 // std::thread does when no thread can be made.
 std::thread ThreadWithoutStops(std::function<void()> work);
+
+// While one lives, SIGTERM, SIGINT and SIGHUP wait on the thread that made
+// it (the run's other threads, made by ThreadWithoutStops, never take them):
+// steps that must not be cut in two, as the renames that put a set of files
+// and their backups in place, run whole, and a stop that came meanwhile acts
+// once it is destroyed.
+class StopsHeld {
+ public:
+  StopsHeld();
+  ~StopsHeld();
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // Makes SIGTERM, SIGINT and SIGHUP remove every listed temporary file and
 // then end the process as the signal would have (its default action, the

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "port/temporary_files.h"
@@ -191,11 +193,20 @@ class AtomicFileSet {
   // Discard.
   const Outcome& QueuedOutcome(std::size_t number) const;
 
+  // Ends, closes and syncs every file of the set, so that only the renames
+  // are left for Commit (which does this itself when it was not done): a
+  // caller may note what is about to be renamed (Prepared()) first. False as
+  // Commit is, the set discarded.
+  bool Prepare();
+  // The temporary file and the target of every file Prepare made ready, in
+  // the order Commit renames them.
+  std::vector<std::pair<std::string, std::string>> Prepared() const;
   // False at the first failure (a write, a close, the sync or a rename):
   // FailedTarget() and Error() say where and why; targets renamed before it
   // hold their new content, the others are untouched and every temporary
-  // file left is removed.
-  bool Commit();
+  // file left is removed. `placed`, when given, is called after each file
+  // is put in place with its number in the set.
+  bool Commit(const std::function<void(std::size_t)>& placed = {});
   void Discard();
   std::size_t Size() const { return closed_.size() + (open_ ? 1 : 0); }
   const std::string& FailedTarget() const { return failedTarget_; }
@@ -247,6 +258,7 @@ class AtomicFileSet {
   std::vector<Outcome> outcomes_;     // of the queued files, by number
   std::string failedTarget_;
   std::string error_;
+  bool prepared_ = false;  // closed and synced: only the renames are left
 };
 
 // Writes a whole file through AtomicFile.

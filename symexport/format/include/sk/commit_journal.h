@@ -1,0 +1,56 @@
+#pragma once
+// The journal of a project save's commit. Written and synced before the
+// first rename, it lists the renames and removals that put one generation of
+// the project's files in place: the new files over their targets, the staged
+// backups (links to the old files) into "bac", then the files that go. A
+// save cut off among them (SIGKILL, a crash) leaves its journal in the
+// project folder, and the next save of the project finishes that commit
+// before it writes anything (CompleteInterruptedCommits): the project holds
+// one generation again, and the staged backup of every replaced file is put
+// in place instead of being swept later as a stale temporary file.
+//
+// A journal is locked (flock) by its run while it lives; one that is still
+// locked belongs to a live run and is left alone. Only what a journal names
+// is touched: a rename whose target is no longer the file that stood there
+// when the journal was written is not made, a file to remove that is no
+// longer the one noted stays.
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+class CCommitJournal {
+ public:
+  CCommitJournal() = default;
+  // Leaves a written journal that was not finished in place for the next
+  // save (its run ends without completing or rolling back the commit).
+  ~CCommitJournal();
+  CCommitJournal(const CCommitJournal&) = delete;
+  CCommitJournal& operator=(const CCommitJournal&) = delete;
+
+  // A file `from` to be renamed to `to` (what stands at `to` now is noted).
+  void Rename(const std::string& from, const std::string& to);
+  // A file to be removed once the renames are made (the file is noted).
+  void Remove(const std::string& path);
+  // Writes the journal into `projectFolder`, synced to the disk, and holds
+  // it locked; throws std::runtime_error when it cannot be written.
+  void Write(const std::string& projectFolder);
+  // The commit is complete or undone: the journal is removed.
+  void Finish();
+
+  // The file name prefix of a journal.
+  static constexpr const char* kPrefix = ".symexport-commit.";
+
+ private:
+  std::string records_;
+  std::set<std::string> targets_;  // of the renames noted
+  std::string path_;
+  int fd_ = -1;
+};
+
+// Finishes the commits that a killed save left journals of in the project
+// folder (those no live run holds), as described above.
+void CompleteInterruptedCommits(const std::string& projectFolder);
+
+}  // namespace sk

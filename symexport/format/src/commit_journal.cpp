@@ -1,0 +1,207 @@
+// The journal of a project save's commit, and the completion of commits
+// that a killed save left behind.
+#include "sk/commit_journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
+#include "cpp/path.h"
+
+namespace sk {
+
+namespace {
+
+// A record is its kind ('R' a rename, 'D' a removal, 'E' the end) and its
+// fields, each ended by a NUL byte (a path may hold any other byte).
+constexpr char kRename = 'R';
+constexpr char kRemove = 'D';
+constexpr char kEnd = 'E';
+constexpr const char* kAbsent = "-";  // nothing stood at the target
+constexpr const char* kAny = "*";     // a target renamed over twice in one commit
+
+// What stands at `path`, as "<device>:<inode>", or kAbsent.
+std::string Identity(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return kAbsent;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The fields of the records in `text`; false when the journal is cut short
+// (its run was killed while writing it, before any rename) or not one.
+struct Record {
+  char kind;
+  std::vector<std::string_view> fields;
+};
+bool ParseJournal(std::string_view text, std::vector<Record>& records) {
+  while (!text.empty()) {
+    Record record{text.front(), {}};
+    text.remove_prefix(1);
+    const std::size_t count = record.kind == kRename ? 3 : record.kind == kRemove ? 2 : 0;
+    if (record.kind == kEnd) return text.empty();
+    if (count == 0) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto end = text.find('\0');
+      if (end == std::string_view::npos) return false;
+      record.fields.push_back(text.substr(0, end));
+      text.remove_prefix(end + 1);
+    }
+    records.push_back(std::move(record));
+  }
+  return false;
+}
+
+// Makes the renames and removals of a complete journal.
+void Replay(const std::vector<Record>& records) {
+  std::set<std::string> folders;
+  for (const Record& record : records) {
+    const std::string first(record.fields[0]);
+    if (record.kind == kRename) {
+      const std::string to(record.fields[1]);
+      if (!Exists(first)) continue;  // renamed before the run was killed
+      if (record.fields[2] != kAny && Identity(to) != record.fields[2]) continue;  // changed since
+      if (::rename(first.c_str(), to.c_str()) != 0) continue;
+      // Both names were links to one file (the rename did nothing): the
+      // staged one is the journal's own.
+      if (Exists(first) && Identity(first) == Identity(to)) ::unlink(first.c_str());
+      folders.insert(FolderOf(to));
+    } else if (Identity(first) == record.fields[1]) {
+      ::unlink(first.c_str());
+      folders.insert(FolderOf(first));
+    }
+  }
+  for (const std::string& folder : folders) SyncFolder(folder);
+}
+
+// Finishes the commit of one journal unless its run is alive.
+void Complete(const std::string& projectFolder, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  struct stat now;
+  // Only this user's own journal, not held by a live run, and still there.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+      ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::lstat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino ||
+      now.st_dev != st.st_dev) {
+    ::close(fd);
+    return;
+  }
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  std::vector<Record> records;
+  if (ParseJournal(text, records)) {
+    Replay(records);
+    std::cerr << "Warning: the save into " << projectFolder
+              << " that was cut off has been completed from its journal\n";
+  }
+  ::unlink(path.c_str());
+  SyncFolder(projectFolder);
+  ::close(fd);
+}
+
+}  // namespace
+
+CCommitJournal::~CCommitJournal() {
+  if (fd_ >= 0) ::close(fd_);  // the lock goes; the journal stays for the next save
+}
+
+void CCommitJournal::Rename(const std::string& from, const std::string& to) {
+  records_ += kRename;
+  records_ += from;
+  records_ += '\0';
+  records_ += to;
+  records_ += '\0';
+  records_ += targets_.insert(to).second ? Identity(to) : kAny;
+  records_ += '\0';
+}
+
+void CCommitJournal::Remove(const std::string& path) {
+  records_ += kRemove;
+  records_ += path;
+  records_ += '\0';
+  records_ += Identity(path);
+  records_ += '\0';
+}
+
+void CCommitJournal::Write(const std::string& projectFolder) {
+  records_ += kEnd;
+  path_ = cpp::ToNativePath(cpp::Path(projectFolder) / (kPrefix + std::to_string(::getpid())));
+  const auto fail = [&](int errnum) {
+    if (fd_ >= 0) {
+      ::unlink(path_.c_str());
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return std::runtime_error("cannot write " + path_ + ": " + std::strerror(errnum) + "\n");
+  };
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd_ < 0) throw fail(errno);
+  if (::flock(fd_, LOCK_EX) != 0 || !WriteAll(fd_, records_) || ::fsync(fd_) != 0) throw fail(errno);
+  SyncFolder(FolderOf(path_));
+}
+
+void CCommitJournal::Finish() {
+  if (fd_ < 0) return;
+  ::unlink(path_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void CompleteInterruptedCommits(const std::string& projectFolder) {
+  const std::string folder = cpp::ToNativePath(cpp::Path(projectFolder));
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> journals;
+  const std::string_view prefix(CCommitJournal::kPrefix);
+  while (const dirent* entry = ::readdir(dir))
+    if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix)
+      journals.push_back(folder + "/" + entry->d_name);
+  ::closedir(dir);
+  for (const std::string& journal : journals) Complete(folder, journal);
+}
+
+}  // namespace sk
