@@ -40,7 +40,7 @@ TEST_P(StandardRequest, VersionGivesTheSuitesVersion) {
 }
 
 const ProgramRow kPrograms[] = {
-    {"simwire", "Usage:  wirebench <switches>"},
+    {"simwire", "Usage:  simwire <switches>"},
     {"netlister", "Usage: "},
     {"verinet", "Kelmar to Verilog Netlister"},
     {"wirebench", "Usage: wirebench"},

@@ -13,14 +13,16 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // Exit codes of a run.
 constexpr int kExitDone = 0;
 constexpr int kExitConfiguration = 1;  // no configuration file, or a name in both parameter lists
-// No netlist written: no design name, the design missing, not openable or
-// without testbench, or a result file that could not be written.
+// No netlist written: an unknown "--" word, no design name, the design
+// missing, not openable or without testbench, or a result file that could
+// not be written.
 constexpr int kExitNoNetlist = 2;
 
 // The database every run opens, relative to the current folder.
@@ -70,6 +72,14 @@ int RunSpiceNetlister(int argc, const char* const* argv) {
   if (const std::optional<int> answered =
           port::AnswerStandardRequest(argc, argv, "simwire", [] { SpiceSettings::PrintUsage(); }))
     return *answered;
+  // Switches are single characters: a word of the long form other than the
+  // two standard requests is a mistyped switch, not a run of letters.
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && std::string_view(argv[i]).starts_with("--")) {
+      std::fprintf(stderr, "simwire: unknown option '%s'\n", argv[i]);
+      return kExitNoNetlist;
+    }
+  }
   if (settings.CheckHelpRequest(argc, argv)) return kExitDone;
 
   std::string designName;

@@ -20,7 +20,13 @@ void CSpiceGen::WriteBlockComponents(const CSpiceBlock& block) {
 }
 
 void CSpiceGen::NoteSkippedComponent(const CSpiceComp& comp) {
-  const std::string note = "*Note : Skipping Component " + comp.GetLabel();
+  std::string note = "*Note : Skipping Component " + comp.GetLabel();
+  // A block instance at a stop level is a subcircuit call only through its
+  // PREFIX: without one, a part of the circuit is missing, which the user
+  // must hear of.
+  if (comp.GetKind() == CSpiceComp::kStopLevelInstance && comp.GetInstanceName().empty())
+    note = "*Warning: Skipping Component " + comp.GetLabel() + (comp.GetName().empty() ? "" : " of " + comp.GetName()) +
+           ": an instance at a stop level needs a PREFIX attribute for its element name";
   std::cout << note << "\n";
   netlist << note << "\n";
 }

@@ -209,7 +209,10 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
     return;
   }
   for (std::size_t position = 0; position < positions.size(); ++position) {
-    if (!positions[position].connected) AddNote("* Pin  is not connected");
-    writeNode(positions[position], position, false);
+    // One note a pin, also when several bits of a bus pin are open.
+    const PinConnection& record = positions[position];
+    if (!record.connected && (position == 0 || positions[position - 1].connected || positions[position - 1].pin != record.pin))
+      AddNote("* Pin " + comp.GetInstanceName() + "." + record.pin + " is not connected");
+    writeNode(record, position, false);
   }
 }

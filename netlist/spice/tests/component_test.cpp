@@ -211,13 +211,15 @@ TEST_F(WriteComponent, ProbesGeneratorsAndSkippedComponents) {
   // A component without attributes but with pins is written like any other.
   EXPECT_EQ(Written(),
             "* voltage probe on node :  2 N0\n"
-            "* Pin  is not connected\n"
+            "* Pin P1.2 is not connected\n"
             "R9 1 one\n"
-            "*Note : Skipping Component U7\n"
+            "*Warning: Skipping Component U7: an instance at a stop level needs a PREFIX attribute for its element "
+            "name\n"
             "R2 1  0\n"
             "*Warning: No Value For R2.Defaulting  to 0\n");
   EXPECT_EQ(console_,
-            "* Pin  is not connected\n*Note : Skipping Component U7\n*Warning: No Value For R2.Defaulting  to 0\n");
+            "* Pin P1.2 is not connected\n*Warning: Skipping Component U7: an instance at a stop level needs a PREFIX "
+            "attribute for its element name\n*Warning: No Value For R2.Defaulting  to 0\n");
   EXPECT_EQ(gen_.probeVariables, (CSpiceGen::StringMap{{"V(2)", "0"}}));
   ASSERT_EQ(gen_.generatorRecords.count(".TRAN"), 1u);
   EXPECT_EQ(gen_.generatorRecords[".TRAN"]->GetInstanceName(), "G1");

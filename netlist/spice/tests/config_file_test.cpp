@@ -172,14 +172,13 @@ TEST_F(ConfigFile, DefaultFileUnderKrnHome) {
   EXPECT_EQ(gen.elements, "R");
 
   // Without KRN_HOME: the standard folder above the program's own folder
-  // (the build folder, which has none).
+  // (the build folder, where the build puts the commented file).
   ::unsetenv("KRN_HOME");
   SpiceSettings without;
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(without.ReadConfigurationFile());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error: No Configuration File Found " + fs::canonical(SKEDRA_BIN_DIR).parent_path().string() +
-                "/standard/wirebench.cfg\n");
+  EXPECT_FALSE(without.ReadConfigurationFile());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(without.configFile, fs::canonical(SKEDRA_BIN_DIR).parent_path().string() + "/standard/wirebench.cfg");
   if (old) ::setenv("KRN_HOME", saved.c_str(), 1);
 }
 

@@ -163,20 +163,51 @@ TEST_F(Simwire, ConfigurationFailuresEndWithOne) {
   EXPECT_EQ(noTestbench.exitCode, 2);
   EXPECT_EQ(noTestbench.out, "Testbench does not exist \n");
 
-  // Without -k the file comes from $KRN_HOME/standard; with KRN_HOME unset,
-  // from the standard folder of the installation the program lies in (the
-  // build folder has none), and the message names it.
+  // Without -k the file comes from $KRN_HOME/standard, and the message names it.
+  fs::create_directories(folder_ + "/empty_home");
+  ::setenv("KRN_HOME", (folder_ + "/empty_home").c_str(), 1);
+  const Run noSite = Start({"tb"});
   ::unsetenv("KRN_HOME");
-  const Run unset = Start({"tb"});
-  EXPECT_EQ(unset.exitCode, 1);
-  EXPECT_EQ(unset.out, "Error: No Configuration File Found " +
-                           fs::canonical(SKEDRA_BIN_DIR).parent_path().string() + "/standard/wirebench.cfg\n");
+  EXPECT_EQ(noSite.exitCode, 1);
+  EXPECT_EQ(noSite.out, "Error: No Configuration File Found " + folder_ + "/empty_home/standard/wirebench.cfg\n");
 
   WriteConfig("both.cfg", "UPARNAMS L W\nPPARNAMS W AS\n");
   const Run both = Start({"-kboth.cfg", "tb"});
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.out,
             "Error: The same attribute is listed in both UPARNAMS and PPARNAMS keys in configuration file:\nW\n");
+}
+
+// The build's programs find the commented configuration file beside them,
+// in the standard folder above bin, as an installation's do: the example RC
+// filter is netlisted with no KRN_HOME.
+TEST_F(Simwire, TheBuildsOwnConfigurationWithoutKrnHome) {
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples/rc_flat/database", folder_ + "/database");
+  ::unsetenv("KRN_HOME");
+  const Run run = Start({"rc_tb"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  const std::string standard = fs::canonical(SKEDRA_BIN_DIR).parent_path().string() + "/standard/wirebench.cfg";
+  EXPECT_EQ(ReadWholeFile(standard), ReadWholeFile(SKEDRA_SOURCE_DIR "/netlist/spice/data/wirebench.cfg"));
+  const std::string netlist = ReadWholeFile(folder_ + "/rc_tb.cir");
+  EXPECT_NE(netlist.find("* ConfigFile:  " + standard + "\n"), std::string::npos) << netlist;
+  EXPECT_NE(netlist.find("\nR1 1 2 "), std::string::npos) << netlist;
+}
+
+// Switches are single characters: a word of the long form other than
+// --help and --version is refused, not read as a run of switch letters
+// (--verbose was -v -e -r -b -o, a Dracula wirelist with exit 0).
+TEST_F(Simwire, LongFormWordsAreRefused) {
+  WriteDesign();
+  WriteConfig("site.cfg", "| site\n");
+  for (const char* word : {"--verbose", "--", "--HELP", "--hierarchical"}) {
+    SCOPED_TRACE(word);
+    const Run run = Start({"-ksite.cfg", word, "tb"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("simwire: unknown option '") + word + "'\n");
+    EXPECT_FALSE(fs::exists(folder_ + "/tb.cir"));
+  }
+  EXPECT_EQ(Start({"-ksite.cfg", "-verbose", "tb"}).exitCode, 0);  // one dash: the letters, as ever
 }
 
 // A netlist that cannot be created (its folder is a plain file) is a run

@@ -101,7 +101,7 @@ TEST_F(PinOrder, CallsListTheirNodesInPortOrder) {
   // B has no pin on U3: a fresh node, with the usual note; Z names no port.
   const std::regex third(R"(\nXU3 C3 A3 N\d+ tri\n)");
   EXPECT_TRUE(std::regex_search(netlist, third)) << netlist;
-  EXPECT_NE(netlist.find("* Pin  is not connected\n"), std::string::npos) << netlist;
+  EXPECT_NE(netlist.find("* Pin XU3.B is not connected\n"), std::string::npos) << netlist;
   EXPECT_NE(netlist.find("*Warning: Pin U3.Z names no port of tri: not connected\n"), std::string::npos) << netlist;
   EXPECT_NE(netlist.find("\nXU4 A1 B1 C1 tri\n"), std::string::npos) << netlist;
 }

@@ -123,7 +123,13 @@ TEST_F(PinNodes, UnconnectedAndMissingPins) {
   gen_.pendingNotes.clear();
   CSpiceComp listed = Comp("U2", {}, {{"1", Net("A")}, {"2", Net("", false)}});
   EXPECT_EQ(Nodes(listed), " 5 N1");
-  EXPECT_EQ(gen_.pendingNotes, (std::vector<std::string>{"* Pin  is not connected"}));
+  EXPECT_EQ(gen_.pendingNotes, (std::vector<std::string>{"* Pin U2.2 is not connected"}));
+  // The open first bits of a bus pin (a pin narrower than its port): one note
+  // that names the pin.
+  gen_.pendingNotes.clear();
+  CSpiceComp call = Comp("X3", {}, {{"A[2:0]", Net("", false)}, {"A[2:0]", Net("", false)}, {"A[2:0]", Net("A")}});
+  EXPECT_EQ(Nodes(call), " N2 N3 5");
+  EXPECT_EQ(gen_.pendingNotes, (std::vector<std::string>{"* Pin X3.A[2:0] is not connected"}));
 }
 
 TEST_F(PinNodes, GroupsOfNodeListsAndBusRanges) {

@@ -302,7 +302,9 @@ class CSpiceGen {
   // attributes, pins nor child block, or without an element name, gives a
   // note (NoteSkippedComponent) instead.
   void WriteBlockComponents(const CSpiceBlock& block);
-  // "*Note : Skipping Component <label>" on the console and in the netlist.
+  // "*Note : Skipping Component <label>" on the console and in the netlist;
+  // for a stop-level instance without PREFIX a warning that names its symbol
+  // and level.
   void NoteSkippedComponent(const CSpiceComp& comp);
 
   // Component writing (component.cpp): the element line of one component, a
