@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "attributes.h"
+#include "kelmar/PinBits.h"
 #include "kelmar/Queries.h"
 #include "modelmap/digits.h"
 #include "port/text.h"
@@ -90,6 +91,11 @@ int WidthOf(const std::optional<std::vector<NameElement>>& elements) {
 // The number of bits of a name expression; 0 when it does not parse.
 int ExpressionWidth(std::string_view text) { return WidthOf(ParseNameExpression(text)); }
 
+// "1 net", "3 nets".
+std::string Counted(std::size_t count, const char* what) {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 bool IsFinished(const NameElement& element, long index) { return element.step == 0 || index == element.last; }
 
 std::string LabelOf(const Kelmar::INet& net) {
@@ -113,6 +119,15 @@ std::string FirstNetLabel(const Kelmar::ContainerT<Kelmar::IPin>& pin) {
 }
 
 }  // namespace
+
+std::string VHDLgen::ShownName(const std::string& name) {
+  std::string shown;
+  for (const char c : name) {
+    if (c == kShadowMark) continue;
+    shown += c == '\x02' ? '[' : c == '\x03' ? ']' : c == '\x04' ? '(' : c == '\x05' ? ')' : c;
+  }
+  return shown;
+}
 
 std::string VHDLgen::PinSliceName(const Pin& pin) {
   Kelmar::IteratorT<Kelmar::INet> nets;
@@ -231,7 +246,10 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   const bool onBus = buses.IsValid();
   std::optional<std::string> actual;
   if (nets.IsValid()) {
-    actual = formalWidth > 1 ? PinSliceName(pin) : TableName(**nets);
+    // A one-bit formal on several nets meets the last of them, so all are listed.
+    Kelmar::IteratorT<Kelmar::INet> second = nets;
+    ++second;
+    actual = formalWidth > 1 || second.IsValid() ? PinSliceName(pin) : TableName(**nets);
     if (copy.isArray && onBus) {
       // The copies step through the bus; a bus whose members another bus names steps through that one's bits.
       Kelmar::IteratorT<Kelmar::IBus> naming;
@@ -244,12 +262,20 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
   if (actual) parsedActual = ParseNameExpression(*actual);
   const int actualWidth = WidthOf(parsedActual);
   if (formalWidth == 0) return true;
-  if (actualWidth != 0 && (copy.isArray ? actualWidth % formalWidth != 0 : actualWidth != formalWidth)) {
-    PrintMessage(kMsgWidthMismatch, {formal, formalWidth, *actual, actualWidth, LabelOf(*comp)});
+  if (copy.isArray && actualWidth != 0 && actualWidth % formalWidth != 0) {
+    PrintMessage(kMsgWidthMismatch, {ShownName(formal), formalWidth, ShownName(*actual), actualWidth, LabelOf(*comp)});
     return false;
   }
+  // A pin meets its port from the last bit (kelmar/PinBits.h): on more nets
+  // than the formal has bits its first nets are left out, on fewer the
+  // formal's first bits are open. The copies of an array share out the nets.
+  const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(
+      static_cast<std::size_t>(actualWidth), static_cast<std::size_t>(copy.isArray ? actualWidth : formalWidth));
+  if (meeting.Mismatched())
+    PrintMessage(kMsgPinWidthMismatch, {pinName, instancePath, LabelOf(*comp), Counted(meeting.nets, "net"),
+                                        Counted(meeting.bits, "bit"), Kelmar::UnmetPartText(meeting)});
   // A connected pin whose net name gives no bits is left unconnected, and says so.
-  if (actual && actualWidth == 0) PrintMessage(kMsgActualWithoutBits, {*actual, pinName, LabelOf(*comp)});
+  if (actual && actualWidth == 0) PrintMessage(kMsgActualWithoutBits, {ShownName(*actual), pinName, LabelOf(*comp)});
 
   const std::vector<NameElement>& formals = *parsedFormal;  // it parsed: its width is not 0
   std::vector<NameElement> actuals;
@@ -268,6 +294,16 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
     }
   }
   actualIndices[formal] = actualIndex;
+  // Steps the actual on by one bit.
+  const auto nextActualBit = [&](std::size_t& at, long& index, bool formalFinished) {
+    const NameElement& a = actuals[at];
+    const bool finished = IsFinished(a, index);
+    if (!finished && (!copy.isArray || !formalFinished)) index += a.step;
+    if (finished && ++at < actuals.size()) index = actuals[at].first;
+  };
+  for (std::size_t skipped = 0; skipped < meeting.LeftOutNets() && actualAt < actuals.size(); ++skipped)
+    nextActualBit(actualAt, actualIndex, false);
+  std::size_t openBits = meeting.OpenBits();
 
   const auto inoutPin = [&] {
     NetKind kind = kSignal;
@@ -327,7 +363,9 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
       }
     }
 
-    const NameElement* a = actualAt < actuals.size() ? &actuals[actualAt] : nullptr;
+    const bool open = openBits > 0;
+    if (open) --openBits;
+    const NameElement* a = !open && actualAt < actuals.size() ? &actuals[actualAt] : nullptr;
     if (associate) {
       text += " => ";
       if (a && a->step != 0) {
@@ -353,11 +391,9 @@ bool VHDLgen::AddPinAssociations(const Comp& comp, const Pin& pin, const Instanc
       if (!key.empty()) portMapLines[key] = text;
     }
 
-    const bool actualFinished = !a || IsFinished(*a, actualIndex);
     if (!formalFinished) formalIndex += f.step;
-    if (a && !actualFinished && (!copy.isArray || !formalFinished)) actualIndex += a->step;
+    if (a) nextActualBit(actualAt, actualIndex, formalFinished);
     if (formalFinished && ++formalAt < formals.size()) formalIndex = formals[formalAt].first;
-    if (a && actualFinished && ++actualAt < actuals.size()) actualIndex = actuals[actualAt].first;
     actualIndices[formal] = actualIndex;
   }
   return true;

@@ -92,6 +92,8 @@ constexpr StoredMessage kMessages[] = {
     {kMsgGlobalPortJoinedElsewhere,
      "Error: block %s: INOUT port %s is on the global net %s, but instance %s\\%s wires it to the net %s; VHDL "
      "cannot join them both ways, so what drives %s would not reach %s.\n"},
+    {kMsgPinWidthMismatch,
+     "Warning: pin %s of instance %s\\%s has %s for the %s of its port; they meet from the last bit: %s.\n"},
     {kMsgNotGeneratedFile,
      "Error: %s was not written by the netlister (it lacks the generated header); it is left as it is.\n"},
 };

@@ -1,12 +1,14 @@
 // Port clauses: of an entity (the block's port components, which also become
 // the block's port records, with the VHDL attributes they carry) and of a
 // component declaration (the component's pins, or the ports of its model).
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <sstream>
 
 #include "attributes.h"
+#include "kelmar/PinBits.h"
 #include "kelmar/Queries.h"
 #include "port/text.h"
 #include "vhdlams/VHDLgen.h"
@@ -166,12 +168,13 @@ std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
   if (!buses.IsValid()) {
     // A range no vector can index on plain nets (a one-bit port
     // P[1000000000:1000000000] on net n), or no range on a list of nets
-    // (P on nets a, b): as wide as its nets, n-1 down to 0.
+    // (P on nets a, b): as wide as its nets, n-1 down to 0. On no net at
+    // all such a range is one bit: it costs nothing by what it claims.
     std::int64_t count = 0;
     Kelmar::IteratorT<Kelmar::INet> nets;
     for (port.GetIterNetsConnected(nets); nets.IsValid(); ++nets) ++count;
     if (open == std::string::npos) return count > 1 ? name + "[" + std::to_string(count - 1) + ":0]" : name;
-    if (count == 0) return name;
+    count = std::max<std::int64_t>(count, 1);
     const char close = name[open] == '[' ? ']' : ')';
     return name.substr(0, open + 1) + std::to_string(count - 1) + ":0" + close;
   }
@@ -578,11 +581,14 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         std::string connected;
         Kelmar::IteratorT<Kelmar::INet> second = nets;
         if (second.IsValid()) ++second;
-        // A port with an index on a bus is the bus, one bit wide or more.
-        if ((VectorValueCount(p) > 1 || p.find_first_of("[(") != std::string::npos) && buses.IsValid()) {
+        // A port with an index on a bus of its width is the bus, one bit
+        // wide or more; on a bus of another width it meets the bus's
+        // members bit by bit, as a port that lists them.
+        const bool ranged = VectorValueCount(p) > 1 || p.find_first_of("[(") != std::string::npos;
+        if (ranged && buses.IsValid() && VectorValueCount(p) == static_cast<int>(globalAt.size())) {
           connected = DeclaredBusLabel(*buses);
           portBus = IndexOf(**buses);
-        } else if ((second.IsValid() || (nets.IsValid() && VectorValueCount(p) > 1)) &&
+        } else if ((second.IsValid() || (nets.IsValid() && VectorValueCount(p) > 1) || buses.IsValid()) &&
                    p.find_first_of("[(") != std::string::npos) {
           // A bus port that lists its nets (one net of a wider port too): bit
           // by bit, each net as it is declared.
@@ -671,19 +677,17 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           if (source.portComp->GetParentBlock(self) && self.IsValid()) self->GetName(blockName);
           PrintMessage(kMsgListPortOneWay, {blockName.str(), portName});
         }
-        // The nets meet the port's bits from the last, as a pin meets its
-        // port: more nets than bits leave the first nets out, fewer leave
-        // the first bits to no net.
+        // The nets meet the port's bits as a pin meets its port (kelmar/PinBits.h).
         const ParsedRange range = ParseRange(LegalizeVhdlName(portName).range);
         const int step = range.direction == kDownto ? -1 : 1;
         const std::string element = record.vhdlName + "(";
         const std::string base = portName.substr(0, portName.find_first_of("[("));
-        const std::int64_t width = range.direction == kNoDirection ? 0 : std::abs(range.left - range.right) + 1;
-        const std::int64_t skipped = static_cast<std::int64_t>(listedNets.size()) - width;
+        const std::int64_t width = range.direction == kNoDirection ? 0 : std::abs(std::int64_t{range.left} - range.right) + 1;
+        const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(listedNets.size(), static_cast<std::size_t>(width));
         for (std::size_t k = 0; k < listedNets.size(); ++k) {
-          const std::int64_t position = static_cast<std::int64_t>(k) - skipped;
-          if (position < 0) continue;
-          const std::string index = std::to_string(range.left + step * position);
+          const std::size_t position = meeting.BitOfNet(k);
+          if (position == Kelmar::PinBits::npos) continue;
+          const std::string index = std::to_string(range.left + step * static_cast<std::int64_t>(position));
           // A net named like the very bit it is on (P[1] on bit 1 of P[1:0]) is that bit.
           const std::string& net = listedNets[k];
           if (net == base + "[" + index + "]" || net == base + "(" + index + ")") continue;

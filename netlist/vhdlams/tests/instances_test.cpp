@@ -36,8 +36,17 @@ const char kDesign[] = R"json({"blocks": [
    "nets": ["N2", "N1", "N0"],
    "buses": [{"label": "N[2:0]", "nets": ["N2", "N1", "N0"]}],
    "components": [
-     {"label": "W1", "name": "wide.1", "pins": [{"name": "w[3:0]", "type": "input", "bus": "N[2:0]"}]},
+     {"label": "W1", "name": "wide.1", "attributes": {"Array Component": "2"},
+      "pins": [{"name": "w[3:0]", "type": "input", "bus": "N[2:0]"}]},
      {"label": "W2", "name": "wide.1", "pins": [{"name": "a", "type": "input", "net": "N0"}]}
+   ]},
+  {"name": "meet",
+   "nets": ["N2", "N1", "N0", "M1", "M0"],
+   "buses": [{"label": "N[2:0]", "nets": ["N2", "N1", "N0"]}],
+   "components": [
+     {"label": "W1", "name": "wide.1", "pins": [{"name": "w[3:0]", "type": "input", "bus": "N[2:0]"},
+                                               {"name": "v[1:0]", "type": "output", "nets": ["M1", "M0", "N2"]},
+                                               {"name": "s", "type": "input", "nets": ["M1", "M0"]}]}
    ]}
 ]})json";
 
@@ -68,7 +77,24 @@ TEST_F(Instances, PortMapsOfEveryKindOfPin) {
 TEST_F(Instances, AWidthErrorStopsTheBlock) {
   EXPECT_FALSE(Write("narrow"));
   EXPECT_EQ(printed, "Error: The widths of formal port w[3:0] = 4 and actual port N[2:0] = 3 do not match on component W1.\n");
-  EXPECT_EQ(text.str(), "W1 : wide");
+  EXPECT_EQ(text.str(), "W1_0 : wide");
+}
+
+// A pin on fewer or more nets than it has bits meets them from the last
+// bit, and says so: the first bits are open, the first nets left out.
+TEST_F(Instances, PinsOfOtherWidthsThanTheirNetsMeetThemFromTheLastBit) {
+  EXPECT_TRUE(Write("meet"));
+  EXPECT_EQ(printed,
+            "Warning: pin w[3:0] of instance \\W1 has 3 nets for the 4 bits of its port; they meet from the last bit: "
+            "the port's first bit is not connected.\n"
+            "Warning: pin v[1:0] of instance \\W1 has 3 nets for the 2 bits of its port; they meet from the last bit: "
+            "the pin's first net is left out.\n"
+            "Warning: pin s of instance \\W1 has 2 nets for the 1 bit of its port; they meet from the last bit: "
+            "the pin's first net is left out.\n");
+  EXPECT_EQ(text.str(),
+            "W1 : wide\n   port map ( s => M0,\n             v(0) => N(2),\n             v(1) => M0,\n"
+            "             w(0) => N(0),\n             w(1) => N(1),\n             w(2) => N(2),\n"
+            "             w(3) => Leftstd_logic );\n\n");
 }
 
 TEST_F(Instances, SliceNamesOfPinsOnSeveralNets) {

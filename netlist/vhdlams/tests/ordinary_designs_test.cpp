@@ -299,12 +299,15 @@ TEST_F(OrdinaryDesigns, APinOnANetWithoutBitsIsReported) {
       << run.err;
 }
 
-// A width error in a block: the run fails and the block's file is not written.
+// A width error in a block (the copies of an Array Component cannot share
+// out a bus that is no multiple of their pin): the run fails and the
+// block's file is not written.
 TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
   WriteDesign(R"json({"blocks": [
     {"name": "top", "nets": ["N"], "components": [{"label": "X1", "name": "narrow.1", "block": "narrow"}]},
     {"name": "narrow", "nets": ["N2", "N1", "N0"], "buses": [{"label": "N[2:0]", "nets": ["N2", "N1", "N0"]}],
-     "components": [{"label": "W1", "name": "wide.1", "pins": [{"name": "w[3:0]", "type": "input", "bus": "N[2:0]"}]}]}
+     "components": [{"label": "W1", "name": "wide.1", "attributes": {"Array Component": "2"},
+                     "pins": [{"name": "w[3:0]", "type": "input", "bus": "N[2:0]"}]}]}
   ]})json");
   run = Netlister({"top"});
   EXPECT_NE(run.err.find("Error: The widths of formal port w[3:0] = 4 and actual port N[2:0] = 3 do not match"),
@@ -314,6 +317,31 @@ TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
   EXPECT_FALSE(fs::exists(folder / "genhdl/top/narrow.vhd"));
   for (const auto& entry : fs::directory_iterator(folder / "genhdl/top"))
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Ports whose names claim ranges of ten and eleven digits on no net, which
+// the instances leave out, count as one bit: the run ends at once, costing
+// nothing by the claimed widths. (The timeout only stops a run that would
+// not end; it measures nothing.)
+TEST_F(OrdinaryDesigns, PortsClaimingHugeRangesCostNothingByThem) {
+  WriteDesign(R"json({"blocks": [
+    {"name": "top", "nets": ["a", "y"], "ports": [{"name": "a", "type": "input"}, {"name": "y", "type": "output"}],
+     "components": [{"label": "X1", "block": "sub", "pins": [{"name": "A", "type": "input", "net": "a"},
+                                                             {"name": "Y", "type": "output", "net": "y"}]},
+                    {"label": "X2", "block": "sub", "pins": [{"name": "A", "type": "input", "net": "a"}]}]},
+    {"name": "sub", "nets": ["A", "Y"],
+     "ports": [{"name": "A", "type": "input"}, {"name": "Y", "type": "output"},
+               {"name": "B[2147483647:0]", "type": "input", "nets": []},
+               {"name": "C[99999999999:0]", "type": "input", "nets": []}],
+     "components": [{"label": "U1", "name": "buf.1", "attributes": {"Simulation Model": "VHDL"},
+                     "pins": [{"name": "A", "type": "input", "net": "A"}, {"name": "Y", "type": "output", "net": "Y"}]}]}
+  ]})json");
+  run = testkit::RunProgram({"timeout", "120", testkit::ProgramPath("netlister"), "top"}, folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string entity = Written("genhdl/top/sub.vhd");
+  EXPECT_NE(entity.find("signal B : IN std_logic_vector(0 to 0)"), std::string::npos) << entity;
+  EXPECT_NE(entity.find("signal C : IN std_logic_vector(0 to 0)"), std::string::npos) << entity;
+  ExpectGhdlAccepts("top", {"sub.vhd", "top.vhd", "top_cfg.vhd"}, "top_cfg");
 }
 
 // Blocks sub (a buffer) and SUB (an inverter of NAND gates) share a library
@@ -926,6 +954,7 @@ struct GateRow {
   const char* name;
   const char* design;  // top block "top", one-bit ports
   std::vector<std::string> expected;
+  const char* warning = "";  // a line the netlister prints
 };
 
 // sps's INOUT port P and bit 1 of spb's INOUT bus port P[1:0] are on the
@@ -1004,6 +1033,121 @@ const GateRow kGateRows[] = {
         "ports":[{"name":"A[2:0]","type":"input","nets":["x"]},{"name":"o","type":"output"}],
         "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x"},{"name":"Y","type":"output","net":"o"}]}]}]})",
      {"0", "1", "0", "1", "0", "1", "0", "1"}},
+    // sub's scalar ports A and Y meet the pins' last nets: A is a (not b), Y
+    // drives y (z is left out, on no port); y = ~a.
+    {"ScalarPortsPinsOnSeveralNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","nets":["b","a"]},{"name":"Y","type":"output","nets":["z","y"]}]}]},
+       {"name":"sub","nets":["A","Y"],"ports":[{"name":"A","type":"input"},{"name":"Y","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"Y"}]}]}]})",
+     {"1", "1", "0", "0"},
+     "Warning: pin A of instance \\X1 has 2 nets for the 1 bit of its port; they meet from the last bit: the pin's "
+     "first net is left out.\n"},
+    // The one-bit bus port A[0:0] meets the last of the pin's three nets: y = ~c.
+    {"OneBitBusPortPinOnSeveralNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[0:0]","type":"input","nets":["a","b","c"]},{"name":"Y","type":"output","net":"y"}]}]},
+       {"name":"sub","nets":["i","o"],"ports":[{"name":"A[0:0]","type":"input","nets":["i"]},{"name":"Y","type":"output","net":"o"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]}]})",
+     {"1", "0", "1", "0", "1", "0", "1", "0"},
+     "Warning: pin A[0:0] of instance \\X1 has 3 nets for the 1 bit of its port; they meet from the last bit: the "
+     "pin's first 2 nets are left out.\n"},
+    // sub's input P[2:0] is on its bus K[1:0]: K meets P's last bits, k1 is
+    // P(1) = b, k0 is P(0) = c; y1 = c, y0 = ~b.
+    {"InputBusPortOnANarrowerBus",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[2:0]","type":"input","nets":["a","b","c"]},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["k1","k0","o1","o0"],"buses":[{"label":"K[1:0]","nets":["k1","k0"]}],
+        "ports":[{"name":"P[2:0]","type":"input","bus":"K[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"K[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]}]}]})",
+     {"01", "11", "00", "10", "01", "11", "00", "10"}},
+    // sub's input P[1:0] is on its bus K[2:0]: k1 is P(1) = a, k0 is P(0) =
+    // b, k2 meets nothing; pass3 passes k1 and k0 to the outputs.
+    {"InputBusPortOnAWiderBus",
+     R"({"blocks":[{"name":"top","nets":["a","b","y2","y1","y0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1:0]","type":"input","nets":["a","b"]},{"name":"Y[2:0]","type":"output","nets":["y2","y1","y0"]}]}]},
+       {"name":"sub","nets":["k2","k1","k0","o2","o1","o0"],"buses":[{"label":"K[2:0]","nets":["k2","k1","k0"]}],
+        "ports":[{"name":"P[1:0]","type":"input","bus":"K[2:0]"},{"name":"Y[2:0]","type":"output","nets":["o2","o1","o0"]}],
+        "components":[{"label":"U1","name":"pass3.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[2:0]","type":"input","bus":"K[2:0]"},{"name":"Y[2:0]","type":"output","nets":["o2","o1","o0"]}]}]}]})",
+     {"00", "01", "10", "11"}},
+    // sub's outputs on buses of other widths: Y[2:0] on O[1:0] (o1 is Y(1),
+    // o0 is Y(0)) and Z[1:0] on R[2:0] (r1 is Z(1), r0 is Z(0), r2 is on
+    // no bit); y1 = b, y0 = ~a, z1 = a, z0 = b.
+    {"OutputBusPortsOnBusesOfOtherWidths",
+     R"({"blocks":[{"name":"top","nets":["a","b","y2","y1","y0","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[1:0]","type":"input","nets":["a","b"]},{"name":"Y[2:0]","type":"output","nets":["y2","y1","y0"]},
+                                                        {"name":"Z[1:0]","type":"output","nets":["z1","z0"]}]}]},
+       {"name":"sub","nets":["i1","i0","o1","o0","r2","r1","r0"],"buses":[{"label":"O[1:0]","nets":["o1","o0"]},{"label":"R[2:0]","nets":["r2","r1","r0"]}],
+        "ports":[{"name":"A[1:0]","type":"input","nets":["i1","i0"]},{"name":"Y[2:0]","type":"output","bus":"O[1:0]"},{"name":"Z[1:0]","type":"output","bus":"R[2:0]"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","nets":["i1","i0"]},{"name":"Y[1:0]","type":"output","bus":"O[1:0]"}]},
+                      {"label":"U2","name":"pass3.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[2:0]","type":"input","nets":["i0","i1","i0"]},{"name":"Y[2:0]","type":"output","bus":"R[2:0]"}]}]}]})",
+     {"0100", "1101", "0010", "1011"}},
+    // sub's ports P[1:0] and Y[1:0] are on buses of one member: k0 is P(0)
+    // = b, o0 is Y(0), which drives y0 = ~b (y1 is on no net of sub).
+    {"BusPortsOnBusesOfOneMember",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[1:0]","type":"input","nets":["a","b"]},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]}]}]},
+       {"name":"sub","nets":["k0","o0"],"buses":[{"label":"K[0:0]","nets":["k0"]},{"label":"O[0:0]","nets":["o0"]}],
+        "ports":[{"name":"P[1:0]","type":"input","bus":"K[0:0]"},{"name":"Y[1:0]","type":"output","bus":"O[0:0]"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"k0"},{"name":"Y","type":"output","net":"o0"}]}]}]})",
+     {"1", "0", "1", "0"}},
+    // Pins on fewer and on more nets than their ports have bits meet them
+    // from the last bit: A[2:0] on a, b (A(1) = a, A(0) = b) and Y[2:0] on
+    // y1, y0; B[1:0] on c, a, b (B(1) = a, B(0) = b) and Z[1:0] on w, z1, z0.
+    // y1 = a, y0 = b, z1 = b, z0 = ~a.
+    {"PinsOnFewerAndMoreNetsThanTheirPorts",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y0","w","z1","z0"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z1","type":"output"},{"name":"z0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A[2:0]","type":"input","nets":["a","b"]},{"name":"Y[2:0]","type":"output","nets":["y1","y0"]},
+                                                        {"name":"B[1:0]","type":"input","nets":["c","a","b"]},{"name":"Z[1:0]","type":"output","nets":["w","z1","z0"]}]}]},
+       {"name":"sub","nets":["i2","i1","i0","o2","o1","o0","j1","j0","p1","p0"],
+        "ports":[{"name":"A[2:0]","type":"input","nets":["i2","i1","i0"]},{"name":"Y[2:0]","type":"output","nets":["o2","o1","o0"]},
+                 {"name":"B[1:0]","type":"input","nets":["j1","j0"]},{"name":"Z[1:0]","type":"output","nets":["p1","p0"]}],
+        "components":[{"label":"U1","name":"pass3.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[2:0]","type":"input","nets":["i2","i1","i0"]},{"name":"Y[2:0]","type":"output","nets":["o2","o1","o0"]}]},
+                      {"label":"U2","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","nets":["j1","j0"]},{"name":"Y[1:0]","type":"output","nets":["p1","p0"]}]}]}]})",
+     {"0001", "0001", "0111", "0111", "1000", "1000", "1110", "1110"},
+     "Warning: pin Z[1:0] of instance \\X1 has 3 nets for the 2 bits of its port; they meet from the last bit: the "
+     "pin's first net is left out.\n"},
+    // Ports whose names claim ten- and eleven-digit ranges count as wide as
+    // their nets (B[2147483647:0] on j1, j0 is B[1:0]; C[99999999999:0] on
+    // k is C[0:0]), and their pins meet them from the last bit: B(1) = b,
+    // B(0) = c, C(0) = a; y1 = c, y0 = ~b, z = ~a.
+    {"PortsOfTenAndElevenDigitBounds",
+     R"({"blocks":[{"name":"top","nets":["a","b","c","y1","y0","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"c","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"B[2147483647:0]","type":"input","nets":["a","b","c"]},{"name":"C[99999999999:0]","type":"input","nets":["c","a"]},
+                                                        {"name":"Y[1:0]","type":"output","nets":["y1","y0"]},{"name":"Z","type":"output","net":"z"}]}]},
+       {"name":"sub","nets":["j1","j0","k","o1","o0","q"],
+        "ports":[{"name":"B[2147483647:0]","type":"input","nets":["j1","j0"]},{"name":"C[99999999999:0]","type":"input","nets":["k"]},
+                 {"name":"Y[1:0]","type":"output","nets":["o1","o0"]},{"name":"Z","type":"output","net":"q"}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","nets":["j1","j0"]},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]},
+                      {"label":"U2","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"k"},{"name":"Y","type":"output","net":"q"}]}]}]})",
+     {"011", "111", "001", "101", "010", "110", "000", "100"}},
+    // Ports whose ranges no vector can index, listing another number of
+    // nets than they claim, count as wide as their nets (P[-1:-2] on three
+    // nets is P[2:0]; Q[99999999999:99999999998] on one net is Q[0:0]), and
+    // pins on other numbers of nets meet them from the last bit; beside Q,
+    // sub has a net named Q that is no port. y1 = b, y0 = ~a, z = a nand b.
+    {"PortsOfUnindexableRangesOnOtherNumbersOfNets",
+     R"({"blocks":[{"name":"top","nets":["a","b","y1","y0","w","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"P[-1:-2]","type":"input","nets":["a","b"]},{"name":"Y[1:0]","type":"output","nets":["y1","y0"]},
+                                                        {"name":"Q[99999999999:99999999998]","type":"output","nets":["w","z"]}]}]},
+       {"name":"sub","nets":["i2","i1","i0","o1","o0","q","Q"],
+        "ports":[{"name":"P[-1:-2]","type":"input","nets":["i2","i1","i0"]},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]},
+                 {"name":"Q[99999999999:99999999998]","type":"output","nets":["q"]}],
+        "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","nets":["i1","i0"]},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]},
+                      {"label":"U2","name":"nand2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i1"},{"name":"B","type":"input","net":"i0"},{"name":"Y","type":"output","net":"q"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"q"},{"name":"Y","type":"output","net":"Q"}]}]}]})",
+     {"011", "111", "001", "100"},
+     "Warning: pin P[-1:-2] of instance \\X1 has 2 nets for the 3 bits of its port; they meet from the last bit: the "
+     "port's first bit is not connected.\n"},
     // M[1:0] is D's member d2 and the plain net c.
     {"BusOfAMemberAndAPlainNet",
      R"({"blocks":[{"name":"top","nets":["d1","d0","c","y1","y0"],
@@ -2336,6 +2480,9 @@ TEST_P(GateRows, SimulateAsTheEvaluatorSays) {
   const gatedesign::Evaluation evaluation = gatedesign::Evaluate(design.json, design.top, design.vectors);
   ASSERT_EQ(evaluation.results, row.expected);
   for (const std::vector<std::string>& printed : NetlistAndSimulate(design)) EXPECT_EQ(printed, row.expected);
+  EXPECT_NE(netlisterMessages.find(row.warning), std::string::npos) << netlisterMessages;
+  // A message names what the design names, never a name the tables keep apart with marks of their own.
+  EXPECT_EQ(netlisterMessages.find_first_of("\x01\x02\x03\x04\x05"), std::string::npos) << netlisterMessages;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GateRows, ::testing::ValuesIn(kGateRows),

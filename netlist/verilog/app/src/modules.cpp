@@ -13,6 +13,7 @@
 
 #include <hdl/module_writer.h>
 #include <hdl/names.h>
+#include <kelmar/PinBits.h>
 
 #include "verinet/blocks.h"
 #include "verinet/extraction.h"
@@ -538,12 +539,13 @@ int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modu
           const std::vector<GlobalBit>* bits = requiredOf(block, *pin);
           const bool input = directionOf(block, *pin) == "input";
           const std::vector<kelmar2hdl::CHDLWirePtr> nets = pin->GetConnectedWires();
+          const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(nets.size(), bits ? bits->size() : 0);
           for (std::size_t at = 0; at < nets.size(); ++at) {
             if (!nets[at] || !own.count(nets[at].get())) continue;
             // (A pin bit that reads a global net itself neither drives nor
             // reads the net.)
-            const std::size_t back = nets.size() - at;
-            if (bits && back <= bits->size() && (*bits)[bits->size() - back].net) continue;
+            const std::size_t bit = meeting.BitOfNet(at);
+            if (bit != Kelmar::PinBits::npos && (*bits)[bit].net) continue;
             NetUse& use = (*netUses[m])[nets[at].get()];
             (input ? use.read : use.driven) = true;
           }
@@ -571,9 +573,10 @@ int ReportPinsOffTheirPortsGlobalNets(const std::vector<const CHDLModule*>& modu
         if (!asked) continue;
         const std::vector<GlobalBit>& bits = *asked;
         const std::vector<kelmar2hdl::CHDLWirePtr> nets = pin->GetConnectedWires();
-        for (std::size_t back = 1; back <= std::min(bits.size(), nets.size()); ++back) {
-          const GlobalBit& bit = bits[bits.size() - back];
-          const kelmar2hdl::CHDLWirePtr& net = nets[nets.size() - back];
+        const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(nets.size(), bits.size());
+        for (std::size_t at = meeting.OpenBits(); at < bits.size(); ++at) {
+          const GlobalBit& bit = bits[at];
+          const kelmar2hdl::CHDLWirePtr& net = nets[meeting.NetOfBit(at)];
           if (!bit.net || !net) continue;
           if (bit.read >= 0) covered[static_cast<std::size_t>(bit.read)] = 1;
           const std::string global = NetLabelOf(*bit.net);

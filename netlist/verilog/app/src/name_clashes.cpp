@@ -5,6 +5,7 @@
 #include <hdl/names.h>
 #include <hdl/pin_connections.h>
 #include <hdl/settings_file.h>
+#include <kelmar/PinBits.h>
 #include <verinet/log.h>
 
 #include <algorithm>
@@ -611,10 +612,10 @@ void TakeRangeOf(CHDLPort& pin, const CHDLPort& port) {
   signal.d_second = own.d_second;
   signal.d_width = static_cast<int>(bits);
   signal.d_descending = own.d_descending;
-  if (nets < bits) {
-    const int last = static_cast<int>(nets) - 1;
+  if (const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(nets, bits); meeting.OpenBits() > 0) {
+    const int last = static_cast<int>(meeting.Joined()) - 1;
     signal.d_first = own.d_second + (own.d_first >= own.d_second ? last : -last);
-    signal.d_width = static_cast<int>(nets);
+    signal.d_width = static_cast<int>(meeting.Joined());
   }
   pin.SetSignalName(signal);
 }
@@ -632,15 +633,16 @@ void MeetPortsFromTheLastBit(const std::vector<CHDLModulePtr>& modules, bool noB
     const std::size_t nets = connections.size();
     // (A port that is no range is one bit.)
     const std::size_t bits = own.d_kind != 2 ? 1 : own.d_width > 0 ? static_cast<std::size_t>(own.d_width) : 0;
-    if (nets == 0 || bits == 0 || nets == bits) return;
+    const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(nets, bits);
+    if (bits == 0 || !meeting.Mismatched()) return;
     const std::string label = TextOf(instance.GetInstanceName());
     CNetlistLog::Instance().Print("WARNING: Block " + TextOf(parent.GetNameObject()) + ": pin " + DesignName(pin) +
                                   " of " + label + " is on " + std::to_string(nets) + (nets == 1 ? " net" : " nets") +
                                   ", but port " + DesignName(port) + " of block " + TextOf(block.GetNameObject()) +
                                   " has " + std::to_string(bits) +
                                   (bits == 1 ? " bit" : " bits") + "; they meet from the last bit, as Verilog joins them." + "\n");
-    if (nets > bits) {
-      records.assign(connections.end() - static_cast<std::ptrdiff_t>(bits), connections.end());
+    if (meeting.LeftOutNets() > 0) {
+      records.assign(connections.begin() + static_cast<std::ptrdiff_t>(meeting.LeftOutNets()), connections.end());
       pin.ReplaceConnections(records);
       return;
     }
@@ -649,7 +651,7 @@ void MeetPortsFromTheLastBit(const std::vector<CHDLModulePtr>& modules, bool noB
     if (noBus || port.GetDirection() == "output") return;
     const std::string raw = UnescapeName(label) + "_" + pin.GetSignalName().d_name + "_open";
     records.clear();
-    for (std::size_t k = 0; k < bits - nets; ++k) {
+    for (std::size_t k = 0; k < meeting.OpenBits(); ++k) {
       SSignalName plain;
       plain.d_name = raw + (k == 0 ? std::string() : std::to_string(k + 1));
       plain.d_width = 1;

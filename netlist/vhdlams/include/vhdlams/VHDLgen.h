@@ -789,6 +789,9 @@ class VHDLgen {
   // one where a label of the block ends in it already).
   std::unordered_map<std::uint64_t, std::string> shadowedNets_;
   static constexpr char kShadowMark = '\x01';
+  // A name of the tables as the design writes it, for a message: a net kept
+  // apart under a name of its own is shown by its label.
+  static std::string ShownName(const std::string& name);
   // The scalar ports of the block that another of its ports equals without
   // regard to case (P beside p): a net of such a name is that port's, and
   // its twin on the net is a port beside it (IsOwnNet).

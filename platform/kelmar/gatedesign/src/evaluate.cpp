@@ -171,11 +171,15 @@ class Flattener {
         Gate gate{cell, {}, where};
         for (const CellPin& cellPin : cell->pins) {
           Kelmar::ContainerT<Kelmar::IPin> pin;
+          std::vector<int> nets;
+          if (it->GetPin(cellPin.name.c_str(), pin)) nets = NodesOf(*pin, nodes, occurrence.path);
+          // The pin meets the cell's port as any pin meets its port.
+          const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(nets.size(), static_cast<std::size_t>(cellPin.width));
           std::vector<int> bits;
-          if (it->GetPin(cellPin.name.c_str(), pin)) bits = NodesOf(*pin, nodes, occurrence.path);
-          while (bits.size() < static_cast<std::size_t>(cellPin.width))
-            bits.push_back(NewNode(where + "/" + cellPin.name + " (open)"));
-          bits.resize(cellPin.width);
+          for (std::size_t bit = 0; bit < meeting.bits; ++bit) {
+            const std::size_t net = meeting.NetOfBit(bit);
+            bits.push_back(net != Kelmar::PinBits::npos ? nets[net] : NewNode(where + "/" + cellPin.name + " (open)"));
+          }
           gate.pins.push_back(std::move(bits));
         }
         gates.push_back(std::move(gate));
