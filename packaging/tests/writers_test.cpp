@@ -127,7 +127,7 @@ const LimitedRun kLimitedRuns[] = {
      {"-symbol", "proj", "-file", "parts.tmp", "-hkp", "parts.hkp", "-notimestamp"}, 1,
      "Cannot write parts.hkp: File too large"},
     {"symedit", "symedit", "symedit", {"-noini", "-file", "and2.sym", "-execute", "symbol save"}, 1,
-     "cannot write temporary file and2.sym: File too large"},
+     "cannot write symbol file and2.sym: File too large"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, FileSizeLimit, ::testing::ValuesIn(kLimitedRuns),

@@ -165,7 +165,7 @@ TEST_F(Program, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
       folder_);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("cannot write temporary file " + file.string() + ": File too large"), std::string::npos)
+  EXPECT_NE(run.err.find("cannot write symbol file " + file.string() + ": File too large"), std::string::npos)
       << run.err;
   EXPECT_EQ(testkit::ReadWholeFile(file), old);
   EXPECT_EQ(entries(), before);

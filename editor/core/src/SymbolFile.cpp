@@ -62,12 +62,12 @@ bool WriteSymbolFile(const edif::CSymbol& symbol, const std::string& path, std::
     try {
       written = edif::copySymbol(symbol);
     } catch (const std::logic_error& failure) {  // an item the file form does not know
-      error = "cannot write temporary file " + path + ": " + failure.what();
+      error = "cannot write symbol file " + path + ": " + failure.what();
       return false;
     }
     written->GetAttributes().eraseAttribute(kLocalSymbolAttribute, edif::CAttribute::kOwnerInternal);
   }
-  return edif::writeTempFile(*WrapSymbol(written, kLibraryName, kViewName), path, false, error);
+  return edif::writeDocumentFile(*WrapSymbol(written, kLibraryName, kViewName), path, "symbol file", error);
 }
 
 CSeDocument* AddSymbolDocument(std::shared_ptr<edif::CSymbol> symbol) {

@@ -145,7 +145,7 @@ TEST_F(SymbolFiles, AFileThatDoesNotOpenIsAnErrorThatChangesNothing) {
   EXPECT_EQ(run.Tcl("symbol save"), "error: the symbol Kept has no file to be saved in");
   EXPECT_FALSE(run.Active().AddedFlagGet());
   EXPECT_EQ(run.Tcl("symbol save $dir/no/such/folder/k.sym"),
-            "error: cannot write temporary file " + Path("no/such/folder/k.sym") + ": No such file or directory");
+            "error: cannot write symbol file " + Path("no/such/folder/k.sym") + ": No such file or directory");
   EXPECT_FALSE(run.Active().AddedFlagGet());
 }
 

@@ -1018,6 +1018,11 @@ std::shared_ptr<CSymbol> copySymbol(const CSymbol& symbol) {
 bool writeTempFile(const CEdifDocument& document, const std::string& path, bool flag, std::string& text,
                    bool flag2) {
   (void)flag, (void)flag2;
+  return writeDocumentFile(document, path, "temporary file", text);
+}
+
+bool writeDocumentFile(const CEdifDocument& document, const std::string& path, const std::string& kind,
+                       std::string& text) {
   port::AtomicFile file(path);
   bool written = file.IsOpen();
   std::string reason;
@@ -1030,7 +1035,7 @@ bool writeTempFile(const CEdifDocument& document, const std::string& path, bool 
   }
   if (!written || !file.Commit()) {
     if (reason.empty()) reason = file.Error();
-    text = "cannot write temporary file " + path + (reason.empty() ? "" : ": " + reason);
+    text = "cannot write " + kind + " " + path + (reason.empty() ? "" : ": " + reason);
     return false;
   }
   return true;

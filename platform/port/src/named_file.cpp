@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -25,6 +26,14 @@ int OpenForReading(const std::string& path, int flags) {
 
 // The rest of an open file, with the stops of NamedFileText.
 void ReadAll(int fd, std::size_t limit, NamedFileText& result) {
+  // A regular file's size is known before it is read: one over the limit is
+  // refused at once instead of after reading the limit's worth of it.
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limit) {
+    result.stop = NamedFileText::kTooLarge;
+    result.reason = "larger than " + std::to_string(limit) + " bytes";
+    return;
+  }
   char chunk[64 * 1024];
   for (;;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);

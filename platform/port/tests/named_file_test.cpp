@@ -46,6 +46,13 @@ TEST_F(NamedFile, StopsPastTheSizeCap) {
   EXPECT_EQ(file.reason, "larger than 99 bytes");
   // An endless stream without NUL bytes ends at the cap too.
   EXPECT_NE(port::ReadNamedFile("/dev/urandom", 1 << 20).stop, NamedFileText::kEnd);
+  // A regular file over the cap is refused from its size, before a byte is
+  // read (a sparse file reads as NUL bytes, which would stop the read first).
+  const std::string big = Write("big.sym", "");
+  std::filesystem::resize_file(big, port::kMaxNamedFileBytes + 1);
+  const NamedFileText refused = port::ReadNamedFile(big);
+  EXPECT_EQ(refused.stop, NamedFileText::kTooLarge);
+  EXPECT_EQ(refused.text, "");
 }
 
 TEST_F(NamedFile, AMissingFileOrAFolderIsTold) {

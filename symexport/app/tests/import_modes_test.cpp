@@ -93,7 +93,7 @@ const NamedSymbolFile kNamedSymbolFiles[] = {
      },
      0, ""},
     {"LinkToDevZero", "zero.2", [](const fs::path& folder) { fs::create_symlink("/dev/zero", folder / "zero.2"); },
-     1, "missing E line at the end of \nzero.2\n"},
+     1, "missing E line at the end of zero.2\n"},
     {"Missing", "none.2", nullptr, 1, "cannot find symbol file none.2\n"},
 };
 

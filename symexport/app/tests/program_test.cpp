@@ -197,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PartsRun, ::testing::ValuesIn(kPartsRunRows),
                          [](const ::testing::TestParamInfo<PartsRunRow>& info) { return info.param.name; });
 
 // The export mode's symbol references name the partition of the project's
-// primary library line; -partition when the line names none; the project
-// folder when the configuration does not check (no primary library).
+// primary library line; -partition when the line names none.
 struct ExportPartitionRow {
   const char* name;
   const char* libraryLine;
@@ -208,7 +207,6 @@ struct ExportPartitionRow {
 const ExportPartitionRow kExportPartitionRows[] = {
     {"OfThePrimaryLibraryLine", "DIR [P] .. (demo)", "demo"},
     {"OfTheSwitch", "DIR [P] ..", "SW"},
-    {"OfTheProjectFolder", "DIR [X] .. (other)", "proj"},
 };
 
 class ExportPartition : public Program, public ::testing::WithParamInterface<ExportPartitionRow> {};
@@ -226,6 +224,26 @@ TEST_P(ExportPartition, NamesTheSymbolReferences) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExportPartition, ::testing::ValuesIn(kExportPartitionRows),
                          [](const ::testing::TestParamInfo<ExportPartitionRow>& info) { return info.param.name; });
+
+// A project whose settings name no primary library, or one whose folder is
+// missing, is refused by the loaders: the export fails as they do, before
+// anything is written (it wrote into the project's own sym, which the next
+// update then refused).
+TEST_F(Program, ExportWithoutPrimaryLibraryFailsAsTheLoadersDo) {
+  fs::copy(fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/proj", folder_ / "proj", fs::copy_options::recursive);
+  for (const char* lines : {"DIR [X] .. (other)\n", "DIR [P] ../../mylib (demo)\nDIR [X] .. (other)\n"}) {
+    testkit::WriteWholeFile(folder_ / "proj/settings/libs.ini", lines);
+    const auto run = Run({"-export", "proj", "-file", (fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/parts.tmp").string(),
+                          "-hkp", "parts.hkp", "-notimestamp"});
+    EXPECT_EQ(run.exitCode, 1) << lines;
+    EXPECT_EQ(run.err, "Error loading project proj settings file\nCannot find project primary library\n\n") << lines;
+    EXPECT_FALSE(fs::exists(folder_ / "parts.hkp"));
+    EXPECT_FALSE(fs::exists(folder_ / "proj/sch"));
+    EXPECT_EQ(testkit::ReadWholeFile(folder_ / "proj/sym/README"),
+              testkit::ReadWholeFile(fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/proj/sym/README"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "proj/sym"), fs::directory_iterator()), 1);
+  }
+}
 
 // A parts file whose target is refused (a FIFO, a folder, a read-only
 // file; each refused for root too) ends the run with "Cannot write <path>"

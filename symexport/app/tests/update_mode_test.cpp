@@ -65,6 +65,21 @@ TEST_F(UpdateMode, ProjectIntoTheTemporaryFile) {
   testkit::ExpectMatchesGolden(Written(), kGoldens / "demo.tmp");
 }
 
+// A sheet the loader refuses is said once, on standard error, with its line end.
+TEST_F(UpdateMode, RefusedSheetIsSaidOnce) {
+  const fs::path sheet = folder_ / "demo/sch/top.1";
+  std::string text = testkit::ReadWholeFile(sheet);
+  const auto box = text.find("\nD ") + 1;
+  text.replace(box, text.find('\r', box) - box, "D -2147483648 2147483647 2147483647 -2147483648");
+  testkit::WriteWholeFile(sheet, text);
+  const auto run = Run({"-update", "demo", "-file", "t.tmp"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Count(run.err, "page box too large"), 1u) << run.err;
+  EXPECT_EQ(run.err.rfind("syntax error in file demo/sch/top.1\npage box too large at line ", 0), 0u) << run.err;
+  EXPECT_TRUE(run.err.ends_with("\nwhile parsing D -2147483648 2147483647 2147483647 -2147483648\n")) << run.err;
+}
+
 TEST_F(UpdateMode, PcbDataSelectionAndFilter) {
   // The PCB data file names component $1I1 (symbol res) U1 and numbers its pins.
   auto run = Run({"-update", "board", "-oat", "board/pcb/top.oat", "-file", "t.tmp"});

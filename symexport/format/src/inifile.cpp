@@ -325,7 +325,8 @@ bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet) {
       return false;
     }
     CIniFileParser(chosen, variables.get(), settings).Read();
-    return true;
+    // A file it includes, or a line, that could not be read fails it too.
+    return settings.Unreadable().empty();
   } catch (const std::exception& e) {
     if (!quiet) std::cerr << ::sk::ExceptionText(e) << '\n';
     return false;

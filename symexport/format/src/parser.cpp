@@ -31,9 +31,7 @@ CError::CError(std::string message) : message_(std::move(message)) { std::cerr <
 
 CParseError::CParseError(const CParseBuffer& buffer, const std::string& message)
     : message_("syntax error in file " + buffer.GetFileName() + "\n" + message + " at line " +
-               cpp::ToString(buffer.GetLineNumber()) + "\nwhile parsing " + EchoedLine(buffer.GetLine())) {
-  std::cout << message_;
-}
+               cpp::ToString(buffer.GetLineNumber()) + "\nwhile parsing " + EchoedLine(buffer.GetLine())) {}
 
 // --- CParseBuffer
 
@@ -67,7 +65,7 @@ const std::string& CParseBuffer::Next() {
     b.line = b.lookahead;  // the "E" line stays ahead
   } else {
     if (!b.reader.ReadLine(b.next) || b.next.empty())
-      throw CError("missing E line at the end of \n" + GetFileName());
+      throw CError("missing E line at the end of " + GetFileName());
     b.line.swap(b.lookahead);
     b.lookahead.swap(b.next);
   }
@@ -279,7 +277,7 @@ class CLineParser::Impl : public CBasicParser {
   template <typename R>
   std::shared_ptr<R> Parse();
 
-  bool ParseToEnd(std::string& message);
+  bool ParseToEnd(std::string& message, bool* shown);
 
  private:
   // Takes the next line and parses it by its own kind, dropping the record.
@@ -612,13 +610,15 @@ void CLineParser::Impl::ParseKind(int kind) {
   }
 }
 
-bool CLineParser::Impl::ParseToEnd(std::string& message) {
+bool CLineParser::Impl::ParseToEnd(std::string& message, bool* shown) {
+  if (shown) *shown = false;
   try {
     while (Kind() != kEnd) ParseLine();
     Parse<E_line>();
     return true;
   } catch (const CError& e) {
     message = e.GetMessage();
+    if (shown) *shown = true;
   } catch (const CParseError& e) {
     message = e.GetMessage();
   }
@@ -633,7 +633,7 @@ CLineParser::~CLineParser() = default;
 int CLineParser::GetKind() const { return impl_->Kind(); }
 void CLineParser::Skip() { impl_->Skip(); }
 const CParseBuffer& CLineParser::GetBuffer() const { return impl_->Buffer(); }
-bool CLineParser::ParseToEnd(std::string& message) { return impl_->ParseToEnd(message); }
+bool CLineParser::ParseToEnd(std::string& message, bool* shown) { return impl_->ParseToEnd(message, shown); }
 
 template <typename R>
 std::shared_ptr<R> CLineParser::Parse() {
@@ -670,12 +670,14 @@ template std::shared_ptr<X_line> CLineParser::Parse<X_line>();
 template std::shared_ptr<Y_line> CLineParser::Parse<Y_line>();
 template std::shared_ptr<Z_line> CLineParser::Parse<Z_line>();
 
-bool CheckLineFile(std::istream& in, const std::string& filePath, std::string& message) {
+bool CheckLineFile(std::istream& in, const std::string& filePath, std::string& message, bool* shown) {
+  if (shown) *shown = false;
   try {
     CLineParser parser(in, filePath);
-    return parser.ParseToEnd(message);
+    return parser.ParseToEnd(message, shown);
   } catch (const CError& e) {
     message = e.GetMessage();
+    if (shown) *shown = true;
   } catch (const CParseError& e) {
     message = e.GetMessage();
   }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/paths.h"
@@ -382,12 +383,42 @@ void WriteSheetFile(const std::string& path, const CPage& sheet, bool skipStyles
   WriteRecordFile(path, [&](std::ostream& out) { CRecordWriter(out, skipStyles, noTimestamps).WriteSheet(sheet); });
 }
 
-void MakeWorkFolders(const std::string& folder) {
-  for (const char* name : {"bac", "lock", "save"}) cpp::MakeDirectory(Join(folder, name));
+CMadeFolders::~CMadeFolders() {
+  // The deepest first; a folder that is no longer the empty one made here stays.
+  for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
+    struct stat st;
+    if (::lstat(made->path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == made->device &&
+        st.st_ino == made->inode)
+      ::rmdir(made->path.c_str());
+  }
 }
 
-void PrepareProjectFolders(const std::string& exportFolder) {
-  for (const char* name : {"pkt", "sch", "sym", "wir"}) MakeWorkFolders(Join(exportFolder, name));
+void CMadeFolders::Make(const std::string& path) {
+  const std::string native = cpp::ToNativePath(path);
+  // Each folder on the way, from the top: what stands there is looked at,
+  // a missing one made.
+  for (std::size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
+    const std::string folder = native.substr(0, end);
+    if (!folder.empty() && folder.back() != '/') {
+      struct stat st;
+      if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) throw std::runtime_error("cannot make folder " + native + ": " + folder + " is not a folder\n");
+      } else if (errno != ENOENT || ::mkdir(folder.c_str(), 0777) != 0 || ::lstat(folder.c_str(), &st) != 0) {
+        throw std::runtime_error("cannot make folder " + folder + ": " + std::strerror(errno) + "\n");
+      } else {
+        made_.push_back(Made{folder, st.st_dev, st.st_ino});
+      }
+    }
+    if (end == std::string::npos) break;
+  }
+}
+
+void MakeWorkFolders(const std::string& folder, CMadeFolders& made) {
+  for (const char* name : {"bac", "lock", "save"}) made.Make(Join(folder, name));
+}
+
+void PrepareProjectFolders(const std::string& exportFolder, CMadeFolders& made) {
+  for (const char* name : {"pkt", "sch", "sym", "wir"}) MakeWorkFolders(Join(exportFolder, name), made);
 }
 
 std::string GetBackupPath(const std::string& folder, const std::string& fileName) {
@@ -558,9 +589,12 @@ namespace {
 std::string PrimaryLibraryFolder(const std::string& project) {
   LibraryConfiguration libraries;
   std::string unreadable;
-  // Settings that cannot be read might place the primary library elsewhere:
-  // the export fails as the loaders do instead of guessing the folder.
-  if (!ReadLibraryConfiguration(project, libraries, unreadable, false)) throw std::runtime_error(unreadable + "\n");
+  // Settings that cannot be read might place the primary library elsewhere,
+  // and a primary library whose folder is missing is not where the loaders
+  // look: the export fails as the loaders do instead of guessing the folder.
+  if (!ReadLibraryConfiguration(project, libraries, unreadable, false) ||
+      !CheckLibraryConfiguration(project, libraries, unreadable))
+    throw std::runtime_error(unreadable + "\n");
   for (const SLibraryData& library : libraries) {
     if (library.kind != 0) continue;
     std::error_code error;
@@ -834,7 +868,8 @@ bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string&
   try {
     CheckWrittenNames(doc, true);
     CompleteInterruptedCommits(exportFolder);
-    PrepareProjectFolders(exportFolder);
+    CMadeFolders made;  // removed again unless the save succeeds
+    PrepareProjectFolders(exportFolder, made);
     PreservedSheets preserved;
     bool converted = false;
     if (reservedSheets) CollectPreservedSheets(exportFolder, doc, preserved, converted);
@@ -842,6 +877,7 @@ bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string&
     writer.WriteDiagrams(reservedSheets);
     writer.WriteDesignLibrary();
     writer.Commit();
+    made.Keep();
     return true;
   } catch (const std::exception& e) {
     std::cerr << ExceptionText(e) << '\n';

@@ -193,7 +193,7 @@ const LoadRow kRows[] = {
      "load error: logic error in file f.sym\nunrecognized construction at line 3\nN 1"},
     {"PinInASheet", true, "V 1\r\n" + kPinLine + "E \r\n", 0,
      "load error: logic error in file f.1\nunrecognized construction at line 3\n" + kPinLine.substr(0, kPinLine.size() - 2)},
-    {"MissingEnd", false, "V 1\r\nb 0 0 1 1\r\n", 0, "error: missing E line at the end of \nf.sym"},
+    {"MissingEnd", false, "V 1\r\nb 0 0 1 1\r\n", 0, "error: missing E line at the end of f.sym"},
     {"InstanceIgnoresQAndTimestamp", true,
      "V 1\r\nI 1 lib:s 1 0 0 0 1 U1\r\nX 1 1\r\nQ 1 0 0\r\n|R 1:00_1-2-15\r\nC 2 3 2 2\r\nA 0 0 8 0 1 0 p=1\r\n"
      "L 0 0 8 0 1 0 1 0 U1\r\nE \r\n",

@@ -37,7 +37,7 @@ class BadInput : public ::testing::TestWithParam<BadRow> {};
 
 TEST_P(BadInput, FailsWithTheSystemsText) { EXPECT_EQ(Check(GetParam().file), GetParam().message); }
 
-const std::string kMissingE = "missing E line at the end of \nf.sym";
+const std::string kMissingE = "missing E line at the end of f.sym";
 
 const BadRow kBad[] = {
     {"EmptyFile", "", kMissingE},
@@ -203,7 +203,7 @@ TEST(Classifying, KindsOfLines) {
   EXPECT_EQ(line, " 1 2");
 }
 
-TEST(Errors, WriteTheirTextWhenMade) {
+TEST(Errors, FileErrorsWriteTheirTextSyntaxErrorsDoNot) {
   testing::internal::CaptureStderr();
   const CError error("unknown line x");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "unknown line x\n");
@@ -211,12 +211,15 @@ TEST(Errors, WriteTheirTextWhenMade) {
 
   std::istringstream in("b 1\r\nE \r\n");
   CLineParser parser(in, "dir\\f.sym");
+  // A syntax error is said once, by whoever reports the failure.
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   std::string message;
   EXPECT_FALSE(parser.ParseToEnd(message));
   const std::string expected = "syntax error in file dir/f.sym\nmissing lower left y coordinate at line 2\n"
                                "while parsing b 1";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(message, expected);
 }
 
@@ -233,7 +236,7 @@ TEST(Skcheck, FixturesParseAndABrokenCopyFails) {
   testkit::WriteWholeFile(folder / "broken.1", broken);
   const auto bad = testkit::RunProgram({testkit::ProgramPath("skcheck"), "broken.1"}, folder);
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_EQ(bad.out, "syntax error in file broken.1\nwrong line style at line 15\nwhile parsing Q 0 0 99");
+  EXPECT_EQ(bad.out, "syntax error in file broken.1\nwrong line style at line 15\nwhile parsing Q 0 0 99\n");
   std::filesystem::remove_all(folder);
 }
 
@@ -254,7 +257,7 @@ TEST(Skcheck, NamedFilesOfAnyType) {
   EXPECT_EQ(run.out, "OK\n");
   const auto zero = testkit::RunProgram({testkit::ProgramPath("skcheck"), "zero.1", "dir.1"}, folder);
   EXPECT_EQ(zero.exitCode, 1);
-  EXPECT_EQ(zero.err, "missing E line at the end of \nzero.1\ncannot open dir.1: cannot read the file: Is a directory\n");
+  EXPECT_EQ(zero.err, "missing E line at the end of zero.1\ncannot open dir.1: cannot read the file: Is a directory\n");
   std::filesystem::remove_all(folder);
 }
 

@@ -175,9 +175,9 @@ const BrokenCase kBroken[] = {
      },
      false,
      [](const Project& p) {
-       return "error loading file: " + p.Native("sch/top.1") + " : missing E line at the end of \n" +
+       return "error loading file: " + p.Native("sch/top.1") + " : missing E line at the end of " +
               p.Native("sch/top.1") + "\nerror loading file " + p.Native("sch/top.2") +
-              " : missing E line at the end of \n" + p.Native("sch/top.2");
+              " : missing E line at the end of " + p.Native("sch/top.2");
      },
      "diagram top: 4\nlibrary project 0: and2(1,2) or2(1)\n"},
     {"NoPrimaryLibrary", [] { WriteWholeFile("project/settings/libs.ini", "dir [E] ../lib1 (lib1)\n"); }, true,
@@ -408,12 +408,18 @@ TEST_F(Project, SkloadPrintsTheProject) {
   EXPECT_EQ(run.out,
             "diagram top: 1 4\n"
             "library project kind 0: and2.1.2 or2.1\n"
-            "error loading file: " + Path("sch/top.2") + " : missing E line at the end of \n" + Path("sch/top.2") + "\n");
+            "error loading file: " + Path("sch/top.2") + " : missing E line at the end of " + Path("sch/top.2") + "\n");
 
   run = testkit::RunProgram({testkit::ProgramPath("skload"), "--ini", Path()}, fs::current_path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "DIR [[P]] [" + Path() + "]\nDIR [[E]] [" + Path("lib1") + "] [(lib1)]\nDIR [[M]] [" +
                          Path("mega") + "] [( mega )]\nTEXT [1] [2] [3]\n");
+
+  // Settings that cannot be read whole fail it, with the reason.
+  WriteWholeFile("project/settings/libs.ini", "x\n" + std::string((std::size_t{64} << 20) + 1, 'a') + "\n");
+  run = testkit::RunProgram({testkit::ProgramPath("skload"), "--ini", Path()}, fs::current_path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "line 2 of " + Path("settings/libs.ini") + " is longer than 67108864 characters\n");
 }
 
 }  // namespace

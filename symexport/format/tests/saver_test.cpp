@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -234,6 +235,34 @@ const StopInCommit kStopsInCommit[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Renames, SaverStop, testing::ValuesIn(kStopsInCommit),
                          [](const testing::TestParamInfo<StopInCommit>& info) { return info.param.name; });
+
+// A save that fails leaves no folder it made, and says why a folder cannot
+// be made as the loaders say why one cannot be listed; a primary library
+// whose folder is missing fails the save as it fails the loaders.
+TEST_F(Saver, FailedSaveLeavesNoFolderOfItsOwn) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  const auto entries = [](const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+
+  WriteWholeFile("nolib/draw.ini", "DIR [P] ../mylib (demo)\r\nDIR [E] lib1 (lib1)\r\n");
+  fs::create_directory("nolib/lib1");
+  const auto before = entries("nolib");
+  EXPECT_FALSE(Save("nolib", doc));
+  EXPECT_EQ(errors, "Error loading project " + Here("nolib") + " settings file\nCannot find project primary library\n\n");
+  EXPECT_EQ(entries("nolib"), before);
+
+  WriteWholeFile("file/pkt", "mine\n");
+  EXPECT_FALSE(Save("file", doc));
+  EXPECT_EQ(errors, "cannot make folder " + Here("file/pkt/bac") + ": " + Here("file/pkt") + " is not a folder\n\n");
+  EXPECT_EQ(entries("file"), std::vector<std::string>{"file/pkt"});
+  EXPECT_EQ(ReadWholeFile("file/pkt"), "mine\n");
+}
 
 // A source that does not exist is an error, and nothing is made.
 TEST_F(Saver, CopyOfAMissingProjectFails) {

@@ -1,5 +1,6 @@
 // skcheck: tells whether ASCII symbol and sheet files parse. For each file it
-// prints "OK", or the parser's own error text; exit code 1 when a file fails.
+// prints "OK", or the parser's error text (a file error on standard error);
+// exit code 1 when a file fails.
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,10 +22,12 @@ int main(int argc, char** argv) {
     }
     std::istringstream in(std::move(text));
     std::string message;
-    if (sk::CheckLineFile(in, argv[i], message)) {
+    bool shown = false;
+    if (sk::CheckLineFile(in, argv[i], message, &shown)) {
       std::cout << "OK\n";
     } else {
-      exitCode = 1;  // the error has written its own text
+      exitCode = 1;
+      if (!shown) std::cout << message << '\n';
     }
   }
   if (argc < 2) {

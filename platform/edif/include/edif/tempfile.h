@@ -19,6 +19,10 @@ bool readTempFile(CEdifDocument& document, const std::string& path, std::string&
 // or "File too large"). The flags change nothing.
 bool writeTempFile(const CEdifDocument& document, const std::string& path, bool flag, std::string& text,
                    bool flag2 = false);
+// The same for a file of this form that the user knows as something else:
+// the text names it as `kind` ("cannot write symbol file <path>: <reason>").
+bool writeDocumentFile(const CEdifDocument& document, const std::string& path, const std::string& kind,
+                       std::string& text);
 
 // A copy of the symbol holding everything the file form carries, each item
 // under its own id. Throws std::logic_error for an item of a kind the form

@@ -97,8 +97,9 @@ class CIniFileParser {
 
 // The settings file of a directory into `settings`; false when there is none
 // or the reading of it failed (messages on standard error unless quiet). A
-// file that is there but cannot be opened prints nothing: its reason is in
-// settings.Unreadable() for the caller to report.
+// file that is there but cannot be read (also one it includes, or a line
+// over the length limit) prints nothing: its reason is in
+// settings.Unreadable() for the caller to report, and the answer is false.
 bool ReadIniFile(const std::string& directory, CInifile& settings, bool quiet);
 
 // Takes the next field off `rest`: a double-quoted text (without its quotes)

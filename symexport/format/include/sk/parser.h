@@ -5,7 +5,7 @@
 // turns it into the record type the caller asks for, checking every field.
 //
 // Errors: CError from the reader ("unknown line ...", "... cannot be merged",
-// "missing E line at the end of \n<file>"), CParseError for a field. After an
+// "missing E line at the end of <file>"), CParseError for a field. After an
 // error the parser is not used again.
 #include <istream>
 #include <memory>
@@ -57,8 +57,9 @@ class CLineParser {
   void Skip();
   const CParseBuffer& GetBuffer() const;
   // Parses every remaining record up to and including "E"; false with the
-  // error's message on the first error.
-  bool ParseToEnd(std::string& message);
+  // error's message on the first error. `shown` (when given) tells whether
+  // the message is on standard error already (a CError prints itself).
+  bool ParseToEnd(std::string& message, bool* shown = nullptr);
 
   class Impl;
 
@@ -66,7 +67,8 @@ class CLineParser {
   std::unique_ptr<Impl> impl_;
 };
 
-// Whether the stream holds a well-formed file; the first error's message otherwise.
-bool CheckLineFile(std::istream& in, const std::string& filePath, std::string& message);
+// Whether the stream holds a well-formed file; the first error's message
+// otherwise, and `shown` (when given) as ParseToEnd sets it.
+bool CheckLineFile(std::istream& in, const std::string& filePath, std::string& message, bool* shown = nullptr);
 
 }  // namespace sk

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,32 @@ bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool 
 
 // Throws std::runtime_error when the file cannot be written.
 void WriteSheetFile(const std::string& path, const CPage& sheet, bool skipStyles, bool noTimestamps);
-void PrepareProjectFolders(const std::string& exportFolder);
-void MakeWorkFolders(const std::string& folder);  // its "bac", "lock" and "save"
+// The folders a save makes, noted as it makes them: unless the save keeps
+// them, they are removed again (the deepest first, each only while it is
+// still the empty folder made here), so a failed save leaves no folder of
+// its own behind.
+class CMadeFolders {
+ public:
+  CMadeFolders() = default;
+  ~CMadeFolders();
+  CMadeFolders(const CMadeFolders&) = delete;
+  CMadeFolders& operator=(const CMadeFolders&) = delete;
+  // Makes `path` and the folders above it that are missing; throws
+  // std::runtime_error ("cannot make folder <path>: <folder> is not a
+  // folder", or the system's reason) when one cannot be made.
+  void Make(const std::string& path);
+  void Keep() { made_.clear(); }
+
+ private:
+  struct Made {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<Made> made_;
+};
+void PrepareProjectFolders(const std::string& exportFolder, CMadeFolders& made);
+void MakeWorkFolders(const std::string& folder, CMadeFolders& made);  // its "bac", "lock" and "save"
 
 void CollectPreservedSheets(const std::string& exportFolder, const CDoc& doc, PreservedSheets& preserved,
                             bool& converted);
