@@ -77,15 +77,10 @@ bool CSpiceComp::ListsPinsByPort() const {
          Attribute("PIN ORDER").empty() && Attribute("PINORDER").empty();
 }
 
-std::string CSpiceComp::PinWidthWarning(const std::string& instance, const std::string& pin, std::size_t nets,
-                                        std::size_t bits) {
-  // The pin meets the port from the last bit: the surplus is at the front.
-  const std::size_t surplus = nets > bits ? nets - bits : bits - nets;
-  const std::string count = surplus == 1 ? std::string() : std::to_string(surplus) + " ";
-  return "*Warning: Pin " + instance + "." + pin + " has " + std::to_string(nets) + " nets for the " +
-         std::to_string(bits) + " bits of its port: " +
-         (nets > bits ? "the pin's first " + count + (surplus == 1 ? "net is" : "nets are") + " left out"
-                      : "the port's first " + count + (surplus == 1 ? "bit is" : "bits are") + " not connected");
+std::string CSpiceComp::PinWidthWarning(const std::string& instance, const std::string& pin,
+                                        const Kelmar::PinBits& meeting) {
+  return "*Warning: Pin " + instance + "." + pin + " has " + std::to_string(meeting.nets) + " nets for the " +
+         std::to_string(meeting.bits) + " bits of its port: " + Kelmar::UnmetPartText(meeting);
 }
 
 void CSpiceComp::FillFromPathComp(const IteratorT<IComp>& comp, const SpiceSettings& settings, NameRegister& names,
@@ -274,20 +269,14 @@ void CSpiceComp::CollectPathPinsByPort(const ContainerT<IComp>& comp, const Path
   if (!byPort) CollectPathPins(comp, netNames);
 }
 
-namespace {
-
-// The number of subcircuit pins of a port: one per net on it (the members of
-// a bus port), one for an open port.
-int PortBits(const ContainerT<IPort>& port) {
+std::size_t CSpiceComp::PortBitCount(const ContainerT<IPort>& port) {
   if (!port->IsConnected()) return 1;
   IteratorT<INet> nets;
   port->GetIterNetsConnected(nets);
-  int bits = 0;
+  std::size_t bits = 0;
   for (; nets.IsValid(); nets++) ++bits;
-  return std::max(bits, 1);
+  return std::max<std::size_t>(bits, 1);
 }
-
-}  // namespace
 
 bool CSpiceComp::CollectByPort(const ContainerT<IComp>& comp, bool hdlModel, const NetNamer& nameOf,
                                const std::function<void(const ContainerT<IPin>&)>& collectPin) {
@@ -296,40 +285,44 @@ bool CSpiceComp::CollectByPort(const ContainerT<IComp>& comp, bool hdlModel, con
   IteratorT<IPin> unmatched;
   if (!comp->GetPortPins(ports, unmatched)) return false;
   connectionList.reserve(static_cast<std::size_t>(std::max(pinCount, 0)));
+  std::vector<std::string> nets;
   for (auto port = ports.GetIterator(); port.IsValid(); port++) {
-    const int bits = PortBits(port->port);
+    const std::size_t bits = PortBitCount(port->port);
     int width = 0;
-    if (port->pin.IsValid()) port->pin->GetWidth(width);
+    IteratorT<INet> pinNets;
+    std::size_t netCount = 0;
+    if (port->pin.IsValid()) {
+      port->pin->GetWidth(width);
+      if (port->pin->IsConnected()) port->pin->GetIterNetsConnected(pinNets);
+      for (IteratorT<INet> net = pinNets; net.IsValid() && netCount < 2; net++) ++netCount;
+    }
     String portName;
     port->port->GetName(portName);
-    if (hdlModel || (bits <= 1 && width <= 1)) {
+    if (hdlModel || (bits <= 1 && width <= 1 && netCount <= 1)) {
       if (port->pin.IsValid())
         collectPin(port->pin);
       else
         AddPin(portName.str(), std::string(), false);  // a port the instance has no pin for
       continue;
     }
-    // A bus port meets the pin bit by bit from the last: the pin's nets in
-    // order (the members of the bus on it) against the port's nets in bus
-    // order, the last net on the last bit. A narrower pin leaves the port's
-    // first bits open, a wider one its own first nets out.
-    std::vector<std::string> nets;
-    if (port->pin.IsValid() && port->pin->IsConnected()) {
-      IteratorT<INet> net;
-      port->pin->GetIterNetsConnected(net);
-      for (; net.IsValid(); net++) nets.push_back(nameOf(net));
-    }
+    // A bus port, or a one-bit port whose pin lists several nets, meets the
+    // pin's nets (the members of the bus on it) as the design database
+    // joins them: from the last bit, a narrower pin leaving the port's first
+    // bits open, a wider one its own first nets out.
+    nets.clear();
+    for (; pinNets.IsValid(); pinNets++) nets.push_back(nameOf(pinNets));
     String pinName;
     if (port->pin.IsValid()) port->pin->GetName(pinName);
     const std::string pin = pinName.IsEmpty() ? portName.str() : pinName.str();
-    const std::size_t portBits = static_cast<std::size_t>(bits);
-    for (std::size_t bit = 0; bit < portBits; ++bit) {
-      if (bit + nets.size() >= portBits)
-        AddPin(pin, nets[bit + nets.size() - portBits], true);
+    const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(nets.size(), bits);
+    for (std::size_t bit = 0; bit < meeting.bits; ++bit) {
+      const std::size_t net = meeting.NetOfBit(bit);
+      if (net != Kelmar::PinBits::npos)
+        AddPin(pin, nets[net], true);
       else
         AddPin(pin, std::string(), false);
     }
-    if (!nets.empty() && nets.size() != portBits) fillWarnings.push_back(PinWidthWarning(label, pin, nets.size(), portBits));
+    if (meeting.Mismatched()) fillWarnings.push_back(PinWidthWarning(label, pin, meeting));
   }
   for (; unmatched.IsValid(); unmatched++) {
     String pinName;

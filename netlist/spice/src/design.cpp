@@ -15,6 +15,7 @@
 #include <kelmar/Kelmar.h>
 
 #include "rewrite_text.h"
+#include "spice/CSpiceComp.h"
 #include "spice/CSpiceDesign.h"
 #include "spice/CSpiceGen.h"
 #include "spice/CSpiceNet.h"
@@ -311,13 +312,9 @@ struct FlatBlock {
   }
 };
 
-// The pin-list key of a bit of a pin or port, `fromLast` bits before its
-// last: a pin meets its port bit by bit from the last, so that a pin
-// narrower than its port leaves the port's first bits open and a wider one
-// its own first nets out.
-std::string BitKey(const std::string& name, std::size_t fromLast) {
-  return name + '\x1f' + std::to_string(fromLast);
-}
+// The pin-list key of bit `bit` of a port (the first bit 0), under which the
+// parent lists the net of the instance's pin on it.
+std::string BitKey(const std::string& name, std::size_t bit) { return name + '\x1f' + std::to_string(bit); }
 
 const CSpiceBlock::StringMap kNoNames;
 
@@ -338,7 +335,7 @@ FlatBlock ReadFlatBlock(const ContainerT<IBlock>& block, const std::string& bloc
     // The testbench's ports have no pins to join.
     if (!top) std::cout << CSpiceBlock::GlobalPortWarning(StripLibraryPrefix(blockName), port);
     for (std::size_t bit = 0; bit < port.members.size(); ++bit)
-      flat.portKeys[port.members[bit].name].push_back(BitKey(port.name, port.members.size() - 1 - bit));
+      flat.portKeys[port.members[bit].name].push_back(BitKey(port.name, bit));
   }
   return flat;
 }
@@ -514,27 +511,40 @@ void CSpiceDesign::WalkFlat(const SpiceSettings& walkSettings, NameRegister& nam
         Index index;
         comp->GetInstanceIndex(index);
         InstancePins& list = pinLists[instanceKey(index, pathIndex)];
-        IteratorT<IPin> pin;
-        comp->GetIterPins(pin);
-        for (; pin.IsValid(); pin++) {
-          String pinName;
-          pin->GetName(pinName);
-          if (!pin->IsConnected()) {
-            list.Add(BitKey(pinName.str(), 0), std::string());
-            continue;
-          }
-          IteratorT<INet> nets;
-          pin->GetIterNetsConnected(nets);
+        ListT<PortPin> portPins;
+        IteratorT<IPin> unmatched;
+        comp->GetPortPins(portPins, unmatched);
+        // Leaf pins inside the block may name a bus of the instance's pins as a whole.
+        auto listBus = [&](const ContainerT<IPin>& pin, const std::string& name) {
           IteratorT<IBus> buses;
           pin->GetIterBusesConnected(buses);
-          // A pin meets its port bit by bit from the last: a missing bit is
-          // open, a net beyond the port's bits is left out.
-          std::size_t fromLast = 0;
-          for (IteratorT<INet> net = nets; net.IsValid(); net++) ++fromLast;
-          for (IteratorT<INet> net = nets; net.IsValid(); net++)
-            list.Add(BitKey(pinName.str(), --fromLast), netNames.NetName(net, ContainerT<IBus>()));
-          // Leaf pins inside the block may name the bus as a whole.
-          if (buses.IsValid()) list.Add(pinName.str(), netNames.NetName(nets, buses));
+          if (!buses.IsValid()) return;
+          IteratorT<INet> nets;
+          pin->GetIterNetsConnected(nets);
+          list.Add(name, netNames.NetName(nets, buses));
+        };
+        for (auto port = portPins.GetIterator(); port.IsValid(); port++) {
+          if (!port->pin.IsValid() || !port->pin->IsConnected()) continue;  // the port's bits are open
+          String portName;
+          port->port->GetName(portName);
+          // The pin's nets meet the port's bits as the design database joins
+          // them; a net that meets no bit is left out.
+          IteratorT<INet> nets;
+          port->pin->GetIterNetsConnected(nets);
+          std::size_t netCount = 0;
+          for (IteratorT<INet> net = nets; net.IsValid(); net++) ++netCount;
+          const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(netCount, CSpiceComp::PortBitCount(port->port));
+          std::size_t at = 0;
+          for (IteratorT<INet> net = nets; net.IsValid(); net++, ++at)
+            if (const std::size_t bit = meeting.BitOfNet(at); bit != Kelmar::PinBits::npos)
+              list.Add(BitKey(portName.str(), bit), netNames.NetName(net, ContainerT<IBus>()));
+          listBus(port->pin, portName.str());
+        }
+        for (; unmatched.IsValid(); unmatched++) {
+          if (!unmatched->IsConnected()) continue;
+          String pinName;
+          unmatched->GetName(pinName);
+          listBus(unmatched, pinName.str());
         }
       } else if (type.Contains(CT_LEAF)) {
         CSpiceComp record;

@@ -246,28 +246,25 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
     for (auto port = portPins.GetIterator(); port.IsValid() && portIndex < inner.portBits.size(); port++, ++portIndex) {
       const std::size_t bits = static_cast<std::size_t>(inner.portBits[portIndex]);
       // The pin's net on each bit of the port that a class of the child
-      // joins (-1: another net, or none). The pin meets the port from the
-      // last bit: net i of n on bit i + bits - n.
+      // joins (-1: another net, or none), as the design database meets them.
       bitNets.assign(bits, -1);
       std::size_t netCount = 0;
+      IteratorT<INet> net;
       if (port->pin.IsValid() && port->pin->IsConnected()) {
-        IteratorT<INet> net;
         port->pin->GetIterNetsConnected(net);
         for (IteratorT<INet> counted = net; counted.IsValid(); counted++) ++netCount;
-        for (std::size_t at = bits; net.IsValid(); net++, ++at) {
-          if (at < netCount) continue;  // a first net beyond the port's bits
-          const std::size_t bit = at - netCount;
-          const int cls = inner.portClass[bitBase + bit];
-          if (cls >= 0 && inner.classJoins[static_cast<std::size_t>(cls)]) bitNets[bit] = addNet(net);
-        }
       }
-      int width = 0;
-      if (port->pin.IsValid()) port->pin->GetWidth(width);
-      if ((bits > 1 || width > 1) && netCount != 0 && netCount != bits) {
+      const Kelmar::PinBits meeting = Kelmar::MeetPinAndPort(netCount, bits);
+      for (std::size_t at = 0; net.IsValid(); net++, ++at) {
+        const std::size_t bit = meeting.BitOfNet(at);
+        if (bit == Kelmar::PinBits::npos) continue;  // a first net beyond the port's bits
+        const int cls = inner.portClass[bitBase + bit];
+        if (cls >= 0 && inner.classJoins[static_cast<std::size_t>(cls)]) bitNets[bit] = addNet(net);
+      }
+      if (meeting.Mismatched()) {
         String pinName;
         port->pin->GetName(pinName);
-        joins.widthNotes.push_back(
-            CSpiceComp::PinWidthWarning(std::string(comp->LabelView()), pinName.str(), netCount, bits));
+        joins.widthNotes.push_back(CSpiceComp::PinWidthWarning(std::string(comp->LabelView()), pinName.str(), meeting));
       }
       for (std::size_t bit = 0; bit < bits; ++bit) {
         const int cls = inner.portClass[bitBase + bit];

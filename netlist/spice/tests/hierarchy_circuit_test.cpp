@@ -526,6 +526,61 @@ std::vector<Case> Cases() {
                    {},
                    {},
                    "has 2 nets for the 3 bits of its port: the port's first bit is not connected"});
+  // A pin that lists nets A, B on a one-bit port meets it with B, the last,
+  // walked, at a stop level and one level down, where B is grounded.
+  for (const bool stopped : {false, true}) {
+    cases.push_back({stopped ? "NetListOnAOneBitPortAtAStopLevel" : "NetListOnAOneBitPort",
+                     [stopped](DesignBuilder& design) {
+                       // B is 1k from A (6 V) and 1k to ground inside the block.
+                       DesignBuilder::Block load = design.AddBlock("load");
+                       load.Net("P").Net("GND", true).Port("P", Kelmar::PT_ANALOG, "P");
+                       Resistor(load, "R1", "1k", "P", "GND");
+                       DesignBuilder::Block tb = design.AddBlock("tb");
+                       tb.Net("A").Net("B").Net("GND", true);
+                       Source(tb, "V1", "6", "A");
+                       Resistor(tb, "RB", "1k", "A", "B");
+                       DesignBuilder::Comp call = tb.AddInstance("U1", "load");
+                       if (stopped) call.Attr("PREFIX", "X").Attr("LEVEL", "LEAF");
+                       call.NetsPin("P", {"A", "B"});
+                       Probes(tb, {"A", "B"});
+                     },
+                     {{"A", 6}, {"B", 3}},
+                     stopped ? std::vector<std::string>{"-lLEAF"} : std::vector<std::string>{},
+                     stopped ? ".SUBCKT load 1\nR1 1 0 1k\n.ENDS\n" : "",
+                     "*Warning: Pin U1.P has 2 nets for the 1 bits of its port: the pin's first net is left out"});
+  }
+  cases.push_back({"NetListOnAOneBitGroundPortOneLevelDown",
+                   [](DesignBuilder& design) {
+                     // tie's port is on ground: B, the last net of the pin,
+                     // is grounded, so OUT is; IN is 9 V behind 1k over 1k.
+                     design.AddBlock("tie").Net("GND", true).Port("P", Kelmar::PT_ANALOG, "GND");
+                     DesignBuilder::Block mid = design.AddBlock("mid");
+                     mid.Net("A").Net("B").Port("A", Kelmar::PT_ANALOG, "A").Port("B", Kelmar::PT_ANALOG, "B");
+                     mid.AddInstance("XT", "tie").NetsPin("P", {"A", "B"});
+                     DesignBuilder::Block tb = Bench(design, {"IN", "OUT"});
+                     tb.AddInstance("X1", "mid").Pin("A", "IN").Pin("B", "OUT");
+                     Resistor(tb, "RL", "1k", "IN", "OUT");
+                     Probes(tb, {"IN", "OUT"});
+                   },
+                   {{"IN", 4.5}, {"OUT", 0}},
+                   {},
+                   {},
+                   "*Warning: Pin XT.P has 2 nets for the 1 bits of its port: the pin's first net is left out"});
+  cases.push_back({"StopLevelWithoutPrefixIsLeftOutWithAWarning",
+                   [](DesignBuilder& design) {
+                     DesignBuilder::Block half = design.AddBlock("half");
+                     half.Net("A").Net("GND", true).Port("A", Kelmar::PT_ANALOG, "A");
+                     Resistor(half, "R1", "1k", "A", "GND");
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     Resistor(tb, "RL", "2k", "IN", "GND");
+                     tb.AddInstance("X1", "half").Attr("LEVEL", "LEAF").Pin("A", "IN");
+                     Probes(tb, {"IN"});
+                   },
+                   {{"IN", 6}},
+                   {"-lLEAF"},
+                   {},
+                   "*Warning: Skipping Component X1 of half: an instance at a stop level needs a PREFIX attribute for its "
+                   "element name"});
 
   // ---- shunts, aliases and global nets as one union ----
   cases.push_back({"ThreeShuntsToAHub",
@@ -706,7 +761,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HierarchyCircuit, ::testing::ValuesIn(Cases()),
 // A random design of resistor blocks with the shapes that join nets: two
 // ports on one net, ports on ground and on global nets, pins left open,
 // shunts and NET_ALIAS among local and global nets, the same block placed
-// more than once. The design is kept as a plain description; the design file
+// more than once, bus ports, pins that list nets for ports of every width,
+// and calls of a block at a stop level (its circuit given as SPICE text). The
+// design is kept as a plain description; the design file
 // is written from it, and the expected voltages are worked out from it
 // directly (every instance flattened, joined nets unioned, the node
 // equations solved), with nothing of the netlister.
@@ -720,11 +777,15 @@ struct RandomBlock {
     std::string label;
     std::size_t block;
     std::vector<std::string> pins;  // the net on each port of the child, "" for an open pin
+    // The nets a pin lists instead, per port (none: the net of `pins`).
+    std::vector<std::vector<std::string>> lists = {};
+    bool stopped = false;  // a call of the stop-level block, not of `block`
   };
   std::string name;
   std::vector<std::string> nets;     // local nets
   std::vector<std::string> globals;  // global nets used (GND always)
-  std::vector<std::pair<std::string, std::string>> ports;  // name, net
+  std::vector<std::pair<std::string, std::string>> ports;  // name, net (a bus port: its bus)
+  std::vector<std::vector<std::string>> busMembers;  // per port: a bus port's nets, first bit first
   std::vector<Resistance> resistors;
   std::vector<std::pair<std::string, std::string>> shunts;
   std::vector<std::pair<std::string, std::string>> aliases;  // net, its NET_ALIAS
@@ -736,21 +797,30 @@ class RandomDesign {
   explicit RandomDesign(unsigned seed) : rng_(seed) { Generate(); }
 
   void Build(DesignBuilder& design) const {
+    DesignBuilder::Block stop = design.AddBlock(stop_.name);
+    for (const std::string& net : stop_.nets) stop.Net(net);
+    BuildPorts(stop, stop_);
     for (const RandomBlock& spec : blocks_) {
       DesignBuilder::Block block = design.AddBlock(spec.name);
       for (const std::string& net : spec.nets) block.Net(net);
       for (const std::string& global : spec.globals) block.Net(global, true);
       for (const auto& [net, alias] : spec.aliases) block.NetAttr(net, "NET_ALIAS", alias);
-      for (const auto& [port, net] : spec.ports) block.Port(port, Kelmar::PT_ANALOG, net);
+      BuildPorts(block, spec);
       if (&spec == &blocks_.back()) Source(block, "V1", "9", "S");
       std::size_t number = 0;
       for (const RandomBlock::Resistance& r : spec.resistors)
         Resistor(block, "R" + std::to_string(++number), std::to_string(r.ohms), r.a, r.b);
       for (const auto& [a, b] : spec.shunts) Shunt(block, "R" + std::to_string(++number), a, b);
       for (const RandomBlock::Instance& instance : spec.instances) {
-        DesignBuilder::Comp comp = block.AddInstance(instance.label, blocks_[instance.block].name);
-        for (std::size_t pin = 0; pin < instance.pins.size(); ++pin)
-          comp.Pin(blocks_[instance.block].ports[pin].first, instance.pins[pin]);
+        const RandomBlock& child = instance.stopped ? stop_ : blocks_[instance.block];
+        DesignBuilder::Comp comp = block.AddInstance(instance.label, child.name);
+        if (instance.stopped) comp.Attr("PREFIX", "X").Attr("LEVEL", "LEAF");
+        for (std::size_t pin = 0; pin < instance.pins.size(); ++pin) {
+          if (pin < instance.lists.size() && !instance.lists[pin].empty())
+            comp.NetsPin(child.ports[pin].first, instance.lists[pin]);
+          else
+            comp.Pin(child.ports[pin].first, instance.pins[pin]);
+        }
       }
       if (&spec == &blocks_.back()) Probes(block, probes_);
     }
@@ -765,7 +835,115 @@ class RandomDesign {
     return flat.Solve(probes);
   }
 
+  // The SPICE text of the stop-level block.
+  const std::string& Library() const { return library_; }
+
  private:
+  static void BuildPorts(DesignBuilder::Block block, const RandomBlock& spec) {
+    for (std::size_t port = 0; port < spec.ports.size(); ++port) {
+      const auto& [name, net] = spec.ports[port];
+      if (port < spec.busMembers.size() && !spec.busMembers[port].empty())
+        block.Bus(net, spec.busMembers[port]).BusPort(name, Kelmar::PT_ANALOG, net);
+      else
+        block.Port(name, Kelmar::PT_ANALOG, net);
+    }
+  }
+
+  // The nets of each bit of a port, first bit first.
+  static std::vector<std::string> PortNets(const RandomBlock& block, std::size_t port) {
+    if (port < block.busMembers.size() && !block.busMembers[port].empty()) return block.busMembers[port];
+    return {block.ports[port].second};
+  }
+
+  // The nets a pin lists, in its order (none for an open pin).
+  static std::vector<std::string> PinNets(const RandomBlock::Instance& instance, std::size_t port) {
+    if (port < instance.lists.size() && !instance.lists[port].empty()) return instance.lists[port];
+    if (instance.pins[port].empty()) return {};
+    return {instance.pins[port]};
+  }
+
+  // `count` different nets of `from`.
+  std::vector<std::string> Distinct(const std::vector<std::string>& from, std::size_t count) {
+    std::vector<std::string> left = from;
+    std::vector<std::string> picked;
+    while (picked.size() < count && !left.empty()) {
+      const std::size_t at = static_cast<std::size_t>(Below(static_cast<int>(left.size())));
+      picked.push_back(left[at]);
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return picked;
+  }
+
+  // A bus port of two or three bits on nets of the block.
+  void AddBusPort(RandomBlock& block) {
+    const std::size_t width = static_cast<std::size_t>(2 + Below(2));
+    const std::string name = "Q" + std::to_string(block.ports.size()) + "[" + std::to_string(width - 1) + ":0]";
+    block.busMembers.resize(block.ports.size());
+    block.busMembers.push_back(Distinct(AllNets(block), width));
+    block.ports.emplace_back(name, name);
+  }
+
+  // Some pins of an instance list nets instead of naming one: one to the
+  // port's width and one more, on a port of any width.
+  void ListNets(RandomBlock::Instance& instance, const RandomBlock& child, const std::vector<std::string>& nets) {
+    instance.lists.resize(instance.pins.size());
+    for (std::size_t port = 0; port < instance.pins.size(); ++port) {
+      const std::size_t bits = PortNets(child, port).size();
+      if (instance.pins[port].empty() || !Chance(bits > 1 ? 70 : 25)) continue;
+      instance.lists[port] = Distinct(nets, static_cast<std::size_t>(1 + Below(static_cast<int>(bits) + 1)));
+    }
+  }
+
+  // The block that is only called at a stop level: ports of one to three
+  // bits, each bit 1k to 3k to ground and 2k to the next bit in its SPICE text.
+  void MakeStopBlock() {
+    stop_.name = "stop";
+    std::size_t bits = 0;
+    for (int p = 1 + Below(3); p > 0; --p) {
+      const std::size_t width = static_cast<std::size_t>(1 + Below(3));
+      const std::string port = "P" + std::to_string(stop_.ports.size());
+      std::vector<std::string> members;
+      for (std::size_t bit = 0; bit < width; ++bit) {
+        members.push_back(port + "_" + std::to_string(bit));
+        stop_.nets.push_back(members.back());
+      }
+      if (width == 1) {
+        stop_.ports.emplace_back(port, members.front());
+        stop_.busMembers.emplace_back();
+      } else {
+        const std::string bus = port + "[" + std::to_string(width - 1) + ":0]";
+        stop_.ports.emplace_back(bus, bus);
+        stop_.busMembers.push_back(members);
+      }
+      bits += width;
+    }
+    // Its nodes are named, not numbered: a numbered netlist's ".global 2"
+    // would make a node 2 of the text global.
+    library_ = ".SUBCKT stop";
+    for (std::size_t bit = 1; bit <= bits; ++bit) library_ += " s" + std::to_string(bit);
+    library_ += "\n";
+    for (std::size_t bit = 1; bit <= bits; ++bit) {
+      stopResistors_.push_back({std::to_string(bit), "0", 1000.0 * static_cast<double>(1 + bit % 3)});
+      if (bit < bits) stopResistors_.push_back({std::to_string(bit), std::to_string(bit + 1), 2000});
+    }
+    std::size_t number = 0;
+    for (const RandomBlock::Resistance& r : stopResistors_)
+      library_ += "R" + std::to_string(++number) + " s" + r.a + " " + (r.b == "0" ? r.b : "s" + r.b) + " " +
+                  std::to_string(r.ohms) + "\n";
+    library_ += ".ENDS\n";
+  }
+
+  // A call of the stop-level block among the block's instances.
+  void AddStopInstance(RandomBlock& block, const std::vector<std::string>& nets) {
+    RandomBlock::Instance instance;
+    instance.label = "XS" + std::to_string(block.instances.size() + 1);
+    instance.stopped = true;
+    for (std::size_t pin = 0; pin < stop_.ports.size(); ++pin)
+      instance.pins.push_back(Chance(15) ? std::string() : Pick(nets));
+    ListNets(instance, stop_, nets);
+    block.instances.push_back(std::move(instance));
+  }
+
   int Below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
   bool Chance(int percent) { return Below(100) < percent; }
   template <typename T>
@@ -782,6 +960,7 @@ class RandomDesign {
   }
 
   void Generate() {
+    MakeStopBlock();
     const std::vector<std::string> kGlobals = {"VCC", "VDD", "vcc", "AGND"};
     const int childBlocks = 1 + Below(4);
     for (int b = 0; b <= childBlocks; ++b) {
@@ -818,8 +997,10 @@ class RandomDesign {
         instance.block = static_cast<std::size_t>(Below(b));
         for (std::size_t pin = 0; pin < blocks_[instance.block].ports.size(); ++pin)
           instance.pins.push_back(Chance(15) ? std::string() : Pick(all));
+        ListNets(instance, blocks_[instance.block], all);
         block.instances.push_back(std::move(instance));
       }
+      if (Chance(30)) AddStopInstance(block, all);
       if (top) {
         // The source: 9 V behind 1k into IN; S is joined to nothing else.
         block.nets.push_back("S");
@@ -836,6 +1017,7 @@ class RandomDesign {
           const std::string name = "P" + std::to_string(block.ports.size());
           block.ports.emplace_back(name, Chance(30) ? Pick(block.globals) : Pick(block.nets));
         }
+        if (Chance(40)) AddBusPort(block);
       }
       blocks_.push_back(std::move(block));
     }
@@ -919,7 +1101,14 @@ class RandomDesign {
     struct Visit {
       std::size_t block;
       std::string path;
-      std::vector<std::string> pins;
+      std::vector<std::vector<std::string>> pins;  // the parent's flat nets each pin lists
+    };
+    // The pin's nets meet the port's bits from the last bit: net i of n on
+    // bit i + bits - n; the first nets of a wider pin meet nothing, the
+    // first bits of a wider port are open.
+    auto meet = [&flat](const std::vector<std::string>& bits, const std::vector<std::string>& nets) {
+      for (std::size_t i = 0; i < nets.size(); ++i)
+        if (i + bits.size() >= nets.size()) flat.Join(bits[i + bits.size() - nets.size()], nets[i]);
     };
     std::vector<Visit> work{{blocks_.size() - 1, "", {}}};
     while (!work.empty()) {
@@ -929,18 +1118,41 @@ class RandomDesign {
       auto key = [&](const std::string& name) { return Key(block, visit.path, name); };
       for (const auto& [net, alias] : block.aliases) flat.Join(key(net), key(alias));
       for (const auto& [a, b] : block.shunts) flat.Join(key(a), key(b));
-      for (std::size_t port = 0; port < block.ports.size(); ++port)
-        if (!visit.pins[port].empty()) flat.Join(key(block.ports[port].second), visit.pins[port]);
+      for (std::size_t port = 0; port < block.ports.size(); ++port) {
+        std::vector<std::string> bits;
+        for (const std::string& net : PortNets(block, port)) bits.push_back(key(net));
+        meet(bits, visit.pins[port]);
+      }
       for (const RandomBlock::Resistance& r : block.resistors) flat.resistors.push_back({key(r.a), key(r.b), r.ohms});
       for (const RandomBlock::Instance& instance : block.instances) {
         Visit child{instance.block, visit.path + "/" + instance.label, {}};
-        for (const std::string& pin : instance.pins) child.pins.push_back(pin.empty() ? std::string() : key(pin));
-        work.push_back(std::move(child));
+        for (std::size_t port = 0; port < instance.pins.size(); ++port) {
+          child.pins.emplace_back();
+          for (const std::string& net : PinNets(instance, port)) child.pins.back().push_back(key(net));
+        }
+        if (!instance.stopped) {
+          work.push_back(std::move(child));
+          continue;
+        }
+        // A stop-level call: the nodes of its SPICE text, one a port bit.
+        std::vector<std::string> nodes{"ground"};
+        for (std::size_t port = 0; port < stop_.ports.size(); ++port) {
+          std::vector<std::string> bits;
+          for (std::size_t bit = 0; bit < PortNets(stop_, port).size(); ++bit)
+            bits.push_back(child.path + "#" + std::to_string(nodes.size() + bit));
+          meet(bits, child.pins[port]);
+          nodes.insert(nodes.end(), bits.begin(), bits.end());
+        }
+        for (const RandomBlock::Resistance& r : stopResistors_)
+          flat.resistors.push_back({nodes[std::stoul(r.a)], nodes[std::stoul(r.b)], r.ohms});
       }
     }
   }
 
   std::mt19937 rng_;
+  RandomBlock stop_;
+  std::vector<RandomBlock::Resistance> stopResistors_;  // between the nodes of its text, "0" ground
+  std::string library_;
   std::vector<RandomBlock> blocks_;
   std::vector<std::string> probes_;
 };
@@ -959,7 +1171,8 @@ class RandomHierarchy : public CircuitRun, public ::testing::WithParamInterface<
 
 TEST_P(RandomHierarchy, EveryFormSolvesAsTheFlatReference) {
   const RandomDesign random(GetParam());
-  Case c{"random", [&random](DesignBuilder& design) { random.Build(design); }, random.Expected()};
+  Case c{"random", [&random](DesignBuilder& design) { random.Build(design); }, random.Expected(), {"-lLEAF"},
+         random.Library()};
   SolveInEveryForm(c);
 }
 

@@ -179,6 +179,14 @@ Comp& Comp::Pin(const std::string& name, const std::string& net, EPinType type) 
   return *this;
 }
 
+Comp& Comp::NetsPin(const std::string& name, const std::vector<std::string>& nets, EPinType type) {
+  json pin{{"name", name}};
+  if (type != PT_NONE) pin["type"] = PinTypeName(type);
+  pin["nets"] = nets;
+  ListOf(m_owner->m_impl->CompAt(m_snapshot, m_block, m_comp), "pins").push_back(std::move(pin));
+  return *this;
+}
+
 Comp& Comp::BusPin(const std::string& name, const std::string& bus, EPinType type) {
   json pin{{"name", name}};
   if (type != PT_NONE) pin["type"] = PinTypeName(type);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <kelmar/Kelmar.h>
+#include <kelmar/PinBits.h>
 
 #include "spice/CSpiceNet.h"
 #include "spice/InstancePath.h"
@@ -125,10 +126,13 @@ class CSpiceComp {
   // has no child block to order by.
   bool CollectByPort(const Kelmar::ContainerT<Kelmar::IComp>& comp, bool hdlModel, const NetNamer& nameOf,
                      const std::function<void(const Kelmar::ContainerT<Kelmar::IPin>&)>& collectPin);
-  // The note of a pin of `nets` nets on a port of `bits` bits (missing bits
-  // open, extra nets left out).
-  static std::string PinWidthWarning(const std::string& instance, const std::string& pin, std::size_t nets,
-                                     std::size_t bits);
+  // The number of subcircuit pins of a port: one per net on it (the members
+  // of a bus port), one for an open port.
+  static std::size_t PortBitCount(const Kelmar::ContainerT<Kelmar::IPort>& port);
+  // The note of a pin whose nets meet a port of another width (the port's
+  // first bits open, or the pin's first nets left out).
+  static std::string PinWidthWarning(const std::string& instance, const std::string& pin,
+                                     const Kelmar::PinBits& meeting);
   // One pin: its net, the nets of a pin of an HDL model, its bus, or its bits.
   void CollectPin(const Kelmar::ContainerT<Kelmar::IPin>& pin, bool hdlModel, NetNameCache* netNames);
   void CollectPathPins(const Kelmar::ContainerT<Kelmar::IComp>& comp, const PathNetNames& netNames);

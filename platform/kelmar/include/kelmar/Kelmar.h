@@ -1104,6 +1104,9 @@ class DesignBuilder {
     Comp& Pin(const std::string& name, const std::string& net, EPinType type = PT_NONE);
     // A pin on a bus (its width is the bus width).
     Comp& BusPin(const std::string& name, const std::string& bus, EPinType type = PT_NONE);
+    // A pin that lists its nets (its width stays one bit, as a pin named
+    // without a range).
+    Comp& NetsPin(const std::string& name, const std::vector<std::string>& nets, EPinType type = PT_NONE);
 
    private:
     friend class DesignBuilder;
