@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,24 @@ namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport";
 const fs::path kHand = fs::path(SKEDRA_TEST_DATA) / "round_trip/hand";
+const fs::path kDemo = fs::path(SKEDRA_SOURCE_DIR) / "examples/symexport/ascii/demo";
+
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The example design with a schematic TOP of one empty page beside its top.
+std::string WithSchematicTOP(const std::string& design) {
+  const std::string end = "  end\nend";
+  const auto at = design.rfind(end);
+  return design.substr(0, at) +
+         "    cell \"TOP\" 2\n      view \"TOP\" 3\n        diagram\n          page \"1\" 0 0 33782 21844\n"
+         "          end\n        end\n      end\n    end\n" +
+         design.substr(at);
+}
 
 // Where a round trip starts: a document to export into the example project,
 // or a project of sheets made by hand.
@@ -51,6 +71,196 @@ class RoundTrip : public testkit::InWorkFolder {
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 };
+
+// Projects made by a row: helpers the rows call.
+class ProjectTrips : public RoundTrip {
+ public:
+  static std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+  // Every regular file under the project, by relative path.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_ / "p"))
+      if (entry.is_regular_file())
+        files.emplace(entry.path().lexically_relative(folder_ / "p").string(), testkit::ReadWholeFile(entry.path()));
+    return files;
+  }
+  // Replaces text in a file of the project.
+  void Edit(const std::string& file, const std::string& from, const std::string& to) {
+    const std::string text = testkit::ReadWholeFile(folder_ / "p" / file);
+    ASSERT_TRUE(Has(text, from)) << file << " holds no " << from << ":\n" << text;
+    testkit::WriteWholeFile(folder_ / "p" / file, Replaced(text, from, to));
+  }
+  // The example design, with every `from` replaced by `to`, as d.tmp.
+  void WriteDesign(const std::string& from = "", const std::string& to = "") {
+    const std::string design = testkit::ReadWholeFile(kExamples / "design.tmp");
+    testkit::WriteWholeFile(folder_ / "d.tmp", from.empty() ? design : Replaced(design, "\"" + from + "\"", "\"" + to + "\""));
+  }
+  void Copy(const fs::path& from) { fs::copy(from, folder_ / "p", fs::copy_options::recursive); }
+  void ExportDesign(const std::string& from = "", const std::string& to = "") {
+    fs::copy(kExamples / "proj", folder_ / "p", fs::copy_options::recursive);
+    WriteDesign(from, to);
+    const auto run = Export("d.tmp");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+};
+
+// A project that a hand or another tool made, through three trips of
+// update and export: what the row checks holds after every trip, the
+// update says nothing and the export only what the row expects, and from
+// the first export on the sheets stay as they are.
+struct TripRow {
+  const char* name;
+  std::function<void(ProjectTrips&)> start;              // makes the project p
+  std::vector<std::pair<std::string, std::string>> kept;  // file of p, text it holds after every trip
+  std::function<void(const std::string& sheets)> check;   // more checks on the sheets' texts; may be empty
+  std::string warned;                                      // what each export says
+};
+
+// U1's pin 2 of the hand-made sheet is stated on net 17, whose wire does not reach it.
+const char kHandWarning[] =
+    "Warning: pin 2 of U1 on sheet 1 of hand does not lie on a wire of its net; "
+    "the connection is written as the sheet states it\n";
+
+class ThreeTrips : public ProjectTrips, public ::testing::WithParamInterface<TripRow> {};
+
+TEST_P(ThreeTrips, KeepWhatTheProjectHolds) {
+  GetParam().start(*this);
+  if (HasFatalFailure()) return;
+  std::vector<std::pair<std::string, std::string>> first;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    const std::string document = "t" + std::to_string(round) + ".tmp";
+    auto run = Update(document);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    run = Export(document);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, GetParam().warned);
+    for (const auto& [file, text] : GetParam().kept)
+      EXPECT_TRUE(Has(testkit::ReadWholeFile(folder_ / "p" / file), text)) << file << " lost " << text << ":\n"
+                                                                          << testkit::ReadWholeFile(folder_ / "p" / file);
+    const auto sheets = Sheets();
+    if (GetParam().check) {
+      std::string all;
+      for (const auto& [name, text] : sheets) all += text;
+      GetParam().check(all);
+    }
+    if (round == 1)
+      first = sheets;
+    else
+      EXPECT_EQ(sheets, first);
+  }
+}
+
+const TripRow kTripRows[] = {
+    // A symbol file of high resolution (V 54) measures its box in units of
+    // its own; its instance stays where the sheet has it.
+    {"HighResolutionSymbolOfTheDemo", [](ProjectTrips& t) { t.Copy(kDemo); },
+     {{"sch/top.1", "\nI 1 res 2 100 100 0 1 '\r\n"}}, {}, ""},
+    // BUF's numbers read in the finer units make it a dot, whose pin no
+    // wire reaches: the export says so, and U3 stays where it is.
+    {"HighResolutionSymbolOfTheExample",
+     [](ProjectTrips& t) {
+       t.ExportDesign();
+       t.Edit("sym/BUF.1", "V 51\r\n", "V 54\r\n");
+     },
+     {{"sch/top.2", "\nI 19 BUF 1 30 31 0 1 '\r\n"}, {"sch/top.2", "\nC 21 2 6 0\r\n"}}, {},
+     "Warning: pin A of U3 on sheet 2 of top does not lie on a wire of its net RST; the connection is written as the "
+     "sheet states it\n"},
+    // The import names a symbol's second form BUF<2>: its pins keep the ids
+    // of sym/BUF.2 on the sheet.
+    {"SecondFormKeepsItsPinIds", [](ProjectTrips& t) { t.ExportDesign("BUF", "BUF<2>"); },
+     {{"sym/BUF.2", "\nP 6 "},
+      {"sym/BUF.2", "\nP 7 "},
+      {"sch/top.2", "\nI 19 BUF 2 30 31 0 1 '\r\nA 30 31 10 0 1 0 REFDES=U3\r\nX 7 0\r\nA 60 36 10 0 1 0 #=2\r\n"
+                    "C 21 2 6 0\r\nA 20 36 10 0 1 0 #=1\r\n"}},
+     {}, ""},
+    // U1's pin 2 at (20, 21) lies inside the wire from (5, 21) to (25, 21),
+    // where the wire has no vertex: the wire gets a joint there.
+    {"PinInsideAWireSegment",
+     [](ProjectTrips& t) {
+       t.Copy(kHand);
+       t.Edit("sch/hand.1", "J 12 21 1\n", "J 25 21 1\n");
+     },
+     {{"sch/hand.1", "\nC 2 2 2 0\r\n"}, {"sch/hand.1", "\nN 2\r\nJ 25 21 1\r\nJ 20 21 3\r\nJ 5 21 1\r\nS 2 1\r\nS 3 2\r\n"}},
+     {}, ""},
+    // An attribute added by hand to a net keeps its place and visibility,
+    // and the net's copies on its two pieces do not multiply.
+    {"HandAttributeOfANet",
+     [](ProjectTrips& t) {
+       t.Copy(kHand);
+       t.Edit("sch/hand.1", "S 3 4\n", "S 3 4\nA 12 30 10 0 1 3 USERNET=YES\n");
+     },
+     {{"sch/hand.1", "\nL 12 30 12 0 1 0 1 0 EN\r\nA 12 30 10 0 1 3 USERNET=YES\r\nN "}},
+     [](const std::string& sheets) { EXPECT_EQ(ProjectTrips::Count(sheets, "USERNET=YES"), 2u) << sheets; },
+     kHandWarning},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ThreeTrips, ::testing::ValuesIn(kTripRows),
+                         [](const ::testing::TestParamInfo<TripRow>& info) { return std::string(info.param.name); });
+
+// Two names of one run that make one file name (file names are found
+// without regard to case) are refused before anything is written, over a
+// fresh project and over an earlier export; so is a project that already
+// holds two files of one name in two letter cases.
+struct RefusalRow {
+  const char* name;
+  std::function<void(ProjectTrips&)> prepare;  // after p holds the example design's export
+  std::vector<std::string> args;            // of symexport
+  std::string err;
+};
+
+class Refusals : public ProjectTrips, public ::testing::WithParamInterface<RefusalRow> {};
+
+TEST_P(Refusals, BeforeAnythingIsWritten) {
+  const RefusalRow& row = GetParam();
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier export" : "into a fresh project");
+    fs::remove_all(folder_ / "p");
+    if (earlier)
+      ExportDesign();
+    else
+      fs::copy(kExamples / "proj", folder_ / "p", fs::copy_options::recursive);
+    row.prepare(*this);
+    if (HasFatalFailure()) return;
+    const auto before = Snapshot();
+    const auto run = Run(row.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+const std::vector<std::string> kExportRun{"symexport", "-export", "p", "-file", "d.tmp", "-notimestamp"};
+
+const RefusalRow kRefusals[] = {
+    {"SchematicsTopAndTOP",
+     [](ProjectTrips& t) {
+       testkit::WriteWholeFile(fs::path("d.tmp"), WithSchematicTOP(testkit::ReadWholeFile(kExamples / "design.tmp")));
+     },
+     kExportRun, "cannot write schematics \"top\" and \"TOP\": both make the file name sch/top.1\n\n"},
+    {"SymbolsAND2AndAND2OfNumberOne", [](ProjectTrips& t) { t.WriteDesign("BUF", "AND2<1>"); }, kExportRun,
+     "cannot write symbols \"AND2\" and \"AND2<1>\": both make the file name sym/AND2.1\n\n"},
+    {"SymbolsAND2Andand2", [](ProjectTrips& t) { t.WriteDesign("BUF", "and2"); }, kExportRun,
+     "cannot write symbols \"AND2\" and \"and2\": both make the file name sym/and2.1\n\n"},
+    {"ProjectWithBUFAndbuf",
+     [](ProjectTrips& t) {
+       t.WriteDesign();
+       const fs::path sym = fs::path("p/sym");
+       testkit::WriteWholeFile(sym / "buf.1", "V 51\r\nK 1 buf\r\nD 0 10 20 0\r\nE\r\n");
+       testkit::WriteWholeFile(sym / "BUF.1", "V 51\r\nK 1 BUF\r\nD 0 10 20 0\r\nE\r\n");
+     },
+     {"symexport", "-symbol", "p", "-file", "d.tmp", "-symbolnames", "BUF", "-notimestamp"},
+     "folder p/sym holds both \"BUF.1\" and \"buf.1\", whose names differ only in letter case: they would name one "
+     "symbol or sheet; keep one of them\n\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Refusals, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
 
 class RoundTripRows : public RoundTrip, public ::testing::WithParamInterface<Start> {};
 

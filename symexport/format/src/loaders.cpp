@@ -258,6 +258,10 @@ void CSymbolStreamLoader::ReadSymbolBody(CSymbol& symbol) {
 
 // --- CPageLoader
 
+namespace {
+constexpr long long kSheetEditorUnits = 254;  // editor units to one file unit of a sheet
+}  // namespace
+
 CPageLoader::CPageLoader(std::istream& in, const std::string& filePath, CPage* page, int options)
     : CBasicLoader(in, filePath, options), page_(page) {}
 
@@ -273,12 +277,11 @@ void CPageLoader::ReadSheetHeaderRecord() {
       // The page box in the editor's units (254 to one), its corners and its
       // size, must stay in the int range, as every other number read does.
       auto box = parser_.Parse<D_line>();
-      constexpr long long kEditorUnits = 254;
       for (const long long value : {static_cast<long long>(box->x1), static_cast<long long>(box->y1),
                                     static_cast<long long>(box->x2), static_cast<long long>(box->y2),
                                     static_cast<long long>(box->x2) - box->x1,
                                     static_cast<long long>(box->y2) - box->y1})
-        if (std::llabs(value) * kEditorUnits > INT_MAX) throw CParseError(parser_.GetBuffer(), "page box too large");
+        if (std::llabs(value) * kSheetEditorUnits > INT_MAX) throw CParseError(parser_.GetBuffer(), "page box too large");
       header.SetBoundingBox(std::move(box));
       break;
     }
@@ -290,8 +293,18 @@ void CPageLoader::ReadSheetHeaderRecord() {
   }
 }
 
+void CPageLoader::CheckPoint(int x, int y) {
+  const CHeader* header = page_->GetHeader();
+  const D_line* box = header ? header->GetBoundingBox() : nullptr;
+  const long long height = box ? std::llabs(static_cast<long long>(box->y2) - box->y1) : 0;
+  for (const long long value : {static_cast<long long>(x), static_cast<long long>(y), height - y})
+    if (std::llabs(value) * kSheetEditorUnits > INT_MAX)
+      throw CParseError(parser_.GetBuffer(), "coordinate too large");
+}
+
 std::shared_ptr<CInstance> CPageLoader::ReadInstance() {
   auto instance = std::make_shared<CInstance>(parser_.Parse<I_line>());
+  CheckPoint(instance->GetLine()->x, instance->GetLine()->y);
   for (;;) {
     switch (parser_.GetKind()) {
       case kUnconnectedPin: instance->AddUnconnectedPin(ReadUnconnectedPin()); break;
@@ -344,7 +357,12 @@ std::shared_ptr<CNet> CPageLoader::ReadNet() {
         break;
       case kSegment: net->AddSegment(ReadSegment<S_line>()); break;
       case kBus: net->AddSegment(ReadSegment<B_line>()); break;
-      case kJoint: net->AddJoint(parser_.Parse<J_line>()); break;
+      case kJoint: {
+        auto joint = parser_.Parse<J_line>();
+        CheckPoint(joint->x, joint->y);
+        net->AddJoint(std::move(joint));
+        break;
+      }
       default: return net;
     }
   }

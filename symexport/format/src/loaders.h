@@ -97,6 +97,10 @@ class CPageLoader : public CBasicLoader {
   void ReadSheetBody();
 
  private:
+  // A point of the sheet must stay in the int range in the editor's units
+  // once it is measured from the page box's top, as the page box must.
+  void CheckPoint(int x, int y);
+
   CPage* page_;
 };
 

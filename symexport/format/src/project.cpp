@@ -138,7 +138,11 @@ struct NumberedFiles {
         it->second.spelling = stem;
         order.push_back(key);
       }
-      it->second.files.emplace(number, text);
+      // Two files of one name and number in two letter cases: the one read
+      // would hide the other, and a writer would replace it.
+      auto [file, fresh] = it->second.files.emplace(number, text);
+      if (!fresh && error.empty())
+        error = TwinFilesProblem(cpp::ToNativePath(folder), cpp::GetLeafName(file->second), cpp::GetLeafName(text));
     }
   }
   const Stem* Find(const std::string& name) const {

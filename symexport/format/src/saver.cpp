@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include <sys/stat.h>
@@ -260,7 +261,13 @@ class CFolderFiles {
       std::error_code status;
       if (!entry.is_regular_file(status)) continue;
       const std::string name = entry.path().filename().string();
-      byLowerName_.emplace(cpp::ToLower(name), name);
+      auto [known, added] = byLowerName_.emplace(cpp::ToLower(name), name);
+      // Two numbered files of one name in two letter cases: writing either
+      // would replace or remove the other.
+      int number = 0;
+      if (!added && cpp::TryParseInt(cpp::GetPathExtension(name), number))
+        throw std::runtime_error(TwinFilesProblem(cpp::ToNativePath(folder_), std::min(known->second, name),
+                                                  std::max(known->second, name)));
     }
   }
   const std::string& Folder() const { return folder_; }
@@ -857,10 +864,31 @@ void CheckWrittenName(const char* what, const std::string& name) {
 }  // namespace
 
 void CheckWrittenNames(const CDoc& doc, bool diagrams) {
+  // Two names of one run that make one file name (top and TOP, AND2 and
+  // AND2<1>, AND2 and and2: files are found without regard to case) would
+  // write one file for both.
+  std::unordered_map<std::string, std::string> nameOfFile;  // lower-case file name -> the name that makes it
+  auto claim = [&](const char* what, const std::string& file, const std::string& name) {
+    auto [taken, added] = nameOfFile.emplace(cpp::ToLower(file), name);
+    if (!added)
+      throw std::runtime_error("cannot write " + std::string(what) + "s " + QuotedName(taken->second) + " and " +
+                               QuotedName(name) + ": both make the file name " + file + "\n");
+  };
   if (diagrams)
-    for (const auto& diagram : doc.GetDiagrams()) CheckWrittenName("schematic", diagram->GetName());
+    for (const auto& diagram : doc.GetDiagrams()) {
+      CheckWrittenName("schematic", diagram->GetName());
+      claim("schematic", "sch/" + NumberedName(port::SafeFileName(cpp::ToLower(diagram->GetName())), 1),
+            diagram->GetName());
+    }
   if (const CLibrary* library = doc.FindLibrary(doc.GetPrimaryLibraryName()))
-    for (const auto& cell : library->GetCells()) CheckWrittenName("symbol", cell->GetName());
+    for (const auto& cell : library->GetCells()) {
+      CheckWrittenName("symbol", cell->GetName());
+      const std::string base = port::SafeFileName(GetBusBaseName(cell->GetName()));
+      for (const auto& [number, symbol] : cell->GetSymbols())
+        claim("symbol", "sym/" + NumberedName(base, static_cast<int>(number)),
+              number == 1 || base != cell->GetName() ? cell->GetName()
+                                                     : NumberedSymbolName(cell->GetName(), static_cast<int>(number)));
+    }
 }
 
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool /*skipColors*/,

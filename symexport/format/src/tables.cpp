@@ -419,6 +419,11 @@ std::string QuotedName(const std::string& name) {
   return quoted + "\"";
 }
 
+std::string TwinFilesProblem(const std::string& folder, const std::string& first, const std::string& second) {
+  return "folder " + folder + " holds both " + QuotedName(first) + " and " + QuotedName(second) +
+         ", whose names differ only in letter case: they would name one symbol or sheet; keep one of them\n";
+}
+
 // --- Unit scales
 
 double LengthScale(bool hiRes) { return hiRes ? 1.0 / 25400 : 1.0; }

@@ -271,6 +271,46 @@ const BrokenCase kBroken[] = {
               "\npage box too large at line 4\nwhile parsing D -2147483648 2147483647 2147483647 -2147483648";
      },
      "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
+    // A point the editor's coordinates cannot hold would be moved to the
+    // edge of the range and written back there.
+    {"JointBeyondTheIntRange",
+     [] {
+       WriteWholeFile("project/sch/top.2",
+                      "V 52\r\nK 1 top\r\nD 0 0 1700 1100\r\nN 1\r\nJ 10 56 1\r\nJ 9000000 56 5\r\nS 1 2\r\nE\r\n");
+     },
+     false,
+     [](const Project& p) {
+       return "syntax error in file " + p.Native("sch/top.2") +
+              "\ncoordinate too large at line 7\nwhile parsing J 9000000 56 5";
+     },
+     "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
+    {"InstanceBeyondTheIntRange",
+     [] {
+       WriteWholeFile("project/sch/top.2",
+                      "V 52\r\nK 1 top\r\nD 0 0 1700 1100\r\nI 1 and2 1 100 -9000000 0 1 U1\r\nE\r\n");
+     },
+     false,
+     [](const Project& p) {
+       return "syntax error in file " + p.Native("sch/top.2") +
+              "\ncoordinate too large at line 5\nwhile parsing I 1 and2 1 100 -9000000 0 1 U1";
+     },
+     "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
+    // Two files of one name in two letter cases would stand for one symbol
+    // or sheet: the one read would hide the other, and a writer replace it.
+    {"SymbolFilesOfOneNameInTwoCases", [] { fs::copy_file("project/sym/and2.1", "project/sym/AND2.1"); }, false,
+     [](const Project& p) {
+       return "folder " + p.Native("sym") +
+              " holds both \"AND2.1\" and \"and2.1\", whose names differ only in letter case: they would name one "
+              "symbol or sheet; keep one of them\n";
+     },
+     "diagram top: 1 2 4\nlibrary project 0: AND2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n"},
+    {"SheetFilesOfOneNameInTwoCases", [] { fs::copy_file("project/sch/top.2", "project/sch/TOP.2"); }, false,
+     [](const Project& p) {
+       return "folder " + p.Native("sch") +
+              " holds both \"TOP.2\" and \"top.2\", whose names differ only in letter case: they would name one "
+              "symbol or sheet; keep one of them\n";
+     },
+     "diagram TOP: 1 2 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n"},
     // A sheet or symbol folder that is no folder would lose every sheet or
     // symbol without a word.
     {"SheetFolderIsAFile",

@@ -550,13 +550,38 @@ const SharedFileCase kSharedFiles[] = {
     {"TheSameSymbolsFile", "V 52\r\nK 1 a_b\r\nE\r\n", {"a_b"}, ""},
     {"ANewFile", "", {"A_B"}, ""},
     {"AFileWithoutAName", "V 52\r\nE\r\n", {"a_b"}, ""},
-    // Before, the second name's backup of the file the first had just taken failed the whole save.
-    {"TwoNamesInOneRun", "", {"A_B", "a_b"}, "A_B"},
-    {"TwoNamesInOneRunOverTheFirstsFile", "V 52\r\nK 1 A_B\r\nE\r\n", {"A_B", "a_b"}, "A_B"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedSymbolFile, ::testing::ValuesIn(kSharedFiles),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Two symbols of one run whose names make one file name: one would be lost,
+// so the run is refused before anything is written, over a fresh folder
+// and over the file of the first.
+TEST_F(Saver, TwoNamesOfOneFileInOneRunAreRefused) {
+  for (const char* oldFile : {"", "V 52\r\nK 1 A_B\r\nE\r\n"}) {
+    SCOPED_TRACE(oldFile);
+    fs::remove_all("proj");
+    fs::create_directories("proj/sym");
+    if (*oldFile) WriteWholeFile("proj/sym/A_B.1", oldFile);
+    CDoc doc;
+    auto library = std::make_shared<CLibrary>("lib", "lib", 0);
+    for (const std::string name : {"A_B", "a_b"}) {
+      auto cell = std::make_shared<CCell>(name);
+      cell->SetSymbol(1, std::make_shared<CSymbol>());
+      library->AddCell(cell, name);
+    }
+    doc.AddLibrary(library);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveSymbols(Here("proj"), doc, false, true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cannot write symbols \"A_B\" and \"a_b\": both make the file name sym/a_b.1\n\n");
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator("proj")) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, *oldFile ? 1u : 0u);
+    if (*oldFile) EXPECT_EQ(ReadWholeFile("proj/sym/A_B.1"), oldFile);
+  }
+}
 
 }  // namespace
 }  // namespace sk

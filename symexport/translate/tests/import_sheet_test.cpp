@@ -8,9 +8,11 @@
 
 #include "edif/helpers.h"
 #include "sk/project.h"
+#include "sk/tables.h"
 #include "sk/wir_index.h"
 #include "testkit/test_files.h"
 #include "translate/importer.h"
+#include "translate/placement.h"
 
 namespace sk {
 namespace {
@@ -184,24 +186,36 @@ TEST_F(SheetImport, PinNumbersOfTheLastElementDecide) {
   EXPECT_EQ(edif::get_internal_attribute(elements[3]->GetAttributes(), "PFD_PINNUMBERS"), "A 9,B 7");
 }
 
+// The element's origin for an instance at (1000, 2000) of res (a box of 100
+// by 50), as an offset in file units from the instance: the inverse of the
+// export's placement.
 struct OriginRow {
   const char* name;
   int orientation;
-  cpp::CPoint origin;
+  cpp::CPoint offset;
 };
 
 class ElementPlacement : public SheetImport, public ::testing::WithParamInterface<OriginRow> {};
 
 TEST_P(ElementPlacement, OfTheBoxCornerOnTheSheet) {
-  const CSymbol& res = *source_.FindCell("sheet", "res")->FindSymbol(1);
-  EXPECT_EQ(ElementOrigin(res, cpp::CPoint(1000, 2000), GetParam().orientation), GetParam().origin);
+  Run();
+  const edif::CSymbol& res = *target_->getLib("sheet")->getCell("res")->getView("res")->GetSymbols().at(0);
+  edif::CElem elem(res);
+  elem.SetMirrorY(IsMirroredOrientation(GetParam().orientation));
+  elem.SetAngle(SkOrientationToAngle(GetParam().orientation));
+  const cpp::CPoint instance(1000 * 254, 2000 * 254);
+  const cpp::CPoint expected(instance.x + GetParam().offset.x * 254, instance.y - GetParam().offset.y * 254);
+  const cpp::CPoint origin = CElementPlacement(res, elem).GetOriginFor(instance);
+  EXPECT_EQ(origin, expected);
+  elem.SetOrigin(origin);
+  EXPECT_EQ(CElementPlacement(res, elem).GetInstancePoint(), instance);
 }
 
 const OriginRow kOrigins[] = {
-    {"Upright", 0, {1000, 2050}},
-    {"Mirrored", 4, {900, 2050}},
-    {"Turned", 3, {1000, 2000}},
-    {"HalfTurned", 2, {900, 2000}},
+    {"Upright", 0, {0, 50}},
+    {"Mirrored", 4, {-100, 50}},
+    {"Turned", 3, {0, 0}},
+    {"HalfTurned", 2, {-100, 0}},
 };
 INSTANTIATE_TEST_SUITE_P(Import, ElementPlacement, ::testing::ValuesIn(kOrigins),
                          [](const ::testing::TestParamInfo<OriginRow>& info) { return info.param.name; });

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +18,7 @@
 #include <hdl/names.h>
 
 #include "../../hdl/tests/verilog_tools.h"
+#include "testkit/random_seeds.h"
 #include "testkit/test_files.h"
 #include "verinet_fixture.h"
 
@@ -1116,17 +1116,9 @@ struct SeedRange {
 
 SeedRange SeedsToRun() {
   SeedRange range;
-  if (const char* text = std::getenv("SKEDRA_RANDOM_SEEDS"); text != nullptr && *text != '\0') {
-    unsigned long first = 0;
-    unsigned long count = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%lu:%lu%c", &first, &count, &tail) == 2 && count > 0 && count <= 1000000) {
-      range.first = static_cast<std::uint32_t>(first);
-      range.count = static_cast<std::uint32_t>(count);
-    } else {
-      ADD_FAILURE() << "SKEDRA_RANDOM_SEEDS is <first>:<count>, not " << text;
-    }
-  }
+  const testkit::SeedRange seeds = testkit::RandomSeeds({range.first, range.count});
+  range.first = seeds.first;
+  range.count = seeds.count;
   if (const char* text = std::getenv("SKEDRA_RANDOM_SHAPES"); text != nullptr && *text != '\0') {
     char* end = nullptr;
     range.shapes = static_cast<unsigned>(std::strtoul(text, &end, 0));

@@ -157,6 +157,11 @@ void SplitIndexedName(const std::string& name, std::string& base, int& index);
 std::string WhyNameCannotBeWritten(const std::string& name);
 // The name in double quotes, a control character written as \n, \r, \t or \xHH.
 std::string QuotedName(const std::string& name);
+// Why a folder of a project cannot be used when it holds two numbered files
+// whose names differ only in letter case (BUF.1 and buf.1): the readers and
+// writers find a file without regard to case, so the two would stand for one
+// symbol or sheet and one of them would be lost.
+std::string TwinFilesProblem(const std::string& folder, const std::string& first, const std::string& second);
 
 // --- Unit scales of a symbol (hiRes: its V record holds 54)
 double LengthScale(bool hiRes);

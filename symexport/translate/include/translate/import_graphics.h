@@ -92,7 +92,10 @@ struct AttributeSink {
 // the ids of the texts made, in record order.
 std::vector<edif::HITEM> ImportAttributes(const AttributeSink& sink, const AttributeList& records,
                                           const ITrans& translator, edif::HITEM owner, const std::string& pinName);
-// The attribute records as attributes alone, without texts.
+// The attribute records as attributes alone, without texts. An attribute
+// the list holds already is not added again: a net's attributes stand on
+// the last segment of each of its pieces, and each copy would otherwise add
+// a display, growing with every round trip.
 void ImportAttributesOnly(edif::CAttributes& attributes, const AttributeList& records);
 
 // A net's colour: the attribute "PFD_SK_COLOR" ("colour,fill,line" of the Q

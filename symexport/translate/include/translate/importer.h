@@ -193,10 +193,6 @@ class CInstanceLabelVisitor : public edif::CItemVisitor {
 // The value of the first attribute of that name (case ignored) whose value is not empty.
 std::optional<std::string> FindSkAttributeValue(const AttributeList& attributes, const std::string& name);
 
-// Where an element of the symbol `source` placed at `position` with the
-// orientation code stands, in the sheet's coordinates before translation.
-cpp::CPoint ElementOrigin(const CSymbol& source, const cpp::CPoint& position, int orientation);
-
 // The block date of a symbol: "-" without a time stamp, else the time and
 // the date as the file wrote them ("9:05_7-3-07").
 std::string BlockDateText(const CHeader* header);

@@ -19,11 +19,17 @@ class CElementPlacement {
   const cpp::CPoint& GetInstancePoint() const { return instance_; }
   // The page point of a point of the symbol (a port's connection point).
   cpp::CPoint GetPagePoint(const cpp::CPoint& symbolPoint) const;
+  // The origin the element needs for its instance to stand at `instancePoint`
+  // (the import's way back from an instance to its element). The symbol's
+  // outline is in the model's units whatever the resolution of its file, so
+  // the two directions agree for every symbol.
+  cpp::CPoint GetOriginFor(const cpp::CPoint& instancePoint) const;
 
  private:
   cpp::CPoint Turn(const cpp::CPoint& point) const;
 
   cpp::CPoint centre_;
+  cpp::CPoint origin_;
   int angle_;
   bool mirrored_;
   cpp::CPoint instance_;

@@ -155,9 +155,13 @@ CIdTrans::CIdTrans(const edif::CEdifDocument& document, const CDoc& reference, c
         for (const auto& symbol : (*view)->GetSymbols()) {
           std::string libraryName = symbol->GetLibraryPath();
           if (libraryName.empty()) libraryName = reference.GetPrimaryLibraryName();
+          // A second form ("BUF<2>") stands in the files as symbol 2 of cell BUF.
+          std::string base;
+          int number = 1;
+          SplitIndexedName(symbol->NameGet(), base, number);
           const sk::CCell* oldCell = reference.FindCell(libraryName, symbol->NameGet());
+          if (!oldCell && base != symbol->NameGet()) oldCell = reference.FindCell(libraryName, base);
           if (oldCell) {
-            const int number = SymbolNumber(symbol->NameGet());
             trans.AssignPortIds(*symbol, oldCell->FindSymbol(static_cast<unsigned>(number)), number);
           } else {
             trans.AssignPortIds(*symbol, nullptr, 1);

@@ -221,10 +221,16 @@ std::vector<edif::HITEM> ImportAttributes(const AttributeSink& sink, const Attri
 }
 
 void ImportAttributesOnly(edif::CAttributes& attributes, const AttributeList& records) {
+  // Decided before any is added: the records of one list may give one
+  // attribute several displays.
+  std::vector<edif::CAttribute> added;
+  added.reserve(records.size());
   for (const auto& record : records) {
     int owner = 0;
-    attributes.appendAttribute(ToModelAttribute(*record->GetLine(), owner));
+    edif::CAttribute attribute = ToModelAttribute(*record->GetLine(), owner);
+    if (!attributes.existAttribute(attribute.GetName(), owner)) added.push_back(std::move(attribute));
   }
+  for (const edif::CAttribute& attribute : added) attributes.appendAttribute(attribute);
 }
 
 void SetNetColour(edif::CAttributes& attributes, edif::IGraphicsAttr& graphics, const Q_line& record) {

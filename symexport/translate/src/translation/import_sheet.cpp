@@ -15,6 +15,7 @@
 #include "translate/geometry.h"
 #include "translate/import_graphics.h"
 #include "translate/importer.h"
+#include "translate/placement.h"
 
 namespace sk {
 
@@ -106,21 +107,6 @@ bool CImporter::PassesInstanceFilter(const edif::CSymbol& symbol, const CInstanc
   return cpp::EqualNoCase(designatorFilter_, designator);
 }
 
-cpp::CPoint ElementOrigin(const CSymbol& source, const cpp::CPoint& position, int orientation) {
-  const SBox box(GetSymbolBox(source));
-  const cpp::CPoint centre = box.GetCenter();
-  const int turn = 360 - SkOrientationToAngle(orientation);
-  const bool mirrored = IsMirroredOrientation(orientation);
-  cpp::CPoint lowLeft(box.GetLeft(), box.GetBottom());
-  cpp::CPoint upRight(box.GetRight(), box.GetTop());
-  if (mirrored) lowLeft = MirrorPoint(centre, lowLeft), upRight = MirrorPoint(centre, upRight);
-  const cpp::CPoint a = RotatePoint(centre, lowLeft, turn);
-  const cpp::CBox turned(a, RotatePoint(centre, upRight, turn));
-  const long long u = static_cast<long long>(a.x) - turned.GetMinX();
-  const long long w = static_cast<long long>(turned.GetMaxY()) - a.y;
-  return cpp::CPoint(ClampCoordinate(position.x - u), ClampCoordinate(position.y + w));
-}
-
 void CImporter::ImportElement(edif::CPage& target, const CInstance& instance, const std::string& libraryName,
                               const std::string& diagramName, const ITrans& translator, int pageNumber, const cpp::CBox& box) {
   const I_line& r = *instance.GetLine();
@@ -156,8 +142,11 @@ void CImporter::ImportElement(edif::CPage& target, const CInstance& instance, co
   made->SetReference(designator);
   const bool generatedOnAxis = symbol->GetAttributes().existAttribute("PFD_GENERATED", edif::CAttribute::kOwnerSystem) &&
                                box.GetMinY() < 0 && box.GetMaxY() == 0;
-  const cpp::CPoint position(r.x, r.y);
-  made->SetOrigin(translator.TranslatePoint(generatedOnAxis ? position : ElementOrigin(*source, position, r.orientation)));
+  // The element stands where the export's placement puts its instance: the
+  // two directions share one reckoning, in the model's units, so that a
+  // symbol file of either resolution stays in place through any number of trips.
+  const cpp::CPoint position = translator.TranslatePoint(cpp::CPoint(r.x, r.y));
+  made->SetOrigin(generatedOnAxis ? position : CElementPlacement(*symbol, *made).GetOriginFor(position));
   auto& element = static_cast<edif::CElem&>(AssignNewItemId(target, std::move(made)));
   const edif::HITEM id = element.GetId();
 

@@ -16,6 +16,7 @@
 #include "translate/bus_names.h"
 #include "translate/graphics.h"
 #include "translate/page_exporter.h"
+#include "translate/pins.h"
 
 namespace sk {
 
@@ -213,6 +214,33 @@ void CPageExporter::ExportPiece(const CSkNet& net, const SNetPiece& piece, CNet&
   target.AddSegment(std::move(last));
 }
 
+namespace {
+
+// The model keeps a net's attributes without a place: one the old sheet
+// has (a user's, added by hand) keeps its place, size and visibility there
+// (and its font while its value is the same), with the value the document
+// gives it.
+void KeepPlaces(const AttributeList& reference, AttributeList& target) {
+  for (auto& attribute : target) {
+    if (!attribute || !attribute->GetLine()) continue;
+    const std::string name = GetAttributeName(*attribute);
+    std::shared_ptr<CAttribute> old;
+    if (IsPfdAttributeName(name) || !FindAttribute(reference, name, old) || !old->GetLine()) continue;
+    if (old->GetLine()->text == attribute->GetLine()->text) {
+      attribute = old;
+      continue;
+    }
+    auto line = std::make_shared<A_line>();
+    static_cast<Attr&>(*line) = *old->GetLine();
+    line->text = attribute->GetLine()->text;
+    auto placed = std::make_shared<CAttribute>(std::move(line));
+    placed->SetVariants(old->GetVariants());
+    attribute = std::move(placed);
+  }
+}
+
+}  // namespace
+
 void CPageExporter::MergeReferenceNet(const CNet& target, CSegment& last, const std::string& name,
                                       bool& global) const {
   const CPage* page = references_.FindReservedPage(diagramName_, target_.GetSheetNumber());
@@ -231,6 +259,7 @@ void CPageExporter::MergeReferenceNet(const CNet& target, CSegment& last, const 
   for (const SegmentList* segments : {&old->GetBusSegments(), &old->GetNetSegments()})
     for (const auto& segment : *segments)
       attributes.insert(attributes.end(), segment->GetAttributes().begin(), segment->GetAttributes().end());
+  KeepPlaces(attributes, last.GetAttributes());
   MergeAttributes(attributes, last.GetAttributes());
   // The scope of the old net's label: the label of a piece sits on its last
   // segment, so the first segment of the kind that has one is taken.

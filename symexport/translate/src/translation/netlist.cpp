@@ -4,6 +4,9 @@
 // page costs about as much as its points.
 #include "translate/netlist.h"
 
+#include <algorithm>
+#include <deque>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -138,6 +141,9 @@ class CNetlist::Impl {
   std::vector<CSkOffPageConn> connectors;
   std::vector<SStatedConnection> stated;
   std::shared_ptr<PointTable> points = std::make_shared<PointTable>();
+  // Branches with a vertex added where a stated pin lies inside a segment,
+  // in place of the document's own (std::deque: their addresses stay).
+  std::deque<Polyline> splitBranches;
 };
 
 namespace {
@@ -157,8 +163,10 @@ class PortCache {
   std::unordered_map<const edif::CSymbol*, std::vector<const edif::CPort*>> ports_;
 };
 
+using BranchReplacements = std::unordered_map<const Polyline*, const Polyline*>;
+
 // Step 1: each subnet's branches in connected groups, one piece per group.
-NetPieceList BuildPieces(const edif::CPage& page) {
+NetPieceList BuildPieces(const edif::CPage& page, const BranchReplacements& replaced) {
   NetPieceList pieces;
   for (const auto& item : page.GetItems()) {
     const auto* net = dynamic_cast<const edif::CNet*>(item.get());
@@ -166,7 +174,10 @@ NetPieceList BuildPieces(const edif::CPage& page) {
     for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet) {
       std::vector<const Polyline*> branches;
       for (auto branch = (*subnet)->beginBranches(); branch != (*subnet)->endBranches(); ++branch)
-        branches.push_back(&*branch);
+        if (auto found = replaced.find(&*branch); found != replaced.end())
+          branches.push_back(found->second);
+        else
+          branches.push_back(&*branch);
       if (branches.empty()) continue;
       for (const std::vector<std::size_t>& group : GroupPointListPositions(branches)) {
         std::vector<const Polyline*> polylines;
@@ -179,6 +190,112 @@ NetPieceList BuildPieces(const edif::CPage& page) {
   return pieces;
 }
 
+// The connections the page's nets state, by designator and pin name (case
+// ignored; "" for an off-page connector's one pin): the first net and subnet
+// that states each.
+using StatedMap = std::unordered_map<std::string, std::pair<const edif::CNet*, const edif::CSubNet*>>;
+
+std::string StatedKey(const std::string& designator, const std::string& pin) {
+  return cpp::ToLower(designator) + '\n' + cpp::ToLower(pin);
+}
+
+StatedMap CollectStated(const edif::CPage& page) {
+  StatedMap stated;
+  for (const auto& item : page.GetItems()) {
+    const auto* net = dynamic_cast<const edif::CNet*>(item.get());
+    if (!net) continue;
+    for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet)
+      for (const auto& reference : (*subnet)->GetReferences()) {
+        if (const auto* pin = dynamic_cast<const edif::CInstancePortRef*>(reference.get()))
+          stated.try_emplace(StatedKey(pin->GetDesignator(), pin->GetPin()), net, subnet->get());
+        else if (const auto* terminal = dynamic_cast<const edif::CTerminalRef*>(reference.get()))
+          stated.try_emplace(StatedKey(terminal->GetDesignator(), std::string()), net, subnet->get());
+      }
+  }
+  return stated;
+}
+
+// Whether p lies on the segment from a to b, at neither end.
+bool InsideSegment(const cpp::CPoint& a, const cpp::CPoint& b, const cpp::CPoint& p) {
+  if (p == a || p == b) return false;
+  const long long cross = (static_cast<long long>(b.x) - a.x) * (static_cast<long long>(p.y) - a.y) -
+                          (static_cast<long long>(b.y) - a.y) * (static_cast<long long>(p.x) - a.x);
+  return cross == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+         p.y <= std::max(a.y, b.y);
+}
+
+// A pin (or connector) that its subnet states and that lies inside one of
+// the subnet's segments, where no wire has a vertex, is on that wire: the
+// segment gets a vertex there, so the pin has a joint of its net (the
+// update reads it as the connection). Gives the branches to use instead of
+// the document's; `owned` keeps them.
+BranchReplacements SplitAtStatedPins(const edif::CEdifDocument& document, const edif::CLibrary* library,
+                                     const edif::CCell* cell, const edif::CView* view, const edif::CPage& page,
+                                     const StatedMap& stated, PortCache& portCache, std::deque<Polyline>& owned) {
+  BranchReplacements replaced;
+  if (stated.empty()) return replaced;
+  std::unordered_set<cpp::CPoint, PointHash> vertices;
+  for (const auto& item : page.GetItems())
+    if (const auto* net = dynamic_cast<const edif::CNet*>(item.get()))
+      for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet)
+        for (auto branch = (*subnet)->beginBranches(); branch != (*subnet)->endBranches(); ++branch)
+          vertices.insert(branch->begin(), branch->end());
+  // Per branch: (segment, point) of each vertex to add.
+  std::unordered_map<const Polyline*, std::vector<std::pair<std::size_t, cpp::CPoint>>> splits;
+  std::vector<const Polyline*> order;  // branches in the order their first split came
+  auto split = [&](const edif::CSubNet& subnet, const cpp::CPoint& point) {
+    if (vertices.count(point) != 0) return;
+    for (auto branch = subnet.beginBranches(); branch != subnet.endBranches(); ++branch)
+      for (std::size_t i = 1; i < branch->size(); ++i)
+        if (InsideSegment((*branch)[i - 1], (*branch)[i], point)) {
+          auto& list = splits[&*branch];
+          if (list.empty()) order.push_back(&*branch);
+          list.emplace_back(i - 1, point);
+          vertices.insert(point);
+          return;
+        }
+  };
+  for (const auto& item : page.GetItems()) {
+    if (const auto* elem = dynamic_cast<const edif::CElem*>(item.get())) {
+      if (elem->GetDesignator().empty()) continue;
+      const edif::CSymbol* symbol = edif::GetSymbol(document, library, cell, view, *elem);
+      if (!symbol) continue;
+      std::optional<CElementPlacement> placement;
+      for (const edif::CPort* port : portCache.Ports(*symbol)) {
+        auto found = stated.find(StatedKey(elem->GetDesignator(), port->GetName()));
+        if (found == stated.end()) continue;
+        if (!placement) placement.emplace(*symbol, *elem);
+        split(*found->second.second, placement->GetPagePoint(port->GetConnection()));
+      }
+    } else if (const auto* connector = dynamic_cast<const edif::COffPageConnector*>(item.get())) {
+      if (connector->GetReference().empty()) continue;
+      auto found = stated.find(StatedKey(connector->GetReference(), std::string()));
+      if (found != stated.end()) split(*found->second.second, connector->GetOrigin());
+    }
+  }
+  for (const Polyline* branch : order) {
+    auto& list = splits[branch];
+    // Along each segment from its start point.
+    std::stable_sort(list.begin(), list.end(), [&](const auto& x, const auto& y) {
+      if (x.first != y.first) return x.first < y.first;
+      const cpp::CPoint& start = (*branch)[x.first];
+      auto distance = [&](const cpp::CPoint& p) {
+        return std::llabs(static_cast<long long>(p.x) - start.x) + std::llabs(static_cast<long long>(p.y) - start.y);
+      };
+      return distance(x.second) < distance(y.second);
+    });
+    Polyline& made = owned.emplace_back();
+    made.reserve(branch->size() + list.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < branch->size(); ++i) {
+      made.push_back((*branch)[i]);
+      for (; next < list.size() && list[next].first == i; ++next) made.push_back(list[next].second);
+    }
+    replaced.emplace(branch, &made);
+  }
+  return replaced;
+}
+
 }  // namespace
 
 CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* library, const edif::CCell* cell,
@@ -186,8 +303,13 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     : impl_(std::make_shared<Impl>()) {
   Impl& netlist = *impl_;
 
+  const StatedMap stated = CollectStated(page);
+  PortCache portCache;
+  const BranchReplacements replaced =
+      SplitAtStatedPins(document, library, cell, view, page, stated, portCache, netlist.splitBranches);
+
   // Step 2: pieces whose polylines touch, directly or through others, form one net.
-  const NetPieceList pieces = BuildPieces(page);
+  const NetPieceList pieces = BuildPieces(page, replaced);
   std::vector<const Polyline*> polylines;
   std::vector<std::size_t> pieceOfPolyline;
   for (std::size_t p = 0; p < pieces.size(); ++p)
@@ -228,7 +350,6 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
   }
 
   // Step 3: elements and the pins that lie on a wire point.
-  PortCache portCache;
   auto at = [&](const cpp::CPoint& point) -> PointInfo* {
     auto found = table.find(point);
     return found == table.end() ? nullptr : &found->second;
@@ -268,21 +389,6 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
   // Step 5: the connections the nets state where no wire reaches the pin.
   // They are kept after every drawn pin is known, so the wire end chosen
   // does not depend on the order of the page's items.
-  auto statedKey = [](const std::string& designator, const std::string& pin) {
-    return cpp::ToLower(designator) + '\n' + cpp::ToLower(pin);
-  };
-  std::unordered_map<std::string, std::pair<const edif::CNet*, const edif::CSubNet*>> stated;
-  for (const auto& item : page.GetItems()) {
-    const auto* net = dynamic_cast<const edif::CNet*>(item.get());
-    if (!net) continue;
-    for (auto subnet = net->beginSubNets(); subnet != net->endSubNets(); ++subnet)
-      for (const auto& reference : (*subnet)->GetReferences()) {
-        if (const auto* pin = dynamic_cast<const edif::CInstancePortRef*>(reference.get()))
-          stated.try_emplace(statedKey(pin->GetDesignator(), pin->GetPin()), net, subnet->get());
-        else if (const auto* terminal = dynamic_cast<const edif::CTerminalRef*>(reference.get()))
-          stated.try_emplace(statedKey(terminal->GetDesignator(), std::string()), net, subnet->get());
-      }
-  }
   if (stated.empty()) return;
   // The subnet's point for a pin at the given point: a wire end no pin
   // takes, else any wire end, else any point; of those the nearest, the
@@ -318,7 +424,7 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     drawn.clear();
     for (const SPinConnection& connection : entry->connections) {
       drawn.insert(connection.port);
-      auto found = stated.find(statedKey(entry->elem.GetDesignator(), connection.port->GetName()));
+      auto found = stated.find(StatedKey(entry->elem.GetDesignator(), connection.port->GetName()));
       if (found == stated.end()) continue;
       // Pieces of one net by name that lie apart are still the net the sheet states.
       const CSkNet::Impl* statedNet = netOf(*found->second.second);
@@ -330,7 +436,7 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
     const CElementPlacement placement(*entry->symbol, entry->elem);
     for (const edif::CPort* port : portCache.Ports(*entry->symbol)) {
       if (drawn.count(port) != 0) continue;
-      auto found = stated.find(statedKey(entry->elem.GetDesignator(), port->GetName()));
+      auto found = stated.find(StatedKey(entry->elem.GetDesignator(), port->GetName()));
       if (found == stated.end()) continue;
       PointInfo* use = keep(*found->second.second, placement.GetPagePoint(port->GetConnection()));
       if (!use) {
@@ -343,7 +449,7 @@ CNetlist::CNetlist(const edif::CEdifDocument& document, const edif::CLibrary* li
   }
   for (const auto& entry : connectors) {
     if (entry->net || entry->connector.GetReference().empty()) continue;
-    auto found = stated.find(statedKey(entry->connector.GetReference(), std::string()));
+    auto found = stated.find(StatedKey(entry->connector.GetReference(), std::string()));
     if (found == stated.end()) continue;
     PointInfo* use = keep(*found->second.second, entry->connector.GetOrigin());
     if (!use) {

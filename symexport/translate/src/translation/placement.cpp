@@ -2,11 +2,12 @@
 #include "translate/placement.h"
 
 #include "translate/geometry.h"
+#include "translate/import_graphics.h"
 
 namespace sk {
 
 CElementPlacement::CElementPlacement(const edif::CSymbol& symbol, const edif::CElem& elem)
-    : centre_(symbol.OutlineGet().GetCenter()), angle_(elem.GetAngle()), mirrored_(elem.IsMirrorY()) {
+    : centre_(symbol.OutlineGet().GetCenter()), origin_(elem.GetOrigin()), angle_(elem.GetAngle()), mirrored_(elem.IsMirrorY()) {
   const cpp::CBox box = symbol.OutlineGet();
   const cpp::CPoint upperLeft(box.GetMinX(), box.GetMaxY());
   const cpp::CPoint corner = Turn(upperLeft);
@@ -31,6 +32,12 @@ cpp::CPoint CElementPlacement::Turn(const cpp::CPoint& point) const {
 
 cpp::CPoint CElementPlacement::GetPagePoint(const cpp::CPoint& symbolPoint) const {
   return shift_ + (angle_ == 0 && !mirrored_ ? symbolPoint : Turn(symbolPoint));
+}
+
+cpp::CPoint CElementPlacement::GetOriginFor(const cpp::CPoint& instancePoint) const {
+  const long long dx = static_cast<long long>(instance_.x) - origin_.x;
+  const long long dy = static_cast<long long>(instance_.y) - origin_.y;
+  return cpp::CPoint(ClampCoordinate(instancePoint.x - dx), ClampCoordinate(instancePoint.y - dy));
 }
 
 }  // namespace sk
