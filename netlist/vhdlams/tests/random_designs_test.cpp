@@ -37,6 +37,10 @@ const Row kRows[] = {
     {"PortsBesideBuses", gatedesign::kPortBesideBus, 900, 8},
     {"CaseTwins", gatedesign::kCaseTwins, 500, 8},
     {"KeywordAndUnitNames", gatedesign::kKeywordNames, 600, 8},
+    {"WidthMismatchesAsBuses", gatedesign::kWidthMismatches, 1100, 12},
+    {"WidthMismatchesAsListsAndBuses", gatedesign::kWidthMismatches | gatedesign::kPinNetLists, 1200, 12},
+    {"WidthMismatchesWithOddRanges",
+     gatedesign::kWidthMismatches | gatedesign::kPinNetLists | gatedesign::kOddRanges | gatedesign::kBusOfOtherBits, 1300, 12},
     {"AllShapes", gatedesign::kAllShapes, 1000, 8},
 };
 

@@ -94,6 +94,12 @@ struct PortSpec {
   std::string name;
   PinDir dir;
   int width;
+  // The nets the port lists inside its block: its width, or (a width
+  // mismatch) more, whose first ones meet no bit, or fewer, which leave the
+  // port's first bits on no net: an input's are then read by nothing, an
+  // output's driven by nothing.
+  int listed = width;
+  int OpenBits() const { return listed < width ? width - listed : 0; }
 };
 
 struct BlockDef {
@@ -190,14 +196,19 @@ class BlockBuilder {
       if (port.dir == PinDir::kOut) continue;
       std::vector<int> nets;
       Json& conn = m_block["ports"].back();
-      if (port.width == 1) {
+      if (port.width == 1 && port.listed == 1) {
         const bool byName = topPorts || (m_rng.Chance(40) && !m_nets.Has(port.name));
         const int net = byName ? AddNet(port.name) : NewNet();
         nets.push_back(net);
         if (!topPorts && (!byName || m_rng.Chance(50))) conn["net"] = Label(net);
       } else {
-        for (int i = 0; i < port.width; ++i) nets.push_back(NewNet());
-        Connect(conn, nets, port.name, true);
+        // The first nets of a list longer than the port meet no bit:
+        // nothing drives them, so nothing reads them.
+        std::vector<int> listed;
+        for (int i = port.width; i < port.listed; ++i) listed.push_back(NewNet());
+        for (int i = 0; i < std::min(port.width, port.listed); ++i) nets.push_back(NewNet());
+        listed.insert(listed.end(), nets.begin(), nets.end());
+        Connect(conn, listed, port.name, true);
       }
       for (int net : nets) {
         m_avail.push_back(net);
@@ -245,20 +256,30 @@ class BlockBuilder {
     }
     comp["pins"] = Json::array();
     std::vector<int> driven;
-    for (const CellPin& pin : pins) {
+    for (std::size_t p = 0; p < pins.size(); ++p) {
+      const CellPin& pin = pins[p];
       Json entry{{"name", pin.name}, {"type", PinTypeOf(pin.dir)}};
+      // The port's first bits that no net inside the child is on.
+      const int open = child != nullptr ? child->ports[p].OpenBits() : 0;
+      // (A cell's pins keep their widths: a Verilog cell would pad or cut a connection of another width.)
+      const int count = child != nullptr ? PinNetCount(pin, open) : pin.width;
       std::vector<int> nets;
       if (pin.dir == PinDir::kOut) {
-        for (int i = 0; i < pin.width; ++i) nets.push_back(NewNet());
-        driven.insert(driven.end(), nets.begin(), nets.end());
-      } else if (const auto* bus = pin.width > 1 && m_rng.Chance(35) ? ReadableBus(pin.width) : nullptr) {
+        // Net i meets bit i + width - count: one on no bit, or on a bit
+        // that nothing inside drives, is driven by nothing.
+        for (int i = 0; i < count; ++i) {
+          nets.push_back(NewNet());
+          if (i + pin.width - count >= open) driven.push_back(nets.back());
+        }
+      } else if (const auto* bus = pin.width > 1 && count == pin.width && m_rng.Chance(35) ? ReadableBus(pin.width)
+                                                                                            : nullptr) {
         entry["bus"] = bus->first;
         comp["pins"].push_back(entry);
         continue;
       } else {
-        for (int i = 0; i < pin.width; ++i) nets.push_back(ReadableNet(pin.dir == PinDir::kInOut));
+        for (int i = 0; i < count; ++i) nets.push_back(ReadableNet(pin.dir == PinDir::kInOut));
       }
-      if (pin.width == 1) {
+      if (pin.width == 1 && count == 1) {
         entry["net"] = Label(nets[0]);
       } else {
         Connect(entry, nets, pin.name, pin.dir == PinDir::kOut);
@@ -280,17 +301,17 @@ class BlockBuilder {
       const PortSpec& port = m_ports[p];
       if (port.dir != PinDir::kOut) continue;
       std::vector<int> nets;
-      if (port.width > 1 && m_rng.Chance(40)) {
+      if (port.listed > 1 && m_rng.Chance(40)) {
         // The members of a bus that gates drive.
         const std::unordered_set<int> driven(m_driven.begin(), m_driven.end());
         for (const auto& [label, members] : m_buses)
-          if (static_cast<int>(members.size()) == port.width &&
+          if (static_cast<int>(members.size()) == port.listed &&
               std::all_of(members.begin(), members.end(), [&](int net) { return driven.count(net) != 0; })) {
             nets = members;
             break;
           }
       }
-      for (int i = static_cast<int>(nets.size()); i < port.width; ++i) {
+      for (int i = static_cast<int>(nets.size()); i < port.listed; ++i) {
         if ((m_ctx.Has(kFeedThroughs) && m_rng.Chance(8)) || order.empty()) {
           nets.push_back(m_rng.Pick(m_inputNets));
         } else {
@@ -298,12 +319,22 @@ class BlockBuilder {
         }
       }
       Json& conn = m_block["ports"][p];
-      if (port.width == 1) {
+      if (port.width == 1 && port.listed == 1) {
         conn["net"] = Label(nets[0]);
       } else {
         Connect(conn, nets, port.name, false);
       }
     }
+  }
+
+  // How many nets a block instance's pin lists: its width, or (a width
+  // mismatch) more or fewer; an input pin leaves open only port bits that
+  // `open` says no net inside is on, so that nothing reads an open bit.
+  int PinNetCount(const CellPin& pin, int open) {
+    if (!m_ctx.Has(kWidthMismatches) || !m_rng.Chance(25)) return pin.width;
+    const int fewest = pin.dir == PinDir::kOut ? 1 : pin.width - open;
+    if (fewest < pin.width && m_rng.Chance(50)) return fewest + m_rng.Below(static_cast<std::size_t>(pin.width - fewest));
+    return pin.width + 1 + m_rng.Below(2);
   }
 
   // Labels that the block's new nets do not take (nets added after it is made).
@@ -461,6 +492,7 @@ PortSpec MakePort(Context& ctx, Rng& rng, NameSet& names, PinDir dir, int width)
     std::string base = Candidate(ctx, rng, "p", seen);
     if (base.find_first_of("[(") != std::string::npos) continue;
     std::string name = base;
+    bool widthOfRange = false;  // the name's range sets the port's width
     if (width > 1 || (ctx.Has(kOddRanges) && rng.Chance(8))) {
       long long low = 0;
       bool ascending = false;
@@ -472,6 +504,7 @@ PortSpec MakePort(Context& ctx, Rng& rng, NameSet& names, PinDir dir, int width)
         if (form >= 35 && form < 45 && width > 1) low = -1;  // no range: the bus gives the width
       }
       if (low >= 0) {
+        widthOfRange = low != 1000000000;
         const long long high = low + width - 1;
         name += ascending ? "[" + std::to_string(low) + ":" + std::to_string(high) + "]"
                           : "[" + std::to_string(high) + ":" + std::to_string(low) + "]";
@@ -479,7 +512,13 @@ PortSpec MakePort(Context& ctx, Rng& rng, NameSet& names, PinDir dir, int width)
     }
     if (names.Has(name)) continue;
     names.Add(name);
-    return {name, dir, width};
+    PortSpec port{name, dir, width};
+    // A range that sets the port's width may list another number of nets
+    // (one no vector can index counts as wide as its nets, so it cannot).
+    if (ctx.Has(kWidthMismatches) && widthOfRange && rng.Chance(30))
+      port.listed = width > 1 && rng.Chance(50) ? 1 + rng.Below(static_cast<std::size_t>(width - 1))
+                                                : width + 1 + rng.Below(2);
+    return port;
   }
 }
 
@@ -562,6 +601,7 @@ Circuit MakeCircuit(Context& ctx, Rng& rng) {
       PortSpec port;
       do port = MakePort(ctx, rng, names, PinDir::kIn, 1);
       while (std::find(signals.begin(), signals.end(), port.name) != signals.end());
+      port.listed = port.width;  // the buffer reads the port's one net
       circuit.driver.ports.push_back(std::move(port));
     }
     BlockBuilder builder(ctx, rng, circuit.driver.name);
@@ -599,6 +639,7 @@ Design MakeRandomDesign(const Options& options) {
            {"components", Json::array()}};
   NameSet topNames;
   int busCount = 0;
+  int spareCount = 0;
   auto topPort = [&](const std::string& prefix, std::vector<std::string>& list, const char* type) {
     const std::string name = prefix + std::to_string(list.size());
     list.push_back(name);
@@ -615,10 +656,31 @@ Design MakeRandomDesign(const Options& options) {
       Json comp{{"label", (def == &circuit.root ? "C" : "G") + std::to_string(s)}, {"block", def->name},
                 {"pins", Json::array()}};
       for (const PortSpec& port : def->ports) {
+        const bool output = port.dir == PinDir::kOut;
+        // The pin's nets meet the port from the last bit: `from` is the
+        // first bit with a net (an output's bits that nothing inside drives
+        // have none), and `lead` nets before them meet no bit. A width
+        // mismatch moves either.
+        int from = output ? port.OpenBits() : 0;
+        int lead = 0;
+        if (ctx.Has(kWidthMismatches) && rng.Chance(25)) {
+          if (rng.Chance(50))
+            lead = 1 + rng.Below(2);
+          else
+            from = output ? from + rng.Below(static_cast<std::size_t>(port.width - from))
+                          : rng.Below(static_cast<std::size_t>(port.OpenBits() + 1));
+        }
         std::vector<std::string> nets;
-        for (int i = 0; i < port.width; ++i)
-          nets.push_back(port.dir == PinDir::kOut ? topPort("out", design.outputs, "output")
-                                                  : topPort("in", design.inputs, "input"));
+        for (int i = 0; i < lead; ++i) {
+          if (!output) {
+            nets.push_back(topPort("in", design.inputs, "input"));
+            continue;
+          }
+          nets.push_back("nc" + std::to_string(++spareCount));  // read by nothing: no output of the top
+          top["nets"].push_back(nets.back());
+        }
+        for (int i = from; i < port.width; ++i)
+          nets.push_back(output ? topPort("out", design.outputs, "output") : topPort("in", design.inputs, "input"));
         Json pin{{"name", port.name}, {"type", PinTypeOf(port.dir)}};
         if (nets.size() == 1) {
           pin["net"] = nets[0];

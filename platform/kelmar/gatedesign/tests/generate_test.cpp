@@ -40,6 +40,7 @@ const Row kRows[] = {
      gatedesign::kGlobalNets | gatedesign::kKeywordNames | gatedesign::kCaseTwins | gatedesign::kSupplies, 40},
     {"OddRangesAndBitNames", gatedesign::kOddRanges | gatedesign::kBitNames, 16},
     {"PortsBesideBuses", gatedesign::kPortBesideBus, 16},
+    {"WidthMismatches", gatedesign::kWidthMismatches | gatedesign::kPinNetLists, 16},
     {"AllShapes", gatedesign::kAllShapes, 40},
 };
 

@@ -60,7 +60,11 @@ enum Shape : unsigned {
   kOddRanges = 1u << 8,         // ascending, one-bit and ten-digit port ranges, range-less bus ports
   kBitNames = 1u << 9,          // nets named like a bit of a bus of the block (A[0], A(0), A0)
   kPortBesideBus = 1u << 10,    // a bus named like a port of its block, with a range
-  kAllShapes = (1u << 11) - 1,
+  // block pins on more or fewer nets than their ports have bits, scalar
+  // ports' pins on several nets, ports that list more or fewer nets than
+  // their ranges or sit on buses of other widths (one member too), as lists and buses
+  kWidthMismatches = 1u << 16,
+  kAllShapes = ((1u << 11) - 1) | kWidthMismatches,
 };
 
 struct Options {
