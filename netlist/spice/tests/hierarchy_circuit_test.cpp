@@ -25,6 +25,7 @@
 #include <port/text.h>
 
 #include "design_run_fixture.h"
+#include "testkit/judges.h"
 
 namespace {
 
@@ -699,7 +700,7 @@ class CircuitRun : public DesignRun {
     DesignBuilder design;
     c.build(design);
     WriteDesign(design);
-    if (!port::FindProgram("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+    SKEDRA_SKIP_WITHOUT_JUDGE("ngspice");
     for (const Form& form : Forms()) {
       SCOPED_TRACE(form.name);
       std::vector<std::string> switches = form.switches;

@@ -177,15 +177,13 @@ TEST_P(PartsRun, TextOfTheExample) {
   testkit::ExpectMatchesGolden(text.str(), Golden());
 }
 
-// The symbol mode with -hkp writes that text scrambled (once the symbol
-// export is part of the build).
+// The symbol mode with -hkp writes that text scrambled.
 TEST_P(PartsRun, SymbolModeWritesTheScrambledFile) {
   fs::create_directories(folder_ / "project/sym");  // the symbol files go into the primary library's folder
   std::vector<std::string> args = {"-symbol", "project", "-file", Example().string(), "-hkp", "parts.hkp",
                                    "-notimestamp"};
   if (GetParam().swapGroups) args.push_back("-swapgroups");
   const auto run = Run(args);
-  if (run.err.find("is not available yet") != std::string::npos) GTEST_SKIP() << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string text = Descramble(testkit::ReadWholeFile(folder_ / "parts.hkp"));
   EXPECT_EQ(text, testkit::ReadWholeFile(Golden()));

@@ -327,6 +327,7 @@ struct UnwritableHierFile {
   const char* name;
   std::function<void()> make;
   std::string reason;
+  std::filesystem::file_type left;  // what hier.txt still is afterwards
 };
 
 void PrintTo(const UnwritableHierFile& row, std::ostream* out) { *out << row.name; }
@@ -342,20 +343,23 @@ TEST_P(HierarchyFileRefused, IsReportedAndLeftAlone) {
   std::string error;
   EXPECT_NE(root->WriteHierarchyFile(error).find("AND2 U1"), std::string::npos);
   EXPECT_EQ(error, "cannot write hier.txt: " + GetParam().reason);
-  if (std::filesystem::is_regular_file("hier.txt")) {
+  EXPECT_EQ(std::filesystem::symlink_status("hier.txt").type(), GetParam().left);
+  if (GetParam().left == std::filesystem::file_type::regular) {
     EXPECT_EQ(testkit::ReadWholeFile("hier.txt"), "old\n");
   }
 }
 
 const UnwritableHierFile kUnwritableHierFiles[] = {
-    {"Fifo", [] { ASSERT_EQ(mkfifo("hier.txt", 0644), 0); }, port::AtomicFile::kNotARegularFile},
-    {"Folder", [] { std::filesystem::create_directory("hier.txt"); }, port::AtomicFile::kNotARegularFile},
+    {"Fifo", [] { ASSERT_EQ(mkfifo("hier.txt", 0644), 0); }, port::AtomicFile::kNotARegularFile,
+     std::filesystem::file_type::fifo},
+    {"Folder", [] { std::filesystem::create_directory("hier.txt"); }, port::AtomicFile::kNotARegularFile,
+     std::filesystem::file_type::directory},
     {"ReadOnly",
      [] {
        testkit::WriteWholeFile("hier.txt", "old\n");
        std::filesystem::permissions("hier.txt", std::filesystem::perms::owner_read);
      },
-     port::AtomicFile::kReadOnly},
+     port::AtomicFile::kReadOnly, std::filesystem::file_type::regular},
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, HierarchyFileRefused, ::testing::ValuesIn(kUnwritableHierFiles),
