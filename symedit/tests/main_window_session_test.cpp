@@ -35,6 +35,7 @@
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
 #include "testkit/judges.h"
+#include "testkit/unprivileged.h"
 
 namespace {
 
@@ -129,10 +130,9 @@ TEST_F(MainWindowSession, AutosaveBacksUpModifiedSymbolsWhenNothingElseRuns) {
 
 TEST_F(MainWindowSession, ALockThatCannotBeRemovedIsReportedAndTheTabStillCloses) {
   // A partition folder that only its owner may change; the close runs with
-  // the rights of another user when the test runs as root, who may change
-  // any folder.
-  fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
+  // the rights of the unprivileged user when the test runs as root, who may
+  // change any folder.
+  ASSERT_TRUE(testkit::OpenToUnprivilegedUser(folder_));
   const fs::path library = folder_ / "lib";
   fs::create_directories(library / "p1");
   instance->libDefaultPathSet(library.string());
@@ -144,20 +144,11 @@ TEST_F(MainWindowSession, ALockThatCannotBeRemovedIsReportedAndTheTabStillCloses
   ASSERT_TRUE(symedit::lock_symbol(symbolFile));
   ASSERT_EQ(::chmod((library / "p1").c_str(), 0555), 0);
 
-  const bool root = ::geteuid() == 0;
   testing::internal::CaptureStderr();
-  if (root) {
-    ASSERT_EQ(::seteuid(65534), 0);
-    if (::faccessat(AT_FDCWD, (symbolFile + ".lock").c_str(), R_OK, AT_EACCESS) != 0) {
-      ::seteuid(0);
-      testing::internal::GetCapturedStderr();
-      ::chmod((library / "p1").c_str(), 0755);
-      GTEST_SKIP() << "the temporary folder is closed to other users";
-    }
-  }
-  const bool closed = Host().closeSymbol("R1", nullptr);
-  if (root) {
-    ASSERT_EQ(::seteuid(0), 0);
+  bool closed = false;
+  {
+    testkit::UnprivilegedRights rights;
+    closed = Host().closeSymbol("R1", nullptr);
   }
   const std::string err = testing::internal::GetCapturedStderr();
   ::chmod((library / "p1").c_str(), 0755);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 #include "testkit/test_files.h"
+#include "testkit/unprivileged.h"
 #include "test_generator.h"
 
 using namespace testkit;  // ReadWholeFile, WriteWholeFile, FreshTestFolder
@@ -280,13 +281,19 @@ TEST_F(IniFile, OnlyTheFirst512BytesAreRead) {
   EXPECT_EQ(s.writeCrossReference, 0);
 }
 
+// Root reads every file: the ini file is read with the unprivileged user's rights.
 TEST_F(IniFile, UnreadableIniIsReportedAndTheRunGoesOn) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  ASSERT_TRUE(OpenToUnprivilegedUser(folder_));
   WriteIni("-h");
   fs::permissions(folder_ + "/wirebench.ini", fs::perms::none);
   SpiceSettings s;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ReadArguments(s, {"-x", "design"}), "design");
+  std::string design;
+  {
+    UnprivilegedRights rights;
+    design = ReadArguments(s, {"-x", "design"});
+  }
+  EXPECT_EQ(design, "design");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open ini file!\n");
   EXPECT_EQ(s.flatten, 1);
   EXPECT_EQ(s.writeCrossReference, 1);

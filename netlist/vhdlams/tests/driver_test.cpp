@@ -15,6 +15,7 @@
 #include "port/command_line.h"
 #include "profile/Profile.h"
 #include "testkit/test_files.h"
+#include "testkit/unprivileged.h"
 #include "vhdlams/VHDLgen.h"
 #include "vhdlams/messages.h"
 
@@ -200,8 +201,10 @@ class NetlisterProgram : public ::testing::Test {
   void SetUp() override { folder = testkit::FreshTestFolder("netlister"); }
   void TearDown() override { fs::remove_all(folder); }
   void CopyFixture() { fs::copy(fs::path(SKEDRA_TEST_DATA) / "driver", folder, fs::copy_options::recursive); }
-  testkit::ProgramRun Run(std::vector<std::string> args) {
+  // With `unprivileged`, the program runs as the unprivileged user (testkit/unprivileged.h).
+  testkit::ProgramRun Run(std::vector<std::string> args, bool unprivileged = false) {
     args.insert(args.begin(), testkit::ProgramPath("netlister"));
+    if (unprivileged) args = testkit::AsUnprivilegedUser(std::move(args));
     return testkit::RunProgram(args, folder);
   }
   std::vector<std::string> FilesWritten() const {
@@ -341,10 +344,12 @@ class UnreadableIni : public NetlisterProgram, public ::testing::WithParamInterf
 
 TEST_P(UnreadableIni, FailsTheRunWithTheReason) {
   const UnreadableIniCase& row = GetParam();
-  if (std::string(row.name) == "no_permission" && ::geteuid() == 0) GTEST_SKIP() << "root reads a mode-000 file";
+  // Root reads a mode-000 file: that row runs the program as the unprivileged user.
+  const bool unprivileged = std::string(row.name) == "no_permission";
+  if (unprivileged) ASSERT_TRUE(testkit::OpenToUnprivilegedUser(folder));
   CopyFixture();
   row.make(folder / "sknetlister.ini");
-  const testkit::ProgramRun run = Run({"top"});
+  const testkit::ProgramRun run = Run({"top"}, unprivileged);
   EXPECT_EQ(run.exitCode, kExitFailed);
   // The path as found: in full when the search took it, as named when it passed it over.
   const std::string tail = std::string("sknetlister.ini: ") + row.reason + ".\n";

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "../src/project_seams.h"
 #include "sk/load_options.h"
 #include "testkit/test_files.h"
+#include "testkit/unprivileged.h"
 
 namespace sk {
 namespace {
@@ -61,10 +63,15 @@ class Project : public testkit::InWorkFolder {
     detail::SetOpenFailureForTests(nullptr);
     InWorkFolder::TearDown();
   }
-  bool Load(int options = 0, bool check = false) {
+  // With `unprivileged`, the load opens the files with the rights of the
+  // unprivileged user (testkit/unprivileged.h).
+  bool Load(int options = 0, bool check = false, bool unprivileged = false) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
+    std::optional<testkit::UnprivilegedRights> rights;
+    if (unprivileged) rights.emplace();
     const bool ok = LoadProject(Path(), options, doc, error, check);
+    rights.reset();
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     return ok;
@@ -371,12 +378,15 @@ TEST_F(Project, FolderThatCannotBeListedIsALoadError) {
 }
 
 // A sheet folder whose entries cannot be looked at (no search permission)
-// is a load error; as root the entries can be looked at, so the test runs
-// as an ordinary user only.
+// is a load error. Root may search any folder: as root the folder is the
+// unprivileged user's, who loads the project.
 TEST_F(Project, FolderWithoutSearchPermissionIsALoadError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may search any folder";
+  ASSERT_TRUE(testkit::OpenToUnprivilegedUser(folder_));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown("project/sch", testkit::kUnprivilegedUid, testkit::kUnprivilegedGid), 0);
+  }
   fs::permissions("project/sch", fs::perms::owner_read);
-  const bool loaded = Load();
+  const bool loaded = Load(0, false, true);
   fs::permissions("project/sch", fs::perms::owner_all);
   EXPECT_FALSE(loaded);
   EXPECT_EQ(error, "cannot list folder " + Native("sch") + ": Permission denied\n");
