@@ -3,6 +3,11 @@
 // as it does without a limit, with the same exit code and the same files.
 // They reserve address space in proportion to the design, so a small design
 // never meets the limit; a real shortage is still reported as one.
+//
+// No program built with the address sanitizer starts under such a limit (its
+// shadow memory alone is terabytes of address space): a sanitized build
+// makes the three programs once more without the sanitizers for this test
+// (SKEDRA_UNSANITIZED_BIN_DIR, platform/kelmar/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +17,6 @@
 #include <vector>
 
 #include "gendesign/synthetic.h"
-#include "port/sanitizer.h"
 #include "testkit/test_files.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +38,15 @@ const Example kExamples[] = {
 
 const char* const kPrograms[] = {"simwire", "netlister", "verinet"};
 
+// The path of a program that starts under an address-space limit.
+std::string LimitedProgram(const std::string& name) {
+#ifdef SKEDRA_UNSANITIZED_BIN_DIR
+  return std::string(SKEDRA_UNSANITIZED_BIN_DIR) + "/" + name;
+#else
+  return testkit::ProgramPath(name);
+#endif
+}
+
 struct Row {
   const char* program;
   Example example;
@@ -48,7 +61,7 @@ std::vector<Row> AllRows() {
 
 std::vector<std::string> Arguments(const Row& row) {
   const std::string program = row.program;
-  std::vector<std::string> argv = {testkit::ProgramPath(program)};
+  std::vector<std::string> argv = {LimitedProgram(program)};
   if (program == "simwire") {
     argv.insert(argv.end(), {"-h", row.example.testbench});
   } else if (program == "netlister") {
@@ -82,19 +95,9 @@ void WriteSiteConfiguration(const fs::path& home) {
   fs::copy_file(fs::path(SKEDRA_SOURCE_DIR) / "netlist/spice/data/wirebench.cfg", home / "standard/wirebench.cfg");
 }
 
-#ifdef PORT_SANITIZED
-#define SKIP_UNDER_SANITIZER()                                                                                   \
-  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space for its shadow memory, so no "   \
-                  "program of this build starts under an address-space limit; the release build runs this " \
-                  "check (scripts/demo)"
-#else
-#define SKIP_UNDER_SANITIZER() (void)0
-#endif
-
 class UnderAddressLimit : public testkit::InWorkFolder, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(UnderAddressLimit, NetlistsAsWithoutLimit) {
-  SKIP_UNDER_SANITIZER();
   const Row& row = GetParam();
   WriteSiteConfiguration(folder_ / "krn_home");
   testkit::ScopedEnv krnHome("KRN_HOME", (folder_ / "krn_home").c_str());
@@ -124,7 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Examples, UnderAddressLimit, ::testing::ValuesIn(AllRow
 class AddressLimit : public testkit::InWorkFolder {};
 
 TEST_F(AddressLimit, RealShortageIsReported) {
-  SKIP_UNDER_SANITIZER();
   WriteSiteConfiguration(folder_ / "krn_home");
   testkit::ScopedEnv krnHome("KRN_HOME", (folder_ / "krn_home").c_str());
   gendesign::Options options;
@@ -135,8 +137,8 @@ TEST_F(AddressLimit, RealShortageIsReported) {
     gendesign::WriteDesign(options, out);
   }
   for (const std::vector<std::string>& argv :
-       {std::vector<std::string>{testkit::ProgramPath("simwire"), "-h", "gen_tb"},
-        std::vector<std::string>{testkit::ProgramPath("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}}) {
+       {std::vector<std::string>{LimitedProgram("simwire"), "-h", "gen_tb"},
+        std::vector<std::string>{LimitedProgram("verinet"), "-kelmarPath=database", "-kelmarSnapshot=SkD"}}) {
     const testkit::ProgramRun run = RunLimited("80000", argv, folder_);
     EXPECT_GT(run.exitCode, 0) << argv[0] << "\n" << run.out << run.err;
     EXPECT_NE((run.out + run.err).find("database: not enough memory to load the design"), std::string::npos)
