@@ -81,7 +81,9 @@ void CSpiceBlock::CollectFrame(const ContainerT<IBlock>& dbBlock, const Containe
   // Node numbers given out while the block is read, as the writer would.
   int settingsNodeCounter = 0;
 
+  joinedLabels.clear();
   MergeShuntedNets(settings);
+  ReserveGlobalNodes(settings);
   ReserveNodeNumbers(settings);
   CollectPorts(settings, settingsNodeCounter);
   String rawName;
@@ -171,7 +173,20 @@ void CSpiceBlock::MergeShuntedNets(const SpiceSettings& settings) {
   }
   if (!joins) return;
   shuntMerges = joins->names;
-  std::cout << joins->shuntWarnings;
+  std::cout << joins->shuntWarnings << joins->netWarnings;
+}
+
+void CSpiceBlock::ReserveGlobalNodes(const SpiceSettings& settings) {
+  if (!settings.useNodeNames || !joinsOwner) return;
+  // A ".global" name is global in every subcircuit, and SPICE reads names
+  // without regard to case: no local node of any block takes the name of a
+  // global net's node. Flat, the one node map holds every global net's node,
+  // met at the top or below it.
+  for (const std::string& global : joinsOwner->GlobalNames()) {
+    const std::string node = GlobalNodeName(settings, joinsOwner->GlobalNodeBase(global));
+    nodeMap.legalNames.Reserve(node);
+    if (settings.flatten) nodeMap[global] = node;
+  }
 }
 
 std::string CSpiceBlock::GlobalPortWarning(const std::string& blockName, const CSpiceNet& port) {
@@ -182,11 +197,7 @@ std::string CSpiceBlock::GlobalPortWarning(const std::string& blockName, const C
   return std::string();
 }
 
-std::string CSpiceBlock::GlobalNodeName(const SpiceSettings& settings, const std::string& netName,
-                                        NetlistTables* tables) {
-  // Global nets whose names differ only in case are two nets: the second
-  // is renamed as clashing names are.
-  const std::string name = tables ? tables->globalNames.MakeUnique(netName) : netName;
+std::string CSpiceBlock::GlobalNodeName(const SpiceSettings& settings, const std::string& name) {
   // "$G_" marks a global node in the PSpice form; the other forms declare
   // the node in a ".global" line.
   if (settings.simulator == SpiceSettings::kPspice) return settings.LegaliseNodeName("$G_" + name);
@@ -252,6 +263,9 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
     net.SetInternalName(nets);
     std::string netName = net.name;
     const std::string& label = net.label;
+    // A net that a join or its NET_ALIAS names otherwise is listed in the
+    // dictionary under its own name too.
+    if (label != netName && !label.empty()) joinedLabels[netName].push_back(label);
 
     if (label.compare(0, 3, "GND") == 0) nodeMap[label] = "0";
     // A net joined to ground is named after it.
@@ -271,9 +285,10 @@ void CSpiceBlock::CollectNets(const std::string& rawName, const SpiceSettings& s
       // a number would be some other net's node inside a subcircuit.
       std::string scratch;
       std::string& globalNode = tables ? tables->globalNodes[netName] : scratch;
-      if (globalNode.empty()) globalNode = GlobalNodeName(settings, netName, tables);
+      if (globalNode.empty())
+        globalNode = GlobalNodeName(settings, joinsOwner ? joinsOwner->GlobalNodeBase(netName) : netName);
       nodeMap[netName] = globalNode;
-      nodeMap.legalNames.MakeUnique(globalNode);
+      nodeMap.legalNames.Reserve(globalNode);
     } else if (simulator >= SpiceSettings::kPspice && simulator <= SpiceSettings::kBerkeley && settings.useNodeNames) {
       // Every named node of the block is known before the first element is
       // written: an open pin's fresh node stays apart from them.

@@ -325,7 +325,7 @@ FlatBlock ReadFlatBlock(const ContainerT<IBlock>& block, const std::string& bloc
   if (joins) {
     flat.globals = &joins->designWide;
     // The testbench's warnings came with its record.
-    if (!top) std::cout << joins->shuntWarnings;
+    if (!top) std::cout << joins->shuntWarnings << joins->netWarnings;
     for (const std::string& note : joins->widthNotes) std::cout << note << "\n";
   }
   IteratorT<IPort> ports;

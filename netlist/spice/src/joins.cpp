@@ -9,6 +9,7 @@
 
 #include "rewrite_text.h"
 #include "spice/CSpiceComp.h"
+#include "spice/NameRegister.h"
 #include "spice/NetJoins.h"
 
 using namespace Kelmar;
@@ -73,6 +74,7 @@ void NameUnion::Join(int first, int second) {
 // One block read, its names not yet settled (they wait for the joins of the
 // global nets that later blocks may make).
 struct DesignJoins::Pending {
+  ContainerT<IBlock> block;
   std::string name;
   BlockJoins joins;
   BlockPorts* ports = nullptr;
@@ -88,6 +90,36 @@ struct DesignJoins::Pending {
 
 namespace {
 
+// In a block's union a global net is kept under its name behind this mark,
+// apart from a local net or NET_ALIAS of the same name: global is a property
+// of the net, and a local net named like a global net held elsewhere stays
+// local. Ground (a name beginning "GND") is ground by its name alone.
+constexpr char kGlobalMark = '\x01';
+
+std::string GlobalKey(std::string_view name) {
+  if (name.substr(0, 3) == "GND") return std::string(name);
+  std::string key(1, kGlobalMark);
+  key.append(name);
+  return key;
+}
+
+// The name of an element of a block's union, without the mark.
+std::string_view Plain(const std::string& key) {
+  std::string_view name(key);
+  if (!name.empty() && name.front() == kGlobalMark) name.remove_prefix(1);
+  return name;
+}
+
+// Every name the block's nets have: their labels and NET_ALIAS names.
+void ReserveNetNames(const ContainerT<IBlock>& block, NameRegister& taken) {
+  IteratorT<INet> nets;
+  block->GetIterNets(nets);
+  for (; nets.IsValid(); nets++) {
+    taken.Reserve(std::string(nets->LabelView()));
+    const std::string_view alias = nets->FindAttributeValue("NET_ALIAS", AT_INSTANCE);
+    if (!alias.empty()) taken.Reserve(std::string(alias));
+  }
+}
 
 bool IsShunt(const ContainerT<IComp>& comp) {
   String exclude;
@@ -136,11 +168,13 @@ void DesignJoins::Build(const ContainerT<IBlock>& top, const StopLevel& isStopLe
       continue;
     }
     Pending& read = pending.emplace_back();
+    read.block = frame.block;
     read.name = frame.name;
     read.ports = &ports_[frame.name];
     ReadBlock(frame.block, isStopLevel, read);
     work.pop_back();
   }
+  NameGlobalNodes(pending);
   for (Pending& read : pending) {
     Settle(read, read.joins);
     BlockJoins& joins = read.joins;
@@ -152,11 +186,46 @@ void DesignJoins::Build(const ContainerT<IBlock>& top, const StopLevel& isStopLe
       for (int cls : ports.portClass)
         joins.portGroups.push_back(cls >= 0 && bitsOfClass[static_cast<std::size_t>(cls)] > 1 ? cls : -1);
     // Only what some block needs is kept.
-    if (!joins.names.empty() || !joins.designWide.empty() || !joins.shuntWarnings.empty() || !joins.widthNotes.empty() ||
+    if (!joins.names.empty() || !joins.designWide.empty() || !joins.shuntWarnings.empty() || !joins.netWarnings.empty() ||
+        !joins.widthNotes.empty() ||
         !joins.portGroups.empty())
       blocks_.emplace(read.name, std::move(read.joins));
   }
   ports_.clear();
+}
+
+void DesignJoins::NameGlobalNodes(const std::vector<Pending>& pending) {
+  globalNames_.clear();
+  globalRenames_.clear();
+  std::unordered_set<std::string> seen;
+  for (std::size_t e = 0; e < design_.size(); ++e) {
+    const int element = static_cast<int>(e);
+    if (design_.ClassStanding(element) != NameUnion::kGlobal) continue;
+    const std::string& name = design_.ClassName(element);
+    if (seen.insert(name).second) globalNames_.push_back(name);
+  }
+  std::sort(globalNames_.begin(), globalNames_.end());
+  bool twins = false;
+  std::unordered_set<std::string> folded;
+  for (const std::string& name : globalNames_) twins |= !folded.insert(spicetext::Lower(name)).second;
+  if (!twins) return;
+  // Global nets whose names differ only in case are two nets, and SPICE
+  // reads names without regard to case: of such names the one that sorts
+  // first keeps it, the others' nodes take a name (first letter and a
+  // number) that no net of the design has, in any block: a ".global" name
+  // is global in every subcircuit.
+  NameRegister taken;
+  for (const Pending& read : pending) ReserveNetNames(read.block, taken);
+  folded.clear();
+  for (const std::string& name : globalNames_) {
+    taken.Reserve(name);
+    if (!folded.insert(spicetext::Lower(name)).second) globalRenames_.emplace(name, taken.MakeUnique(name));
+  }
+}
+
+const std::string& DesignJoins::GlobalNodeBase(const std::string& name) const {
+  auto renamed = globalRenames_.find(name);
+  return renamed == globalRenames_.end() ? name : renamed->second;
 }
 
 const BlockJoins* DesignJoins::Find(const std::string& blockName) const {
@@ -172,8 +241,13 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
   std::string label;
   // The element of a net: its label, marked as a net's.
   auto addNet = [&](const ContainerT<INet>& net) {
-    label.assign(net->LabelView());
-    const int element = names.Add(label, NameUnion::StandingOf(label, net->IsGlobal()));
+    const bool global = net->IsGlobal();
+    const std::string_view netLabel = net->LabelView();
+    if (global)
+      label = GlobalKey(netLabel);
+    else
+      label.assign(netLabel);
+    const int element = names.Add(label, NameUnion::StandingOf(label, global));
     if (read.isNet.size() < names.size()) {
       read.isNet.resize(names.size(), false);
       read.aliasOf.resize(names.size(), -1);
@@ -184,6 +258,7 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
 
   // The nets: a NET_ALIAS names its net; ground and the global nets are
   // kept whatever joins them (a join elsewhere may rename a global net).
+  std::vector<std::pair<int, std::string>> aliases;
   IteratorT<INet> nets;
   block->GetIterNets(nets);
   for (; nets.IsValid(); nets++) {
@@ -191,11 +266,18 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
     const std::string_view netLabel = nets->LabelView();
     if (alias.empty() && !nets->IsGlobal() && netLabel.substr(0, 3) != "GND") continue;
     const int net = addNet(nets);
-    if (alias.empty()) continue;
-    const std::string aliasName(alias);
-    const int named = names.Add(aliasName, NameUnion::StandingOf(aliasName, false));
+    if (!alias.empty()) aliases.emplace_back(net, std::string(alias));
+  }
+  // An alias is a join like any other: the net meets every net of the
+  // alias's name, whatever name their class takes in the end (the alias is
+  // a net's name here). It names a global net only when the block holds
+  // that global net.
+  for (const auto& [net, alias] : aliases) {
+    int named = names.Lookup(GlobalKey(alias));
+    if (named < 0 || names.GetStanding(named) == NameUnion::kLocal) named = names.Add(alias, NameUnion::StandingOf(alias, false));
     read.isNet.resize(names.size(), false);
     read.aliasOf.resize(names.size(), -1);
+    read.isNet[static_cast<std::size_t>(named)] = true;
     read.aliasOf[static_cast<std::size_t>(net)] = named;
     names.Join(named, net);
   }
@@ -282,7 +364,7 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
     // A class on ground or a global net takes the parent's nets with it.
     for (int cls : touched) {
       const std::string& design = inner.classDesignName[static_cast<std::size_t>(cls)];
-      if (!design.empty()) names.Join(names.Add(design, NameUnion::StandingOf(design, true)), firstOfClass[cls]);
+      if (!design.empty()) names.Join(names.Add(GlobalKey(design), NameUnion::StandingOf(design, true)), firstOfClass[cls]);
       firstOfClass[static_cast<std::size_t>(cls)] = -1;
     }
     touched.clear();
@@ -293,12 +375,12 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
   for (std::size_t e = 0; e < names.size(); ++e) {
     const int element = static_cast<int>(e);
     if (names.GetStanding(element) == NameUnion::kLocal) continue;
-    const int here = design_.Add(names.Name(element), names.GetStanding(element));
+    const int here = design_.Add(std::string(Plain(names.Name(element))), names.GetStanding(element));
     int& first = read.designOf[static_cast<std::size_t>(names.Find(element))];
     if (first < 0)
       first = element;
     else
-      design_.Join(design_.Lookup(names.Name(first)), here);
+      design_.Join(design_.Lookup(std::string(Plain(names.Name(first)))), here);
   }
 
   // The ports, bit by bit, and the classes of their nets.
@@ -309,7 +391,7 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
     if (added) {
       const std::size_t at = static_cast<std::size_t>(root);
       const int design = at < read.designOf.size() ? read.designOf[at] : -1;
-      ports.classDesignName.push_back(design < 0 ? std::string() : names.Name(design));
+      ports.classDesignName.push_back(design < 0 ? std::string() : std::string(Plain(names.Name(design))));
     }
     return entry->second;
   };
@@ -341,14 +423,40 @@ void DesignJoins::ReadBlock(const ContainerT<IBlock>& block, const StopLevel& is
 
 void DesignJoins::Settle(Pending& read, BlockJoins& joins) {
   NameUnion& names = read.local;
+  // Local classes named like a global net of the design (which this block
+  // does not hold): root -> the name they take instead.
+  std::unordered_map<int, std::string> shadows;
+  NameRegister taken;
+  bool takenFilled = false;
   for (std::size_t e = 0; e < read.isNet.size(); ++e) {
     if (!read.isNet[e]) continue;
     const int element = static_cast<int>(e);
     const int root = names.Find(element);
     const int design = read.designOf[static_cast<std::size_t>(root)];
-    const std::string& name = design < 0 ? names.ClassName(root) : design_.ClassName(design_.Lookup(names.Name(design)));
+    const std::string* name = design < 0 ? &names.ClassName(root)
+                                         : &design_.ClassName(design_.Lookup(std::string(Plain(names.Name(design)))));
+    if (design < 0) {
+      const int global = design_.Lookup(*name);
+      if (global >= 0 && design_.ClassStanding(global) == NameUnion::kGlobal) {
+        auto [shadow, added] = shadows.try_emplace(root);
+        if (added) {
+          if (!takenFilled) {
+            // Every name of the block and every global name is taken.
+            ReserveNetNames(read.block, taken);
+            for (std::size_t g = 0; g < design_.size(); ++g) taken.Reserve(design_.Name(static_cast<int>(g)));
+            takenFilled = true;
+          }
+          shadow->second = taken.MakeUnique(*name);
+          joins.netWarnings += "Warning: Net " + *name + " of " + StripLibraryPrefix(read.name) +
+                               " is not the global net " + *name + ", which the block does not hold: it is named " +
+                               shadow->second + "\n";
+        }
+        name = &shadow->second;
+      }
+    }
     const int alias = read.aliasOf[e];
-    if (name != names.Name(alias < 0 ? element : alias)) joins.names.emplace(names.Name(element), name);
-    if (design >= 0 && name.compare(0, 3, "GND") != 0) joins.designWide.insert(name);
+    const std::string_view own = Plain(names.Name(element));
+    if (*name != Plain(names.Name(alias < 0 ? element : alias))) joins.names.emplace(std::string(own), *name);
+    if (design >= 0 && name->compare(0, 3, "GND") != 0) joins.designWide.insert(*name);
   }
 }

@@ -71,15 +71,11 @@ std::string CSpiceNet::ResolveNetName(const ContainerT<INet>& net, const StringM
   net->GetLabel(netLabel);
   const std::string resolved = netLabel.str();
   if (shunts) {
-    // A net merged into a net that a later shunt merged on takes the last
-    // net of the chain: every net of the chain is one node.
-    const std::string* name = &resolved;
-    for (std::size_t steps = 0; steps < shunts->size(); ++steps) {
-      auto shunt = shunts->find(*name);
-      if (shunt == shunts->end() || shunt->second.empty() || shunt->second == *name) break;
-      name = &shunt->second;
-    }
-    if (name != &resolved) return *name;
+    // The joins give each net the final name of its class at once (a
+    // renamed net's name may be another net's label: it is not looked up
+    // again).
+    auto shunt = shunts->find(resolved);
+    if (shunt != shunts->end() && !shunt->second.empty()) return shunt->second;
   }
   const std::string_view alias = net->FindAttributeValue("NET_ALIAS", AT_INSTANCE);
   if (!alias.empty()) return std::string(alias);

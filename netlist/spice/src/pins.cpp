@@ -133,6 +133,7 @@ void CSpiceGen::LoadBlockNodeMap(const CSpiceBlock& block) {
   reservedNodes = block.reservedNodes;
   for (const std::string& warning : block.nodeWarnings) AddNote(warning);
   nodeMap.unnamedCounter = 0;
+  joinedLabels = &block.joinedLabels;
 }
 
 namespace {
@@ -178,17 +179,30 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
       netlist.Put(" ").Put(node);
     }
     if (node == "0") groundWritten = true;
-    if (!record.name.empty() && record.name != node) {
-      // Most nets meet several pins: the node map's entry remembers that the
-      // net's line is in the dictionary, so the line is made and looked up
-      // once per net, not once per pin.
-      NodeMapEntry* entry = record.nodeList ? nullptr : nodeMap.FindEntry(record.name);
-      const std::uint32_t generation = dictionaryEntries.Generation();
-      if (entry && entry->listed == generation && entry->second == node) return;
-      // Built in a buffer that every pin of the component reuses.
-      dictionaryLine.assign("* ").append(record.name).append(" = ").append(node);
-      if (AddDictionaryEntry(dictionaryLine) && entry && entry->second == node) entry->listed = generation;
+    if (record.name.empty()) return;
+    // The labels of the nets that a join or NET_ALIAS gave this net's name.
+    const std::vector<std::string>* labels = nullptr;
+    if (!record.nodeList && joinedLabels && !joinedLabels->empty()) {
+      auto found = joinedLabels->find(record.name);
+      if (found != joinedLabels->end()) labels = &found->second;
     }
+    if (record.name == node && !labels) return;
+    // Most nets meet several pins: the node map's entry remembers that the
+    // net's lines are in the dictionary, so the lines are made and looked up
+    // once per net, not once per pin.
+    NodeMapEntry* entry = record.nodeList ? nullptr : nodeMap.FindEntry(record.name);
+    const std::uint32_t generation = dictionaryEntries.Generation();
+    if (entry && entry->listed == generation && entry->second == node) return;
+    bool listed = true;
+    // Built in a buffer that every pin of the component reuses.
+    if (record.name != node) {
+      dictionaryLine.assign("* ").append(record.name).append(" = ").append(node);
+      listed = AddDictionaryEntry(dictionaryLine);
+    }
+    if (labels)
+      for (const std::string& label : *labels)
+        if (label != node) AddDictionaryEntry(dictionaryLine.assign("* ").append(label).append(" = ").append(node));
+    if (listed && entry && entry->second == node) entry->listed = generation;
   };
 
   const std::vector<std::string> pins = spicetext::SplitWords(order);

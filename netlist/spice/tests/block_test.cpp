@@ -58,8 +58,10 @@ TEST_F(BlockCollect, ShuntChainsMergeIntoTheFirstNet) {
   EXPECT_EQ(Collect("(lib)_top", Hierarchical()), "");
 
   // Q and R join P; C then joins S's net and P's, whose class keeps the name
-  // of C's first pin (S); D joins T to S. Every net is named after its class.
-  EXPECT_EQ(record.shuntMerges, (std::map<std::string, std::string>{{"P", "S"}, {"Q", "S"}, {"R", "S"}, {"T", "S"}}));
+  // of C's first pin (S); D joins T to S. Every net is named after its class,
+  // and so is every net of R's alias's name RR.
+  EXPECT_EQ(record.shuntMerges,
+            (std::map<std::string, std::string>{{"P", "S"}, {"Q", "S"}, {"R", "S"}, {"RR", "S"}, {"T", "S"}}));
   EXPECT_EQ(record.GetName(), "top");
   // The shunted net R takes the name of the end of its chain (P, merged
   // into S) whatever its NET_ALIAS; T is merged into S too.

@@ -661,11 +661,12 @@ std::vector<Case> Cases() {
                    {{"IN", 6}, {"Y", 3}}});
   cases.push_back({"GlobalNetsApartByCase",
                    [](DesignBuilder& design) {
-                     // VCC (5 V) and vcc (2 V) meet OUT through 1k each, inside a block.
+                     // VCC (5 V) and vcc (2 V) meet OUT through 1k each, inside a
+                     // block, on its own net V0 (which vcc's renamed node never is).
                      DesignBuilder::Block both = design.AddBlock("both");
-                     both.Net("A").Net("VCC", true).Net("vcc", true).Port("A", Kelmar::PT_ANALOG, "A");
-                     Resistor(both, "R1", "1k", "A", "VCC");
-                     Resistor(both, "R2", "1k", "A", "vcc");
+                     both.Net("V0").Net("VCC", true).Net("vcc", true).Port("A", Kelmar::PT_ANALOG, "V0");
+                     Resistor(both, "R1", "1k", "V0", "VCC");
+                     Resistor(both, "R2", "1k", "V0", "vcc");
                      DesignBuilder::Block tb = design.AddBlock("tb");
                      tb.Net("OUT").Net("VCC", true).Net("vcc", true).Net("GND", true);
                      Source(tb, "V1", "5", "VCC");
@@ -674,6 +675,96 @@ std::vector<Case> Cases() {
                      Probes(tb, {"OUT"});
                    },
                    {{"OUT", 3.5}}});
+  // ---- a join after an alias, global and local case twins, aliases to globals ----
+  for (const bool throughBlock : {false, true})
+    for (const bool otherFirst : {true, false}) {
+      static const char* const kNames[2][2] = {{"AliasThenShuntAliasedPinFirst", "AliasThenShuntOtherPinFirst"},
+                                                {"AliasThenFeedThroughAliasedPinFirst", "AliasThenFeedThroughOtherPinFirst"}};
+      cases.push_back({kNames[throughBlock][otherFirst],
+                       [throughBlock, otherFirst](DesignBuilder& design) {
+                         // IN1 is named T1, and joined to K: IN1, T1 and K are one
+                         // net, 2k to ground at T1 and 2k at K, 1k from S.
+                         if (throughBlock)
+                           design.AddBlock("thru").Net("W").Port("A", Kelmar::PT_ANALOG, "W").Port("B", Kelmar::PT_ANALOG, "W");
+                         DesignBuilder::Block tb = design.AddBlock("tb");
+                         tb.Net("S").Net("IN1").Net("T1").Net("K").Net("GND", true).NetAttr("IN1", "NET_ALIAS", "T1");
+                         Source(tb, "V1", "9", "S");
+                         Resistor(tb, "RS", "1k", "S", "IN1");
+                         const std::string first = otherFirst ? "K" : "IN1";
+                         const std::string second = otherFirst ? "IN1" : "K";
+                         if (throughBlock)
+                           tb.AddInstance("X1", "thru").Pin("A", first).Pin("B", second);
+                         else
+                           Shunt(tb, "S1", first, second);
+                         Resistor(tb, "RT", "2k", "T1", "GND");
+                         Resistor(tb, "RK", "2k", "K", "GND");
+                         Probes(tb, {"IN1", "T1", "K"});
+                       },
+                       {{"IN1", 4.5}, {"T1", 4.5}, {"K", 4.5}}});
+    }
+  cases.push_back({"GlobalCaseTwinsBesideALocalNet",
+                   [](DesignBuilder& design) {
+                     // V0 is a net of its own between VCC (5 V) and ground; OUT
+                     // between vcc (2 V) and ground.
+                     DesignBuilder::Block tb = design.AddBlock("tb");
+                     tb.Net("V0").Net("OUT").Net("VCC", true).Net("vcc", true).Net("GND", true);
+                     Source(tb, "V1", "5", "VCC");
+                     Source(tb, "V2", "2", "vcc");
+                     Resistor(tb, "R1", "1k", "VCC", "V0");
+                     Resistor(tb, "R2", "1k", "V0", "GND");
+                     Resistor(tb, "R3", "1k", "vcc", "OUT");
+                     Resistor(tb, "R4", "1k", "OUT", "GND");
+                     Probes(tb, {"V0", "OUT", "VCC", "vcc"});
+                   },
+                   {{"V0", 2.5}, {"OUT", 1}, {"VCC", 5}, {"vcc", 2}}});
+  for (const bool inABlock : {false, true}) {
+    cases.push_back({inABlock ? "LocalCaseTwinsInABlockBesideAGlobal" : "LocalCaseTwinsBesideAGlobal",
+                     [inABlock](DesignBuilder& design) {
+                       // W and w are two nets, w's node renamed; W0 is a global
+                       // net at 5 V that w never meets. W is 1k from W0, 1k to
+                       // ground; w only 1k to ground.
+                       DesignBuilder::Block tb = design.AddBlock(inABlock ? "blk" : "tb");
+                       tb.Net("W").Net("w").Net("GND", true);
+                       Resistor(tb, "R1", "1k", "W", "GND");
+                       Resistor(tb, "R2", "1k", "w", "GND");
+                       if (inABlock) {
+                         tb.Port("A", Kelmar::PT_ANALOG, "W").Port("B", Kelmar::PT_ANALOG, "w");
+                         tb = design.AddBlock("tb");
+                         tb.Net("W").Net("w").Net("GND", true);
+                         tb.AddInstance("X1", "blk").Pin("A", "W").Pin("B", "w");
+                       }
+                       tb.Net("W0", true);
+                       Source(tb, "V1", "5", "W0");
+                       Resistor(tb, "R3", "1k", "W0", "W");
+                       Probes(tb, {"W", "w"});
+                     },
+                     {{"W", 2.5}, {"w", 0}}});
+  }
+  for (const bool portBelow : {false, true}) {
+    cases.push_back({portBelow ? "AliasToAGlobalTheBlockDoesNotHoldBesideItsPortTie" : "AliasToAGlobalTheBlockDoesNotHold",
+                     [portBelow](DesignBuilder& design) {
+                       // L is named VDD, a global net of the testbench (5 V) that
+                       // the block does not hold: L stays the block's, 1k to
+                       // ground. Below, a port two levels down ties M to VDD.
+                       if (portBelow) {
+                         design.AddBlock("tie").Net("VDD", true).Port("P", Kelmar::PT_ANALOG, "VDD");
+                         DesignBuilder::Block mid = design.AddBlock("mid");
+                         mid.Net("Q").Port("A", Kelmar::PT_ANALOG, "Q");
+                         mid.AddInstance("XT", "tie").Pin("P", "Q");
+                       }
+                       DesignBuilder::Block blk = design.AddBlock("blk");
+                       blk.Net("L").Net("M").Net("GND", true).NetAttr("L", "NET_ALIAS", "VDD").Port("A", Kelmar::PT_ANALOG, "L");
+                       Resistor(blk, "R1", "1k", "L", "GND");
+                       Resistor(blk, "R2", "1k", "M", "GND");
+                       if (portBelow) blk.AddInstance("XM", "mid").Pin("A", "M");
+                       DesignBuilder::Block tb = Bench(design, {"IN"});
+                       tb.Net("VDD", true);
+                       Source(tb, "V2", "5", "VDD");
+                       tb.AddInstance("X1", "blk").Pin("A", "IN");
+                       Probes(tb, {"IN", "VDD"});
+                     },
+                     {{"IN", 4.5}, {"VDD", 5}}});
+  }
   return cases;
 }
 
@@ -714,6 +805,18 @@ class CircuitRun : public DesignRun {
       for (std::size_t i = 0; i < c.expected.size(); ++i) {
         nodes.push_back(ProbeNode(netlist, i));
         ASSERT_FALSE(nodes.back().empty()) << "no probe on " << c.expected[i].first << " in\n" << netlist;
+      }
+      // Every probed net is in the top level's dictionary under the name the
+      // user gave it, whatever name its node took.
+      const std::size_t dictionary = netlist.rfind("\n* Dictionary ");
+      ASSERT_NE(dictionary, std::string::npos) << netlist;
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        const std::string& label = c.expected[i].first;
+        if (label == nodes[i]) continue;
+        // The post-processing pass may close up the blanks around "=".
+        const std::regex entry("\n\\* " + EscapeForRegex(label) + " ?= ?" + EscapeForRegex(nodes[i]) + "\n");
+        EXPECT_TRUE(std::regex_search(netlist.cbegin() + static_cast<std::ptrdiff_t>(dictionary), netlist.cend(), entry))
+            << label << " at node " << nodes[i] << " is not in the dictionary of\n" << netlist;
       }
       // The PSpice form marks global nodes with "$G_": ngspice is told they are global.
       std::set<std::string> globals;
@@ -761,10 +864,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, HierarchyCircuit, ::testing::ValuesIn(Cases()),
 //
 // A random design of resistor blocks with the shapes that join nets: two
 // ports on one net, ports on ground and on global nets, pins left open,
-// shunts and NET_ALIAS among local and global nets, the same block placed
-// more than once, bus ports, pins that list nets for ports of every width,
-// and calls of a block at a stop level (its circuit given as SPICE text). The
-// design is kept as a plain description; the design file
+// shunts and NET_ALIAS among local and global nets (an alias joined again by
+// a shunt or a port, an alias to a global net the block does not hold),
+// global nets whose names differ only in case beside local nets named as a
+// renamed one would be (V0, v0), the same block placed more than once, bus
+// ports, pins that list nets for ports of every width, and calls of a block
+// at a stop level (its circuit given as SPICE text). The design is kept as a
+// plain description; the design file
 // is written from it, and the expected voltages are worked out from it
 // directly (every instance flattened, joined nets unioned, the node
 // equations solved), with nothing of the netlister.
@@ -962,7 +1068,9 @@ class RandomDesign {
 
   void Generate() {
     MakeStopBlock();
-    const std::vector<std::string> kGlobals = {"VCC", "VDD", "vcc", "AGND"};
+    const std::vector<std::string> kGlobals = {"VCC", "VDD", "vcc", "Vdd", "AGND"};
+    // Local nets named as a renamed case twin's node would be.
+    const std::vector<std::string> kClashing = {"V0", "v0", "V1", "A0"};
     const int childBlocks = 1 + Below(4);
     for (int b = 0; b <= childBlocks; ++b) {
       const bool top = b == childBlocks;
@@ -970,6 +1078,8 @@ class RandomDesign {
       block.name = top ? "tb" : "blk" + std::to_string(b);
       const int locals = 2 + Below(3);
       for (int n = 0; n < locals; ++n) block.nets.push_back((top ? "T" : "N") + std::to_string(n));
+      for (const std::string& clashing : kClashing)
+        if (Chance(15)) block.nets.push_back(clashing);
       block.globals.push_back("GND");
       for (const std::string& global : kGlobals)
         if (Chance(35)) block.globals.push_back(global);
@@ -987,10 +1097,30 @@ class RandomDesign {
         const std::string& b2 = Pick(all);
         if (a != b2) block.shunts.emplace_back(a, b2);
       }
-      if (Chance(40)) {
+      // Aliases, before the joins that meet them: to another net of the
+      // block, to a global net it holds or one it does not, to a new name.
+      std::set<std::string> aliased;
+      for (int a = Chance(50) ? 1 + Below(3) : 0; a > 0; --a) {
         const std::string& net = Pick(block.nets);
-        const std::string& alias = Pick(all);
-        if (alias != net) block.aliases.emplace_back(net, alias);
+        std::string alias;
+        switch (Below(4)) {
+          case 0: alias = Pick(all); break;
+          case 1: alias = Pick(kGlobals); break;
+          case 2: alias = Pick(block.nets); break;
+          default: alias = "Y" + std::to_string(Below(2)); break;
+        }
+        if (alias != net && aliased.insert(net).second) block.aliases.emplace_back(net, alias);
+      }
+      // A shunt from an aliased net, either pin first.
+      if (!block.aliases.empty() && Chance(50)) {
+        const std::string& net = Pick(block.aliases).first;
+        const std::string& other = Pick(all);
+        if (other != net) {
+          if (Chance(50))
+            block.shunts.emplace_back(net, other);
+          else
+            block.shunts.emplace_back(other, net);
+        }
       }
       for (int i = Below(3) + (top ? 1 : 0); i > 0 && b > 0; --i) {
         RandomBlock::Instance instance;

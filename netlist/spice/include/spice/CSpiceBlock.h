@@ -104,6 +104,10 @@ class CSpiceBlock {
   // joins (shunts, NET_ALIAS, the ports of the block's instances, global
   // nets) rename: CSpiceNet::ResolveNetName reads it.
   StringMap shuntMerges;
+  // Resolved net name -> the labels of the block's nets that take that name
+  // from a join or a NET_ALIAS (each label differs from the name): the
+  // dictionary lists them beside the node.
+  std::unordered_map<std::string, std::vector<std::string>> joinedLabels;
   // The joins of this block, from the design's joins (set before Collect),
   // else read for the block on its own (held by joinsOwner).
   const BlockJoins* joins = nullptr;
@@ -135,8 +139,9 @@ class CSpiceBlock {
   void ReserveNodeNumbers(const SpiceSettings& settings);
   // The node of a global net (other than ground) in every block of a
   // hierarchical netlist: "$G_<name>" in the PSpice form, else its name.
-  static std::string GlobalNodeName(const SpiceSettings& settings, const std::string& netName,
-                                    NetlistTables* tables);
+  // `name`: the global net's node base (DesignJoins::GlobalNodeBase).
+  static std::string GlobalNodeName(const SpiceSettings& settings, const std::string& name);
+  void ReserveGlobalNodes(const SpiceSettings& settings);
   void CollectPorts(const SpiceSettings& settings, int& settingsNodeCounter);
   void CollectNets(const std::string& rawName, const SpiceSettings& settings, int& settingsNodeCounter);
 };

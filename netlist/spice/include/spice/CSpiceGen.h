@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -72,6 +73,8 @@ class CSpiceGen {
   NetlistFile netlist;                     // the netlist's text being written (renamed into place at the end)
   std::vector<std::string> pendingNotes;   // notes waiting for FlushNotes
   IndexedStringList dictionaryEntries;     // lines of the dictionary comment block
+  // The block being written's labels of joined nets (CSpiceBlock::joinedLabels).
+  const std::unordered_map<std::string, std::vector<std::string>>* joinedLabels = nullptr;
   // Seen names, and output variables, with an index: each is looked up once
   // for every model, subcircuit and probe that the probe pass meets.
   IndexedStringList seenModels;

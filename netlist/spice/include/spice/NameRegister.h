@@ -33,6 +33,9 @@ class NameRegister {
       }
     }
   }
+  // Marks `name` as given out, as it is (a clash is not renamed); false when
+  // it was given out already.
+  bool Reserve(const std::string& name) { return Insert(Key(name)); }
   bool Contains(const std::string& name) const {
     const std::string& key = Key(name);
     return large_ ? names_.Contains(key) : small_.count(key) != 0;

@@ -2,7 +2,8 @@
 // Net joins: which nets of the design are one node, found before anything is
 // written. Inside a block, nets are joined by EXCLUDE=SHUNT components, by
 // NET_ALIAS (a net takes the alias's name and so meets every net of that
-// name) and through its block instances: the child block tells which of its
+// name, whatever name their class takes; an alias names a global net only in
+// a block that holds that global net) and through its block instances: the child block tells which of its
 // ports are one net inside (one net on two ports, a chain of shunts, a port
 // on ground or on a global net, joins deeper down), and the parent's nets on
 // those pins become one. Global nets are one node across the design, so a
@@ -22,7 +23,13 @@
 //   3. otherwise the joins decide in the order they are met: a net's
 //      NET_ALIAS names it, then the block's components in order -- a shunt
 //      keeps the name of its first pin's net, an instance the name of the net
-//      on the first pin of each joined class of the child.
+//      on the first pin of each joined class of the child. A local class
+//      named so like a global net of the design that the block does not
+//      hold takes a name of its own instead (first letter and a number).
+//
+// Global nets whose names differ only in case are two nets: the name that
+// sorts first keeps its node name, the others take one that no net of the
+// design has (GlobalNodeBase).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,6 +89,9 @@ struct BlockJoins {
   // The console warnings of the block's shunts that cannot be merged, in
   // component order.
   std::string shuntWarnings;
+  // The console warnings of local nets named like a global net of the
+  // design that the block does not hold.
+  std::string netWarnings;
   // The notes of the block's instances whose pins are narrower or wider
   // than their ports (without line ends).
   std::vector<std::string> widthNotes;
@@ -102,6 +112,11 @@ class DesignJoins {
   // The joins of a block by its database name (a block that no join
   // renames has none to keep: an empty record).
   const BlockJoins* Find(const std::string& blockName) const;
+  // The name a global net's node is made from: its own, or for a case twin
+  // of a name that sorts before it, a name that no net of the design has.
+  const std::string& GlobalNodeBase(const std::string& name) const;
+  // The global nets of the design (the names their classes take), sorted.
+  const std::vector<std::string>& GlobalNames() const { return globalNames_; }
 
  private:
   // What a block tells the blocks that call it, while the design is read.
@@ -123,8 +138,11 @@ class DesignJoins {
   struct Pending;
   void ReadBlock(const Kelmar::ContainerT<Kelmar::IBlock>& block, const StopLevel& isStopLevel, Pending& pending);
   void Settle(Pending& pending, BlockJoins& joins);
+  void NameGlobalNodes(const std::vector<Pending>& pending);
 
   NameUnion design_{true};
   std::unordered_map<std::string, BlockJoins> blocks_;
   std::unordered_map<std::string, BlockPorts> ports_;
+  std::vector<std::string> globalNames_;
+  std::unordered_map<std::string, std::string> globalRenames_;
 };

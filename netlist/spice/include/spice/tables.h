@@ -14,8 +14,6 @@ struct NetlistTables {
   // Global net name (the name of a class of joined nets that holds a global
   // net) -> node name, fixed by the first block that meets the net.
   std::map<std::string, std::string> globalNodes;
-  // The names of the global nets with a node: apart without regard to case.
-  NameRegister globalNames;
   // Raw block name + "/" + lower-case node name -> the net's unique name.
   std::map<std::string, std::string> nodeNetNames;
   // Database block name -> the name of its subcircuit: unique without regard
