@@ -218,4 +218,22 @@ TEST(InstalledTree, HoldsTheProgramsFilesAndNothingElse) {
   EXPECT_EQ(top, (std::vector<std::string>{"bin", "data", "help", "lib", "standard", "tcl"}));
 }
 
+// The package's conffiles, which an upgrade keeps as the site edited them,
+// are files the installation has: simwire's configuration file among them.
+TEST(InstalledTree, ThePackagesConffilesAreInstalledFiles) {
+  ASSERT_TRUE(Installation::installed) << Installation::log;
+  const std::string conffiles = testkit::ReadWholeFile(fs::path(SKEDRA_BUILD_DIR) / "packaging/debian/conffiles");
+  const std::string packagePrefix = "/opt/skedra/";
+  std::vector<std::string> listed;
+  for (std::size_t at = 0; at < conffiles.size();) {
+    const std::size_t end = conffiles.find('\n', at);
+    const std::string line = conffiles.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? conffiles.size() : end + 1;
+    ASSERT_EQ(line.rfind(packagePrefix, 0), 0u) << line;
+    listed.push_back(line.substr(packagePrefix.size()));
+    EXPECT_TRUE(fs::is_regular_file(Installation::prefix / listed.back())) << line;
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"standard/wirebench.cfg"}));
+}
+
 }  // namespace
