@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "edif/tempfile.h"
 #include "sk/project.h"
@@ -243,5 +244,22 @@ const CaseRow kCaseRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SymbolExport, CaseOfNames, ::testing::ValuesIn(kCaseRows),
                          [](const ::testing::TestParamInfo<CaseRow>& info) { return info.param.name; });
+
+
+// The symbol mode of a document with sheets, run again over its own files,
+// writes the same bytes: the "i" record keeps the value of the first run
+// (the run's count was lower once the old pin ids were kept, so every
+// symbol file was rewritten and backed up once more).
+TEST_F(SymbolExport, SecondRunOverItsOwnFilesWritesTheSameBytes) {
+  const testkit::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+  ASSERT_EQ(Run({"-symbol", "proj", "-file", (kExamples / "design.tmp").string()}).exitCode, 0);
+  std::map<std::string, std::string> first;
+  for (const std::string& name : SymbolFiles())
+    if (name != "bac") first[name] = Written(name);
+  ASSERT_FALSE(first.empty());
+  const auto run = Run({"-symbol", "proj", "-file", (kExamples / "design.tmp").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const auto& [name, text] : first) EXPECT_EQ(Written(name), text) << name;
+}
 
 }  // namespace

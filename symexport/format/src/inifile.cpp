@@ -202,10 +202,15 @@ void CIniFileParser::Read() {
 }
 
 void CIniFileParser::ProcessLine(const std::string& line) {
+  // No record uses more than its first few fields (a DIR line its kind,
+  // folder and name; an include its file, mode and alias; a style its three
+  // numbers): the rest of a line is not kept, so a line of millions of
+  // words costs what reading it does, not a string for each word.
+  constexpr std::size_t kMaxFields = 16;
   std::vector<std::string> fields;
   std::string_view rest(line);
   std::string field;
-  while (TakeToken(rest, field)) fields.push_back(field);
+  while (fields.size() < kMaxFields && TakeToken(rest, field)) fields.push_back(field);
   if (fields.empty()) return;
   auto handler = handlers_.find(fields.front());
   if (handler != handlers_.end())

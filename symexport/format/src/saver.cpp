@@ -317,7 +317,13 @@ port::TemporaryName StageBackup(const std::string& folder, const std::string& fi
   // The name stays listed while the empty file made for it gives way to the link.
   std::error_code error;
   fs::remove(staged.Path(), error);
-  fs::create_hard_link(Join(folder, fileName), staged.Path(), error);
+  // A symbolic link (a file the user keeps elsewhere) is backed up by its
+  // content: a link to the link would point nowhere from "bac" when it is
+  // relative, and would follow the file's later changes when not.
+  if (fs::is_symlink(fs::symlink_status(Join(folder, fileName), error)))
+    error = std::make_error_code(std::errc::operation_not_supported);
+  else
+    fs::create_hard_link(Join(folder, fileName), staged.Path(), error);
   if (error) {
     error.clear();
     fs::copy_file(Join(folder, fileName), staged.Path(), fs::copy_options::overwrite_existing, error);
@@ -683,8 +689,29 @@ void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
   const auto& kept = keptEntry == preserved_.end() ? kNone : keptEntry->second;
 
   CFolderFiles& sch = folders_->sch;
-  if (cpp::DirectoryExists(sch.Folder()))
-    for (const std::string& file : sch.Numbered(name)) KeepBackup(sch.Folder(), file);
+  std::set<int> numbers;  // of the old sheets
+  if (cpp::DirectoryExists(sch.Folder())) {
+    for (const std::string& file : sch.Numbered(name)) {
+      KeepBackup(sch.Folder(), file);
+      numbers.insert(cpp::ToInt(file.substr(file.rfind('.') + 1)));
+    }
+    // Sheets numbered with a gap (top.1, top.3) come back from an update as
+    // pages in order, and are written with the numbers of their places: not
+    // without a word, as the designators "$<sheet>I<id>" of the PCB data
+    // name sheet numbers.
+    if (!numbers.empty() && !diagram.GetPages().empty() &&
+        (*numbers.begin() != 1 || *numbers.rbegin() != static_cast<int>(numbers.size()))) {
+      std::string old;
+      for (const int number : numbers) old += (old.empty() ? "" : ", ") + NumberedName(lower, number);
+      const std::size_t pages = diagram.GetPages().size();
+      const std::string written = pages == 1 ? NumberedName(lower, 1)
+                                             : NumberedName(lower, 1) + " to " + NumberedName(lower, static_cast<int>(pages));
+      changes_->afterCommit.emplace_back([name, old, written] {
+        std::cerr << "Warning: the sheets of schematic " << name << " were numbered with a gap (" << old
+                  << "); they are written as " << written << "\n";
+      });
+    }
+  }
   if (cpp::DirectoryExists(folders_->wir.Folder()))
     for (const std::string& file : folders_->wir.Numbered(name)) {
       KeepBackup(folders_->wir.Folder(), file);
@@ -717,8 +744,10 @@ void CProjectWriter::WriteDiagram(CDiagram& diagram, bool reservedSheets) {
       writeSheet(NumberedName(lower, s), page);
       CollectSheetDesignators(page, s, newDesignators);
     } else {
+      // Every old sheet past the last one written goes, also past a gap.
+      if (numbers.empty() || s > *numbers.rbegin()) break;
       const std::string stale = sch.Find(NumberedName(lower, s));
-      if (stale.empty()) break;
+      if (stale.empty()) continue;
       changes_->removals.push_back(Join(sch.Folder(), stale));
       sch.Forget(stale);
     }

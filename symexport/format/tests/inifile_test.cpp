@@ -35,6 +35,20 @@ class Settings : public testkit::InWorkFolder {
   std::string errors;
 };
 
+// A line keeps only the fields a record can use: a line of millions of
+// words costs what reading it does, not a string per word.
+TEST_F(Settings, ALineKeepsItsFirstSixteenFields) {
+  std::string words = "WORDS";
+  for (int i = 1; i <= 100000; ++i) words += " w" + std::to_string(i);
+  WriteWholeFile("p/draw.ini", words + "\nDIR [P] .\n");
+  ASSERT_TRUE(Read("p"));
+  const Entries words15 = Of("WORDS");
+  ASSERT_EQ(words15.size(), 1u);
+  EXPECT_EQ(words15[0].size(), 15u);
+  EXPECT_EQ(words15[0].back(), "w15");
+  EXPECT_EQ(Of("DIR").size(), 1u);
+}
+
 TEST_F(Settings, DrawIniWinsOverPenmark) {
   WriteWholeFile("p/draw.ini", "A 1\n");
   WriteWholeFile("p/penmark.ini", "B 2\n");

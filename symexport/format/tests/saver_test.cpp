@@ -264,6 +264,40 @@ TEST_F(Saver, FailedSaveLeavesNoFolderOfItsOwn) {
   EXPECT_EQ(ReadWholeFile("file/pkt"), "mine\n");
 }
 
+// A sheet or symbol file that is a relative symbolic link is backed up by
+// its content; the file it names stays as it was.
+TEST_F(Saver, LinkedFileIsBackedUpByItsContent) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  WriteWholeFile("keep/top.1", ReadWholeFile(Here("out/sch/top.1")) + "kept elsewhere\r\n");
+  fs::remove("out/sch/top.1");
+  fs::create_symlink("../../keep/top.1", "out/sch/top.1");
+  const std::string kept = ReadWholeFile(Here("keep/top.1"));
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  EXPECT_FALSE(fs::is_symlink("out/sch/bac/top.1"));
+  EXPECT_EQ(ReadWholeFile(Here("out/sch/bac/top.1")), kept);
+  EXPECT_EQ(ReadWholeFile(Here("keep/top.1")), kept);
+}
+
+// Sheets numbered with a gap are written with the numbers of their places,
+// and the save says so; the old sheets stay in "bac".
+TEST_F(Saver, SheetNumbersWithAGapAreWarned) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  EXPECT_EQ(errors, "");
+  fs::copy_file("out/sch/top.1", "out/sch/top.3");
+  ASSERT_TRUE(Save("out", doc)) << errors;
+  EXPECT_EQ(errors, "Warning: the sheets of schematic top were numbered with a gap (top.1, top.3); they are written "
+                    "as top.1\n");
+  EXPECT_FALSE(fs::exists("out/sch/top.3"));
+  EXPECT_TRUE(fs::exists("out/sch/bac/top.3"));
+}
+
 // A source that does not exist is an error, and nothing is made.
 TEST_F(Saver, CopyOfAMissingProjectFails) {
   const auto run = testkit::RunProgram({testkit::ProgramPath("skcopy"), Here("nosuch"), Here("out")}, fs::current_path());
@@ -371,7 +405,10 @@ std::string Sheet(const std::string& marker, const std::string& body = "") {
   return "V 52\r\nU 0 0 10 0 1 0 NR=" + marker + "\r\n" + body + "E \r\n";
 }
 
-TEST_F(Saver, StaleSheetsRemovedUpToTheFirstGap) {
+// Every old sheet past the last page goes to "bac", also past a gap in the
+// numbers: left in place, the loaders would read it as a further page (the
+// sheet after the gap came back twice, once renumbered).
+TEST_F(Saver, StaleSheetsRemovedAlsoPastAGap) {
   for (int n : {1, 4, 5, 7}) WriteWholeFile("proj/sch/top." + std::to_string(n), Sheet("old"));
   WriteWholeFile("proj/sch/TOP.2", Sheet("old"));  // another spelling of sheet 2: replaced
   CDoc doc;
@@ -381,10 +418,12 @@ TEST_F(Saver, StaleSheetsRemovedUpToTheFirstGap) {
   for (const auto& entry : fs::directory_iterator("proj/sch"))
     if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"top.1", "top.2", "top.3", "top.7"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"top.1", "top.2", "top.3"}));
   EXPECT_EQ(ReadWholeFile("proj/sch/top.3"), Sheet("new3"));
-  EXPECT_EQ(ReadWholeFile("proj/sch/top.7"), Sheet("old"));
-  EXPECT_EQ(ReadWholeFile("proj/sch/bac/TOP.2"), Sheet("old"));
+  for (const char* old : {"TOP.2", "top.4", "top.5", "top.7"})
+    EXPECT_EQ(ReadWholeFile(Here("proj/sch/bac/") + old), Sheet("old")) << old;
+  EXPECT_EQ(errors, "Warning: the sheets of schematic top were numbered with a gap (top.1, top.2, top.4, top.5, "
+                    "top.7); they are written as top.1 to top.3\n");
 }
 
 TEST_F(Saver, NewPagesFillTheNumbersKeptSheetsLeave) {

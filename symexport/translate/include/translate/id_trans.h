@@ -43,6 +43,10 @@ class CIdTrans {
   // One above the counter and above every id recorded: the first id that no
   // item of any container carries.
   int GetLastUsedId() const;
+  // The same for a symbol's file: never below the one its old file states,
+  // so a symbol written again over its own file states the same (the run's
+  // count is lower when the old pin ids are kept).
+  int GetLastUsedId(const edif::CSymbol& symbol) const;
 
  private:
   std::shared_ptr<Impl> impl_;

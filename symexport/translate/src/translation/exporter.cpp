@@ -223,7 +223,7 @@ void CExporter::ExportSymbol(const edif::CLibrary& library, const edif::CView& v
   } else if (blockType == 6 || view.GetDiagram()) {
     blockType = view.GetDiagram() ? 0 : 1;
   }
-  target.SetHeader(MakeHeader(symbol.NameGet(), symbol.OutlineGet(), *trans, ids_->GetLastUsedId(), blockType,
+  target.SetHeader(MakeHeader(symbol.NameGet(), symbol.OutlineGet(), *trans, ids_->GetLastUsedId(symbol), blockType,
                               native.GetSheetSize(), native.IsCaseSensitive(), high, port::Now()));
   ExportSymbolAttributes(symbol, *trans, target);
   ExportGraphics(symbol, absolutePinLines, *trans, target.GetFigures());

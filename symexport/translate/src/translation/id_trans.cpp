@@ -43,6 +43,8 @@ class CIdTrans::Impl {
   // Ports keep the pin ids of the old symbol's ports of the same name; the
   // others are numbered in item order.
   void AssignPortIds(const edif::CSymbol& symbol, const sk::CSymbol* old, int number) {
+    if (old && old->GetHeader() && old->GetHeader()->GetLastUsedId())
+      oldLastUsed[&symbol] = old->GetHeader()->GetLastUsedId()->lastUsedId;
     std::vector<const edif::CPort*> ports;
     for (const auto& item : symbol.GetItems())
       if (const auto* port = dynamic_cast<const edif::CPort*>(item.get())) ports.push_back(port);
@@ -68,6 +70,7 @@ class CIdTrans::Impl {
   std::unordered_map<const void*, std::unordered_set<const void*>> keptIds;  // by container
   int counter = 0;
   int largest = 0;
+  std::unordered_map<const edif::CSymbol*, int> oldLastUsed;  // the i record of its old file
 };
 
 int SymbolNumber(const std::string& symbolName) {
@@ -249,6 +252,11 @@ bool CIdTrans::IsKeptId(const edif::CPage& page, const CSkElem& element) const {
 int CIdTrans::GetLastUsedId() const {
   const long long last = static_cast<long long>(std::max(impl_->counter, impl_->largest)) + 1;
   return static_cast<int>(std::min<long long>(last, INT_MAX));
+}
+
+int CIdTrans::GetLastUsedId(const edif::CSymbol& symbol) const {
+  auto old = impl_->oldLastUsed.find(&symbol);
+  return old == impl_->oldLastUsed.end() ? GetLastUsedId() : std::max(GetLastUsedId(), old->second);
 }
 
 }  // namespace sk
