@@ -345,6 +345,8 @@ void VHDLgen::JoinSharedBusBits(const Block& block, const std::string& blockName
         const bool supply = SupplyOf(*nets) != 0;
         const bool drives = port::IEquals(mode, "out") || port::IEquals(mode, "buffer") || port::IEquals(mode, "inout");
         const bool driven = port::IEquals(mode, "in") && !supply;
+        // An input's bit that every instance puts on that global net itself: the block reads the global.
+        if (driven && busBitsReadingTheirGlobal_.count({IndexOf(**buses), position})) continue;
         if (drives || driven) {
           globalBitAssignments.push_back({bit, label, driven});
           continue;
@@ -578,20 +580,25 @@ void VHDLgen::MakePortBuffers() {
     name = ParenthesisForm(name);
     // Free in the tables and, as VHDL compares names, among the identifiers
     // (the buffers of case twins P[2:0] and p[2:0]); a number goes before the index.
-    const auto taken = [&](const std::string& candidate) {
-      if (blockNets.Contains(candidate) || globalNets.Contains(candidate)) return true;
+    // A numbered candidate is looked up as it is, not as a bit of a bus
+    // (y_buffer0 beside a bus y_buffer[1:0]), else no number would do.
+    const auto taken = [&](const std::string& candidate, bool bitNames = true) {
+      if (bitNames ? blockNets.Contains(candidate) || globalNets.Contains(candidate)
+                   : blockNets.ContainsNameOrBus(candidate, false) || globalNets.ContainsNameOrBus(candidate, false))
+        return true;
       const std::string identifier = LegalizeVhdlName(candidate).identifier;
       return !identifier.empty() && identifier[0] != '\\' && IsNetIdentifier(identifier);
     };
     const std::size_t index = name.find('(');
     std::string unique = name;
-    for (int n = 0; taken(unique); ++n)
+    for (int n = 0; taken(unique, n == 0); ++n)
       unique = index == std::string::npos || index == 0
                    ? name + std::to_string(n)
                    : name.substr(0, index) + std::to_string(n) + name.substr(index);
 
     netdata buffer(unique);
     buffer.value = port->value;
+    buffer.floating = port->floating;
     buffer.kind = port->kind;
     buffer.type = port->type;
     const auto at = static_cast<std::uint32_t>(blockNets.Count());

@@ -244,11 +244,13 @@ std::string VHDLgen::FitStringValue(std::string value, std::string upperType) {
 std::string VHDLgen::AddSpareSignal(const std::string& base, const std::string& type, const std::string& value) {
   std::string name = base;
   // Nor a net, port, label, global net or name the architecture sees, as VHDL compares them.
-  const auto taken = [&](const std::string& candidate) {
-    return blockNets.Contains(candidate) || IsNetIdentifier(candidate) || visibleNames_.count(candidate) ||
-           IsInstanceLabel(candidate) || globalIdentifiers_.Contains(candidate);
+  // A numbered name is looked up as it is, not as a bit of a bus (s_0 beside a bus s_[1:0]).
+  const auto taken = [&](const std::string& candidate, bool bitNames = true) {
+    return (bitNames ? blockNets.Contains(candidate) : blockNets.ContainsNameOrBus(candidate, false)) ||
+           IsNetIdentifier(candidate) || visibleNames_.count(candidate) || IsInstanceLabel(candidate) ||
+           globalIdentifiers_.Contains(candidate);
   };
-  for (int n = 0; taken(name); ++n) name += "_" + std::to_string(n);
+  for (int n = 0; taken(name, n == 0); ++n) name += "_" + std::to_string(n);
   netdata record(name);
   record.kind = kSignal;
   record.type = port::Lower(type);

@@ -45,8 +45,19 @@ void VHDLgen::WriteObjectDeclaration(netdata& record) {
     } else {
       stream << " := " << quote << value << quote;
     }
+  } else if (record.kind == kSignal && (record.floating || floatingNets_.count(record.key))) {
+    // An output port's bit is assigned from it while nothing in the block
+    // drives it: 'Z' adds no value to the port's net outside, 'U' would.
+    stream << FloatingDefault(record);
   }
   stream << ";\n";
+}
+
+std::string_view VHDLgen::FloatingDefault(const netdata& record) const {
+  const std::string& type = !record.type.empty() ? record.type : record.IsArray() ? defaultTypes.array : defaultTypes.scalar;
+  if (port::IEquals(type, "std_logic")) return " := 'Z'";
+  if (port::IEquals(type, "std_logic_vector")) return " := (others => 'Z')";
+  return {};
 }
 
 }  // namespace vhdlams

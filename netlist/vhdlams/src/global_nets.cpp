@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "attributes.h"
 #include "kelmar/Queries.h"
 #include "modelmap/model_lookup.h"
 #include "port/path.h"
@@ -17,6 +18,7 @@
 namespace vhdlams {
 
 bool VHDLgen::CollectDomainsAndGlobalNets(const Block& block) {
+  hierarchyBlocks_.insert(IndexOf(*block));
   if (!setUpDone_) {
     setUpDone_ = true;
     if (!globalNets.Contains("DOMAIN")) {

@@ -124,7 +124,7 @@ std::string VHDLgen::ShownName(const std::string& name) {
   std::string shown;
   for (const char c : name) {
     if (c == kShadowMark) continue;
-    shown += c == '\x02' ? '[' : c == '\x03' ? ']' : c == '\x04' ? '(' : c == '\x05' ? ')' : c;
+    shown += c == '\x02' ? '[' : c == '\x03' ? ']' : c == '\x04' ? '(' : c == '\x05' ? ')' : c == '\x06' ? ',' : c;
   }
   return shown;
 }
@@ -523,6 +523,17 @@ bool VHDLgen::PinDrivesNet(const Pin& pin) const {
   return kind != kSignal || !port::IEquals(trimmed, "in");
 }
 
+unsigned VHDLgen::DriversOf(const Kelmar::INet& net) {
+  // The drivers of each net are counted once a block, on first asking.
+  auto [drivers, counted] = netDrivers_.try_emplace(IndexOf(net), 0);
+  if (counted) {
+    Kelmar::IteratorT<Kelmar::IPin> pins;
+    for (net.GetIterPinsConnected(pins); pins.IsValid(); ++pins)
+      if (PinDrivesNet(*pins)) ++drivers->second;
+  }
+  return drivers->second;
+}
+
 bool VHDLgen::JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port) {
   const auto found = oneWayGlobalPorts.find(IndexOf(*port.port));
   if (found == oneWayGlobalPorts.end() || found->second.globalAt.empty()) return true;
@@ -539,18 +550,11 @@ bool VHDLgen::JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port) {
     const std::string& global = oneWay.globalAt[k % oneWay.globalAt.size()];
     if (global.empty()) continue;
     if (!nets->IsGlobal()) {
-      // The drivers of each net are counted once a block, on first asking.
-      auto [drivers, counted] = netDrivers_.try_emplace(IndexOf(**nets), 0);
-      if (counted) {
-        Kelmar::IteratorT<Kelmar::IPin> pins;
-        for (nets->GetIterPinsConnected(pins); pins.IsValid(); ++pins)
-          if (PinDrivesNet(*pins)) ++drivers->second;
-      }
       if (!pinDrivesKnown) {
         pinDrives = PinDrivesNet(port.pin);
         pinDrivesKnown = true;
       }
-      if (drivers->second <= (pinDrives ? 1u : 0u)) continue;
+      if (DriversOf(**nets) <= (pinDrives ? 1u : 0u)) continue;
     }
     const std::string net(nets->LabelView());
     PrintMessage(kMsgGlobalPortJoinedElsewhere,
@@ -560,62 +564,137 @@ bool VHDLgen::JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port) {
   return true;
 }
 
-bool VHDLgen::AlwaysOnItsGlobal(const Kelmar::ContainerT<Kelmar::IPort>& port, std::string_view global) {
-  // Up through the parents, one port at a time, each block's port once.
-  std::vector<Kelmar::ContainerT<Kelmar::IPort>> pending{port};
-  std::unordered_set<std::uint64_t> seen{IndexOf(*port)};
-  // The parents' nets already found passed on: many instances on one net
-  // look at its pins once.
-  std::unordered_set<std::uint64_t> netsPassedOn;
+VHDLgen::GlobalInputUse VHDLgen::UseOfGlobalInput(const Kelmar::ContainerT<Kelmar::IPort>& port, std::size_t bit,
+                                                   std::string_view global) {
+  const auto netCount = [](const auto& object) {
+    std::int64_t count = 0;
+    Kelmar::IteratorT<Kelmar::INet> nets;
+    for (object.GetIterNetsConnected(nets); nets.IsValid(); ++nets) ++count;
+    return count;
+  };
+  // Up through the parents, one port bit at a time, each once (a bit by its
+  // place among the port's nets).
+  struct Offender {
+    std::string block, pin, instance, net;
+  };
+  struct PortBit {
+    Kelmar::ContainerT<Kelmar::IPort> port;
+    std::int64_t bit;
+    std::optional<Offender> via;  // the pin that passed the bit on to it
+  };
+  std::vector<PortBit> pending{{port, static_cast<std::int64_t>(bit), std::nullopt}};
+  std::set<std::pair<std::uint64_t, std::int64_t>> seen{{IndexOf(*port), pending.back().bit}};
+  // The parents' nets already looked at: the port bit a net passes on (or
+  // none), so that many instances on one net look at its pins once.
+  std::unordered_map<std::uint64_t, std::optional<PortBit>> passedOn;
+  bool onGlobal = false;  // a pin open or on the global itself
+  std::vector<Offender> refused;    // pins on nets nothing drives
+  std::optional<Offender> driven;   // the first pin on a driven net (or passing it on to a port of the top)
+  bool elsewhere = false;           // such a pin, or the top's own port
   Kelmar::String name;
   while (!pending.empty()) {
-    const Kelmar::ContainerT<Kelmar::IPort> current = pending.back();
+    const PortBit current = pending.back();
     pending.pop_back();
-    current->GetName(name);
+    current.port->GetName(name);
     Kelmar::ContainerT<Kelmar::IBlock> owner;
     Kelmar::ContainerT<Kelmar::IComp> definition;
     Kelmar::ListT<Kelmar::Index> instances;
-    // A port of the top is driven from outside.
-    if (!current->GetParentBlock(owner) || !owner.IsValid() || !owner->GetParentComp(definition) ||
-        !definition.IsValid() || !definition->GetListInstances(instances) || instances.IsEmpty())
-      return false;
+    if (current.port->GetParentBlock(owner) && owner.IsValid() && owner->GetParentComp(definition) &&
+        definition.IsValid())
+      definition->GetListInstances(instances);
+    bool instanced = false;
     for (const Kelmar::Index& index : instances) {
       Comp comp;
-      if (!uids_.GetComp(index, comp) || !comp.IsValid()) return false;
+      if (!uids_.GetComp(index, comp) || !comp.IsValid()) return GlobalInputUse::kDrivesGlobal;
+      Kelmar::String parent;
+      if (Block parentBlock; comp->GetParentBlock(parentBlock) && parentBlock.IsValid()) {
+        if (!hierarchyBlocks_.empty() && !hierarchyBlocks_.count(IndexOf(*parentBlock))) continue;
+        parentBlock->GetName(parent);
+      }
+      instanced = true;
       Pin pin;
       if (!comp->GetPin(name, pin) || !pin.IsValid()) {
         Kelmar::IteratorT<Kelmar::IPin> pins;
         for (comp->GetIterPins(pins); pins.IsValid() && !pin.IsValid(); ++pins)
           if (port::IEquals(pins->NameView(), name.str())) pin = *pins;
       }
-      if (!pin.IsValid()) continue;  // left open: the block reads the global alone
+      // Left open (the pin, or the bit of a narrower pin, which meets its port from the last bit): the
+      // block reads the global alone.
+      const std::size_t at =
+          pin.IsValid() ? Kelmar::MeetPinAndPort(static_cast<std::size_t>(netCount(*pin)),
+                                                 static_cast<std::size_t>(netCount(*current.port)))
+                              .NetOfBit(static_cast<std::size_t>(current.bit))
+                        : Kelmar::PinBits::npos;
       Kelmar::IteratorT<Kelmar::INet> nets;
-      pin->GetIterNetsConnected(nets);
-      if (!nets.IsValid()) continue;
-      if (nets->IsGlobal() && nets->LabelView() == global) continue;
-      if (netsPassedOn.count(IndexOf(*nets))) continue;
-      // Else the net must be an input port of the instance's block, passed on.
-      bool passed = false;
-      Kelmar::IteratorT<Kelmar::IPin> onNet;
-      for (nets->GetIterPinsConnected(onNet); onNet.IsValid() && !passed; ++onNet) {
-        Comp holder;
-        Kelmar::BitContainerT<Kelmar::ECompType> types;
-        if (!onNet->GetParent(holder) || !holder.IsValid()) continue;
-        holder->GetType(types);
-        Kelmar::ContainerT<Kelmar::IPort> outer;
-        if (!types.Contains(Kelmar::Query::kPortComponents) || !holder->GetAssociatedPort(outer) || !outer.IsValid())
-          continue;
-        Kelmar::EPinType type = Kelmar::PT_NONE;
-        outer->GetType(type);
-        if (type != Kelmar::PT_INPUT) continue;
-        passed = true;
-        if (seen.insert(IndexOf(*outer)).second) pending.push_back(outer);
+      if (at != Kelmar::PinBits::npos) pin->GetIterNetsConnected(nets);
+      for (std::size_t k = 0; k < at && nets.IsValid(); ++k) ++nets;
+      if (!nets.IsValid()) {
+        onGlobal = true;
+        continue;
       }
-      if (!passed) return false;
-      netsPassedOn.insert(IndexOf(*nets));
+      if (nets->IsGlobal() && nets->LabelView() == global) {
+        onGlobal = true;
+        continue;
+      }
+      // Else the net may be a bit of an input port of the instance's block, passed on.
+      Offender where{parent.str(), std::string(pin->NameView()), LabelOf(*comp), std::string(nets->LabelView())};
+      auto [known, added] = passedOn.try_emplace(IndexOf(**nets));
+      if (added) {
+        Kelmar::IteratorT<Kelmar::IPin> onNet;
+        for (nets->GetIterPinsConnected(onNet); onNet.IsValid() && !known->second; ++onNet) {
+          Comp holder;
+          Kelmar::BitContainerT<Kelmar::ECompType> types;
+          if (!onNet->GetParent(holder) || !holder.IsValid()) continue;
+          holder->GetType(types);
+          Kelmar::ContainerT<Kelmar::IPort> outer;
+          if (!types.Contains(Kelmar::Query::kPortComponents) || !holder->GetAssociatedPort(outer) || !outer.IsValid())
+            continue;
+          Kelmar::EPinType type = Kelmar::PT_NONE;
+          outer->GetType(type);
+          if (type != Kelmar::PT_INPUT) continue;
+          std::int64_t position = 0;
+          Kelmar::IteratorT<Kelmar::INet> outerNets;
+          for (outer->GetIterNetsConnected(outerNets); outerNets.IsValid() && IndexOf(**outerNets) != IndexOf(**nets);
+               ++outerNets)
+            ++position;
+          if (outerNets.IsValid()) known->second = PortBit{outer, position, where};
+        }
+        if (const auto& outer = known->second; outer && seen.emplace(IndexOf(*outer->port), outer->bit).second)
+          pending.push_back(*outer);
+      }
+      if (known->second) continue;
+      if (DriversOf(**nets) == 0) {
+        refused.push_back(std::move(where));
+      } else {
+        elsewhere = true;
+        if (!driven) driven = std::move(where);
+      }
+    }
+    // A port of the top is driven from outside.
+    if (!instanced) {
+      elsewhere = true;
+      if (!driven) driven = current.via;
     }
   }
-  return true;
+  if (refused.empty() && !(onGlobal && elsewhere))
+    return elsewhere ? GlobalInputUse::kDrivesGlobal : GlobalInputUse::kReadsGlobal;
+  if (onGlobal && driven) refused.insert(refused.begin(), *driven);
+  // The port bit as the messages name it: P[1] of a bus port.
+  port->GetName(name);
+  std::string portBit = name.str();
+  if (const std::int64_t width = netCount(*port); width > 1 || portBit.find_first_of("[(") != std::string::npos) {
+    const ParsedRange range = ParseRange(LegalizeVhdlName(portBit).range);
+    const std::int64_t step = range.direction == kDownto ? -1 : 1;
+    portBit = portBit.substr(0, portBit.find_first_of("[(")) + "[" +
+              std::to_string(range.right - step * (width - 1 - static_cast<std::int64_t>(bit))) + "]";
+  }
+  Kelmar::ContainerT<Kelmar::IBlock> block;
+  Kelmar::String blockName;
+  if (port->GetParentBlock(block) && block.IsValid()) block->GetName(blockName);
+  for (const Offender& pin : refused)
+    PrintMessage(kMsgGlobalInputJoinedElsewhere, {pin.block, pin.pin, pin.instance, pin.net, portBit, blockName.str(),
+                                                  global, pin.net, global});
+  return GlobalInputUse::kRefused;
 }
 
 void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {

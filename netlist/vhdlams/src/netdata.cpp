@@ -211,12 +211,17 @@ netdata* NetTable::MatchBit(std::string_view name, bool widen) const {
 
 bool NetTable::Lookup(std::string_view name, netdata*& record) {
   record = nullptr;
-  if (!ValidateIndexedNames(name)) return false;
+  // A name whose index is malformed is a plain label, stored whole (its
+  // record reported the fault when it was made).
+  if (HasIndexOpening(name) && CheckIndexedNames(name)) {
+    record = FindKey(name);
+    return record != nullptr;
+  }
   record = Match(name, true);
   return record != nullptr;
 }
 
-bool NetTable::ContainsNameOrBus(std::string_view name) const {
+bool NetTable::ContainsNameOrBus(std::string_view name, bool bitNames) const {
   // A name holding a bracket is looked up as it is, and name[] checked as any indexed name.
   if (std::any_of(name.begin(), name.end(), [](char c) { return c == '[' || c == ']' || c == '(' || c == ')'; }))
     return Contains(name) || (HasBusKeys() && Contains(std::string(name) + "[]"));
@@ -224,7 +229,7 @@ bool NetTable::ContainsNameOrBus(std::string_view name) const {
   // name and name[] hash alike.
   const std::uint32_t hash = HashOf(name);
   if (FindKey(name, {}, hash) || (HasBusKeys() && FindKey(name, "[]", hash))) return true;
-  return MatchBit(name, false) != nullptr;
+  return bitNames && MatchBit(name, false) != nullptr;
 }
 
 netdata* NetTable::Find(std::string_view name) const {

@@ -148,12 +148,12 @@ void VHDLgen::WritePortDeclaration(const netdata& record, const std::string& mod
   if (record.IsArray()) stream << record.rangeText;
   if (!record.value.empty()) {
     stream << " := " << QuotedValue(record);
-  } else if (floating && record.kind == kSignal && port::IEquals(port::TrimView(mode), "inout")) {
+  } else if (floating && record.kind == kSignal &&
+             (record.floating || port::IEquals(port::TrimView(mode), "inout"))) {
     // A std_logic INOUT port that its block does not drive adds no value
-    // to the net outside: without a default it would add 'U'.
-    const std::string& type = !record.type.empty() ? record.type : record.IsArray() ? defaultTypes.array : defaultTypes.scalar;
-    if (port::IEquals(type, "std_logic")) stream << " := 'Z'";
-    if (port::IEquals(type, "std_logic_vector")) stream << " := (others => 'Z')";
+    // to the net outside: without a default it would add 'U'. So does an
+    // output's bit that nothing inside drives.
+    stream << FloatingDefault(record);
   }
 }
 
@@ -190,6 +190,17 @@ std::string VHDLgen::BlockPortName(const Kelmar::IPort& port) {
 // nets Q and P) is not the port: it is kept apart in the tables under a name
 // no label of the design gives, and written as the extended identifier of
 // its label.
+std::string VHDLgen::ShadowName(std::string name) {
+  for (char& c : name) {
+    if (c == '[') c = '\x02';
+    if (c == ']') c = '\x03';
+    if (c == '(') c = '\x04';
+    if (c == ')') c = '\x05';
+    if (c == ',') c = '\x06';
+  }
+  return name + kShadowMark;
+}
+
 void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
   shadowedNets_.clear();
   std::unordered_map<std::string, std::uint64_t> portNetsByName;  // scalar port to its net (0: none)
@@ -254,6 +265,12 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
     }
     Kelmar::String label;
     nets->GetLabel(label);
+    if (IsPlainLabel(label.str())) {
+      // A label that would read as a list of nets or a malformed index (a,b,
+      // a(b)) is one net: kept apart under a name without commas or brackets.
+      shadowedNets_.emplace(IndexOf(**nets), ShadowName(label.str()));
+      continue;
+    }
     // The net is its one-bit port's own where its base is the port's, or a
     // case twin of it that no other bus or bus port has as written (the
     // tables would take P(0) for a bit of P[1:0], not of the port p[0:0]).
@@ -273,14 +290,7 @@ void VHDLgen::FindNetsNamedLikePorts(const Block& block) {
       // which it is no member is a net of its own: kept apart under a name
       // without brackets, so that no lookup takes it for the bus's bit nor
       // makes a second vector of the bus's name.
-      std::string name = label.str();
-      for (char& c : name) {
-        if (c == '[') c = '\x02';
-        if (c == ']') c = '\x03';
-        if (c == '(') c = '\x04';
-        if (c == ')') c = '\x05';
-      }
-      shadowedNets_.emplace(IndexOf(**nets), name + kShadowMark);
+      shadowedNets_.emplace(IndexOf(**nets), ShadowName(label.str()));
       continue;
     }
     if (portNetsByName.empty()) continue;
@@ -560,6 +570,8 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       std::optional<std::uint64_t> portBus;
       std::string globalNet;  // a global net of the port's that is no supply
       std::vector<std::string> globalAt;  // per bit of the port: such a global's label, or empty
+      bool isOutput = false;
+      bool floatingPort = false;  // an output with a bit on a net nothing inside drives
       if (isBlock) {
         source.portComp->GetAssociatedPort(dbPort);
         const std::string p = SeparateBusPortName(BlockPortName(*dbPort), busPortKeys);
@@ -573,10 +585,24 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         Kelmar::IteratorT<Kelmar::IBus> buses;
         dbPort->GetIterNetsConnected(nets);
         dbPort->GetIterBusesConnected(buses);
+        Kelmar::EPinType portType = Kelmar::PT_NONE;
+        dbPort->GetType(portType);
+        std::vector<Kelmar::IteratorT<Kelmar::INet>> undriven;  // an output's nets nothing inside drives
         for (Kelmar::IteratorT<Kelmar::INet> each = nets; each.IsValid(); ++each) {
           globalAt.emplace_back();
           if (each->IsGlobal() && SupplyOf(*each) == 0) globalAt.back() = std::string(each->LabelView());
           if (globalNet.empty()) globalNet = globalAt.back();
+          if (portType == Kelmar::PT_OUTPUT && !each->IsGlobal() && SupplyOf(*each) == 0 && DriversOf(**each) == 0)
+            undriven.push_back(each);
+        }
+        // A bit on a net nothing drives, or on none, would add 'U' to the
+        // net outside through the port (or what the port is assigned from).
+        isOutput = portType == Kelmar::PT_OUTPUT;
+        floatingPort = isOutput && !undriven.empty();
+        for (const Kelmar::IteratorT<Kelmar::INet>& net : undriven) {
+          std::string name = TableName(**net);
+          if (std::string member = BusMemberName(*net, name); !member.empty()) name = std::move(member);
+          floatingNets_.insert(netdata(name).key);
         }
         std::string connected;
         Kelmar::IteratorT<Kelmar::INet> second = nets;
@@ -630,6 +656,12 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
       }
       record.isPort = true;
       record.isArrayElement = false;
+      // So is one with bits on no net (fewer nets than its range).
+      record.floating = isOutput && record.IsArray() &&
+                        (floatingPort || static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(record.left) -
+                                                                             record.right)) +
+                                                 1 >
+                                             globalAt.size());
 
       std::string pinType = source.With([](const auto& object) { return PinTypeAttribute(object); });
       if (pinType.empty()) {
@@ -660,11 +692,21 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         // Its instances, written after the block, may not join another net to it.
         oneWayGlobalPorts[IndexOf(*dbPort)] = {blockName.str(), portName, std::move(globalAt)};
       }
-      // An input port on a global net that every instance puts on that net
-      // itself would drive the global from the global: the block only reads it.
-      if (isBlock && globalAt.size() == 1 && !globalNet.empty() && record.kind == kSignal &&
-          port::IEquals(port::TrimView(mode), "in") && AlwaysOnItsGlobal(dbPort, globalNet))
-        portsReadingTheirGlobal_.insert(portName);
+      // An input port's bit on a global net that every instance puts on that
+      // net itself would drive the global from the global: the block only
+      // reads it. A bit the schematic joins to the global in a way VHDL
+      // cannot write fails the block.
+      std::vector<bool> readsGlobal(globalAt.size(), false);
+      if (isBlock && !globalNet.empty() && record.kind == kSignal && port::IEquals(port::TrimView(mode), "in"))
+        for (std::size_t k = 0; k < globalAt.size(); ++k) {
+          if (globalAt[k].empty()) continue;
+          const GlobalInputUse use = UseOfGlobalInput(dbPort, k, globalAt[k]);
+          readsGlobal[k] = use == GlobalInputUse::kReadsGlobal;
+          globalJoinRefused_ = globalJoinRefused_ || use == GlobalInputUse::kRefused;
+          if (!readsGlobal[k]) continue;
+          if (globalAt.size() == 1) portsReadingTheirGlobal_.insert(portName);
+          if (portBus) busBitsReadingTheirGlobal_.emplace(*portBus, static_cast<std::int64_t>(k));
+        }
       if (!listedNets.empty()) {
         // Output bits are assigned from their nets; input bits drive theirs,
         // and so do INOUT bits, which VHDL cannot join to separate nets
@@ -691,6 +733,7 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
           // A net named like the very bit it is on (P[1] on bit 1 of P[1:0]) is that bit.
           const std::string& net = listedNets[k];
           if (net == base + "[" + index + "]" || net == base + "(" + index + ")") continue;
+          if (k < readsGlobal.size() && readsGlobal[k]) continue;  // the block reads the global itself
           listedPortBits.push_back({element + index + ")", net, out});
         }
         listedNets.clear();

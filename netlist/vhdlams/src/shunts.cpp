@@ -127,8 +127,8 @@ void VHDLgen::NameInstances(const Block& block) {
   keptLabels_.assign(count, false);
   const auto labelAt = [this](std::uint32_t position) { return LabelAtPosition(position); };
   // A name the architecture declares or sees besides the labels.
-  const auto taken = [&](const std::string& candidate) {
-    return visibleNames_.count(candidate) || globalIdentifiers_.Contains(candidate) || IsNetName(candidate);
+  const auto taken = [&](const std::string& candidate, bool bitNames = true) {
+    return visibleNames_.count(candidate) || globalIdentifiers_.Contains(candidate) || IsNetName(candidate, bitNames);
   };
   // Every label first, so that no label given out is one a later component
   // holds. A label is kept by the first component of it unless it is the
@@ -161,7 +161,7 @@ void VHDLgen::NameInstances(const Block& block) {
   });
   for (Renamed& label : renamed) {
     std::string given = label.base;
-    for (int n = 1; (given == label.base && label.base == label.legal) || taken(given) ||
+    for (int n = 1; (given == label.base && label.base == label.legal) || taken(given, given == label.base) ||
                     blockLabels_->Contains(given, labelAt) || !givenLabels_.Insert(given);
          ++n)
       given = label.base + "_" + std::to_string(n);
@@ -182,8 +182,9 @@ std::string VHDLgen::LabelAtPosition(std::uint32_t position) const {
   return LegalizeVhdlName(CompLabel(comp)).identifier;
 }
 
-bool VHDLgen::IsNetName(const std::string& name) const {
-  return globalNets.ContainsNameOrBus(name) || blockNets.ContainsNameOrBus(name) || IsNetIdentifier(name);
+bool VHDLgen::IsNetName(const std::string& name, bool bitNames) const {
+  return globalNets.ContainsNameOrBus(name, bitNames) || blockNets.ContainsNameOrBus(name, bitNames) ||
+         IsNetIdentifier(name);
 }
 
 // The element name of a bus member net, such as D(3) for D3 on D[7:0]; its

@@ -344,6 +344,35 @@ bool ValidateIndexedNames(std::string_view text) {
   return false;
 }
 
+bool IsPlainLabel(std::string_view label) {
+  if (label.find(',') != std::string_view::npos) return true;
+  const std::size_t open = label.find_first_of("[(");
+  if (open == std::string_view::npos) return false;
+  const char close = label[open] == '[' ? ']' : ')';
+  if (open == 0 || label.back() != close || CheckIndexedNames(label)) return true;
+  // The index: fields of digits (a sign first) parted by colons, or in a
+  // radix up to "/H", "/O" or "/B".
+  std::string_view index = label.substr(open + 1, label.size() - open - 2);
+  std::string_view digits = "0123456789";
+  if (const std::size_t slash = index.find('/'); slash != std::string_view::npos) {
+    index = index.substr(0, slash);
+    digits = "0123456789ABCDEFabcdef";
+  }
+  bool fieldStart = true;
+  for (const char c : index) {
+    if (c == ':') {
+      fieldStart = true;
+    } else if ((c == '-' || c == '+') && fieldStart) {
+      fieldStart = false;
+    } else if (digits.find(c) != std::string_view::npos) {
+      fieldStart = false;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string StripIndexContents(std::string_view text) {
   char openChar = '[', closeChar = ']';
   std::size_t open = text.find('[');

@@ -121,7 +121,7 @@ bool VHDLgen::WriteBlock(const Block& block) {
   const bool opened = OpenVhdlFile((designBlock ? designName : blockName) + ".vhd");
   WriteFileHeader();
   EmptyBlockState();
-  bool written = WriteEntity(block);
+  bool written = WriteEntity(block) && !globalJoinRefused_;
   if (written) written = WriteArchitecture(block);
   // A block that could not be written whole leaves no file (with -onefile, the one file).
   if (!written) files_.Abandon(OutputStream::kVhdl);
@@ -161,6 +161,9 @@ void VHDLgen::EmptyBlockState() {
   netPinModes.clear();
   portBusModes.clear();
   netDrivers_.clear();
+  floatingNets_.clear();
+  busBitsReadingTheirGlobal_.clear();
+  globalJoinRefused_ = false;
   sharedBitAssignments.clear();
   listedPortBits.clear();
   elementAliases.clear();
@@ -254,8 +257,8 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw, std::size_t positi
   // for labels written as extended identifiers: a label a net or port holds
   // is numbered, apart from the extended identifiers the nets were given too
   // (a label p$133 beside a port p$133 and a bus p$133[2:0], written \p$133_1\).
-  const auto held = [this](const std::string& label) {
-    return IsNetName(label) ||
+  const auto held = [this](const std::string& label, bool bitNames = true) {
+    return IsNetName(label, bitNames) ||
            (!extendedIdentifiers_.empty() && extendedIdentifiers_.count(LegalizeVhdlName(label).identifier));
   };
   // Nor may a numbered one be a label another component of the block is
@@ -267,7 +270,7 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw, std::size_t positi
   };
   if (held(name)) {
     const std::string first = name;
-    for (int n = 1; held(name) || (n > 1 && labelled(name)); ++n) name = first + "_" + std::to_string(n);
+    for (int n = 1; held(name, n == 1) || (n > 1 && labelled(name)); ++n) name = first + "_" + std::to_string(n);
   }
   if (raw) return name;
   return LegalizeVhdlName(AdjustInstanceLabel(comp, name)).identifier;

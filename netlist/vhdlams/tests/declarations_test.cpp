@@ -66,8 +66,8 @@ TEST_F(Declarations, NamesBindingsAndSpecifications) {
   const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed,
             "Warning: subcircuit OPX is neither in sym/opx.mod nor in a library of [SpiceLibs]\n"
-            "Error: Unknown value 'WEIRD' for SIMMODEL attribute located on symbol \\odd.1\n"
-            "Error: Unknown value 'Spice' for SIMMODEL attribute located on symbol \\odd.1\n"
+            "Warning: Unknown value 'WEIRD' for SIMMODEL attribute located on symbol \\odd.1\n"
+            "Warning: Unknown value 'Spice' for SIMMODEL attribute located on symbol \\odd.1\n"
             "Warning: subcircuit OPAMP is neither in sym/opamp.mod nor in a library of [SpiceLibs]\n");
   testkit::ExpectMatchesGolden(text.str(), fs::path(SKEDRA_TEST_DATA) / "architecture" / "declarations.vhd");
   // The excluded SPICE component still has its wrapper (the run's files are

@@ -43,7 +43,7 @@ TEST(NetRecord, FromAScalarAndFromABasedRange) {
 TEST(NetRecord, MalformedNameIsKeptWholeAndReported) {
   ::testing::internal::CaptureStderr();
   const netdata record("A[1][2]");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: A[1][2] has multiple '['\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: A[1][2] has multiple '['\n");
   EXPECT_EQ(record.key, "A[1][2]");
   EXPECT_EQ(record.vhdlName, "\\A[1][2]\\");
   EXPECT_FALSE(record.IsArray());
@@ -148,12 +148,22 @@ TEST_F(NetTableTest, MembershipTestChangesNothingAndPrintsNothing) {
   EXPECT_EQ(table.FindKey("D[]")->rangeText, "(1 downto 0)");
 }
 
-TEST_F(NetTableTest, MalformedNameIsReportedAndNotFound) {
+// A name whose index is malformed is a plain label: never a bit of A, but
+// its own record, made whole (and reported) once, is found silently.
+TEST_F(NetTableTest, MalformedNameIsAPlainLabel) {
   table.Add(netdata("A[]"));
   netdata* found = nullptr;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(table.Lookup("A[1][2]", found));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: A[1][2] has multiple '['\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::testing::internal::CaptureStderr();
+  const netdata& own = table.Add(netdata("A[1][2]"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: A[1][2] has multiple '['\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(table.Lookup("A[1][2]", found));
+  EXPECT_EQ(found, &own);
+  EXPECT_EQ(own.vhdlName, "\\A[1][2]\\");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(NetTableTest, IteratesInInsertionOrderAndReplacesInPlace) {

@@ -934,6 +934,39 @@ TEST_F(OrdinaryDesigns, PinsOfOneIdentifierAndTwoWidthsFailTheRun) {
   EXPECT_FALSE(fs::exists(folder / "genhdl/top/top.vhd"));
 }
 
+// A gate labelled x beside a net, port or bus x is numbered; every x_<n>
+// reads as a bit of a bus x_[5:4], which it is not: the numbering ends
+// (x_1), as it does for a label written as an extended identifier (x$).
+TEST_F(OrdinaryDesigns, LabelsBesideABusWhoseBaseEndsInAnUnderscoreAreNumbered) {
+  // A block whose gate x reads `input`, beside the buses x_[5:4] and `bus`.
+  const auto block = [](const std::string& name, const std::string& input, const std::string& nets,
+                        const std::string& bus) {
+    return R"({"name":")" + name + R"(","nets":[")" + input + R"(","o","x_5","x_4")" + nets +
+           R"(],"ports":[{"name":")" + input + R"(","type":"input"},{"name":"o","type":"output"}],
+        "buses":[{"label":"x_[5:4]","nets":["x_5","x_4"]})" + bus + R"(],
+        "components":[{"label":"x","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":")" +
+           input + R"("},{"name":"Y","type":"output","net":"x_5"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x_5"},{"name":"Y","type":"output","net":"x_4"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x_4"},{"name":"Y","type":"output","net":"o"}]}]})";
+  };
+  WriteDesign(R"({"blocks":[{"name":"top","nets":["a","y1","y2","y3","x","x$","x$_1","x$_0"],"buses":[{"label":"x$_[1:0]","nets":["x$_1","x$_0"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"},{"name":"y3","type":"output"}],
+        "components":[{"label":"X1","block":"sp","pins":[{"name":"x","type":"input","net":"a"},{"name":"o","type":"output","net":"y1"}]},
+                      {"label":"X2","block":"sb","pins":[{"name":"i","type":"input","net":"a"},{"name":"o","type":"output","net":"y2"}]},
+                      {"label":"x","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"x"}]},
+                      {"label":"x$","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x"},{"name":"Y","type":"output","net":"x$_1"}]},
+                      {"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x$_1"},{"name":"Y","type":"output","net":"y3"}]}]},
+       )" + block("sp", "x", "", "") + ",\n" +
+              block("sb", "i", R"(,"x[1]","x[0]")", R"(,{"label":"x[1:0]","nets":["x[1]","x[0]"]})") + "]}");
+  // The netlister ends at once; a generous limit keeps a regression from
+  // holding the test run.
+  run = testkit::RunProgram({"timeout", "60", testkit::ProgramPath("netlister"), "top"}, folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(Written("genhdl/top/sp.vhd").find("   x_1 : inv\n"), std::string::npos) << Written("genhdl/top/sp.vhd");
+  EXPECT_NE(Written("genhdl/top/top.vhd").find("   x_1 : inv\n"), std::string::npos) << Written("genhdl/top/top.vhd");
+  ExpectGhdlAccepts("top", {"sp.vhd", "sb.vhd", "top.vhd", "top_cfg.vhd"}, "top_cfg");
+}
+
 // A bus label with no name before its range cannot be declared: the run fails and names it.
 TEST_F(OrdinaryDesigns, ABusWithoutANameFailsTheRun) {
   WriteDesign(IndexedBuses("[2:0]", "P[2:0]"));
@@ -950,12 +983,34 @@ TEST_F(OrdinaryDesigns, ABusWithoutANameFailsTheRun) {
 // evaluator computes for every input vector, counting up from all inputs 0
 // (the first input the most significant bit), and GHDL must simulate the
 // netlist to the same outputs in both standards.
+// drv drives the global net G from its input i (~i).
+constexpr const char* kGlobalDriver =
+    R"({"name":"drv","nets":["i",{"label":"G","global":true}],"ports":[{"name":"i","type":"input"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"i"},{"name":"Y","type":"output","net":"G"}]}]})";
+
 struct GateRow {
   const char* name;
-  const char* design;  // top block "top", one-bit ports
+  std::string design;  // top block "top", one-bit ports
   std::vector<std::string> expected;
   const char* warning = "";  // a line the netlister prints
 };
+
+// sub drives bit 0 of its output Q[1:0] (from A) and leaves bit 1 to the
+// parent, whose inv drives p1 from b: y1 = ~b, y0 = ~a. `port` is sub's Q,
+// `rest` sub's nets and buses, `read` the net sub's output z repeats.
+std::string UndrivenOutputBit(const std::string& port, const std::string& rest, const std::string& read = "A") {
+  return R"({"blocks":[{"name":"top","nets":["a","b","p1","p0","y1","y0","w"],"buses":[{"label":"P[1:0]","nets":["p1","p0"]}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y0","type":"output"}],
+        "components":[{"label":"X1","block":"sub","pins":[{"name":"A","type":"input","net":"a"},{"name":"Q[1:0]","type":"output","bus":"P[1:0]"},{"name":"z","type":"output","net":"w"}]},
+                      {"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"p1"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"p1"},{"name":"Y","type":"output","net":"y1"}]},
+                      {"label":"U3","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"p0"},{"name":"Y","type":"output","net":"y0"}]}]},
+       {"name":"sub","ports":[{"name":"A","type":"input"},{"name":"z","type":"output","net":"q9"},)" +
+         port + "]," + rest + R"(,
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"A"},{"name":"Y","type":"output","net":"q0"}]},
+                      {"label":"U9","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":")" +
+         read + R"("},{"name":"Y","type":"output","net":"q9"}]}]}]})";
+}
 
 // sps's INOUT port P and bit 1 of spb's INOUT bus port P[1:0] are on the
 // global net G, which drv drives: VHDL cannot join a port to a global net
@@ -979,6 +1034,61 @@ constexpr const char* kInoutPortsOnAGlobalNet =
         "components":[{"label":"U1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"P[1:0]"},{"name":"Y[1:0]","type":"output","nets":["o1","o0"]}]}]}]})";
 
 const GateRow kGateRows[] = {
+    // Bit 1 of rdb's input A[1:0] is on the global net G, which drv drives
+    // from ~a, and every instance puts that bit on G itself: rdb reads G
+    // (y = G xor b = ~a xor b). On a bus and listing its nets.
+    {"InputBusBitOnItsGlobalNetInEveryInstance", std::string(R"({"blocks":[{"name":"top","nets":["a","b","y","z",{"label":"G","global":true}],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]},
+                      {"label":"X2","block":"rdb","pins":[{"name":"A[1:0]","type":"input","nets":["G","b"]},{"name":"o","type":"output","net":"y"}]},
+                      {"label":"X3","block":"rdl","pins":[{"name":"A[1:0]","type":"input","nets":["G","b"]},{"name":"o","type":"output","net":"z"}]}]},
+       {"name":"rdb","nets":["i","o",{"label":"G","global":true}],"buses":[{"label":"A[1:0]","nets":["G","i"]}],
+        "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"xor2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"B","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]},
+       {"name":"rdl","nets":["i","o",{"label":"G","global":true}],
+        "ports":[{"name":"A[1:0]","type":"input","nets":["G","i"]},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"xor2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"B","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]},
+)") + kGlobalDriver + "]}",
+     {"11", "00", "00", "11"}},
+    // Net labels with commas, parentheses or brackets that index no base are
+    // plain labels, one net each: y1 = ~a, y2 = ~b, y3 = a, y4 = b, y5 = ~a.
+    {"NetsLabelledWithCommasAndParentheses",
+     R"j({"blocks":[{"name":"top","nets":["a","b","y1","y2","y3","y4","y5","a(b)","a,b","((Y))","m[1][2]","A[1]X"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y1","type":"output"},{"name":"y2","type":"output"},
+                 {"name":"y3","type":"output"},{"name":"y4","type":"output"},{"name":"y5","type":"output"}],
+        "components":[{"label":"U1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"a(b)"}]},
+                      {"label":"U2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a(b)"},{"name":"Y","type":"output","net":"y1"}]},
+                      {"label":"U3","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"a,b"}]},
+                      {"label":"U4","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a,b"},{"name":"Y","type":"output","net":"y2"}]},
+                      {"label":"U5","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a(b)"},{"name":"Y","type":"output","net":"((Y))"}]},
+                      {"label":"U6","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"((Y))"},{"name":"Y","type":"output","net":"y3"}]},
+                      {"label":"U7","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a,b"},{"name":"Y","type":"output","net":"m[1][2]"}]},
+                      {"label":"U8","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"m[1][2]"},{"name":"Y","type":"output","net":"y4"}]},
+                      {"label":"U9","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a(b)"},{"name":"Y","type":"output","net":"A[1]X"}]},
+                      {"label":"U10","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"A[1]X"},{"name":"Y","type":"output","net":"y5"}]}]}]})j",
+     {"11001", "10011", "01100", "00110"}},
+    // An output bit that nothing inside its block drives adds no value to
+    // its net outside, in every form of port: on a bus of its name, on a bus
+    // of another label, listing its nets, listing fewer nets than its
+    // range, and read inside (through the port's buffer).
+    {"OutputBusBitNothingInsideDrives",
+     UndrivenOutputBit(R"({"name":"Q[1:0]","type":"output","bus":"Q[1:0]"})",
+                       R"("nets":["A","q1","q0","q9"],"buses":[{"label":"Q[1:0]","nets":["q1","q0"]}])"),
+     {"11", "01", "10", "00"}},
+    {"OutputBusBitNothingInsideDrivesOnABusOfAnotherLabel",
+     UndrivenOutputBit(R"({"name":"Q[1:0]","type":"output","bus":"B[1:0]"})",
+                       R"("nets":["A","q1","q0","q9"],"buses":[{"label":"B[1:0]","nets":["q1","q0"]}])"),
+     {"11", "01", "10", "00"}},
+    {"OutputBitNothingInsideDrivesOfAPortListingItsNets",
+     UndrivenOutputBit(R"({"name":"Q[1:0]","type":"output","nets":["q1","q0"]})", R"("nets":["A","q1","q0","q9"])"),
+     {"11", "01", "10", "00"}},
+    {"OutputBitOnNoNetOfAPortListingFewerNetsThanItsRange",
+     UndrivenOutputBit(R"({"name":"Q[1:0]","type":"output","nets":["q0"]})", R"("nets":["A","q0","q9"])"),
+     {"11", "01", "10", "00"}},
+    {"OutputBusBitNothingInsideDrivesOfAPortTheBlockReads",
+     UndrivenOutputBit(R"({"name":"Q[1:0]","type":"output","bus":"Q[1:0]"})",
+                       R"("nets":["A","q1","q0","q9"],"buses":[{"label":"Q[1:0]","nets":["q1","q0"]}])", "q0"),
+     {"11", "01", "10", "00"}},
     // rot2's A[1:0] lists its nets: A[1] is b, A[0] is a; Y[1] = A[0], Y[0] = ~A[1].
     {"PinListingItsNets",
      R"({"blocks":[{"name":"top","nets":["a","b","y1","y0"],
@@ -2464,6 +2574,78 @@ const GlobalPortDrivenRow kGlobalPortDrivenRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, GlobalPortsOnDrivenNets, ::testing::ValuesIn(kGlobalPortDrivenRows),
                          [](const ::testing::TestParamInfo<GlobalPortDrivenRow>& info) { return info.param.name; });
+
+// rd's input a and bit 1 of rdb's input A[1:0] are on the global net G
+// (which drv drives) and read it. The schematic joins G and the net each
+// instance puts them on: VHDL can read G where every instance puts the bit
+// on G itself (or leaves it open), and let the bit drive G where every
+// instance puts it on a net its parent drives, but not a mix of the two,
+// nor a net nothing drives: the run fails, naming each such pin.
+struct GlobalInputRow {
+  const char* name;
+  std::string topNets;    // nets of top besides a, b, y, z, G
+  std::string instances;  // components of top besides drv's X1
+  std::string error;      // the first error the run prints
+};
+
+class GlobalInputsJoinedElsewhere : public OrdinaryDesigns, public ::testing::WithParamInterface<GlobalInputRow> {};
+
+TEST_P(GlobalInputsJoinedElsewhere, FailTheRun) {
+  const GlobalInputRow& row = GetParam();
+  WriteDesign(R"({"blocks":[{"name":"top","nets":["a","b","y","z",{"label":"G","global":true})" + row.topNets + R"(],
+      "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+      "components":[{"label":"X1","block":"drv","pins":[{"name":"i","type":"input","net":"a"}]})" +
+              row.instances + R"(]},
+       {"name":"rd","nets":["o",{"label":"G","global":true}],"ports":[{"name":"a","type":"input","net":"G"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"Y","type":"output","net":"o"}]}]},
+       {"name":"rdb","nets":["i","o",{"label":"G","global":true}],"buses":[{"label":"A[1:0]","nets":["G","i"]}],
+        "ports":[{"name":"A[1:0]","type":"input","bus":"A[1:0]"},{"name":"o","type":"output"}],
+        "components":[{"label":"U1","name":"xor2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"G"},{"name":"B","type":"input","net":"i"},{"name":"Y","type":"output","net":"o"}]}]},
+       {"name":"mid","nets":["g","o",{"label":"G","global":true}],"ports":[{"name":"g","type":"input"},{"name":"o","type":"output"}],
+        "components":[{"label":"X1","block":"rd","pins":[{"name":"a","type":"input","net":"g"},{"name":"o","type":"output","net":"o"}]}]},
+       {"name":"mg","nets":["o",{"label":"G","global":true}],"ports":[{"name":"o","type":"output"}],
+        "components":[{"label":"X1","block":"rd","pins":[{"name":"a","type":"input","net":"G"},{"name":"o","type":"output","net":"o"}]}]},
+       )" + kGlobalDriver + "]}");
+  run = Netlister({"top"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.starts_with(row.error)) << run.err;
+  EXPECT_TRUE(run.err.ends_with("VHDL-AMS netlisting failed.\n")) << run.err;
+  EXPECT_EQ(run.err.find("succeeded"), std::string::npos) << run.err;
+}
+
+// Gates of top: n is driven from b, m only read.
+constexpr const char* kDrivenN =
+    R"(,{"label":"U0","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"n"}]})";
+const GlobalInputRow kGlobalInputRows[] = {
+    {"AnotherInstanceOnADrivenNet", R"(,"n")",
+     std::string(kDrivenN) + R"(,{"label":"X2","block":"rd","pins":[{"name":"a","type":"input","net":"G"},{"name":"o","type":"output","net":"y"}]},
+        {"label":"X3","block":"rd","pins":[{"name":"a","type":"input","net":"n"},{"name":"o","type":"output","net":"z"}]})",
+     "Error: block top: pin a of X3 is on the net n, but port a of block rd is on the global net G, which the block "
+     "reads itself; VHDL cannot join n to G through that port.\n"},
+    {"AnInstanceOnANetOnlyRead", R"(,"m")",
+     R"(,{"label":"X3","block":"rd","pins":[{"name":"a","type":"input","net":"m"},{"name":"o","type":"output","net":"z"}]})",
+     "Error: block top: pin a of X3 is on the net m, but port a of block rd is on the global net G, which the block "
+     "reads itself; VHDL cannot join m to G through that port.\n"},
+    {"AnotherInstanceOnATopInput", "",
+     R"(,{"label":"X2","block":"rd","pins":[{"name":"a","type":"input","net":"G"},{"name":"o","type":"output","net":"y"}]},
+        {"label":"X3","block":"rd","pins":[{"name":"a","type":"input","net":"b"},{"name":"o","type":"output","net":"z"}]})",
+     "Error: block top: pin a of X3 is on the net b, but port a of block rd is on the global net G"},
+    {"AnotherInstanceThroughAMiddleBlock", R"(,"n")",
+     std::string(kDrivenN) + R"(,{"label":"X2","block":"rd","pins":[{"name":"a","type":"input","net":"G"},{"name":"o","type":"output","net":"y"}]},
+        {"label":"X4","block":"mid","pins":[{"name":"g","type":"input","net":"n"},{"name":"o","type":"output","net":"z"}]})",
+     "Error: block top: pin g of X4 is on the net n, but port a of block rd is on the global net G"},
+    {"InstancesInTwoParents", R"(,"n")",
+     std::string(kDrivenN) + R"(,{"label":"X2","block":"mg","pins":[{"name":"o","type":"output","net":"y"}]},
+        {"label":"X3","block":"rd","pins":[{"name":"a","type":"input","net":"n"},{"name":"o","type":"output","net":"z"}]})",
+     "Error: block top: pin a of X3 is on the net n, but port a of block rd is on the global net G"},
+    {"ABusBitOnADrivenNet", R"(,"n")",
+     std::string(kDrivenN) + R"(,{"label":"X5","block":"rdb","pins":[{"name":"A[1:0]","type":"input","nets":["G","b"]},{"name":"o","type":"output","net":"y"}]},
+        {"label":"X6","block":"rdb","pins":[{"name":"A[1:0]","type":"input","nets":["n","b"]},{"name":"o","type":"output","net":"z"}]})",
+     "Error: block top: pin A[1:0] of X6 is on the net n, but port A[1] of block rdb is on the global net G, which the "
+     "block reads itself; VHDL cannot join n to G through that port.\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, GlobalInputsJoinedElsewhere, ::testing::ValuesIn(kGlobalInputRows),
+                         [](const ::testing::TestParamInfo<GlobalInputRow>& info) { return info.param.name; });
 
 class GateRows : public testing::GateDesigns, public ::testing::WithParamInterface<GateRow> {};
 

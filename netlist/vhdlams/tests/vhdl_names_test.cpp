@@ -117,23 +117,23 @@ TEST_P(Validate, PrintsTheFirstFault) {
 }
 
 const ValidateCase kValidate[] = {
-    {"A[1][2]", "Error: A[1][2] has multiple '['\n"},
-    {"A(1)(2)", "Error: A(1)(2) has multiple '('\n"},
-    {"A(2:1)x)", "Error: A(2:1)x) has multiple ']'\n"},
-    {"A]1[", "Error: A]1[ has a ']' before a '['\n"},
-    {"A)1(", "Error: A)1( has a ')' before a '('\n"},
-    {"A[3/HH]", "Error: A[3/HH] does not have exactly one radix character\n"},
-    {"A[3/]", "Error: A[3/] does not have exactly one radix character\n"},
-    {"A[3/D]", "Error: A[3/D] has an invalid radix character\n"},
-    {"A[G/H]", "Error: A[G/H] has invalid characters (G) in the array index specification\n"},
-    {"A[21/B]", "Error: A[21/B] has invalid characters (2) in the array index specification\n"},
+    {"A[1][2]", "Warning: A[1][2] has multiple '['\n"},
+    {"A(1)(2)", "Warning: A(1)(2) has multiple '('\n"},
+    {"A(2:1)x)", "Warning: A(2:1)x) has multiple ']'\n"},
+    {"A]1[", "Warning: A]1[ has a ']' before a '['\n"},
+    {"A)1(", "Warning: A)1( has a ')' before a '('\n"},
+    {"A[3/HH]", "Warning: A[3/HH] does not have exactly one radix character\n"},
+    {"A[3/]", "Warning: A[3/] does not have exactly one radix character\n"},
+    {"A[3/D]", "Warning: A[3/D] has an invalid radix character\n"},
+    {"A[G/H]", "Warning: A[G/H] has invalid characters (G) in the array index specification\n"},
+    {"A[21/B]", "Warning: A[21/B] has invalid characters (2) in the array index specification\n"},
     {"A[12/B]", ""},
     {"A[1G/H]", ""},
     {"A[F:0/H]", ""},
     {"A[3", ""},
     {"D[7:0]", ""},
     {"plain", ""},
-    {"ok[1],A[1][2],B]1[", "Error: ok[1],A[1][2],B]1[ has multiple '['\n"},
+    {"ok[1],A[1][2],B]1[", "Warning: ok[1],A[1][2],B]1[ has multiple '['\n"},
     {"a,b,c", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, Validate, ::testing::ValuesIn(kValidate),
@@ -196,9 +196,24 @@ TEST(Indentation, MovesByStepOrCountNeverBelowZero) {
   EXPECT_EQ(indent.Level(), 0);
 }
 
+// Labels that read as one name whatever their commas and brackets say.
+struct LabelCase {
+  const char* label;
+  bool plain;
+};
+class PlainLabels : public ::testing::TestWithParam<LabelCase> {};
+TEST_P(PlainLabels, AreOneName) { EXPECT_EQ(IsPlainLabel(GetParam().label), GetParam().plain); }
+const LabelCase kLabels[] = {
+    {"a,b", true},   {"a(b)", true},  {"((Y))", true}, {"m[1][2]", true}, {"A[1]X", true},
+    {"(3)", true},   {"D[x:0]", true}, {"a(1,2)", true}, {"plain", false}, {"D[3]", false},
+    {"D(7:0)", false}, {"D[-1:-2]", false}, {"B[F:0/H]", false}, {"a)b", false},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, PlainLabels, ::testing::ValuesIn(kLabels),
+                         [](const auto& info) { return RowName(info.param.label) + "_" + std::to_string(info.index); });
+
 TEST(Messages, FormatTextsAndNumbers) {
   EXPECT_EQ(FormatMessage(kMsgInvalidIndexCharacters, {"A[G/H]", "G"}),
-            "Error: A[G/H] has invalid characters (G) in the array index specification\n");
+            "Warning: A[G/H] has invalid characters (G) in the array index specification\n");
   EXPECT_EQ(FormatText("%-4s|%03d|%5d|%%|%s", {"ab", 7, -2}), "ab  |007|   -2|%|");
   EXPECT_EQ(FormatText("%s %d", {42, "x"}), "42 0");
   EXPECT_EQ(FormatText("%x %", {}), "%x %");

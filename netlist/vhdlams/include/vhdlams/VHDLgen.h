@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -425,7 +426,12 @@ class VHDLgen {
   std::string LabelAtPosition(std::uint32_t position) const;
   // Whether a net, bus, port or global net of the block takes `name` (its
   // bus form name[] as well), or a net's identifier does as VHDL compares names.
-  bool IsNetName(const std::string& name) const;
+  // `bitNames`: a name that reads as a bit of a bus of the block (D12
+  // beside D[3:0], whatever its range) counts as taken too. A numbered
+  // candidate is checked without them: every number of a base ending in
+  // an underscore reads as a bit of a bus of that base (x_7 beside
+  // x_[5:4]), and the numbering would never end.
+  bool IsNetName(const std::string& name, bool bitNames = true) const;
   // The copies an Array Component stands for; 0 when it is no array (a value
   // that is not a positive number is reported, once, and counts as no array).
   int ArrayCopies(const Comp& comp);
@@ -526,6 +532,9 @@ class VHDLgen {
   bool WriteBitsOfAliasedSlice(const std::string& target, const std::string& targetRange, const std::string& sourceLegal,
                                const std::string& sourceRange, bool fromPort = false);
   void WriteNetValue(const netdata& record);
+  // " := 'Z'" (or "(others => 'Z')") for a std_logic signal or port that
+  // adds no value to its net where nothing drives it; empty for other types.
+  std::string_view FloatingDefault(const netdata& record) const;
 
   // --- Instances -----------------------------------------------------------------------
   // One copy of a component being written.
@@ -562,15 +571,24 @@ class VHDLgen {
   // INOUT port on a global net (which the global drives) to a net that
   // something else drives as well: VHDL cannot join the two.
   bool JoinsGlobalOnly(const Comp& comp, const Kelmar::PortPin& port);
-  // Whether every instance of the block of `port` (a scalar input port on
-  // the global net `global`) puts it on that global net itself, or on an
-  // input port of its own block whose instances do so in turn (a port
-  // passed on), leaving none on another net. The port then adds nothing to
-  // the global, which it would otherwise drive from itself.
-  bool AlwaysOnItsGlobal(const Kelmar::ContainerT<Kelmar::IPort>& port, std::string_view global);
+  // How an input port's bit on the global net `global` (`bit`: the bit's
+  // place among the port's nets) joins it. Each instance of the port's
+  // block leaves the bit open, puts it on that global net itself, or on a
+  // bit of an input port of its own block whose instances do so in turn (a
+  // port passed on): the block only reads the global, which the port would
+  // otherwise drive from itself. Every instance puts it on a net its parent
+  // drives: the port drives the global. Anything else (one instance on the
+  // global and another on a net, or a net nothing drives, which the
+  // schematic joins to the global) VHDL cannot join through the port: the
+  // run fails, each such pin reported.
+  enum class GlobalInputUse { kReadsGlobal, kDrivesGlobal, kRefused };
+  GlobalInputUse UseOfGlobalInput(const Kelmar::ContainerT<Kelmar::IPort>& port, std::size_t bit,
+                                  std::string_view global);
   // Whether the pin can drive its net (a block's port counts as a driver of
   // its net unless it is an output).
   bool PinDrivesNet(const Pin& pin) const;
+  // How many pins of the block can drive `net` (PinDrivesNet), counted once a block.
+  unsigned DriversOf(const Kelmar::INet& net);
   // The ports of a block instance's block, each with the instance's pin of
   // its name, and the pins that name no port. A pin matches a port as VHDL
   // compares names, without regard to case, where no pin has the port's
@@ -664,7 +682,19 @@ class VHDLgen {
   // Input ports of the block on a global net that every instance puts on
   // that net (AlwaysOnItsGlobal): the block reads the global only.
   std::unordered_set<std::string> portsReadingTheirGlobal_;
+  // Bits of input bus ports that only read their global nets so (the bus
+  // (IndexOf) and the bit's place among its members).
+  std::set<std::pair<std::uint64_t, std::int64_t>> busBitsReadingTheirGlobal_;
+  // The blocks of the design's hierarchy (IndexOf), from the first walk:
+  // instances in other blocks of the database are no part of the netlist.
+  std::unordered_set<std::uint64_t> hierarchyBlocks_;
+  // An input port joins a global net in a way VHDL cannot write (reported): the block fails.
+  bool globalJoinRefused_ = false;
   std::unordered_map<std::uint64_t, unsigned> netDrivers_;  // a net of the block (IndexOf) to the pins that can drive it
+  // Keys of the block's signals that an output port's bit is assigned from
+  // while nothing in the block drives them: declared with 'Z', so that the
+  // assignment adds no value to the port's net outside.
+  std::unordered_set<std::string> floatingNets_;
   std::vector<std::pair<std::string, std::string>> sharedBitAssignments;  // target and source bits, D[3] form
   // Bits of bus ports whose member is a global net: the bit (D[3] form), the
   // global's label, and whether the bit drives the global (an input's bit)
@@ -792,6 +822,9 @@ class VHDLgen {
   // A name of the tables as the design writes it, for a message: a net kept
   // apart under a name of its own is shown by its label.
   static std::string ShownName(const std::string& name);
+  // The name a net kept apart has in the tables: its label without
+  // brackets or commas, and kShadowMark.
+  static std::string ShadowName(std::string label);
   // The scalar ports of the block that another of its ports equals without
   // regard to case (P beside p): a net of such a name is that port's, and
   // its twin on the net is a port beside it (IsOwnNet).

@@ -99,6 +99,7 @@ enum MessageNumber : int {
   kMsgListPortOneWay = 56,
   kMsgGlobalPortOneWay = 57,
   kMsgGlobalPortJoinedElsewhere = 58,
+  kMsgGlobalInputJoinedElsewhere = 59,
   kMsgPinWidthMismatch = 60,
 };
 

@@ -61,6 +61,10 @@ class netdata {
   char supply = 0;              // '0' for a net of type ground or reference, '1' for one of type power
   bool isPort = false;          // port, domain or reference terminal: never widened, not declared as a signal
   bool isArrayElement = false;  // an element record such as D(3): not declared on its own
+  // A std_logic output port (or its buffer) some of whose bits nothing in
+  // its block drives: it defaults to 'Z', so that such a bit adds no value
+  // to its net outside.
+  bool floating = false;
 };
 
 // The records of a table, in the order they were added. They live in chunks
@@ -164,7 +168,7 @@ class NetTable {
   // Finds the record of a name: under its key (D[3] finds D[]), or for a bit
   // name with one run of digits under the bus keys ("D12" finds D[] or D()).
   // Unless the record is a port, its range is widened to take the name in.
-  // A name whose index is malformed is reported and not found.
+  // A name whose index is malformed is a plain label, found under its whole key.
   bool Lookup(std::string_view name, netdata*& record);
   // The same matching, silent and without changing anything: the record, or null.
   netdata* Find(std::string_view name) const;
@@ -172,7 +176,9 @@ class NetTable {
   bool Contains(std::string_view name) const { return Find(name) != nullptr; }
   // Whether the name, or where the table has bus keys the bus name[], is
   // taken: one hash for both forms of a plain name, and no text made.
-  bool ContainsNameOrBus(std::string_view name) const;
+  // `bitNames`: a plain name that reads as a bit of a bus key (D12 of D[])
+  // counts as well.
+  bool ContainsNameOrBus(std::string_view name, bool bitNames = true) const;
 
  private:
   netdata* Match(std::string_view name, bool widen) const;

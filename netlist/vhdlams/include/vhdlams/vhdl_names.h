@@ -66,6 +66,12 @@ std::optional<IndexedNameFault> CheckIndexedNames(std::string_view text);
 // text) on standard error. True when every item passes.
 bool ValidateIndexedNames(std::string_view text);
 
+// Whether a label is one name however it reads: it holds a comma (no list
+// of nets), or a bracket or parenthesis that is no index of a base (a(b),
+// ((Y)), m[1][2], A[1]X). A net so labelled is a net of its own, written
+// as an extended identifier.
+bool IsPlainLabel(std::string_view label);
+
 // The name with the contents of its index removed: D[7:0] gives D[], D(3) gives D().
 std::string StripIndexContents(std::string_view text);
 

@@ -2,14 +2,14 @@ entity buffers is
    port( signal Q : OUT std_logic := '1';
          signal IO : INOUT std_logic := 'Z';
          signal E : OUT std_logic;
-         signal D : OUT std_logic_vector(7 downto 0);
+         signal D : OUT std_logic_vector(7 downto 0) := (others => 'Z');
          signal V : OUT std_logic_vector );
 end entity buffers;
 
 architecture arch_buffers of buffers is
    signal Q_buffer: std_logic;
    signal Q_buffer0: std_logic := '1';
-   signal D_buffer: std_logic_vector(7 downto 0);
+   signal D_buffer: std_logic_vector(7 downto 0) := (others => 'Z');
    signal V0: std_logic_vector;
 
    component h
