@@ -42,6 +42,8 @@ const Row kRows[] = {
     {"WidthMismatchesWithOddRanges",
      gatedesign::kWidthMismatches | gatedesign::kPinNetLists | gatedesign::kOddRanges | gatedesign::kBusOfOtherBits, 1300, 12},
     {"AllShapes", gatedesign::kAllShapes, 1000, 8},
+    {"PlainLabelsAndUndrivenOutputBits", gatedesign::kPlainLabels | gatedesign::kUndrivenOutputBits, 1100, 8},
+    {"NetlisterShapes", gatedesign::kNetlisterShapes, 1200, 8},
 };
 
 // A positive number from the environment, else `otherwise`.

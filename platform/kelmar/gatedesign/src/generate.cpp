@@ -100,6 +100,7 @@ struct PortSpec {
   // output's driven by nothing.
   int listed = width;
   int OpenBits() const { return listed < width ? width - listed : 0; }
+  std::vector<int> undriven;  // bits of an output that nothing in the block drives (kUndrivenOutputBits)
 };
 
 struct BlockDef {
@@ -134,7 +135,7 @@ const char* PinTypeOf(PinDir dir) {
 // shapes allow. `seen` are names of the scope a twin is made from.
 std::string Candidate(Context& ctx, Rng& rng, const std::string& prefix, const std::vector<std::string>& names) {
   std::vector<std::string> seen;  // without their ranges: a bracket comes only from the shapes that want it
-  for (const std::string& name : names) seen.push_back(name.substr(0, name.find_first_of("[(")));
+  for (const std::string& name : names) seen.push_back(name.substr(0, name.find_first_of(",[(")));
   const int r = rng.Below(100);
   if (r < 45) return prefix + std::to_string(++ctx.fresh);
   if (r < 68 && ctx.Has(kKeywordNames)) return rng.Pick(Words());
@@ -238,7 +239,11 @@ class BlockBuilder {
   void Instance(const std::string& symbol, const BlockDef* child, const std::vector<CellPin>& pins) {
     Json comp;
     std::vector<std::string> seen = m_nets.List();
-    if (!seen.empty() && m_rng.Chance(8) && !m_comps.Has(seen.back())) {
+    if (m_ctx.Has(kPlainLabels) && !m_underscoredBases.empty() && m_rng.Chance(40) &&
+        !m_comps.Has(m_underscoredBases.back())) {
+      comp["label"] = m_underscoredBases.back();  // x beside a bus x_[1:0] and a net x
+      m_comps.Add(m_underscoredBases.back());
+    } else if (!seen.empty() && m_rng.Chance(8) && !m_comps.Has(seen.back())) {
       comp["label"] = seen.back();  // an instance named like a net of its block
       m_comps.Add(seen.back());
     } else {
@@ -256,6 +261,7 @@ class BlockBuilder {
     }
     comp["pins"] = Json::array();
     std::vector<int> driven;
+    std::vector<int> ownDrivers;  // nets of output bits the child leaves undriven: a gate here drives them
     for (std::size_t p = 0; p < pins.size(); ++p) {
       const CellPin& pin = pins[p];
       Json entry{{"name", pin.name}, {"type", PinTypeOf(pin.dir)}};
@@ -271,6 +277,10 @@ class BlockBuilder {
           nets.push_back(NewNet());
           if (i + pin.width - count >= open) driven.push_back(nets.back());
         }
+        // A bit the child leaves undriven (kUndrivenOutputBits) that meets a net here: a gate drives it.
+        if (child != nullptr)
+          for (int bit : child->ports[p].undriven)
+            if (const int at = bit - (pin.width - count); at >= 0 && at < count) ownDrivers.push_back(nets[at]);
       } else if (const auto* bus = pin.width > 1 && count == pin.width && m_rng.Chance(35) ? ReadableBus(pin.width)
                                                                                             : nullptr) {
         entry["bus"] = bus->first;
@@ -287,6 +297,19 @@ class BlockBuilder {
       comp["pins"].push_back(entry);
     }
     m_block["components"].push_back(comp);
+    // A gate drives each net the child leaves undriven, from a net driven before the instance.
+    for (int net : ownDrivers) {
+      Json gate{{"label", Take(m_ctx, m_rng, m_comps, "U", m_nets.List())},
+                {"name", std::string(m_rng.Chance(50) ? "inv" : "buf") + m_ctx.options.symbolSuffix},
+                {"pins", Json::array({Json{{"name", "A"}, {"type", "input"}, {"net", Label(m_rng.Pick(m_avail))}},
+                                      Json{{"name", "Y"}, {"type", "output"}, {"net", Label(net)}}})}};
+      if (!m_ctx.options.leafAttributes.empty()) {
+        Json attributes = Json::object();
+        for (const auto& [name, value] : m_ctx.options.leafAttributes) attributes[name] = value;
+        gate["attributes"] = attributes;
+      }
+      m_block["components"].push_back(std::move(gate));
+    }
     m_avail.insert(m_avail.end(), driven.begin(), driven.end());
     m_driven.insert(m_driven.end(), driven.begin(), driven.end());
   }
@@ -318,6 +341,13 @@ class BlockBuilder {
           nets.push_back(order[next++ % order.size()]);
         }
       }
+      if (m_ctx.Has(kUndrivenOutputBits) && port.width > 1 && port.listed == port.width &&
+          static_cast<int>(nets.size()) == port.width && m_rng.Chance(35)) {
+        // One bit on a net of its own that nothing here drives.
+        const int bit = m_rng.Below(port.width);
+        nets[bit] = NewNet();
+        m_ports[p].undriven.push_back(bit);
+      }
       Json& conn = m_block["ports"][p];
       if (port.width == 1 && port.listed == 1) {
         conn["net"] = Label(nets[0]);
@@ -346,6 +376,8 @@ class BlockBuilder {
   }
 
   const std::vector<std::string>& NetLabels() const { return m_nets.List(); }
+  // The ports as built, with the bits of outputs that nothing drives.
+  const std::vector<PortSpec>& BuiltPorts() const { return m_ports; }
 
  private:
   int AddNet(const std::string& label, const std::string& type = "", bool global = false) {
@@ -365,6 +397,12 @@ class BlockBuilder {
 
   int NewNet() {
     std::string label;
+    if (m_ctx.Has(kPlainLabels) && m_rng.Chance(8)) {
+      static const char* const kForms[] = {"(b)", ",m", "(x,y)", "[a]"};
+      label = "n" + std::to_string(++m_ctx.fresh) + kForms[m_rng.Below(4)];
+      if (m_rng.Chance(25)) label = "((" + label + "))";
+      if (m_nets.Has(label)) label.clear();
+    }
     if (m_ctx.Has(kBitNames) && !m_busBases.empty() && m_rng.Chance(6)) {
       const std::string& base = m_rng.Pick(m_busBases);
       static const char* const kForms[] = {"[0]", "(0)", "0", "[1]", "1"};
@@ -439,6 +477,21 @@ class BlockBuilder {
       if (!scalars.empty()) label = m_rng.Pick(scalars) + range;
       if (m_busLabels.Has(label) || m_nets.Has(label) || m_bases.count(BaseOf(label)) != 0) label.clear();
     }
+    if (label.empty() && m_ctx.Has(kPlainLabels) && m_rng.Chance(25)) {
+      // A base ending in an underscore, made of a plain net's label: x_[1:0] beside the net x.
+      std::vector<std::string> plain;
+      for (const std::string& net : m_nets.List())
+        if (net.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos) plain.push_back(net);
+      if (!plain.empty()) {
+        const std::string base = m_rng.Pick(plain) + "_";
+        label = base + range;
+        if (m_bases.count(base) != 0 || m_busLabels.Has(label) || m_nets.Has(label)) {
+          label.clear();
+        } else {
+          m_underscoredBases.push_back(base.substr(0, base.size() - 1));
+        }
+      }
+    }
     while (label.empty()) {
       // A base that no other bus of the block has: buses of one base are one bus to a netlister.
       std::vector<std::string> seen = m_nets.List();
@@ -476,6 +529,7 @@ class BlockBuilder {
   std::unordered_set<std::string> m_refused;  // labels no new net takes
   std::unordered_set<std::string> m_bases;
   std::vector<std::string> m_busBases;
+  std::vector<std::string> m_underscoredBases;  // x of the buses x_[..]: a label an instance may take
   std::vector<std::string> m_labels;  // by net number
   std::vector<bool> m_supply;         // global or supply: no output goes on it
   std::vector<PortSpec> m_ports;
@@ -589,6 +643,7 @@ Circuit MakeCircuit(Context& ctx, Rng& rng) {
     builder.Globals(signals);
     Fill(ctx, rng, builder, defs);
     builder.Outputs();
+    def.ports = builder.BuiltPorts();
     ctx.blockList.push_back(builder.Finish());
     defs.push_back(std::move(def));
   }
@@ -651,6 +706,8 @@ Design MakeRandomDesign(const Options& options) {
     Rng rng(options.seeds[s]);
     const Circuit circuit = MakeCircuit(ctx, rng);
     const std::size_t firstOutput = design.outputs.size();
+    const std::size_t firstInput = design.inputs.size();
+    std::vector<std::string> ownDrivers;  // outputs of the root's bits that nothing in it drives
     for (const BlockDef* def : {&circuit.root, &circuit.driver}) {
       if (def->ports.empty()) continue;
       Json comp{{"label", (def == &circuit.root ? "C" : "G") + std::to_string(s)}, {"block", def->name},
@@ -681,6 +738,8 @@ Design MakeRandomDesign(const Options& options) {
         }
         for (int i = from; i < port.width; ++i)
           nets.push_back(output ? topPort("out", design.outputs, "output") : topPort("in", design.inputs, "input"));
+        for (int bit : port.undriven)
+          if (bit >= from) ownDrivers.push_back(nets[lead + bit - from]);
         Json pin{{"name", port.name}, {"type", PinTypeOf(port.dir)}};
         if (nets.size() == 1) {
           pin["net"] = nets[0];
@@ -695,6 +754,17 @@ Design MakeRandomDesign(const Options& options) {
         comp["pins"].push_back(pin);
       }
       top["components"].push_back(comp);
+    }
+    // The top drives them from the circuit's first input (gates G<s>_<k>).
+    for (std::size_t k = 0; k < ownDrivers.size(); ++k) {
+      const std::string& net = ownDrivers[k];
+      Json gate{{"label", "G" + std::to_string(s) + "_" + std::to_string(k + 1)},
+                {"name", std::string("buf") + options.symbolSuffix},
+                {"pins", Json::array({Json{{"name", "A"}, {"type", "input"}, {"net", design.inputs[firstInput]}},
+                                      Json{{"name", "Y"}, {"type", "output"}, {"net", net}}})}};
+      if (!options.leafAttributes.empty())
+        for (const auto& [name, value] : options.leafAttributes) gate["attributes"][name] = value;
+      top["components"].push_back(std::move(gate));
     }
     design.circuitOutputs.emplace_back(firstOutput, design.outputs.size() - firstOutput);
   }

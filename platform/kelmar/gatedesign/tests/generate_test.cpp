@@ -42,6 +42,7 @@ const Row kRows[] = {
     {"PortsBesideBuses", gatedesign::kPortBesideBus, 16},
     {"WidthMismatches", gatedesign::kWidthMismatches | gatedesign::kPinNetLists, 16},
     {"AllShapes", gatedesign::kAllShapes, 40},
+    {"NetlisterShapes", gatedesign::kNetlisterShapes, 40},
 };
 
 // The labels a pin or port connection names: its net, the nets of its list,

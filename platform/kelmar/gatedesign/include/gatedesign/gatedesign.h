@@ -65,6 +65,11 @@ enum Shape : unsigned {
   // their ranges or sit on buses of other widths (one member too), as lists and buses
   kWidthMismatches = 1u << 16,
   kAllShapes = ((1u << 11) - 1) | kWidthMismatches,
+  // Shapes of the VHDL-AMS netlister's runs only:
+  kPlainLabels = 1u << 11,         // net labels with commas and parentheses (a,b  a(b)), buses of a base
+                                   // ending in an underscore (x_[1:0]) beside a gate labelled x and a net x
+  kUndrivenOutputBits = 1u << 12,  // an output bus port's bit nothing in its block drives; the parent drives its net
+  kNetlisterShapes = kAllShapes | kPlainLabels | kUndrivenOutputBits,
 };
 
 struct Options {
