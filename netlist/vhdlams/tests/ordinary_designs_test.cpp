@@ -289,14 +289,13 @@ TEST_F(OrdinaryDesigns, PortsOfEveryTypeAndNetsWithoutPins) {
   ExpectGhdlAccepts("top", {"top.vhd", "top_cfg.vhd"}, "top_cfg");
 }
 
-// A net whose name gives no bits leaves the pin unconnected, with a warning.
-TEST_F(OrdinaryDesigns, APinOnANetWithoutBitsIsReported) {
+// A net whose label indexes nothing (A[x]) is a plain net, which the pin is on.
+TEST_F(OrdinaryDesigns, APinOnANetWhoseLabelIndexesNothingIsOnIt) {
   WriteDesign(R"json({"blocks": [{"name": "top", "nets": ["A[x]"],
     "components": [{"label": "U1", "name": "buf.1", "pins": [{"name": "A", "type": "input", "net": "A[x]"}]}]}]})json");
   Netlist("top");
-  EXPECT_NE(run.err.find("Warning: the net A[x] on pin A of component U1 names no bits; the pin is left unconnected.\n"),
-            std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err, "VHDL-AMS netlisting succeeded.\n");
+  EXPECT_NE(Written("genhdl/top/top.vhd").find("A => \\A[x]\\"), std::string::npos) << Written("genhdl/top/top.vhd");
 }
 
 // A width error in a block (the copies of an Array Component cannot share
