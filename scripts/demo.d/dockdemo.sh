@@ -2,6 +2,7 @@
 # dockdemo: the docking kit's four panes in their default arrangement, grabbed
 # into a picture (on Qt's offscreen platform when no display is set), then a
 # saved arrangement written back by the demo.
+# demo-targets: dockdemo
 set -euo pipefail
 dir="$OUT/dockdemo"
 rm -rf "$dir"

@@ -3,6 +3,7 @@
 # linked as the application "hello", starts a demo script; symconv opens a
 # file in the older symbol editor (a demo script), then in a stand-in for the
 # schematic editor (the test server fake_penmark) that refuses it.
+# demo-targets: envlaunch symconv fake_penmark
 set -euo pipefail
 dir="$OUT/launchers"
 rm -rf "$dir"

@@ -4,6 +4,7 @@
 # entity of the flip-flop symbol (-gensym; in a copy without the example's
 # hand-written hdl/dff.vhd, which the netlister would refuse to overwrite),
 # and the SPICE netlist of the mixed-signal example through simwire (-spice).
+# demo-targets: netlister simwire runtime_messages
 set -euo pipefail
 run() {
   local example=$1 label=$2

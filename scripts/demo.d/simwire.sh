@@ -2,6 +2,7 @@
 # simwire: SPICE netlists of the example designs. Each example is copied to its
 # own folder (simwire opens the design database "database" in the current
 # folder) and netlisted with the site configuration found through KRN_HOME.
+# demo-targets: simwire runtime_messages
 set -euo pipefail
 home="$OUT/simwire/krn_home"
 mkdir -p "$home/standard"

@@ -2,6 +2,7 @@
 # symedit: the example AND gate edited through a Tcl command in a batch run
 # and read back by a second run (on Qt's offscreen platform when no display
 # is set; a batch run needs none).
+# demo-targets: symedit
 set -euo pipefail
 dir="$OUT/symedit"
 rm -rf "$dir"

@@ -2,6 +2,7 @@
 # symexport: its version, a switch error with the usage, the symbol mode on
 # the example symbols (into a copy of the example project), the
 # single-symbol mode on one of them and the export mode on the example design.
+# demo-targets: symexport hkpcat
 set -euo pipefail
 dir="$OUT/symexport"
 rm -rf "$dir"

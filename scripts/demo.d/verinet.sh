@@ -3,6 +3,7 @@
 # bit by bit, with a global-signals module, with parameters and annotate
 # modules, with stub modules), and the counter's netlist simulated with
 # Icarus Verilog when it is installed.
+# demo-targets: verinet
 set -euo pipefail
 run() {
   local label=$1 example=$2

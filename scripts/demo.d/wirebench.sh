@@ -2,6 +2,7 @@
 # wirebench: a batch run (no window) on the RC example, with a header file
 # that holds the analysis, simulated by ngspice when it is installed. The
 # settings profile stays in the demo's output folder.
+# demo-targets: wirebench simwire spicegui_qt_xvfb_sheet
 set -euo pipefail
 base="$OUT/wirebench"
 rm -rf "$base"
