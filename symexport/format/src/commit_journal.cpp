@@ -64,15 +64,11 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-// The fields of the records in `text`; false when the journal is cut short
-// (its run was killed while writing it, before any rename) or not one.
-struct Record {
-  char kind;
-  std::vector<std::string_view> fields;
-};
-bool ParseJournal(std::string_view text, std::vector<Record>& records) {
+}  // namespace
+
+bool ParseCommitJournal(std::string_view text, std::vector<CommitRecord>& records) {
   while (!text.empty()) {
-    Record record{text.front(), {}};
+    CommitRecord record{text.front(), {}};
     text.remove_prefix(1);
     const std::size_t count = record.kind == kRename ? 3 : record.kind == kRemove ? 2 : 0;
     if (record.kind == kEnd) return text.empty();
@@ -88,10 +84,12 @@ bool ParseJournal(std::string_view text, std::vector<Record>& records) {
   return false;
 }
 
+namespace {
+
 // Makes the renames and removals of a complete journal.
-void Replay(const std::vector<Record>& records) {
+void Replay(const std::vector<CommitRecord>& records) {
   std::set<std::string> folders;
-  for (const Record& record : records) {
+  for (const CommitRecord& record : records) {
     const std::string first(record.fields[0]);
     if (record.kind == kRename) {
       const std::string to(record.fields[1]);
@@ -132,8 +130,8 @@ void Complete(const std::string& projectFolder, const std::string& path) {
     got += static_cast<std::size_t>(n);
   }
   text.resize(got);
-  std::vector<Record> records;
-  if (ParseJournal(text, records)) {
+  std::vector<CommitRecord> records;
+  if (ParseCommitJournal(text, records)) {
     Replay(records);
     std::cerr << "Warning: the save into " << projectFolder
               << " that was cut off has been completed from its journal\n";

@@ -16,6 +16,7 @@
 // longer the one noted stays.
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sk {
@@ -48,6 +49,17 @@ class CCommitJournal {
   std::string path_;
   int fd_ = -1;
 };
+
+// One record of a journal: its kind ('R' a rename from fields[0] to
+// fields[1], what stood there fields[2]; 'D' a removal of fields[0], noted
+// as fields[1]) and its fields, views into the journal's text.
+struct CommitRecord {
+  char kind;
+  std::vector<std::string_view> fields;
+};
+// The records of a journal's text; false when it is cut short (its run was
+// killed while writing it, before any rename) or is no journal.
+bool ParseCommitJournal(std::string_view text, std::vector<CommitRecord>& records);
 
 // Finishes the commits that a killed save left journals of in the project
 // folder (those no live run holds), as described above.
