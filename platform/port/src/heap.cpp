@@ -87,14 +87,17 @@ void ExpectHeapUse(std::uint64_t bytes) {
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return;
   const std::uint64_t memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-  // Without a limit on the address space the step costs nothing until it is
-  // written: it is the largest, since what a design holds does not follow
-  // from its file (a flat chain of blocks holds names as long as its depth).
-  // Under a limit it is what the program expects to hold.
+  // A step is taken for a large design only: for a small one the huge pages
+  // it is advised for would only raise the program's peak memory.
   const std::uint64_t left = AddressSpaceLeft();
-  std::uint64_t step = std::min({left == UINT64_MAX ? memory : bytes, memory / 2, kLargestStep, left / 4});
+  std::uint64_t step = std::min({bytes, memory / 2, kLargestStep, left / 4});
+  if ((step & ~(kLargePage - 1)) < kSmallestStep) return;
+  // Without a limit on the address space the step costs nothing until it is
+  // written: for a large design it is the largest, since what a design holds
+  // does not follow from its file (a flat chain of blocks holds names as long
+  // as its depth). Under a limit it is what the program expects to hold.
+  if (left == UINT64_MAX) step = std::min(memory / 2, kLargestStep);
   step &= ~(kLargePage - 1);
-  if (step < kSmallestStep) return;
   g_stepTaken = true;
   // Any of these settings stops the allocator from raising its mmap
   // threshold as large blocks are freed (128 KB for good): every large

@@ -9,9 +9,11 @@
 // the reader that learns the size of the program's input then says how much
 // the program will hold (ExpectHeapUse), and the heap grows by one step
 // (address space only; pages are backed when first written), which is
-// advised for huge pages: the largest step where no limit is set (what a
-// design holds does not follow from the size of its file), else one of the
-// size the program expects. Growth beyond it gets ordinary pages, each time
+// advised for huge pages. A small design (one that will hold less than the
+// smallest step worth taking) takes no step, so that its run keeps its small
+// peak memory. A large one takes the largest step where no limit is set
+// (what a design holds does not follow from the size of its file), else one
+// of the size the program expects. Growth beyond it gets ordinary pages, each time
 // by no more than is asked for; blocks up to 32 MB still come from the heap
 // rather than each being mapped and unmapped apart. The step is at most half
 // the machine's memory, at most 2 GB, and at most a quarter of the address
@@ -37,7 +39,7 @@ void PreferLargePagesForHeap();
 // The program will hold about `bytes` on its heap. After
 // PreferLargePagesForHeap, the first call whose step is worth taking (32 MB
 // or more once bounded) grows the heap by it; otherwise nothing. Without a
-// limit on the address space the step does not depend on `bytes`.
+// limit on the address space a step taken does not depend on `bytes`.
 void ExpectHeapUse(std::uint64_t bytes);
 
 // The address space the process may still map under its limits
