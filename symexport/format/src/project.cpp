@@ -17,6 +17,7 @@
 #include "port/named_file.h"
 #include "port/path.h"
 #include "project_seams.h"
+#include "sk/commit_journal.h"
 #include "sk/errors.h"
 #include "sk/geometry.h"
 #include "sk/library_config.h"
@@ -159,6 +160,7 @@ class CDocLoader {
   virtual ~CDocLoader() = default;
 
   bool LoadProject() {
+    CompleteInterruptedCommits(projectFolder_);
     LoadAllSchematics();
     WantedSymbols wanted;
     CollectWantedSymbols(wanted);
@@ -167,6 +169,7 @@ class CDocLoader {
   }
 
   bool LoadProjectSchematics(const std::set<std::string>& names) {
+    CompleteInterruptedCommits(projectFolder_);
     LoadSelectedSchematics(names);
     WantedSymbols wanted;
     CollectWantedSymbols(wanted);
@@ -175,6 +178,7 @@ class CDocLoader {
   }
 
   bool LoadProjectLibraries(const WantedSymbols& wanted) {
+    CompleteInterruptedCommits(projectFolder_);
     LoadConfiguredLibraries(wanted);
     return success_;
   }

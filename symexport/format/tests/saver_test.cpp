@@ -216,8 +216,12 @@ TEST_P(SaverStop, LeavesOneGenerationAndEveryBackup) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), GetParam().signal);
   if (GetParam().signal == SIGKILL) {
+    // Whatever reads the project next (here the loaders, as -update and
+    // -import do) finishes the commit before it reads a file.
+    CDoc reread;
+    std::string error;
     testing::internal::CaptureStderr();
-    CompleteInterruptedCommits(Here("out"));
+    EXPECT_TRUE(LoadProject(Here("out"), 0, reread, error, false)) << error;
     EXPECT_NE(testing::internal::GetCapturedStderr().find("has been completed"), std::string::npos);
   }
   EXPECT_EQ(FilesOf(Here("out")), expected);

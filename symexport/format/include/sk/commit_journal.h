@@ -4,8 +4,9 @@
 // the project's files in place: the new files over their targets, the staged
 // backups (links to the old files) into "bac", then the files that go. A
 // save cut off among them (SIGKILL, a crash) leaves its journal in the
-// project folder, and the next save of the project finishes that commit
-// before it writes anything (CompleteInterruptedCommits): the project holds
+// project folder, and the next run that loads or saves the project finishes
+// that commit before it reads or writes anything (CompleteInterruptedCommits,
+// called by the loaders and the savers): the project holds
 // one generation again, and the staged backup of every replaced file is put
 // in place instead of being swept later as a stale temporary file.
 //
