@@ -135,7 +135,8 @@ const char* PinTypeOf(PinDir dir) {
 // shapes allow. `seen` are names of the scope a twin is made from.
 std::string Candidate(Context& ctx, Rng& rng, const std::string& prefix, const std::vector<std::string>& names) {
   std::vector<std::string> seen;  // without their ranges: a bracket comes only from the shapes that want it
-  for (const std::string& name : names) seen.push_back(name.substr(0, name.find_first_of(",[(")));
+  for (const std::string& name : names)
+    if (const std::size_t cut = name.find_first_of(",[("); cut != 0) seen.push_back(name.substr(0, cut));
   const int r = rng.Below(100);
   if (r < 45) return prefix + std::to_string(++ctx.fresh);
   if (r < 68 && ctx.Has(kKeywordNames)) return rng.Pick(Words());
@@ -496,7 +497,7 @@ class BlockBuilder {
       // A base that no other bus of the block has: buses of one base are one bus to a netlister.
       std::vector<std::string> seen = m_nets.List();
       std::string base = Candidate(m_ctx, m_rng, "b", seen);
-      if (base.find_first_of("[(") != std::string::npos || m_bases.count(base) != 0) continue;
+      if (base.empty() || base.find_first_of("[(") != std::string::npos || m_bases.count(base) != 0) continue;
       label = base + range;
       if (m_busLabels.Has(label) || m_nets.Has(label)) label.clear();
     }
