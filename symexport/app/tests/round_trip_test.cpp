@@ -247,6 +247,15 @@ const RefusalRow kRefusals[] = {
      "cannot write symbols \"AND2\" and \"AND2<1>\": both make the file name sym/AND2.1\n\n"},
     {"SymbolsAND2Andand2", [](ProjectTrips& t) { t.WriteDesign("BUF", "and2"); }, kExportRun,
      "cannot write symbols \"AND2\" and \"and2\": both make the file name sym/and2.1\n\n"},
+    // -symbolnames writes one of the two, but the other is a symbol of the
+    // document all the same: its file would be replaced (before, with a
+    // warning and exit code 0, and its instances then read the other symbol).
+    {"SymbolNamesGivesand2BesideAND2", [](ProjectTrips& t) { t.WriteDesign("BUF", "and2"); },
+     {"symexport", "-symbol", "p", "-file", "d.tmp", "-symbolnames", "and2", "-notimestamp"},
+     "cannot write symbols \"and2\" and \"AND2\": both make the file name sym/AND2.1\n\n"},
+    {"SymbolNamesGivesAND2OfNumberOneBesideAND2", [](ProjectTrips& t) { t.WriteDesign("BUF", "AND2<1>"); },
+     {"symexport", "-symbol", "p", "-file", "d.tmp", "-symbolnames", "AND2<1>", "-notimestamp"},
+     "cannot write symbols \"AND2<1>\" and \"AND2\": both make the file name sym/AND2.1\n\n"},
     {"ProjectWithBUFAndbuf",
      [](ProjectTrips& t) {
        t.WriteDesign();

@@ -45,6 +45,8 @@ CBasicLoader::~CBasicLoader() = default;
 
 void CBasicLoader::Fail(const char* message) const { throw CLoadError(parser_, message); }
 
+void CBasicLoader::CheckPoint(long long /*x*/, long long /*y*/) {}
+
 std::shared_ptr<CHeader> CBasicLoader::ReadHeader() {
   auto header = std::make_shared<CHeader>();
   for (;;) {
@@ -60,7 +62,11 @@ std::shared_ptr<CHeader> CBasicLoader::ReadHeader() {
 
 VariantList CBasicLoader::ReadVariants() {
   VariantList variants;
-  while (parser_.GetKind() == kVariant) variants.push_back(parser_.Parse<TVRNT_line>());
+  while (parser_.GetKind() == kVariant) {
+    auto variant = parser_.Parse<TVRNT_line>();
+    CheckPoint(variant->x, variant->y);
+    variants.push_back(std::move(variant));
+  }
   return variants;
 }
 
@@ -95,6 +101,7 @@ std::shared_ptr<CFontStyle> CBasicLoader::ReadFontStyle() {
 
 std::shared_ptr<CAttribute> CBasicLoader::ReadAttribute() {
   auto attribute = std::make_shared<CAttribute>(parser_.Parse<A_line>());
+  CheckPoint(attribute->GetLine()->x, attribute->GetLine()->y);
   attribute->SetVariants(ReadVariants());
   attribute->SetFontStyle(ReadFontStyle());
   return attribute;
@@ -102,6 +109,7 @@ std::shared_ptr<CAttribute> CBasicLoader::ReadAttribute() {
 
 std::shared_ptr<CAttribute> CBasicLoader::ReadUAttribute() {
   auto attribute = std::make_shared<CAttribute>(parser_.Parse<U_line>());
+  CheckPoint(attribute->GetLine()->x, attribute->GetLine()->y);
   attribute->SetVariants(ReadVariants());
   attribute->SetFontStyle(ReadFontStyle());
   return attribute;
@@ -109,6 +117,7 @@ std::shared_ptr<CAttribute> CBasicLoader::ReadUAttribute() {
 
 std::shared_ptr<CLabel> CBasicLoader::ReadLabel() {
   auto label = std::make_shared<CLabel>(parser_.Parse<L_line>());
+  CheckPoint(label->GetLine()->x, label->GetLine()->y);
   label->SetVariants(ReadVariants());
   label->SetFontStyle(ReadFontStyle());
   return label;
@@ -116,16 +125,39 @@ std::shared_ptr<CLabel> CBasicLoader::ReadLabel() {
 
 std::shared_ptr<IGraph> CBasicLoader::ReadText() {
   auto text = std::make_shared<CText>(parser_.Parse<T_line>());
+  CheckPoint(text->GetLine()->x, text->GetLine()->y);
   text->SetVariants(ReadVariants());
   return text;
 }
 
 std::shared_ptr<IGraph> CBasicLoader::ReadGraphic() {
   switch (parser_.GetKind()) {
-    case kArc: return parser_.Parse<a_line>();
-    case kBox: return parser_.Parse<b_line>();
-    case kCircle: return parser_.Parse<c_line>();
-    case kPolyline: return parser_.Parse<l_line>();
+    case kArc: {
+      auto arc = parser_.Parse<a_line>();
+      CheckPoint(arc->x1, arc->y1);
+      CheckPoint(arc->x2, arc->y2);
+      CheckPoint(arc->x3, arc->y3);
+      return arc;
+    }
+    case kBox: {
+      auto box = parser_.Parse<b_line>();
+      CheckPoint(box->x1, box->y1);
+      CheckPoint(box->x2, box->y2);
+      return box;
+    }
+    case kCircle: {
+      // The circle's box, whose corners the editor keeps.
+      auto circle = parser_.Parse<c_line>();
+      const long long radius = std::llabs(static_cast<long long>(circle->radius));
+      CheckPoint(circle->x - radius, circle->y - radius);
+      CheckPoint(circle->x + radius, circle->y + radius);
+      return circle;
+    }
+    case kPolyline: {
+      auto line = parser_.Parse<l_line>();
+      for (const cpp::CPoint& point : line->points) CheckPoint(point.x, point.y);
+      return line;
+    }
     case kText: return ReadText();
     default: Fail("unrecognized graphics");
   }
@@ -293,11 +325,11 @@ void CPageLoader::ReadSheetHeaderRecord() {
   }
 }
 
-void CPageLoader::CheckPoint(int x, int y) {
+void CPageLoader::CheckPoint(long long x, long long y) {
   const CHeader* header = page_->GetHeader();
   const D_line* box = header ? header->GetBoundingBox() : nullptr;
   const long long height = box ? std::llabs(static_cast<long long>(box->y2) - box->y1) : 0;
-  for (const long long value : {static_cast<long long>(x), static_cast<long long>(y), height - y})
+  for (const long long value : {x, y, height - y})
     if (std::llabs(value) * kSheetEditorUnits > INT_MAX)
       throw CParseError(parser_.GetBuffer(), "coordinate too large");
 }

@@ -57,6 +57,9 @@ class CBasicLoader {
 
  protected:
   [[noreturn]] void Fail(const char* message) const;
+  // Checks a point of the record just parsed (the page loader refuses one
+  // that leaves the int range in the editor's units); a symbol takes any.
+  virtual void CheckPoint(long long x, long long y);
 
   bool skipFigures_;
   bool skipAttributes_;
@@ -99,7 +102,7 @@ class CPageLoader : public CBasicLoader {
  private:
   // A point of the sheet must stay in the int range in the editor's units
   // once it is measured from the page box's top, as the page box must.
-  void CheckPoint(int x, int y);
+  void CheckPoint(long long x, long long y) override;
 
   CPage* page_;
 };

@@ -892,32 +892,42 @@ void CheckWrittenName(const char* what, const std::string& name) {
 
 }  // namespace
 
-void CheckWrittenNames(const CDoc& doc, bool diagrams) {
+void CheckWrittenNames(const CDoc& doc, bool diagrams, const CLibrary* unwritten) {
   // Two names of one run that make one file name (top and TOP, AND2 and
   // AND2<1>, AND2 and and2: files are found without regard to case) would
   // write one file for both.
   std::unordered_map<std::string, std::string> nameOfFile;  // lower-case file name -> the name that makes it
-  auto claim = [&](const char* what, const std::string& file, const std::string& name) {
-    auto [taken, added] = nameOfFile.emplace(cpp::ToLower(file), name);
-    if (!added)
+  auto claim = [&](const char* what, const std::string& file, const std::string& name, bool written) {
+    auto taken = nameOfFile.find(cpp::ToLower(file));
+    if (taken != nameOfFile.end())
       throw std::runtime_error("cannot write " + std::string(what) + "s " + QuotedName(taken->second) + " and " +
                                QuotedName(name) + ": both make the file name " + file + "\n");
+    if (written) nameOfFile.emplace(cpp::ToLower(file), name);
+  };
+  // Each file a cell's symbols make, with the name that stands for it.
+  auto claimCell = [&](const CCell& cell, bool written) {
+    const std::string base = port::SafeFileName(GetBusBaseName(cell.GetName()));
+    for (const auto& [number, symbol] : cell.GetSymbols())
+      claim("symbol", "sym/" + NumberedName(base, static_cast<int>(number)),
+            number == 1 || base != cell.GetName() ? cell.GetName()
+                                                  : NumberedSymbolName(cell.GetName(), static_cast<int>(number)),
+            written);
   };
   if (diagrams)
     for (const auto& diagram : doc.GetDiagrams()) {
       CheckWrittenName("schematic", diagram->GetName());
       claim("schematic", "sch/" + NumberedName(port::SafeFileName(cpp::ToLower(diagram->GetName())), 1),
-            diagram->GetName());
+            diagram->GetName(), true);
     }
   if (const CLibrary* library = doc.FindLibrary(doc.GetPrimaryLibraryName()))
     for (const auto& cell : library->GetCells()) {
       CheckWrittenName("symbol", cell->GetName());
-      const std::string base = port::SafeFileName(GetBusBaseName(cell->GetName()));
-      for (const auto& [number, symbol] : cell->GetSymbols())
-        claim("symbol", "sym/" + NumberedName(base, static_cast<int>(number)),
-              number == 1 || base != cell->GetName() ? cell->GetName()
-                                                     : NumberedSymbolName(cell->GetName(), static_cast<int>(number)));
+      claimCell(*cell, true);
     }
+  // Checked against the written ones only: two of them that clash are not
+  // written by this run.
+  if (unwritten)
+    for (const auto& cell : unwritten->GetCells()) claimCell(*cell, false);
 }
 
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool /*skipColors*/,

@@ -212,6 +212,35 @@ const LoadRow kRows[] = {
      "V 1\r\nU 0 0 8 0 1 0 t=1\r\nb 0 0 1 1\r\nQ 3 0 0\r\nI 1 s 1 0 0 0 1 U1\r\nA 0 0 8 0 1 0 p=1\r\n"
      "N 2\r\nQ 2 0 0\r\nS 1 2\r\nA 0 0 8 0 1 0 n=1\r\nE \r\n",
      7, "hdr V1 I1 N2 J0 S1"},
+    // A point of a sheet that leaves the int range in the editor's units
+    // (254 to one file unit) would be moved to the edge of the range and
+    // written back there: every record with a point is refused, as the
+    // page box and I and J records are (the line number is the parser's,
+    // as in every syntax error); a symbol's numbers are not sheet points.
+    {"LabelBeyondTheIntRange", true, "V 1\r\nN 1\r\nS 1 2\r\nL 9000000 0 8 0 1 0 1 0 A\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 5\nwhile parsing L 9000000 0 8 0 1 0 1 0 A"},
+    {"NetAttributeBeyondTheIntRange", true, "V 1\r\nN 1\r\nS 1 2\r\nA 0 -9000000 8 0 1 0 n=1\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 5\nwhile parsing A 0 -9000000 8 0 1 0 n=1"},
+    {"SheetAttributeBeyondTheIntRange", true, "V 1\r\nU 9000000 0 8 0 1 0 t=1\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing U 9000000 0 8 0 1 0 t=1"},
+    {"VariantBeyondTheIntRange", true,
+     "V 1\r\nI 1 s 1 0 0 0 1 U1\r\nA 0 0 8 0 1 0 p=1\r\n|TVRNT 2 9000000 0 0 1\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 5\nwhile parsing |TVRNT 2 9000000 0 0 1"},
+    {"TextBeyondTheIntRange", true, "V 1\r\nT 9000000 2 10 0 1 t\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing T 9000000 2 10 0 1 t"},
+    {"PolylineBeyondTheIntRange", true, "V 1\r\nl 2 0 10 9000000 10\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing l 2 0 10 9000000 10"},
+    {"ArcBeyondTheIntRange", true, "V 1\r\na 0 0 5 5 10 9000000\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing a 0 0 5 5 10 9000000"},
+    {"BoxBeyondTheIntRange", true, "V 1\r\nb 0 0 9000000 1\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing b 0 0 9000000 1"},
+    {"CircleReachingBeyondTheIntRange", true, "V 1\r\nc 8000000 0 500000\r\nE \r\n", 0,
+     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing c 8000000 0 500000"},
+    {"SheetPointsAtTheEdgeOfTheRange", true,
+     "V 1\r\nl 2 -8454660 0 8454660 0\r\nc 8000000 0 454660\r\nN 1\r\nS 1 2\r\nL 8454660 0 8 0 1 0 1 0 A\r\n"
+     "|TVRNT 2 -8454660 0 0 1\r\nE \r\n",
+     0, "hdr V1 l c N1 J0 S1 L(A)v1"},
+    {"SymbolPointsAreNotSheetPoints", false, "V 1\r\nl 2 0 10 9000000 10\r\nE \r\n", 0, "hdr V1 l"},
     {"StrayVariant", false, "V 1\r\n|TVRNT 1 0 0 0 1\r\nE \r\n", 0,
      "load error: logic error in file f.sym\nunrecognized construction at line 3\n|TVRNT 1 0 0 0 1"},
 };

@@ -131,8 +131,13 @@ bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool skipColors, b
 // The names the save of `doc` writes (its schematics when `diagrams`, the
 // symbols of its primary library), checked before anything is written:
 // std::runtime_error "cannot write symbol "<name>": <why>" for a name that
-// would make another file name or record than itself (WhyNameCannotBeWritten).
-void CheckWrittenNames(const CDoc& doc, bool diagrams);
+// would make another file name or record than itself (WhyNameCannotBeWritten),
+// "cannot write symbols "<a>" and "<b>": both make the file name <file>" for
+// two names that make one file name. `unwritten` holds the symbols of the
+// document that this run leaves as they are (cells -symbolnames does not
+// name): one whose file name a written symbol makes is refused as well, for
+// the two are two symbols and the file would stand for one of them only.
+void CheckWrittenNames(const CDoc& doc, bool diagrams, const CLibrary* unwritten = nullptr);
 // The one symbol of the primary library into the file; false for any other number of symbols.
 bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool noTimestamp);
 

@@ -124,6 +124,21 @@ void CExporter::ExportSymbols(const std::vector<std::string>& names) {
   const std::set<std::string> filter(names.begin(), names.end());
   ExportLibrary(top, filter, false, *library);
   target_.AddLibrary(library);
+  // The symbols of the cells not named stay in the document: a written
+  // symbol whose file name one of them makes would replace its file.
+  if (!filter.empty()) {
+    CLibrary unwritten(top.GetName(), top.GetName(), 0);
+    for (auto cell = top.beginCell(); cell != top.endCell(); ++cell) {
+      if (filter.count(CellKey(**cell)) != 0) continue;
+      auto numbers = std::make_shared<CCell>((*cell)->GetName());
+      for (auto view = (*cell)->beginView(); view != (*cell)->endView(); ++view)
+        if ((*view)->GetType() != edif::CView::kSkipped && IsLocalSymbolView(**view))
+          for (const auto& symbol : (*view)->GetSymbols())
+            numbers->SetSymbol(static_cast<unsigned>(SymbolNumber(symbol->NameGet())), std::make_shared<CSymbol>());
+      if (!numbers->GetSymbols().empty()) unwritten.AddCell(numbers, (*cell)->GetName());
+    }
+    CheckWrittenNames(target_, false, &unwritten);
+  }
   // A name that matches no cell writes nothing; say so rather than end as if it had.
   std::set<std::string> cells;
   for (auto cell = top.beginCell(); cell != top.endCell(); ++cell) cells.insert(CellKey(**cell));
