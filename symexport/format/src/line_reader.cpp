@@ -111,6 +111,7 @@ bool CUReader::ReadRawLine(std::string& line) {
   if (hasPushedBack_) {
     hasPushedBack_ = false;
     lastLine_ = pushedBack_;
+    lastLineNumber_ = pushedBackLineNumber_;
     line.swap(pushedBack_);
     return true;
   }
@@ -127,6 +128,7 @@ bool CUReader::ReadRawLine(std::string& line) {
     raw_.resize(end);
     if (raw_.empty() || ClassifyLine(raw_) == kUnknownPipe) continue;
     lastLine_ = raw_;
+    lastLineNumber_ = lineCount_;
     line.swap(raw_);
     return true;
   }
@@ -161,6 +163,7 @@ bool CUReader::ReadPhysicalLine(std::string& line) {
 
 void CUReader::PushBack() {
   pushedBack_ = lastLine_;
+  pushedBackLineNumber_ = lastLineNumber_;
   hasPushedBack_ = true;
 }
 
@@ -172,6 +175,7 @@ class CLineReader::Impl : public CUReader {
 
   bool ReadLogicalLine(std::string& line) {
     if (!ReadRawLine(line)) return false;
+    lineNumber_ = GetLastLineNumber();
     const int kind = ClassifyLine(line);
     if (kind == kEnd) return true;  // nothing is read after "E"
     if (ReadRawLine(next_)) {
@@ -182,6 +186,7 @@ class CLineReader::Impl : public CUReader {
   }
 
   const std::string& FilePath() const { return filePath_; }
+  int LineNumber() const { return lineNumber_; }
 
  private:
   void JoinContinuationLines(int kind, std::string& line) {
@@ -219,13 +224,14 @@ class CLineReader::Impl : public CUReader {
 
   std::string filePath_;
   std::string next_;
+  int lineNumber_ = 0;  // where the last logical line starts
 };
 
 CLineReader::CLineReader(std::istream& in, const std::string& filePath)
     : impl_(std::make_unique<Impl>(in, filePath)) {}
 CLineReader::~CLineReader() = default;
 bool CLineReader::ReadLine(std::string& line) { return impl_->ReadLogicalLine(line); }
-int CLineReader::GetLineCount() const { return impl_->GetLineCount(); }
+int CLineReader::GetLineNumber() const { return impl_->LineNumber(); }
 const std::string& CLineReader::GetFileName() const { return impl_->FilePath(); }
 
 }  // namespace sk

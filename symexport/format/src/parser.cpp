@@ -60,7 +60,7 @@ int CParseBuffer::GetKind() const { return impl_->kind; }
 
 const std::string& CParseBuffer::Next() {
   Impl& b = *impl_;
-  b.lineNumber = b.reader.GetLineCount();
+  b.lineNumber = b.lookaheadLineNumber;
   if (b.kind == kEnd) {
     b.line = b.lookahead;  // the "E" line stays ahead
   } else {
@@ -68,8 +68,8 @@ const std::string& CParseBuffer::Next() {
       throw CError("missing E line at the end of " + GetFileName());
     b.line.swap(b.lookahead);
     b.lookahead.swap(b.next);
+    b.lookaheadLineNumber = b.reader.GetLineNumber();
   }
-  b.lookaheadLineNumber = b.reader.GetLineCount();
   b.kind = ClassifyLine(b.lookahead);
   return b.line;
 }

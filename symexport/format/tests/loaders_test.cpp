@@ -162,7 +162,7 @@ const LoadRow kRows[] = {
     {"SecondDatastampWins", false, "K 1 first\r\nV 2\r\nK 2 second\r\nE \r\n", 0, "hdr V2 Ksecond"},
     {"HeaderInAnyOrder", false, "|R 5:00_1-2-15\r\nF x\r\nK 1 k\r\nV 3\r\nE \r\n", 0, "hdr V3 Kk F R5"},
     {"VersionAfterAPin", false, "V 1\r\n" + kPinLine + "V 2\r\nE \r\n", 0,
-     "load error: logic error in file f.sym\nunrecognized construction at line 4\nV 2"},
+     "load error: logic error in file f.sym\nunrecognized construction at line 3\nV 2"},
     {"SymbolBodyTimestampReplaces", false, "V 1\r\n|R 1:00_1-2-15\r\nD 0 0 1 1\r\n|R 2:00_1-2-15\r\nE \r\n", 0,
      "hdr V1 R2 D"},
     {"SheetBodyTimestampDropped", true, "V 1\r\n|R 1:00_1-2-15\r\nD 0 0 1 1\r\n|R 2:00_1-2-15\r\nE \r\n", 0,
@@ -173,7 +173,7 @@ const LoadRow kRows[] = {
      "hdr V1 b{} P1"},
     {"PinStyle", false, "V 1\r\n" + kPinLine + "Q 1 0 0\r\n|GRPHSTL -1 0 0 1\r\nE \r\n", 0, "hdr V1 P1{Q1G}"},
     {"FontStyleAfterABox", false, "V 1\r\nb 0 0 1 1\r\n|FNTSTL -1 1\r\nE \r\n", 0,
-     "load error: logic error in file f.sym\nunrecognized construction at line 4\n|FNTSTL -1 1"},
+     "load error: logic error in file f.sym\nunrecognized construction at line 3\n|FNTSTL -1 1"},
     {"TextWithVariantsAndFontStyle", false,
      "V 1\r\nT 1 2 10 0 1 t\r\n|TVRNT 2 1 2 0 1\r\n|TVRNT 3 1 2 0 1\r\nQ 0 0 0\r\n|FNTSTL -1 2\r\nE \r\n", 0,
      "hdr V1 Tv2{Q0F}"},
@@ -190,9 +190,9 @@ const LoadRow kRows[] = {
      "A 0 0 8 0 1 0 x=2\r\nE \r\n",
      0, "hdr V1 P1 L(A)v1{F} A(#=1) A(x=2)"},
     {"SheetRecordInASymbol", false, "V 1\r\nN 1\r\nE \r\n", 0,
-     "load error: logic error in file f.sym\nunrecognized construction at line 3\nN 1"},
+     "load error: logic error in file f.sym\nunrecognized construction at line 2\nN 1"},
     {"PinInASheet", true, "V 1\r\n" + kPinLine + "E \r\n", 0,
-     "load error: logic error in file f.1\nunrecognized construction at line 3\n" + kPinLine.substr(0, kPinLine.size() - 2)},
+     "load error: logic error in file f.1\nunrecognized construction at line 2\n" + kPinLine.substr(0, kPinLine.size() - 2)},
     {"MissingEnd", false, "V 1\r\nb 0 0 1 1\r\n", 0, "error: missing E line at the end of f.sym"},
     {"InstanceIgnoresQAndTimestamp", true,
      "V 1\r\nI 1 lib:s 1 0 0 0 1 U1\r\nX 1 1\r\nQ 1 0 0\r\n|R 1:00_1-2-15\r\nC 2 3 2 2\r\nA 0 0 8 0 1 0 p=1\r\n"
@@ -218,31 +218,31 @@ const LoadRow kRows[] = {
     // page box and I and J records are (the line number is the parser's,
     // as in every syntax error); a symbol's numbers are not sheet points.
     {"LabelBeyondTheIntRange", true, "V 1\r\nN 1\r\nS 1 2\r\nL 9000000 0 8 0 1 0 1 0 A\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 5\nwhile parsing L 9000000 0 8 0 1 0 1 0 A"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 4\nwhile parsing L 9000000 0 8 0 1 0 1 0 A"},
     {"NetAttributeBeyondTheIntRange", true, "V 1\r\nN 1\r\nS 1 2\r\nA 0 -9000000 8 0 1 0 n=1\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 5\nwhile parsing A 0 -9000000 8 0 1 0 n=1"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 4\nwhile parsing A 0 -9000000 8 0 1 0 n=1"},
     {"SheetAttributeBeyondTheIntRange", true, "V 1\r\nU 9000000 0 8 0 1 0 t=1\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing U 9000000 0 8 0 1 0 t=1"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 2\nwhile parsing U 9000000 0 8 0 1 0 t=1"},
     {"VariantBeyondTheIntRange", true,
      "V 1\r\nI 1 s 1 0 0 0 1 U1\r\nA 0 0 8 0 1 0 p=1\r\n|TVRNT 2 9000000 0 0 1\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 5\nwhile parsing |TVRNT 2 9000000 0 0 1"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 4\nwhile parsing |TVRNT 2 9000000 0 0 1"},
     {"TextBeyondTheIntRange", true, "V 1\r\nT 9000000 2 10 0 1 t\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing T 9000000 2 10 0 1 t"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 2\nwhile parsing T 9000000 2 10 0 1 t"},
     {"PolylineBeyondTheIntRange", true, "V 1\r\nl 2 0 10 9000000 10\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing l 2 0 10 9000000 10"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 2\nwhile parsing l 2 0 10 9000000 10"},
     {"ArcBeyondTheIntRange", true, "V 1\r\na 0 0 5 5 10 9000000\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing a 0 0 5 5 10 9000000"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 2\nwhile parsing a 0 0 5 5 10 9000000"},
     {"BoxBeyondTheIntRange", true, "V 1\r\nb 0 0 9000000 1\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing b 0 0 9000000 1"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 2\nwhile parsing b 0 0 9000000 1"},
     {"CircleReachingBeyondTheIntRange", true, "V 1\r\nc 8000000 0 500000\r\nE \r\n", 0,
-     "parse error: syntax error in file f.1\ncoordinate too large at line 3\nwhile parsing c 8000000 0 500000"},
+     "parse error: syntax error in file f.1\ncoordinate too large at line 2\nwhile parsing c 8000000 0 500000"},
     {"SheetPointsAtTheEdgeOfTheRange", true,
      "V 1\r\nl 2 -8454660 0 8454660 0\r\nc 8000000 0 454660\r\nN 1\r\nS 1 2\r\nL 8454660 0 8 0 1 0 1 0 A\r\n"
      "|TVRNT 2 -8454660 0 0 1\r\nE \r\n",
      0, "hdr V1 l c N1 J0 S1 L(A)v1"},
     {"SymbolPointsAreNotSheetPoints", false, "V 1\r\nl 2 0 10 9000000 10\r\nE \r\n", 0, "hdr V1 l"},
     {"StrayVariant", false, "V 1\r\n|TVRNT 1 0 0 0 1\r\nE \r\n", 0,
-     "load error: logic error in file f.sym\nunrecognized construction at line 3\n|TVRNT 1 0 0 0 1"},
+     "load error: logic error in file f.sym\nunrecognized construction at line 2\n|TVRNT 1 0 0 0 1"},
 };
 INSTANTIATE_TEST_SUITE_P(Files, Loading, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<LoadRow>& info) { return info.param.name; });
@@ -254,7 +254,7 @@ TEST(LoadErrors, WriteTheirTextAndKeepWhatWasRead) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(loader.Load(symbol), CLoadError);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "logic error in file dir/f.sym\nunrecognized construction at line 6\nV 2");
+            "logic error in file dir/f.sym\nunrecognized construction at line 5\nV 2");
   EXPECT_EQ(symbol.GetPorts().size(), 1u);
   EXPECT_EQ(symbol.GetFigures().size(), 1u);
   EXPECT_EQ(symbol.GetName(), "and2");

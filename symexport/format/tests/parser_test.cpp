@@ -52,33 +52,35 @@ const BadRow kBad[] = {
     {"LongUnknownLineIsCut", "V 1\r\n" + std::string(1000, 'h') + "\r\nE \r\n",
      "unknown line " + std::string(200, 'h') + "... (cut; the line has 1000 characters)"},
     {"LongBadRecordIsCut", "T 1 2 3 8 1 " + std::string(300, 't') + "\r\nE \r\n",
-     Syntax("wrong orientation", 2, "T 1 2 3 8 1 " + std::string(188, 't') + "... (cut; the line has 312 characters)")},
+     Syntax("wrong orientation", 1, "T 1 2 3 8 1 " + std::string(188, 't') + "... (cut; the line has 312 characters)")},
     {"ContinuationAfterNet", "N 1\r\n+ x\r\nE \r\n", "line N 1 cannot be merged"},
     {"LettersInAnInt", "A x 2 10 0 1 0 t\r\nE \r\n",
-     Syntax("cannot convert x to int in x coordinate", 2, "A x 2 10 0 1 0 t")},
-    {"ColourIndex16", "Q 16 0 0\r\nE \r\n", Syntax("wrong color value", 2, "Q 16 0 0")},
-    {"DefaultGraphAttr", "Q -1 -1 -1\r\nE \r\n", Syntax("wrong color value", 2, "Q -1 -1 -1")},
-    {"Scope2", "L 1 2 8 0 1 2 1 0 x\r\nE \r\n", Syntax("wrong scope", 2, "L 1 2 8 0 1 2 1 0 x")},
-    {"OneFieldTooMany", "V 1 2\r\nE \r\n", Syntax("unknown syntax", 2, "V 1 2")},
-    {"OneFieldTooFew", "b 1 2 3\r\nE \r\n", Syntax("missing upper right y coordinate", 2, "b 1 2 3")},
+     Syntax("cannot convert x to int in x coordinate", 1, "A x 2 10 0 1 0 t")},
+    {"ColourIndex16", "Q 16 0 0\r\nE \r\n", Syntax("wrong color value", 1, "Q 16 0 0")},
+    {"DefaultGraphAttr", "Q -1 -1 -1\r\nE \r\n", Syntax("wrong color value", 1, "Q -1 -1 -1")},
+    {"Scope2", "L 1 2 8 0 1 2 1 0 x\r\nE \r\n", Syntax("wrong scope", 1, "L 1 2 8 0 1 2 1 0 x")},
+    {"OneFieldTooMany", "V 1 2\r\nE \r\n", Syntax("unknown syntax", 1, "V 1 2")},
+    {"OneFieldTooFew", "b 1 2 3\r\nE \r\n", Syntax("missing upper right y coordinate", 1, "b 1 2 3")},
     {"TabSeparator", "b 1\t2 3 4\r\nE \r\n",
-     Syntax("cannot convert 1\t2 to int in lower left x coordinate", 2, "b 1\t2 3 4")},
+     Syntax("cannot convert 1\t2 to int in lower left x coordinate", 1, "b 1\t2 3 4")},
     {"IndentedRecord", " A 1 2 10 0 1 0 t\r\nE \r\n",
-     Syntax("cannot convert A to int in x coordinate", 2, " A 1 2 10 0 1 0 t")},
-    {"TimeWithoutColon", "|R 10-30_1-2-15\r\nE \r\n", Syntax("wrong time-date format", 2, "|R 10-30_1-2-15")},
-    {"DateWithSlashes", "|R 10:30_1/2/15\r\nE \r\n", Syntax("wrong date format", 2, "|R 10:30_1/2/15")},
+     Syntax("cannot convert A to int in x coordinate", 1, " A 1 2 10 0 1 0 t")},
+    {"TimeWithoutColon", "|R 10-30_1-2-15\r\nE \r\n", Syntax("wrong time-date format", 1, "|R 10-30_1-2-15")},
+    {"DateWithSlashes", "|R 10:30_1/2/15\r\nE \r\n", Syntax("wrong date format", 1, "|R 10:30_1/2/15")},
     {"HugeHour", "|R 99999999999:30_1-2-15\r\nE \r\n",
-     Syntax("wrong hour value", 2, "|R 99999999999:30_1-2-15")},
-    {"PolylineShortOfPoints", "l 2 1 2\r\nE \r\n", Syntax("missing x coordinate", 2, "l 2 1 2")},
-    {"PolylineExtraPoint", "l 1 1 2 3 4\r\nE \r\n", Syntax("unknown syntax", 2, "l 1 1 2 3 4")},
-    {"ContinuationFirst", "+ x\r\nE \r\n", Syntax("unrecognized line", 2, "+ x")},
+     Syntax("wrong hour value", 1, "|R 99999999999:30_1-2-15")},
+    {"PolylineShortOfPoints", "l 2 1 2\r\nE \r\n", Syntax("missing x coordinate", 1, "l 2 1 2")},
+    {"PolylineExtraPoint", "l 1 1 2 3 4\r\nE \r\n", Syntax("unknown syntax", 1, "l 1 1 2 3 4")},
+    {"ContinuationFirst", "+ x\r\nE \r\n", Syntax("unrecognized line", 1, "+ x")},
     {"IntOverflow", "V 99999999999\r\nE \r\n",
-     Syntax("cannot convert 99999999999 to int in version", 2, "V 99999999999")},
-    {"SignOnly", "V -\r\nE \r\n", Syntax("cannot convert - to int in version", 2, "V -")},
+     Syntax("cannot convert 99999999999 to int in version", 1, "V 99999999999")},
+    {"SignOnly", "V -\r\nE \r\n", Syntax("cannot convert - to int in version", 1, "V -")},
     {"BadScale", "I 1 s 1 0 0 0 x U1\r\nE \r\n",
-     Syntax("cannot convert x to float in scale factor of the instance", 2, "I 1 s 1 0 0 0 x U1")},
-    {"OrientationOutOfRange", "T 1 2 3 8 1 t\r\nE \r\n", Syntax("wrong orientation", 2, "T 1 2 3 8 1 t")},
+     Syntax("cannot convert x to float in scale factor of the instance", 1, "I 1 s 1 0 0 0 x U1")},
+    {"OrientationOutOfRange", "T 1 2 3 8 1 t\r\nE \r\n", Syntax("wrong orientation", 1, "T 1 2 3 8 1 t")},
     {"LineNumberCountsSkippedLines", "V 1\r\n\r\n|NOTE x\r\nb 1 2\r\nE \r\n",
+     Syntax("missing upper right x coordinate", 4, "b 1 2")},
+    {"LineNumberAfterAContinuation", "V 1\r\nK 1 a\r\n+ b\r\n\r\nb 1 2\r\nE \r\n",
      Syntax("missing upper right x coordinate", 5, "b 1 2")},
 };
 INSTANTIATE_TEST_SUITE_P(Files, BadInput, ::testing::ValuesIn(kBad),
@@ -144,13 +146,15 @@ TEST(GoodInput, SkippedLinesAndLineNumbers) {
   CLineParser parser(in, "f.sym");
   const CParseBuffer& buffer = parser.GetBuffer();
   EXPECT_EQ(buffer.GetLookahead(), "V 1");
-  EXPECT_EQ(buffer.GetLookaheadLineNumber(), 4);  // the reader looked one record further
+  // Each line's own number, though the reader looked one record further.
+  EXPECT_EQ(buffer.GetLookaheadLineNumber(), 1);
   parser.Parse<V_line>();
-  EXPECT_EQ(buffer.GetLineNumber(), 4);
+  EXPECT_EQ(buffer.GetLineNumber(), 1);
   EXPECT_EQ(buffer.GetLookahead(), "K 1 ab");
-  EXPECT_EQ(buffer.GetLookaheadLineNumber(), 7);
+  EXPECT_EQ(buffer.GetLookaheadLineNumber(), 4);  // where its first line stands
   parser.Parse<K_line>();
-  EXPECT_EQ(buffer.GetLineNumber(), 7);
+  EXPECT_EQ(buffer.GetLineNumber(), 4);
+  EXPECT_EQ(buffer.GetLookaheadLineNumber(), 7);
   EXPECT_EQ(buffer.GetLookahead(), "E ");
   parser.Parse<E_line>();
   EXPECT_EQ(buffer.GetLineNumber(), 7);
@@ -216,7 +220,7 @@ TEST(Errors, FileErrorsWriteTheirTextSyntaxErrorsDoNot) {
   testing::internal::CaptureStderr();
   std::string message;
   EXPECT_FALSE(parser.ParseToEnd(message));
-  const std::string expected = "syntax error in file dir/f.sym\nmissing lower left y coordinate at line 2\n"
+  const std::string expected = "syntax error in file dir/f.sym\nmissing lower left y coordinate at line 1\n"
                                "while parsing b 1";
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -236,7 +240,7 @@ TEST(Skcheck, FixturesParseAndABrokenCopyFails) {
   testkit::WriteWholeFile(folder / "broken.1", broken);
   const auto bad = testkit::RunProgram({testkit::ProgramPath("skcheck"), "broken.1"}, folder);
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_EQ(bad.out, "syntax error in file broken.1\nwrong line style at line 15\nwhile parsing Q 0 0 99\n");
+  EXPECT_EQ(bad.out, "syntax error in file broken.1\nwrong line style at line 14\nwhile parsing Q 0 0 99\n");
   std::filesystem::remove_all(folder);
 }
 

@@ -162,12 +162,12 @@ const BrokenCase kBroken[] = {
      [] { WriteWholeFile("project/sch/top.4", "V 52\r\nK 1 top\r\nI 1 and2 x 0 0 0 1 U9\r\nE\r\n"); }, false,
      [](const Project& p) {
        return "syntax error in file " + p.Native("sch/top.4") +
-              "\ncannot convert x to int in sheet number of the symbol at line 4\nwhile parsing I 1 and2 x 0 0 0 1 U9";
+              "\ncannot convert x to int in sheet number of the symbol at line 3\nwhile parsing I 1 and2 x 0 0 0 1 U9";
      },
      "diagram top: 1 2\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n"},
     {"SymbolLoadError",
      [] { WriteWholeFile("project/sym/or2.1", "V 52\r\nK 1 or2\r\nN 1\r\nE\r\n"); }, false,
-     [](const Project& p) { return "logic error in file " + p.Native("sym/or2.1") + "\nunrecognized construction at line 4\nN 1"; },
+     [](const Project& p) { return "logic error in file " + p.Native("sym/or2.1") + "\nunrecognized construction at line 3\nN 1"; },
      "diagram top: 1 2 4\nlibrary project 0: and2(1,2) or2()\nlibrary lib1 2: and2(1,2)\nlibrary mega 1: inv(1)\n"},
     {"UnopenableSheet", [] { detail::SetOpenFailureForTests(FailTop2); }, false,
      [](const Project& p) { return "Canont open schematic file " + p.Native("sch/top.2") + "\n"; },
@@ -275,7 +275,7 @@ const BrokenCase kBroken[] = {
      false,
      [](const Project& p) {
        return "syntax error in file " + p.Native("sch/top.2") +
-              "\npage box too large at line 4\nwhile parsing D -2147483648 2147483647 2147483647 -2147483648";
+              "\npage box too large at line 3\nwhile parsing D -2147483648 2147483647 2147483647 -2147483648";
      },
      "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
     // A point the editor's coordinates cannot hold would be moved to the
@@ -288,7 +288,7 @@ const BrokenCase kBroken[] = {
      false,
      [](const Project& p) {
        return "syntax error in file " + p.Native("sch/top.2") +
-              "\ncoordinate too large at line 7\nwhile parsing J 9000000 56 5";
+              "\ncoordinate too large at line 6\nwhile parsing J 9000000 56 5";
      },
      "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
     {"InstanceBeyondTheIntRange",
@@ -299,7 +299,7 @@ const BrokenCase kBroken[] = {
      false,
      [](const Project& p) {
        return "syntax error in file " + p.Native("sch/top.2") +
-              "\ncoordinate too large at line 5\nwhile parsing I 1 and2 1 100 -9000000 0 1 U1";
+              "\ncoordinate too large at line 4\nwhile parsing I 1 and2 1 100 -9000000 0 1 U1";
      },
      "diagram top: 1 4\nlibrary project 0: and2(1,2) or2(1)\nlibrary lib1 2: and2(1,2)\n"},
     // Two files of one name in two letter cases would stand for one symbol

@@ -42,12 +42,16 @@ class CUReader {
   // The last line handed out comes again from the next ReadRawLine.
   void PushBack();
   int GetLineCount() const { return lineCount_; }
+  // The number of the physical line the last line handed out stands on.
+  int GetLastLineNumber() const { return lastLineNumber_; }
   const std::string& GetLastLine() const { return lastLine_; }
   const std::string& GetFileName() const { return filePath_; }
 
  private:
   std::istream& in_;
   int lineCount_ = 0;
+  int lastLineNumber_ = 0;
+  int pushedBackLineNumber_ = 0;
   bool hasPushedBack_ = false;
   // One physical line, its '\n' dropped; false at the end of the input. A
   // NUL byte ends the input after the line it stands in (a device such as
@@ -72,7 +76,9 @@ class CLineReader {
 
   // The next logical line, continuation lines joined; false at the end of the input.
   bool ReadLine(std::string& line);
-  int GetLineCount() const;
+  // The number of the physical line the last logical line read starts on
+  // (the reader has read past it to find its continuation lines).
+  int GetLineNumber() const;
   const std::string& GetFileName() const;
 
   class Impl;
