@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   port::GuardFileWrites();  // a file-size limit or a stop fails the run's files, never half-writes them
+  port::EndWhenMemoryRunsOut("Not enough memory to write the netlist", 2);
   port::PreferLargePagesForHeap();  // the tables of a flat netlist hold millions of small records
   try {
     return RunSpiceNetlister(argc, argv);

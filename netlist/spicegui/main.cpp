@@ -12,6 +12,8 @@
 
 int main(int argc, char** argv) {
   port::GuardFileWrites();  // a file-size limit or a stop fails the run's files, never half-writes them
+  // The netlister's own words and code: the batch run is the netlister's run.
+  port::EndWhenMemoryRunsOut("Not enough memory to write the netlist", 2);
   return wirebench::RunWirebench(argc, argv, RunSpiceNetlister, [&argc, argv](wirebench::CWirebenchApp& app) {
     if (!wirebench::HasDisplay()) {
       std::fputs("wirebench: the property sheet needs a display (DISPLAY or WAYLAND_DISPLAY); for a run without "

@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "port/process.h"
+#include "port/sanitizer.h"
+#include "port/temporary_files.h"
+#include "port/textfile.h"
 #include "testkit/test_files.h"
 
 namespace {
@@ -118,7 +125,7 @@ const LimitedRun kLimitedRuns[] = {
     {"verinet", "verinet", "counter_hier", {"-kelmarPath=database", "-kelmarSnapshot=SkD"}, 1,
      "cannot write genhdl/database.v: File too large"},
     {"verinet_module_files", "verinet", "counter_hier", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-mf"}, 1,
-     "cannot write genhdl/database.v/reg4.v: File too large"},
+     "genhdl/database.v/reg4.v: File too large"},
     {"wirebench", "wirebench", "rc_flat", {"-j", "-p", "-n", "rc_tb", "project_path"}, 2,
      "Could not write data file rc_tb.cir"},
     {"obmsgcmp", "obmsgcmp", "", {(kSource / "runtime/messages/oblib.h").string(), "lib.obm"}, 3,
@@ -192,6 +199,17 @@ std::vector<std::string> ProcessesIn(const fs::path& folder) {
   return found;
 }
 
+// `argv` started in `work` and not waited for, what it says going to
+// said.txt there.
+port::SpawnResult StartIn(const fs::path& work, const std::vector<std::string>& argv) {
+  port::SpawnOptions options;
+  options.workingDirectory = work.string();
+  options.stdoutPath = (work / "said.txt").string();
+  options.stderrPath = options.stdoutPath;
+  options.wait = false;
+  return port::Spawn(argv, options);
+}
+
 class StoppedRuns : public ::testing::TestWithParam<StoppedRun> {};
 
 TEST_P(StoppedRuns, LeaveNoTemporaryFile) {
@@ -205,12 +223,7 @@ TEST_P(StoppedRuns, LeaveNoTemporaryFile) {
   ProgramEnvironment environment(work);
   std::vector<std::string> argv = {testkit::ProgramPath(run.program)};
   argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
-  port::SpawnOptions options;
-  options.workingDirectory = work.string();
-  options.stdoutPath = (work / "said.txt").string();
-  options.stderrPath = options.stdoutPath;
-  options.wait = false;
-  port::SpawnResult started = port::Spawn(argv, options);
+  port::SpawnResult started = StartIn(work, argv);
   ASSERT_TRUE(started.started) << started.error;
   // Stopped while it writes: once it holds as many temporary files as the
   // row asks for.
@@ -292,5 +305,274 @@ const LongNameRun kLongNameRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, LongBlockNames, ::testing::ValuesIn(kLongNameRuns),
                          [](const ::testing::TestParamInfo<LongNameRun>& info) { return std::string(info.param.name); });
+
+// --- What the suite did not make
+
+// Every entry below `folder` (links not followed) with what it holds: a
+// file its content, a folder "<folder>", a link "<link>".
+std::map<std::string, std::string> Everything(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) {
+      found[name] = "<link>";
+    } else if (entry.is_directory()) {
+      found[name] = "<folder>";
+    } else {
+      found[name] = testkit::ReadWholeFile(entry.path());
+    }
+  }
+  return found;
+}
+
+// The user's own entries of the shape the suite's temporary files had: a
+// file, a folder with files, a hard link, a read-only folder, numbers that
+// are no process id, a folder beside an output folder holding a module.
+void MakeUsersEntries(const fs::path& folder) {
+  testkit::WriteWholeFile(folder / ".thesis.2024.backup.tmp", "thesis");
+  testkit::WriteWholeFile(folder / ".photos.31999.backup.tmp" / "beach.jpg", "photo");
+  testkit::WriteWholeFile(folder / "notes.txt", "notes");
+  fs::create_hard_link(folder / "notes.txt", folder / ".linked.99999.abcdef.tmp");
+  testkit::WriteWholeFile(folder / ".readonly.99999.abcdef.tmp" / "kept.txt", "kept");
+  fs::permissions(folder / ".readonly.99999.abcdef.tmp", fs::perms::owner_read | fs::perms::owner_exec);
+  testkit::WriteWholeFile(folder / ".notes.txt.99999.abcdef.tmp", "draft");
+  testkit::WriteWholeFile(folder / ".y.2147483648.abcdef.tmp", "y");
+  testkit::WriteWholeFile(folder / ".mf.99999.q1w2e3.tmp" / "mine.v", "module mine; endmodule\n");
+}
+
+// What a run of the suite killed outright leaves in `folder`: a temporary
+// file and a folder it was filling.
+void LeaveKilledRunsFiles(const fs::path& folder) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    port::AtomicFile file((folder / "result.txt").string());
+    file.Write("half");
+    port::AtomicFileSet set;
+    if (set.StageFolder((folder / "modules").string()))
+      for (int i = 0; i < 3; ++i) set.Add((folder / "modules" / ("m" + std::to_string(i) + ".v")).string()).Write("x");
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+std::vector<std::string> MarkedEntries(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(port::kTemporaryMark, 0) == 0)
+      found.push_back(entry.path().filename().string());
+  return found;
+}
+
+struct SweepingRun {
+  const char* name;
+  const char* program;
+  const char* example;
+  std::vector<std::string> arguments;
+  const char* folder;  // where it writes its result (verinet: genhdl/<out>)
+};
+
+class UsersEntries : public ::testing::TestWithParam<SweepingRun> {};
+
+TEST_P(UsersEntries, SurviveARunInTheirFolderWhileAKilledRunsFilesGo) {
+  const SweepingRun& run = GetParam();
+  const fs::path work = PrepareWork(testkit::FreshTestFolder("writers"), run.example);
+  ProgramEnvironment environment(work);
+  const fs::path folder = work / run.folder;
+  MakeUsersEntries(folder);
+  const std::map<std::string, std::string> before = Everything(work);
+  LeaveKilledRunsFiles(folder);
+  ASSERT_EQ(MarkedEntries(folder).size(), 2u);
+  std::vector<std::string> argv = {testkit::ProgramPath(run.program)};
+  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+  const testkit::ProgramRun result = testkit::RunProgram(argv, work);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  const std::map<std::string, std::string> after = Everything(work);
+  for (const auto& [name, held] : before) {
+    const auto found = after.find(name);
+    ASSERT_NE(found, after.end()) << name << " was removed";
+    EXPECT_EQ(found->second, held) << name;
+  }
+  EXPECT_EQ(MarkedEntries(folder), std::vector<std::string>{});
+  fs::permissions(folder / ".readonly.99999.abcdef.tmp", fs::perms::owner_all);
+}
+
+const SweepingRun kSweepingRuns[] = {
+    {"obmsgcmp", "obmsgcmp", "", {(kSource / "runtime/messages/oblib.h").string(), "lib.obm"}, ""},
+    {"verinet_module_files", "verinet", "counter_hier",
+     {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-mf", "-out=mf"}, "genhdl"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, UsersEntries, ::testing::ValuesIn(kSweepingRuns),
+                         [](const ::testing::TestParamInfo<SweepingRun>& info) { return std::string(info.param.name); });
+
+// --- A failed run into an existing folder
+
+// A chain of `levels` blocks whose top block also holds `wide` buffers: the
+// top's file is large, the others small, so a limit on the size of a file
+// fails one file of the set and lets the others be written.
+std::string WideChain(int levels, int wide) {
+  std::string json = VhdlChain(levels);
+  std::string buffers;
+  for (int i = 0; i < wide; ++i)
+    buffers += ", {\"label\": \"W" + std::to_string(i) +
+               "\", \"name\": \"buf.1\", \"attributes\": {\"Simulation Model\": \"VHDL\"}, \"pins\": "
+               "[{\"name\": \"A\", \"type\": \"input\", \"net\": \"A\"}, {\"name\": \"Y\", \"type\": \"output\", "
+               "\"net\": \"B\"}]}";
+  const std::string firstEnd = "\"net\": \"B\"}]}";  // the end of the top block's first buffer
+  json.insert(json.find(firstEnd) + firstEnd.size(), buffers);
+  return json;
+}
+
+struct FailedSetRun {
+  const char* name;
+  const char* program;
+  std::vector<std::string> arguments;
+  const char* output;  // the folder of the run's files
+  // How the second run fails: under a file-size limit, or on a small file
+  // system mounted at the output folder.
+  bool smallDisk;
+};
+
+class FailedSet : public ::testing::TestWithParam<FailedSetRun> {};
+
+TEST_P(FailedSet, LeavesEveryOldFileAsItWasAndNothingNew) {
+  const FailedSetRun& run = GetParam();
+  const fs::path work = PrepareWork(testkit::FreshTestFolder("writers"), "");
+  fs::create_directories(work / "database");
+  ProgramEnvironment environment(work);
+  testkit::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+  std::vector<std::string> argv = {testkit::ProgramPath(run.program)};
+  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+  // The first run writes a small design: the old files.
+  testkit::WriteWholeFile(work / "database/design.json", WideChain(3, 0));
+  const testkit::ProgramRun first = testkit::RunProgram(argv, work);
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const fs::path output = work / run.output;
+  bool mounted = false;
+  if (run.smallDisk) {
+    // The output folder becomes a small file system holding the old files.
+    // Only root mounts: others meet the file-size limit instead.
+    const fs::path old = work / "old";
+    fs::rename(output, old);
+    fs::create_directory(output);
+    mounted = ::mount("tmpfs", output.c_str(), "tmpfs", 0, "size=256k") == 0;
+    fs::copy(old, output, fs::copy_options::recursive);
+    fs::remove_all(old);
+  }
+  const std::map<std::string, std::string> before = Everything(output);
+  // The second one a larger design, with more blocks and a large top file
+  // that does not fit.
+  testkit::WriteWholeFile(work / "database/design.json", WideChain(400, 2000));
+  std::vector<std::string> limited = {"/bin/sh", "-c", mounted ? "exec \"$0\" \"$@\"" : "ulimit -f 64 && exec \"$0\" \"$@\""};
+  limited.insert(limited.end(), argv.begin(), argv.end());
+  const testkit::ProgramRun second = testkit::RunProgram(limited, work);
+  const std::map<std::string, std::string> after = Everything(output);
+  if (mounted) ::umount(output.c_str());
+  EXPECT_EQ(second.exitCode, 1) << second.out << second.err;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Temporaries(work), std::vector<std::string>{});
+}
+
+const FailedSetRun kFailedSetRuns[] = {
+    {"netlister_file_size", "netlister", {"c0"}, "genhdl/c0", false},
+    {"netlister_small_disk", "netlister", {"c0"}, "genhdl/c0", true},
+    {"verinet_module_files_file_size", "verinet", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-mf", "-out=mf"}, "genhdl/mf", false},
+    {"verinet_module_files_small_disk", "verinet", {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-mf", "-out=mf"}, "genhdl/mf", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, FailedSet, ::testing::ValuesIn(kFailedSetRuns),
+                         [](const ::testing::TestParamInfo<FailedSetRun>& info) { return std::string(info.param.name); });
+
+// --- A stop before the started program is known
+
+// The netlister's SPICE run stopped at many moments of its first 100 ms:
+// simwire, started or about to be, is stopped with it, so the netlist is
+// the old one or the whole new one (the same, as the run is repeated),
+// never one a simwire left running alone wrote without the header's lines.
+TEST(StoppedSpiceRun, LeavesTheOldNetlistOrTheWholeNewOne) {
+  const fs::path work = PrepareWork(testkit::FreshTestFolder("writers"), "");
+  fs::copy_file(kSource / "netlist/spice/data/wirebench.cfg", work / "wirebench.cfg");
+  fs::create_directories(work / "database");
+  testkit::WriteWholeFile(work / "database/design.json", SpiceChain(300));
+  testkit::WriteWholeFile(work / "sknetlister.ini", "[SpiceHeader]\n.temp 27\n");
+  ProgramEnvironment environment(work);
+  testkit::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+  const std::vector<std::string> argv = {testkit::ProgramPath("netlister"), "-spice", "top"};
+  const testkit::ProgramRun first = testkit::RunProgram(argv, work);
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const fs::path netlist = work / "genhdl/top/top.cir";
+  const std::string old = testkit::ReadWholeFile(netlist);
+  ASSERT_NE(old.find("\n.temp 27\n"), std::string::npos) << old;
+  const fs::path here = fs::canonical(work);
+  for (int at = 0; at <= 100; at += 2) {
+    port::SpawnResult started = StartIn(work, argv);
+    ASSERT_TRUE(started.started) << started.error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(at));
+    ::kill(started.pid, SIGTERM);
+    port::WaitForExit(started);
+    // A simwire left running would write its netlist a little later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ProcessesIn(here).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ProcessesIn(here), std::vector<std::string>{}) << "stopped after " << at << " ms";
+    EXPECT_EQ(testkit::ReadWholeFile(netlist), old) << "stopped after " << at << " ms";
+    EXPECT_EQ(Temporaries(work), std::vector<std::string>{}) << "stopped after " << at << " ms";
+  }
+}
+
+// --- Memory that runs out
+//
+// No program built with the address sanitizer starts under an address-space
+// limit (its shadow memory alone is terabytes of address space): these rows
+// are built where the programs are not sanitized.
+#ifndef PORT_SANITIZED
+
+// Each writing program under an address-space limit its design does not
+// fit: it ends with its "not enough memory" failure and its failure code,
+// never an abort, and leaves no temporary file (nor a folder it was
+// filling).
+struct MemoryRun {
+  const char* name;
+  const char* program;
+  std::string (*design)(int levels);
+  std::vector<std::string> arguments;
+  const char* kilobytes;  // the limit (ulimit -v)
+  int exitCode;
+};
+
+class MemoryLimit : public ::testing::TestWithParam<MemoryRun> {};
+
+TEST_P(MemoryLimit, EndsWithTheProgramsFailureAndNoTemporary) {
+  const MemoryRun& run = GetParam();
+  const fs::path work = PrepareWork(testkit::FreshTestFolder("writers"), "");
+  fs::copy_file(kSource / "netlist/spice/data/wirebench.cfg", work / "wirebench.cfg");
+  fs::create_directories(work / "database");
+  testkit::WriteWholeFile(work / "database/design.json", run.design(10000));
+  ProgramEnvironment environment(work);
+  std::vector<std::string> argv = {"/bin/sh", "-c", std::string("ulimit -v ") + run.kilobytes + " && exec \"$0\" \"$@\"",
+                                   testkit::ProgramPath(run.program)};
+  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+  const testkit::ProgramRun result = testkit::RunProgram(argv, work);
+  const std::string said = result.out + result.err;
+  EXPECT_EQ(result.exitCode, run.exitCode) << said;
+  EXPECT_NE(said.find("ot enough memory"), std::string::npos) << said;  // "Not" or "not"
+  EXPECT_EQ(said.find("terminate called"), std::string::npos) << said;
+  EXPECT_EQ(said.find("ot enough memory"), said.rfind("ot enough memory")) << said;  // said once
+  EXPECT_EQ(FilesBeingMade(work), 0u) << said;
+}
+
+const MemoryRun kMemoryRuns[] = {
+    {"netlister", "netlister", VhdlChain, {"c0"}, "60000", 1},
+    {"netlister_one_file", "netlister", VhdlChain, {"-onefile", "c0"}, "60000", 1},
+    {"verinet_module_files", "verinet", VhdlChain, {"-kelmarPath=database", "-kelmarSnapshot=SkD", "-mf"}, "150000", 1},
+    {"verinet", "verinet", VhdlChain, {"-kelmarPath=database", "-kelmarSnapshot=SkD"}, "80000", 1},
+    {"simwire", "simwire", SpiceChain, {"-h", "-kwirebench.cfg", "top"}, "80000", 2},
+    {"wirebench", "wirebench", SpiceChain, {"-j", "-h", "-kwirebench.cfg", "top", "project_path"}, "150000", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, MemoryLimit, ::testing::ValuesIn(kMemoryRuns),
+                         [](const ::testing::TestParamInfo<MemoryRun>& info) { return std::string(info.param.name); });
+#endif  // PORT_SANITIZED
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ob/obmem.h"
 #include "ob/obpath.h"
 #include "ob/oburl.h"
+#include "port/temporary_files.h"
 
 namespace {
 
@@ -532,18 +533,18 @@ int obTempName(char* dir) {
   std::string d = full;
   if (!IsDir(d)) return OB_NOT_FOUND;
   if (d.empty() || d.back() != '/') d += '/';
-  d += "obXXXXXX";
-  if (d.size() >= OB_MAX_PATH) return OB_BAD_PATH;
-  std::string buf = d;
-  // mkstemp names and creates the file in one step.
-  int fd = mkstemp(buf.data());
+  // Named and made (exclusively) as every temporary file of the suite is,
+  // so that one a killed run left is swept by a later run.
+  if (d.size() + port::TemporaryFileName("ob", static_cast<long>(::getpid())).size() >= OB_MAX_PATH) return OB_BAD_PATH;
+  int fd = -1;
+  port::TemporaryName made = port::TemporaryName::Create(d + "ob", fd);
   if (fd < 0) {
     if (errno == EEXIST) return OB_NOT_FOUND;
     return errno == EACCES || errno == EPERM ? OB_NO_ACCESS : OB_EXISTS;
   }
   close(fd);
-  std::memcpy(dir, buf.c_str(), buf.size() + 1);
-  return OB_FOUND;
+  std::memcpy(dir, made.Path().c_str(), made.Path().size() + 1);
+  return OB_FOUND;  // the caller's file from now on: no longer listed
 }
 
 void obFileNameSetShortMode(int on) { shortNameMode = on ? 1 : 0; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ob/obdufsb.h"
@@ -294,6 +295,24 @@ TEST_F(ProgramTest, AFailedRunLeavesTheOldCatalogueWhole) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) files += entry.path().extension() != ".h" ? 1 : 0;
   EXPECT_EQ(files, 2);  // a.obm and out.txt
+}
+
+// A source that never ends (a zero device, a stream of NUL bytes) ends the
+// run at once with the reason, before anything grows; a FIFO is read as the
+// file the user named. The old catalogue stays.
+TEST_F(ProgramTest, AnEndlessSourceEndsAtOnceWithAMessage) {
+  Write(Path("good.h"), "#define A 1 /* \"[E]a\" */\n");
+  ASSERT_EQ(RunProgram({"-q", Path("good.h"), Path("a.obm")}), 0);
+  const std::string old = testkit::ReadWholeFile(Path("a.obm"));
+  EXPECT_EQ(RunProgram({"/dev/zero", Path("a.obm")}), 2);
+  const std::string said = testkit::ReadWholeFile(Path("out.txt"));
+  EXPECT_NE(said.find("can't read `/dev/zero': not a text file (a NUL byte)"), std::string::npos) << said;
+  EXPECT_EQ(testkit::ReadWholeFile(Path("a.obm")), old);
+  ASSERT_EQ(::mkfifo(Path("fifo.h").c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(Path("fifo.h")) << "#define B 2 /* \"[E]b\" */\n"; });
+  EXPECT_EQ(RunProgram({"-q", Path("fifo.h"), Path("b.obm")}), 0);
+  writer.join();
+  EXPECT_TRUE(fs::exists(Path("b.obm")));
 }
 
 // What stands at the catalogue path decides: a device node, a FIFO, a link

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files_fixture.h"
+#include "port/temporary_files.h"
 #include "ob/obconsole.h"
 #include "ob/oberr.h"
 #include "ob/obpath.h"
@@ -208,8 +209,8 @@ TEST_F(FileUtilTest, TempNamesAreNewFiles) {
     char dir[OB_PATH_BUF] = ".";
     ASSERT_EQ(obTempName(dir), OB_FOUND);
     std::string n = dir;
-    EXPECT_EQ(n.rfind(root_ + "/ob", 0), 0u) << n;
-    EXPECT_EQ(n.size(), root_.size() + 9);
+    // Named as every temporary file of the suite is.
+    EXPECT_EQ(n.rfind(root_ + "/" + port::kTemporaryMark + "ob.", 0), 0u) << n;
     struct stat st;
     ASSERT_EQ(stat(n.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));

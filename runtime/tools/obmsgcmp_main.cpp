@@ -25,6 +25,7 @@
 #include "ob/oburl.h"
 #include "port/command_line.h"
 #include "port/fatal_guard.h"
+#include "port/named_file.h"
 #include "port/path.h"
 #include "port/textfile.h"
 
@@ -85,6 +86,7 @@ int Report(int code, int line, int number, const char* text, void* user) {
 
 int main(int argc, char** argv) {
   port::GuardFileWrites();
+  port::EndWhenMemoryRunsOut("obmsgcmp: not enough memory", -OB_MSGC_NO_FILE);
   if (const std::optional<int> answered =
           port::AnswerStandardRequest(argc, argv, "obmsgcmp", [] { std::fputs(kUsage, stdout); }))
     return *answered;
@@ -120,10 +122,29 @@ int main(int argc, char** argv) {
   std::string targetPath = port::ToSlashes(positional[1]);
   options.source = sourcePath.c_str();
 
-  std::FILE* source = URL_Fopen(sourcePath.c_str(), "r");
-  if (source == nullptr) {
-    std::fprintf(stderr, "obmsgcmp: can't open `%s': %s\n", sourcePath.c_str(), std::strerror(errno));
-    return -OB_MSGC_NO_FILE;
+  // A local source is a file the user names: read whole, whatever its type
+  // (a FIFO, a "<(...)"), but through the capped reader, so that a zero
+  // device or an endless stream ends at once with a message.
+  std::string text;
+  std::FILE* source = nullptr;
+  if (obUrlSchemeOfName(sourcePath.c_str()) >= 0) {
+    source = URL_Fopen(sourcePath.c_str(), "r");
+    if (source == nullptr) {
+      std::fprintf(stderr, "obmsgcmp: can't open `%s': %s\n", sourcePath.c_str(), std::strerror(errno));
+      return -OB_MSGC_NO_FILE;
+    }
+  } else {
+    port::NamedFileText read = port::ReadNamedFile(sourcePath);
+    if (!read.Ok()) {
+      std::fprintf(stderr, "obmsgcmp: can't read `%s': %s\n", sourcePath.c_str(), read.reason.c_str());
+      return -OB_MSGC_NO_FILE;
+    }
+    text = std::move(read.text);
+    source = text.empty() ? std::fopen("/dev/null", "r") : ::fmemopen(text.data(), text.size(), "r");
+    if (source == nullptr) {
+      std::fprintf(stderr, "obmsgcmp: can't read `%s': %s\n", sourcePath.c_str(), std::strerror(errno));
+      return -OB_MSGC_NO_FILE;
+    }
   }
 
   // The catalogue goes to a temporary file beside the target

@@ -11,6 +11,7 @@
 
 #include "cpp/files.h"
 #include "cpp/strings.h"
+#include "port/temporary_files.h"
 
 extern char** environ;
 
@@ -187,11 +188,13 @@ std::string GetTempDir() {
 std::string GetTempFileName() {
   const std::string dir = GetTempDir();
   if (dir.empty()) return dir;
-  std::string name = (Path(dir) / "XXXXXX").string();
-  const int fd = ::mkstemp(name.data());
+  // Named and made (exclusively) as every temporary file of the suite is,
+  // so that one a killed run left is swept by a later run there.
+  int fd = -1;
+  const port::TemporaryName made = port::TemporaryName::Create((Path(dir) / "temp").string(), fd);
   if (fd < 0) return std::string();
   ::close(fd);
-  return name;
+  return made.Path();  // the caller's file from now on: no longer listed
 }
 
 }  // namespace cpp

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   port::GuardFileWrites();  // a file-size limit or a stop fails the run's files, never half-writes them
+  port::EndWhenMemoryRunsOut("verinet: ERROR: not enough memory", verinet::kExitFailed);
   port::PreferLargePagesForHeap();  // the model of a large design is millions of small records
   std::unique_ptr<CNetlisterApp> app;
   CreateNetlisterApp(app);

@@ -100,7 +100,7 @@ class NetlisterRun {
   Kelmar::ContainerT<Kelmar::ISnapshot> snapshot_;
   Kelmar::ContainerT<Kelmar::IBlock> designBlock_;
   VHDLgen gen_;
-  SpiceSideFiles sideFiles_;  // removes the run's header file when the run ends
+  SpiceSideFiles sideFiles_;  // holds the header simwire reads
 };
 
 int NetlisterRun::Run() {
@@ -227,14 +227,15 @@ int NetlisterRun::WriteDesign() {
     PrintMessage(kMsgGlobalNetsFailed);
     return kExitFailed;
   }
-  // The output folder comes first: the net-UID map is written into it.
+  // The output folder comes first: the net-UID map is written into it, one
+  // file of the run's set.
   gen_.MakeOutputFolder(options_.designName, false);
   bool written = gen_.WriteNetUidMap(options_.designName, currentDirectory_);
   ReadContextClauses(gen_, ini_, options_.amsVersion);
   const std::string designFile = options_.designName + ".vhd";
   if (!gen_.OpenVhdlFile(designFile, true)) {  // reported with its reason
     PrintMessage(kMsgNetlistFailed);
-    gen_.CloseOutputs();
+    gen_.CloseOutputs(false);
     return kExitFailed;
   }
   // In one file the package comes first: the units after it use it.
@@ -250,7 +251,7 @@ int NetlisterRun::WriteDesign() {
     written = false;
   }
   if (!gen_.oneFile) gen_.WriteGlobalSignalsPackage();
-  written = gen_.CloseOutputs() && written;
+  written = gen_.CloseOutputs(written) && written;
   PrintMessage(written ? kMsgNetlistSucceeded : kMsgNetlistFailed);
   return written ? kExitDone : kExitFailed;
 }

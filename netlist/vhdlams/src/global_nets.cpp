@@ -157,15 +157,17 @@ void InternalIdTable::Write(std::ostream& stream) {
 std::string VHDLgen::NetInternalId(const Net& net) const { return modelmap::NetInternalId(net, uids_); }
 
 bool VHDLgen::WriteNetUidMap(const std::string& name, const std::string& currentDirectory) {
-  port::AtomicFile file(currentDirectory + "/genhdl/" + port::SafeFileName(name) + "/vhdlNetUidMap");
-  if (!file.IsOpen()) {
-    PrintMessage(kMsgCannotOpenFile, {file.Target() + ": " + file.Error()});
+  auto file = std::make_unique<port::AtomicFile>(currentDirectory + "/genhdl/" + port::SafeFileName(name) +
+                                                 "/vhdlNetUidMap");
+  if (!file->IsOpen()) {
+    PrintMessage(kMsgCannotOpenFile, {file->Target() + ": " + file->Error()});
     return false;
   }
-  std::ostream& stream = file.Out();
+  std::ostream& stream = file->Out();
   componentIdMap.Write(stream);
   netIdMap.Write(stream);
-  return CommitOrReport(file);
+  // Put in place with the block files, or not at all.
+  return files_.FinishSideFile(file);
 }
 
 }  // namespace vhdlams

@@ -132,12 +132,20 @@ std::ostream& OutputFiles::Out(OutputStream stream) {
   return slot.openFailed ? DroppedText() : std::cout;
 }
 
-bool OutputFiles::FinishAll() {
+bool OutputFiles::FinishAll(bool keep) {
   Finish(vhdl_.file);
   Finish(configuration_.file);
   for (auto& [path, file] : kept_) Finish(file);
   kept_.clear();
-  if (!finished_->Commit()) Report(finished_->FailedTarget(), finished_->Error());
+  // The files of a run are one set: a run that failed anywhere (a file not
+  // written, a design it could not netlist) puts none of them in place, so
+  // that the old files stay together as they were.
+  if (failed_ || !keep) {
+    finished_->Discard();
+    failed_ = true;
+  } else if (!finished_->Commit()) {
+    Report(finished_->FailedTarget(), finished_->Error());
+  }
   finished_ = std::make_unique<port::AtomicFileSet>();
   return !failed_;
 }

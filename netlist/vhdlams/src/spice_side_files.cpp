@@ -4,9 +4,12 @@
 #include <ob/obdefs.h>
 #include <ob/obpath.h>
 #include <ob/obwdir.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include "port/named_file.h"
 #include "port/path.h"
 #include "port/process.h"
+#include "port/temporary_files.h"
 #include "port/text.h"
 #include "port/textfile.h"
 #include "profile/Profile.h"
@@ -117,20 +121,28 @@ SpiceSideFiles WriteSpiceSideFiles(std::string_view designName, bool baseMode, c
       !text.empty() || ini.HasSection("MonteCarlo") || ini.HasSection("MonteCarloBase") || hasSources;
   if (!result.headerForSimwire) return result;
 
-  // The header file is the temporary file of a replacement of
-  // "<design>.tempfile" that is never committed: created exclusively under a
-  // name of its own, and removed with it.
+  // The header is a temporary file of its own, named as every temporary
+  // file is (no name of the folder is looked at), read back through a
+  // descriptor; its name goes as soon as that is open.
   const std::string name = port::SafeFileName(std::string(designName) + ".tempfile");
-  auto header = std::make_unique<port::AtomicFile>(name);
-  if (header->IsOpen()) {
-    header->Write(text);
-    if (header->Close()) {
-      result.header = std::move(header);
-      return result;
-    }
+  std::string why;
+  int fd = -1;
+  port::TemporaryName header = port::TemporaryName::Create(name, fd);
+  if (fd < 0) why = std::strerror(errno);
+  for (std::size_t done = 0; fd >= 0 && why.empty() && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) why = std::strerror(n < 0 ? errno : ENOSPC);
+    done += n > 0 ? static_cast<std::size_t>(n) : 0;
   }
-  PrintText(FormatText("Error: Unable to open temp file %s: %s.  Spice libraries cannot be imported.\n",
-                       {name, header->Error()}));
+  if (fd >= 0 && ::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  if (why.empty()) {
+    result.header = port::UniqueFd(::open(header.Path().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!result.header.IsOpen()) why = std::strerror(errno);
+  }
+  header.Remove();  // read through the descriptor from now on
+  if (result.header.IsOpen()) return result;
+  PrintText(FormatText("Error: Unable to open temp file %s: %s.  Spice libraries cannot be imported.\n", {name, why}));
   result.headerForSimwire = false;
   result.headerFailed = true;
   return result;
@@ -232,7 +244,10 @@ int RunSimwire(const NetlisterOptions& options, const SpiceSideFiles& sideFiles)
   const std::vector<std::string> words = SimwireArguments(options, SimwireProgram(), configFile, sideFiles);
   PrintMessage(kMsgGeneratingSpice, {CommandLineText(words)});
   std::fflush(stdout);
-  const port::SpawnResult result = port::Spawn(words);
+  port::SpawnOptions spawn;
+  if (sideFiles.header.IsOpen())
+    spawn.descriptors.emplace_back(sideFiles.header.Get(), SpiceSideFiles::kHeaderDescriptor);
+  const port::SpawnResult result = port::Spawn(words, spawn);
   if (result.started && result.signal == 0 && result.exitCode == 2) {
     PrintMessage(kMsgSpiceFailed);
     return kExitFailed;

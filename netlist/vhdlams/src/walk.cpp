@@ -211,8 +211,8 @@ bool VHDLgen::OpenConfigurationFile(const std::string& fileName) {
   return opened;
 }
 
-bool VHDLgen::CloseOutputs() {
-  const bool written = files_.FinishAll();
+bool VHDLgen::CloseOutputs(bool keep) {
+  const bool written = files_.FinishAll(keep);
   out = &std::cout;
   cfgOut = &std::cout;
   return written;

@@ -214,6 +214,7 @@ TEST_F(NetlisterRun, BlocksNamedLikeTheConfigurationOrThePackageKeepTheirFiles) 
 
 // The block's text goes nowhere (before, it went to standard output, where
 // it passed for output of the program); the failure is told with its reason.
+// The files of the run are one set: the others are not put in place either.
 TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
   // A 252-character name with ".vhd" is longer than a file name may be.
   const std::string longName(252, 'b');
@@ -226,7 +227,7 @@ TEST_F(NetlisterRun, ABlockFileThatCannotBeCreatedFailsTheRun) {
                          "Warning: net A has no type information specified\n"
                          "Warning: net N has no type information specified\nVHDL-AMS netlisting failed.\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(fs::exists(folder / "genhdl" / "top" / "fine.vhd"));
+  EXPECT_EQ(Files(folder / "genhdl" / "top"), std::vector<std::string>{});
 }
 
 TEST_F(NetlisterRun, AnOutputFolderThatIsAFileFailsEveryFile) {

@@ -22,6 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The text of the run's header, read through its descriptor.
+std::string HeaderText(const SpiceSideFiles& files) {
+  return files.header.IsOpen() ? testkit::ReadWholeFile("/proc/self/fd/" + std::to_string(files.header.Get())) : "";
+}
+
 struct TempFileCase {
   const char* name;
   const char* ini;
@@ -61,63 +66,75 @@ TEST_P(TempFile, WrittenFromTheIniSections) {
   EXPECT_EQ(files->headerForSimwire, row.headerForSimwire);
   EXPECT_FALSE(files->headerFailed);
   EXPECT_EQ(libraries, row.libraries);
-  // Without anything to hand over no header file is made.
+  // Without anything to hand over no header is made. simwire reads it
+  // from its descriptor 3, under a name that is the same in every run.
   const std::string header = files->HeaderFile();
-  EXPECT_EQ(header.empty(), !row.headerForSimwire) << header;
-  const std::string text = header.empty() ? "" : testkit::ReadWholeFile(header);
-  testkit::ExpectMatchesGolden(text, fs::path(SKEDRA_TEST_DATA) / "spice" / (std::string(row.name) + ".tempfile"));
-  // The run's own file, under a name of its own; it goes with the run.
-  EXPECT_FALSE(fs::exists("top.tempfile"));
-  if (!header.empty()) {
-    EXPECT_EQ(fs::path(header).filename().string().rfind(".top.tempfile.", 0), 0u) << header;
-  }
+  EXPECT_EQ(header, row.headerForSimwire ? "/dev/fd/3" : "");
+  testkit::ExpectMatchesGolden(HeaderText(*files),
+                               fs::path(SKEDRA_TEST_DATA) / "spice" / (std::string(row.name) + ".tempfile"));
+  // The run's own file has no name in the folder: nothing stays behind.
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib1.spi", "models"}));
   files.reset();
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib1.spi", "models"}));
 }
 
 class HeaderFile : public testkit::InWorkFolder {};
 
-// Two runs of one design at once each get a header file of their own.
+// Two runs of one design at once each get a header of their own.
 TEST_F(HeaderFile, RunsOfOneDesignShareNoHeaderFile) {
   std::vector<std::string> libraries;
   const auto ini = profile::IniFile::FromText("[SpiceLibs]\nfirst.lib\n");
   const SpiceSideFiles first = WriteSpiceSideFiles("top", false, ini, "", libraries);
   const SpiceSideFiles second =
       WriteSpiceSideFiles("top", false, profile::IniFile::FromText("[SpiceLibs]\nsecond.lib\n"), "", libraries);
-  ASSERT_NE(first.HeaderFile(), second.HeaderFile());
-  EXPECT_NE(testkit::ReadWholeFile(first.HeaderFile()).find(".lib first.lib\n"), std::string::npos);
-  EXPECT_NE(testkit::ReadWholeFile(second.HeaderFile()).find(".lib second.lib\n"), std::string::npos);
+  EXPECT_NE(HeaderText(first).find(".lib first.lib\n"), std::string::npos);
+  EXPECT_NE(HeaderText(second).find(".lib second.lib\n"), std::string::npos);
 }
 
-// What stands at "<design>.tempfile" is never written, read nor removed. A
-// header that cannot be written is reported and not handed over.
+// What stands at "<design>.tempfile" is never looked at: a read-only file,
+// a FIFO or a folder there neither stops the run nor is changed. A header
+// that cannot be written (the folder is not writable) is reported and not
+// handed over.
 TEST_F(HeaderFile, WhatStandsAtTheNameStaysAsItIs) {
   const auto ini = profile::IniFile::FromText("[SpiceHeader]\n.temp 27\n");
   std::vector<std::string> libraries;
-
+  const auto check = [&](const char* what) {
+    ::testing::internal::CaptureStderr();
+    const SpiceSideFiles files = WriteSpiceSideFiles("top", false, ini, "", libraries);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << what;
+    EXPECT_FALSE(files.headerFailed) << what;
+    EXPECT_EQ(HeaderText(files), "*Models for Voltra<->VHDL-AMS data conversion \n.temp 27\n") << what;
+  };
   testkit::WriteWholeFile("top.tempfile", "* stale\n");
   fs::permissions("top.tempfile", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  ::testing::internal::CaptureStderr();
-  SpiceSideFiles files = WriteSpiceSideFiles("top", false, ini, "", libraries);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Error: Unable to open temp file top.tempfile: read-only file.  Spice libraries cannot be imported.\n");
-  EXPECT_TRUE(files.headerFailed);
-  EXPECT_FALSE(files.headerForSimwire);
-  EXPECT_EQ(files.HeaderFile(), "");
+  check("read-only file");
   EXPECT_EQ(testkit::ReadWholeFile("top.tempfile"), "* stale\n");
   fs::remove("top.tempfile");
-
   ASSERT_EQ(::mkfifo("top.tempfile", 0600), 0);
-  ::testing::internal::CaptureStderr();
-  files = WriteSpiceSideFiles("top", false, ini, "", libraries);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("top.tempfile: not a regular file."), std::string::npos);
-  EXPECT_TRUE(files.headerFailed);
+  check("FIFO");
   EXPECT_TRUE(fs::is_fifo("top.tempfile"));
-  // Without anything to hand over nothing is made, and nothing fails.
-  files = WriteSpiceSideFiles("top", false, profile::IniFile::FromText("[Other]\nx=1\n"), "", libraries);
-  EXPECT_FALSE(files.headerFailed);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"top.tempfile"});
+  fs::remove("top.tempfile");
+
+  if (::geteuid() != 0) {  // root writes into any folder
+    fs::create_directories("locked");
+    fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path before = fs::current_path();
+    fs::current_path("locked");
+    ::testing::internal::CaptureStderr();
+    const SpiceSideFiles files = WriteSpiceSideFiles("top", false, ini, "", libraries);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error: Unable to open temp file top.tempfile: Permission denied.  Spice libraries cannot be imported.\n");
+    EXPECT_TRUE(files.headerFailed);
+    EXPECT_FALSE(files.headerForSimwire);
+    EXPECT_EQ(files.HeaderFile(), "");
+    fs::current_path(before);
+    fs::permissions("locked", fs::perms::owner_all);
+  }
+  // Without anything to hand over nothing is made, and nothing fails.
+  const SpiceSideFiles none = WriteSpiceSideFiles("top", false, profile::IniFile::FromText("[Other]\nx=1\n"), "", libraries);
+  EXPECT_FALSE(none.headerFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, TempFile, ::testing::ValuesIn(kTempFileCases),
@@ -147,7 +164,7 @@ TEST_F(HeaderFile, ALibraryThatIsNoRegularFileIsReported) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Warning: the library file fifo.lib cannot be read (not a regular file); none of its sections is "
             "listed.\n");
-  const std::string header = testkit::ReadWholeFile(files.HeaderFile());
+  const std::string header = HeaderText(files);
   EXPECT_EQ(header.find("fifo.lib"), std::string::npos) << header;
   EXPECT_NE(header.find(".lib \"good.lib\" tt\n"), std::string::npos) << header;
   EXPECT_EQ(libraries, (std::vector<std::string>{"fifo.lib", "good.lib"}));
@@ -266,19 +283,11 @@ class SimwireStart : public testkit::InWorkFolder {
     printed = ::testing::internal::GetCapturedStderr();
     return code;
   }
-  // The arguments, the header file's name given as "-g<header>" (it is the
-  // run's own, under a name made from "<design>.tempfile"); `header` gets it.
-  std::vector<std::string> Arguments(std::string* header = nullptr) const {
+  // The arguments, one a word.
+  std::vector<std::string> Arguments() const {
     std::vector<std::string> words;
     std::ifstream in(bin / "simwire.args");
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("-g", 0) == 0) {
-        EXPECT_EQ(line.rfind("-g.top.tempfile.", 0), 0u) << line;
-        if (header) *header = line.substr(2);
-        line = "-g<header>";
-      }
-      words.push_back(line);
-    }
+    for (std::string line; std::getline(in, line);) words.push_back(line);
     return words;
   }
   // The entries of the project folder.
@@ -302,11 +311,11 @@ TEST_F(SimwireStart, ArgumentVectorOfTheSwitches) {
   testkit::WriteWholeFile("wirebench.cfg", "");
   EXPECT_EQ(Run({"-spice", "-levels", "1,2", "-path", "C:\\p", "top"}, "0"), kExitDone);
   const std::string config = (fs::current_path() / "wirebench.cfg").string();
-  std::string header;
-  EXPECT_EQ(Arguments(&header), (std::vector<std::string>{"-_", "-h", "-L1,2", "-k" + config, "-g<header>", "top",
-                                                          "-jC:\\p"}));
+  // The header comes on descriptor 3: the same words in every run.
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"-_", "-h", "-L1,2", "-k" + config, "-g/dev/fd/3", "top",
+                                                   "-jC:\\p"}));
   EXPECT_EQ(printed, "Generating Spice with command " + (bin / "simwire").string() + " -_ -h -L1,2 -k" + config +
-                         " -g" + header + " top '-jC:\\p'\n");
+                         " -g/dev/fd/3 top '-jC:\\p'\n");
   EXPECT_NE(testkit::ReadWholeFile(bin / "simwire.header").find("\n.lib lib1.spi\n"), std::string::npos);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"sknetlister.ini", "wirebench.cfg"}));
 
@@ -335,22 +344,25 @@ TEST_F(SimwireStart, EveryEndButZeroFailsTheRun) {
 }
 
 // A header that cannot be written fails the run before simwire starts: its
-// netlist would lack the header's lines. What stands at the name stays.
+// netlist would lack the header's lines. What stands at "<design>.tempfile"
+// is never looked at.
 TEST_F(SimwireStart, AHeaderThatCannotBeWrittenFailsTheRun) {
   testkit::ScopedEnv krn("KRN_HOME", (folder_ / "krn").c_str());
   testkit::WriteWholeFile("sknetlister.ini", "[SpiceHeader]\n.temp 27\n");
   ASSERT_EQ(::mkfifo("top.tempfile", 0600), 0);
+  EXPECT_EQ(Run({"-spice", "top"}, "0"), kExitDone) << printed;
+  EXPECT_EQ(testkit::ReadWholeFile(bin / "simwire.header"), "*Models for Voltra<->VHDL-AMS data conversion \n.temp 27\n");
+  EXPECT_TRUE(fs::is_fifo("top.tempfile"));
+  fs::remove("top.tempfile");
+  fs::remove(bin / "simwire.args");
+  if (::geteuid() == 0) return;  // root writes into any folder
+  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(Run({"-spice", "top"}, "0"), kExitFailed);
+  fs::permissions(".", fs::perms::owner_all);
   EXPECT_EQ(printed,
-            "Error: Unable to open temp file top.tempfile: not a regular file.  Spice libraries cannot be imported.\n"
+            "Error: Unable to open temp file top.tempfile: Permission denied.  Spice libraries cannot be imported.\n"
             "Error: Spice netlist generation failed\n");
   EXPECT_FALSE(fs::exists(bin / "simwire.args"));
-  EXPECT_TRUE(fs::is_fifo("top.tempfile"));
-  // A plain VHDL run has no use for the header: it goes on (and fails here
-  // for want of a design only), the FIFO left as it is.
-  EXPECT_EQ(Run({"top"}, "0"), kExitFailed);
-  EXPECT_NE(printed.find("Error: Unable to load design 'top'."), std::string::npos) << printed;
-  EXPECT_TRUE(fs::is_fifo("top.tempfile"));
 }
 
 TEST_F(SimwireStart, AMissingProgramFailsTheRun) {
@@ -402,6 +414,18 @@ TEST_F(SpiceExample, SimwireBesideTheNetlister) {
   testkit::ScopedEnv lb("KRN_LB", nullptr);
   testkit::ScopedEnv platform("KRN_PLATFORM", nullptr);
   ExpectNetlist(testkit::RunProgram({testkit::ProgramPath("netlister"), "-spice", "amp_tb"}, folder));
+}
+
+// The header is named alike in every run, so two runs of one design write
+// the same netlist, byte for byte.
+TEST_F(SpiceExample, TwoRunsWriteTheSameNetlist) {
+  testkit::ScopedEnv home("KRN_HOME", nullptr);
+  testkit::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+  ExpectNetlist(testkit::RunProgram({testkit::ProgramPath("netlister"), "-spice", "amp_tb"}, folder));
+  const std::string first = testkit::ReadWholeFile(folder / "genhdl/amp_tb/amp_tb.cir");
+  EXPECT_NE(first.find("wirebench.cfg -g/dev/fd/3 amp_tb\n"), std::string::npos) << first;
+  ExpectNetlist(testkit::RunProgram({testkit::ProgramPath("netlister"), "-spice", "amp_tb"}, folder));
+  EXPECT_EQ(testkit::ReadWholeFile(folder / "genhdl/amp_tb/amp_tb.cir"), first);
 }
 
 TEST_F(SpiceExample, SimwireOfTheInstallation) {

@@ -4,7 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <iostream>
 #include <new>
 
@@ -34,7 +39,46 @@ void InstallHandlers() {
 #endif
 }
 
+const char* gMemoryMessage = nullptr;
+int gMemoryExitCode = 1;
+std::terminate_handler gTerminateBefore = nullptr;
+
+// Nothing here allocates: the memory is gone.
+[[noreturn]] void OnTerminate() {
+  bool memory = false;
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      memory = true;
+    } catch (...) {
+    }
+  }
+  if (memory && gMemoryMessage != nullptr) {
+    // Several threads may run out at once: the first one speaks and ends
+    // the process, the others wait for that.
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true))
+      for (;;) ::pause();
+    std::fflush(stdout);
+    ssize_t ignored = ::write(STDERR_FILENO, gMemoryMessage, std::strlen(gMemoryMessage));
+    ignored = ::write(STDERR_FILENO, "\n", 1);
+    (void)ignored;
+    RemoveEveryTemporary();
+    ::_exit(gMemoryExitCode);
+  }
+  if (gTerminateBefore != nullptr) gTerminateBefore();
+  std::abort();
+}
+
 }  // namespace
+
+void EndWhenMemoryRunsOut(const char* message, int exitCode) {
+  gMemoryMessage = message;
+  gMemoryExitCode = exitCode;
+  const std::terminate_handler before = std::set_terminate(OnTerminate);
+  if (before != OnTerminate) gTerminateBefore = before;
+}
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
@@ -47,6 +91,9 @@ int RunGuarded(const char* message, const std::function<int()>& body) {
   gMessage = message;
   InstallHandlers();
   GuardFileWrites();
+  static std::string memory;  // made now: when it is needed, nothing can be made
+  memory = std::string(message) + ": not enough memory";
+  EndWhenMemoryRunsOut(memory.c_str(), 1);
   try {
     return body();
   } catch (const std::bad_alloc&) {

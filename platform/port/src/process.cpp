@@ -3,6 +3,8 @@
 #include "port/temporary_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,6 +87,7 @@ SpawnResult Spawn(const std::vector<std::string>& argv, const SpawnOptions& opti
       posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.stderrPath.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
+  for (const auto& [own, child] : options.descriptors) posix_spawn_file_actions_adddup2(&actions, own, child);
   if (!options.workingDirectory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
 
@@ -95,12 +98,28 @@ SpawnResult Spawn(const std::vector<std::string>& argv, const SpawnOptions& opti
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  if (options.newSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  short flags = options.newSession ? POSIX_SPAWN_SETSID : 0;
+  // A child the run waits for gets every stop of the run. A stop that came
+  // between its start and its registration would end this run alone and
+  // leave the child running: the stops wait until it is registered, and the
+  // child starts with the signal mask the run had.
+  sigset_t own;
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &own);
+  std::optional<StopsHeld> held;
+  if (options.wait) {
+    held.emplace();
+    posix_spawnattr_setsigmask(&attributes, &own);
+    flags |= POSIX_SPAWN_SETSIGMASK;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   pid_t pid = 0;
   int rc = ::posix_spawn(&pid, program->c_str(), &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  std::optional<StopPassedOn> passOn;
+  if (rc == 0 && options.wait) passOn.emplace(pid);
+  held.reset();  // a stop that waited comes now, and reaches the child
   if (rc != 0) {
     result.error = std::strerror(rc);
     return result;

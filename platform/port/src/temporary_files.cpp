@@ -84,6 +84,31 @@ void Unlist(std::size_t slot) {
   FreeSlots().push_back(slot);
 }
 
+}  // namespace
+
+void RemoveEveryTemporary() {
+  gStopping.store(true);
+  // A file being made on another thread is listed before it is made: wait
+  // (a second at most) until it is made, and remove it with the others.
+  const struct timespec moment {0, 1'000'000};
+  for (int i = 0; i < 1000 && gMaking.load() > (tMaking.load() ? 1 : 0); ++i) ::nanosleep(&moment, nullptr);
+  for (std::size_t i = 0; i < kMaxChunks; ++i) {
+    Chunk* chunk = gChunks[i].load();
+    if (chunk == nullptr) break;
+    for (std::atomic<char*>& slot : chunk->slots)
+      if (const char* path = slot.load()) ::unlink(path);
+  }
+  // Then the folders being filled, now empty.
+  for (std::size_t i = 0; i < kMaxChunks; ++i) {
+    Chunk* chunk = gChunks[i].load();
+    if (chunk == nullptr) break;
+    for (std::atomic<char*>& slot : chunk->slots)
+      if (const char* path = slot.load()) ::rmdir(path);
+  }
+}
+
+namespace {
+
 // Only async-signal-safe calls here.
 void OnStop(int signal) {
   if (::getpid() == gOwner.load()) {  // not a child between fork and exec
@@ -92,24 +117,7 @@ void OnStop(int signal) {
       const struct timespec pause {0, 10'000'000};
       for (int i = 0; i < 200 && ::waitpid(child, nullptr, WNOHANG) == 0; ++i) ::nanosleep(&pause, nullptr);
     }
-    gStopping.store(true);
-    // A file being made on another thread is listed before it is made: wait
-    // (a second at most) until it is made, and remove it with the others.
-    const struct timespec moment {0, 1'000'000};
-    for (int i = 0; i < 1000 && gMaking.load() > (tMaking.load() ? 1 : 0); ++i) ::nanosleep(&moment, nullptr);
-    for (std::size_t i = 0; i < kMaxChunks; ++i) {
-      Chunk* chunk = gChunks[i].load();
-      if (chunk == nullptr) break;
-      for (std::atomic<char*>& slot : chunk->slots)
-        if (const char* path = slot.load()) ::unlink(path);
-    }
-    // Then the folders being filled, now empty.
-    for (std::size_t i = 0; i < kMaxChunks; ++i) {
-      Chunk* chunk = gChunks[i].load();
-      if (chunk == nullptr) break;
-      for (std::atomic<char*>& slot : chunk->slots)
-        if (const char* path = slot.load()) ::rmdir(path);
-    }
+    RemoveEveryTemporary();
   }
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -136,24 +144,28 @@ std::uint64_t Hash64(const std::string& text) {
   return hash;
 }
 
+// The highest process id the system can give (PID_MAX_LIMIT).
+constexpr long kMostProcessId = 4194304;
+
 // The process id of a temporary file's name, or 0 when the name is not one.
-// The form: "." <stem> "." <digits> "." <six letters or digits> ".tmp".
+// The form: kTemporaryMark <stem> "." <digits> "." <six letters or digits> ".tmp".
 long PidOfTemporary(const char* name) {
   const std::size_t length = std::strlen(name);
+  const std::size_t mark = std::strlen(kTemporaryMark);
   const std::size_t tail = 1 + 6 + 4;  // ".XXXXXX.tmp"
-  if (name[0] != '.' || length < 1 + 1 + 1 + 1 + tail) return 0;
+  if (length < mark + 1 + 1 + 1 + tail || std::strncmp(name, kTemporaryMark, mark) != 0) return 0;
   if (std::strcmp(name + length - 4, kSuffix) != 0 || name[length - tail] != '.') return 0;
   for (std::size_t i = length - tail + 1; i < length - 4; ++i)
     if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= '0' && name[i] <= '9')))
       return 0;
   std::size_t digitsEnd = length - tail;
   std::size_t digitsBegin = digitsEnd;
-  while (digitsBegin > 1 && name[digitsBegin - 1] >= '0' && name[digitsBegin - 1] <= '9') --digitsBegin;
-  if (digitsBegin == digitsEnd || digitsEnd - digitsBegin > 10 || digitsBegin < 3 || name[digitsBegin - 1] != '.')
+  while (digitsBegin > mark && name[digitsBegin - 1] >= '0' && name[digitsBegin - 1] <= '9') --digitsBegin;
+  if (digitsBegin == digitsEnd || digitsEnd - digitsBegin > 7 || digitsBegin < mark + 2 || name[digitsBegin - 1] != '.')
     return 0;
   long pid = 0;
   for (std::size_t i = digitsBegin; i < digitsEnd; ++i) pid = pid * 10 + (name[i] - '0');
-  return pid;
+  return pid <= kMostProcessId ? pid : 0;  // no process has a greater one: not a name this suite made
 }
 
 // --- The unique part of a name: a counter of the process, started at a
@@ -212,29 +224,89 @@ bool FirstSweep(const struct stat& folder) {
   return swept->emplace(folder.st_dev, folder.st_ino).second;
 }
 
-// A folder that an ended run was filling (AtomicFileSet::StageFolder): its
-// files (regular files of this user), then the folder. Anything else in it
-// (a folder, a link, another user's file) keeps it whole: it is looked
-// through first and nothing of it is removed.
+// A file that a run of this suite may have made: a regular file of `user`
+// that no other name links to.
+bool OwnFile(const struct stat& st, uid_t user) { return S_ISREG(st.st_mode) && st.st_uid == user && st.st_nlink == 1; }
+
+// Whether `name` is a file of a folder's mark: kFolderMark, or kFolderMark,
+// a dot and a number.
+bool IsMark(const char* name) {
+  const std::size_t length = std::strlen(TemporaryFolder::kFolderMark);
+  if (std::strncmp(name, TemporaryFolder::kFolderMark, length) != 0) return false;
+  if (name[length] == '\0') return true;
+  if (name[length] != '.' || name[length + 1] == '\0') return false;
+  for (const char* c = name + length + 1; *c != '\0'; ++c)
+    if (*c < '0' || *c > '9') return false;
+  return true;
+}
+
+// Adds the names the mark file `name` lists (each ended by a NUL byte) to
+// `names`; false when it is not the suite's own file.
+bool ReadMark(int folder, const char* name, uid_t user, TextSet& names) {
+  constexpr off_t kMostMark = off_t{1} << 30;  // a million names, and more
+  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && OwnFile(st, user) && st.st_size <= kMostMark;
+  std::string text;
+  if (ok) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  for (std::size_t at = 0; ok && at < text.size();) {
+    const std::size_t end = text.find('\0', at);
+    if (end == std::string::npos) break;  // a name cut short: its file was not made
+    names.Insert(std::string_view(text).substr(at, end - at));
+    at = end + 1;
+  }
+  return ok;
+}
+
+// A folder that an ended run was filling (AtomicFileSet::StageFolder): an
+// empty one goes; one that carries its mark goes with its files when every
+// entry but the mark is a file the mark lists (a regular file of this user,
+// not linked elsewhere). Anything else (a name the mark does not list, a
+// folder, a link, another user's file, no mark) keeps it whole: it is
+// looked through first and nothing of it is removed.
 void RemoveStaleFolder(int parent, const char* name, uid_t user) {
+  if (::unlinkat(parent, name, AT_REMOVEDIR) == 0) return;  // empty
   const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
   if (dir == nullptr) {
     if (fd >= 0) ::close(fd);
     return;
   }
+  // The mark first (it must be there), then every entry either a file of
+  // the mark or a file it lists.
+  TextSet listed;
+  bool onlyOurs = ReadMark(::dirfd(dir), TemporaryFolder::kFolderMark, user, listed);
+  while (const dirent* entry = onlyOurs ? ::readdir(dir) : nullptr)
+    if (IsMark(entry->d_name) && std::strcmp(entry->d_name, TemporaryFolder::kFolderMark) != 0)
+      onlyOurs = ReadMark(::dirfd(dir), entry->d_name, user, listed);
   const auto ours = [&](const dirent* entry) {
     struct stat st;
-    return ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == user;
+    return listed.Contains(entry->d_name) && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           OwnFile(st, user);
   };
-  bool onlyOurs = true;
-  while (const dirent* entry = ::readdir(dir))
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 && !ours(entry)) onlyOurs = false;
+  if (onlyOurs) ::rewinddir(dir);
+  while (const dirent* entry = onlyOurs ? ::readdir(dir) : nullptr)
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 && !IsMark(entry->d_name) &&
+        !ours(entry))
+      onlyOurs = false;
   if (onlyOurs) {
     ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir))
-      if (ours(entry)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+      if (!IsMark(entry->d_name) && ours(entry)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir))
+      if (IsMark(entry->d_name)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
   if (onlyOurs) ::unlinkat(parent, name, AT_REMOVEDIR);
@@ -256,7 +328,7 @@ void ReadFolder(DIR* dir, bool sweep, TextSet* names) {
     struct stat st;
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (st.st_uid != user) continue;
-    if (S_ISREG(st.st_mode)) {
+    if (OwnFile(st, user)) {
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
     } else if (S_ISDIR(st.st_mode)) {
       RemoveStaleFolder(::dirfd(dir), entry->d_name, user);
@@ -273,14 +345,15 @@ void SweepOnce(const std::string& folder) {
 
 std::string TemporaryFileName(const std::string& name, long pid) {
   const std::string tail = "." + std::to_string(pid) + "." + kUnique + kSuffix;
-  if (1 + name.size() + tail.size() <= kNameMax) return "." + name + tail;
+  const std::size_t mark = std::strlen(kTemporaryMark);
+  if (mark + name.size() + tail.size() <= kNameMax) return kTemporaryMark + name + tail;
   // Keep what fits of the name, cut where a character begins, and tell
   // long names apart by the hash of the whole.
   char hash[20];
   std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Hash64(name)));
-  std::size_t keep = kNameMax - 1 - std::strlen(hash) - tail.size();
+  std::size_t keep = kNameMax - mark - std::strlen(hash) - tail.size();
   while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  return "." + name.substr(0, keep) + hash + tail;
+  return kTemporaryMark + name.substr(0, keep) + hash + tail;
 }
 
 void RemoveStaleTemporaries(const std::string& folder) {
@@ -323,10 +396,68 @@ TemporaryFolder::TemporaryFolder(std::string path) : path_(std::move(path)) {
 TemporaryFolder::TemporaryFolder(std::string path, JustMade) : path_(std::move(path)), fresh_(true) {
   struct stat st;
   listed_ = Open(O_NOFOLLOW, st);  // just made: it holds nothing
+  if (!listed_) return;
+  // The mark first: no file is made in it before the mark can list it.
+  if (!NextMark()) {
+    errno_ = errno;
+    ::close(fd_);
+    fd_ = -1;
+    listed_ = false;
+  }
 }
 
 TemporaryFolder::~TemporaryFolder() {
+  if (markFd_ >= 0) ::close(markFd_);
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool TemporaryFolder::NextMark() const {
+  std::string prefix = path_;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  std::string name = kFolderMark;
+  if (!marks_.empty()) name += "." + std::to_string(marks_.size());
+  int fd = -1;
+  auto mark = std::make_unique<TemporaryName>(
+      TemporaryName::Make(fd_, std::move(prefix), name, TemporaryName::Kind::kNamed, fd, 0600));
+  if (fd < 0) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_APPEND);
+  if (markFd_ >= 0) ::close(markFd_);
+  markFd_ = fd;
+  marks_.push_back(std::move(mark));
+  return true;
+}
+
+bool TemporaryFolder::Record(std::string_view name) const {
+  std::lock_guard<std::mutex> lock(markMutex_);  // names from several threads, each whole
+  std::string entry(name);
+  entry.push_back('\0');
+  // A mark that may not grow (the file-size limit) goes on in a new one; a
+  // name cut short there is no name.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (markFd_ < 0) {
+      errno = EBADF;
+      return false;
+    }
+    const ssize_t written = ::write(markFd_, entry.data(), entry.size());
+    if (written == static_cast<ssize_t>(entry.size())) return true;
+    if (written >= 0) errno = EFBIG;
+    if (errno != EFBIG || attempt > 0) return false;
+    const int saved = errno;
+    if (!NextMark()) {
+      errno = saved;
+      return false;
+    }
+  }
+  return false;
+}
+
+void TemporaryFolder::Unmark() const {
+  std::lock_guard<std::mutex> lock(markMutex_);
+  if (markFd_ >= 0) ::close(markFd_);
+  markFd_ = -1;
+  for (auto& mark : marks_) mark->Remove();
+  marks_.clear();
 }
 
 TemporaryName::TemporaryName(TemporaryName&& other) noexcept
@@ -369,6 +500,10 @@ TemporaryName TemporaryName::Beside(const std::string& target, Kind kind, int& f
 TemporaryName TemporaryName::Create(const TemporaryFolder& folder, std::string_view name, int& fd, mode_t mode) {
   std::string prefix = folder.Path();
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (folder.Fresh() && !folder.Record(name)) {  // listed in the mark before it exists
+    fd = -1;
+    return TemporaryName();
+  }
   return Make(folder.Fd(), std::move(prefix), name, folder.Fresh() ? Kind::kNamed : Kind::kFile, fd, mode);
 }
 

@@ -622,6 +622,8 @@ std::string AtomicFileSet::PlaceStaged(Closed& file, std::set<std::string>& sync
     // Its entries first, then the folder under its name, unless something
     // took that name meanwhile or it holds more than the set's files (one
     // made for the set and not finished stays where it is).
+    // Its mark goes first: what is put in place holds the set's files alone.
+    staged->folder->Unmark();
     SyncPath(staged->name.Path());
     std::size_t files = 0;
     for (const Closed& each : closed_) files += each.folder == file.folder ? 1 : 0;
@@ -816,7 +818,10 @@ void AtomicFileSet::Discard() {
   open_.reset();
   for (Closed& file : closed_) file.temporary.Remove();
   closed_.clear();
-  for (Staged& staged : staged_) staged.name.Remove();  // empty now, unless placed (then forgotten)
+  for (Staged& staged : staged_) {
+    staged.folder->Unmark();
+    staged.name.Remove();  // empty now, unless placed (then forgotten)
+  }
   staged_.clear();
   // The folders' entries were read before the renames: a set used again
   // reads them again.

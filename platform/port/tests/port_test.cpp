@@ -131,7 +131,7 @@ TEST_F(TextFiles, AtomicStreamWritesTheTemporaryFileUntilCommit) {
   port::AtomicFile file(p.string());
   ASSERT_TRUE(file.IsOpen());
   const std::string temp = fs::path(file.TemporaryPath()).filename().string();
-  EXPECT_EQ(temp.rfind(".out.v.", 0), 0u) << temp;
+  EXPECT_EQ(temp.rfind(std::string(port::kTemporaryMark) + "out.v.", 0), 0u) << temp;
   EXPECT_EQ(temp.substr(temp.size() - 4), ".tmp") << temp;
   file.Out() << "module m;" << 42 << '\n';
   file.Write("endmodule\n");

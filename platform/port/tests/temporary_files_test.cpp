@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,43 +103,118 @@ TEST(StoppedRun, AnIgnoredSignalStaysIgnored) {
   EXPECT_EQ(Entries(folder), std::vector<std::string>{"out.cir"});
 }
 
+// A name as this suite gives its temporary files.
+std::string Marked(const std::string& rest) { return port::kTemporaryMark + rest; }
+
 // A run killed outright leaves its temporary files; the next run that
-// writes into the folder removes those of ended processes and nothing else.
+// writes into the folder removes those of ended processes and nothing else:
+// only what carries the suite's mark, only files of its own.
 TEST(StaleTemporaries, AreRemovedWhenTheirProcessHasEnded) {
   const fs::path folder = testkit::FreshTestFolder("temporaries");
   const std::string ended = std::to_string(EndedProcess());
   const std::string alive = std::to_string(::getppid());
   const std::vector<std::string> kept = {
-      ".top.vhd." + alive + ".aB3xYz.tmp",  // its process runs
-      ".top.vhd.aB3xYz.tmp",                // no process id
-      ".top.vhd." + ended + ".aB3x.tmp",    // not six characters
-      "top.vhd." + ended + ".aB3xYz.tmp",   // not hidden
-      ".top.vhd." + ended + ".aB3xYz.txt",  // not a temporary
+      Marked("top.vhd." + alive + ".aB3xYz.tmp"),   // its process runs
+      Marked("top.vhd.aB3xYz.tmp"),                 // no process id
+      Marked("top.vhd." + ended + ".aB3x.tmp"),     // not six characters
+      Marked("top.vhd." + ended + ".aB3xYz.txt"),   // not a temporary
+      Marked("y.2147483648.abcdef.tmp"),            // no process has such an id
+      Marked("y.4194305.abcdef.tmp"),
+      ".top.vhd." + ended + ".aB3xYz.tmp",          // not marked: a user's
+      ".thesis.2024.backup.tmp",
   };
-  const std::vector<std::string> stale = {".top.vhd." + ended + ".aB3xYz.tmp", ".c1.vhd." + ended + ".000000.tmp",
-                                          ".a.b." + ended + ".Q9q9Q9.tmp"};
+  const std::vector<std::string> stale = {Marked("top.vhd." + ended + ".aB3xYz.tmp"),
+                                          Marked("c1.vhd." + ended + ".000000.tmp"),
+                                          Marked("a.b." + ended + ".Q9q9Q9.tmp")};
   for (const auto& name : kept) testkit::WriteWholeFile(folder / name, "x");
   for (const auto& name : stale) testkit::WriteWholeFile(folder / name, "x");
-  // A folder an ended run was filling goes with its files; one that holds
-  // anything else stays whole: not a file of it is removed.
-  testkit::WriteWholeFile(folder / (".dir." + ended + ".aB3xYz.tmp") / "m.v", "x");
-  fs::create_directories(folder / (".other." + ended + ".aB3xYz.tmp") / "inner");
-  testkit::WriteWholeFile(folder / (".other." + ended + ".aB3xYz.tmp") / "mine.v", "x");
-  testkit::WriteWholeFile(folder / (".linked." + ended + ".aB3xYz.tmp") / "mine.v", "x");
-  fs::create_symlink("mine.v", folder / (".linked." + ended + ".aB3xYz.tmp") / "link.v");
+  // A hard link of the shape is a file someone else keeps too.
+  testkit::WriteWholeFile(folder / "mine.txt", "x");
+  fs::create_hard_link(folder / "mine.txt", folder / Marked("linked.txt." + ended + ".aB3xYz.tmp"));
+  // A folder an ended run was filling goes with the files its mark lists;
+  // one that holds anything else, or has no mark, stays whole.
+  const auto staged = [&](const std::string& name, const std::string& listed) {
+    const fs::path path = folder / Marked(name + "." + ended + ".aB3xYz.tmp");
+    fs::create_directories(path);
+    testkit::WriteWholeFile(path / port::TemporaryFolder::kFolderMark, listed);
+    return path;
+  };
+  testkit::WriteWholeFile(staged("dir", std::string("m.v\0n.v\0", 8)) / "m.v", "x");
+  testkit::WriteWholeFile(folder / Marked("dir." + ended + ".aB3xYz.tmp") / "n.v", "x");
+  fs::create_directories(folder / Marked("empty." + ended + ".aB3xYz.tmp"));
+  const fs::path unlisted = staged("unlisted", std::string("m.v\0", 4));
+  testkit::WriteWholeFile(unlisted / "m.v", "x");
+  testkit::WriteWholeFile(unlisted / "mine.v", "x");
+  const fs::path inner = staged("inner", std::string("m.v\0inner\0", 10));
+  testkit::WriteWholeFile(inner / "m.v", "x");
+  fs::create_directories(inner / "inner");
+  const fs::path linked = staged("linked", std::string("mine.v\0link.v\0", 14));
+  testkit::WriteWholeFile(linked / "mine.v", "x");
+  fs::create_symlink("mine.v", linked / "link.v");
+  const fs::path unmarked = folder / Marked("unmarked." + ended + ".aB3xYz.tmp");
+  testkit::WriteWholeFile(unmarked / "mine.v", "x");
+  const fs::path users = folder / (".mf." + ended + ".q1w2e3.tmp");
+  testkit::WriteWholeFile(users / "mine.v", "x");
   const int status = InChild([&] {
     port::AtomicFile file((folder / "top.vhd").string());
     ::_exit(file.Commit() ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::vector<std::string> expected = kept;
+  for (const fs::path& path : {unlisted, inner, linked, unmarked, users})
+    expected.push_back(path.filename().string());
   expected.push_back("top.vhd");
-  expected.push_back(".other." + ended + ".aB3xYz.tmp");
-  expected.push_back(".linked." + ended + ".aB3xYz.tmp");
+  expected.push_back("mine.txt");
+  expected.push_back(Marked("linked.txt." + ended + ".aB3xYz.tmp"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(folder), expected);
-  EXPECT_EQ(Entries(folder / (".other." + ended + ".aB3xYz.tmp")), (std::vector<std::string>{"inner", "mine.v"}));
-  EXPECT_EQ(Entries(folder / (".linked." + ended + ".aB3xYz.tmp")), (std::vector<std::string>{"link.v", "mine.v"}));
+  const std::string mark = port::TemporaryFolder::kFolderMark;
+  EXPECT_EQ(Entries(unlisted), (std::vector<std::string>{mark, "m.v", "mine.v"}));
+  EXPECT_EQ(Entries(inner), (std::vector<std::string>{mark, "inner", "m.v"}));
+  EXPECT_EQ(Entries(linked), (std::vector<std::string>{mark, "link.v", "mine.v"}));
+  EXPECT_EQ(Entries(unmarked), (std::vector<std::string>{"mine.v"}));
+  EXPECT_EQ(Entries(users), (std::vector<std::string>{"mine.v"}));
+}
+
+// A folder a set fills is marked from the start and lists what it holds
+// (a mark that may grow no further, here past the file-size limit, goes on
+// in a next one); a run killed while filling it leaves it to the next run,
+// which removes it.
+TEST(StaleTemporaries, AStagedFolderOfAKilledRunGoes) {
+  const fs::path folder = testkit::FreshTestFolder("temporaries");
+  const int status = InChild([&] {
+    port::IgnoreFileSizeSignal();
+    const struct rlimit limit {64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    port::AtomicFileSet set;
+    if (!set.StageFolder((folder / "modules").string())) ::_exit(3);
+    for (int i = 0; i < 20; ++i) set.Add((folder / "modules" / ("m" + std::to_string(i) + ".v")).string()).Write("x");
+    ::raise(SIGKILL);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> left = Entries(folder);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(port::kTemporaryMark, 0), 0u) << left[0];
+  const std::string mark = port::TemporaryFolder::kFolderMark;
+  const std::vector<std::string> inside = Entries(folder / left[0]);
+  EXPECT_EQ(inside.size(), 22u);  // two files of the mark and the 20 files
+  EXPECT_EQ(inside[0], mark);
+  EXPECT_EQ(inside[1], mark + ".1");
+  port::RemoveStaleTemporaries(folder.string());
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{});
+}
+
+// What a set puts in place is its files alone: the mark stays behind.
+TEST(StagedFolder, IsPutInPlaceWithoutItsMark) {
+  const fs::path folder = testkit::FreshTestFolder("temporaries");
+  port::AtomicFileSet set;
+  ASSERT_TRUE(set.StageFolder((folder / "modules").string()));
+  set.Add((folder / "modules" / "a.v").string()).Write("a");
+  set.Queue((folder / "modules" / "b.v").string());
+  set.Append("b", true);
+  ASSERT_TRUE(set.Commit()) << set.Error();
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"modules"});
+  EXPECT_EQ(Entries(folder / "modules"), (std::vector<std::string>{"a.v", "b.v"}));
 }
 
 // Every name that fits the file system has a temporary name that fits:
@@ -196,7 +272,9 @@ TEST(TemporaryNames, ACutNameEndsOnAWholeCharacter) {
   const std::string temporary = port::TemporaryFileName(name + "abc", 123);
   const std::size_t hash = temporary.find('~');
   ASSERT_NE(hash, std::string::npos);
-  EXPECT_EQ((hash - 1) % 3, 0u) << temporary;  // after the leading dot, whole three-byte letters
+  const std::size_t mark = std::strlen(port::kTemporaryMark);
+  EXPECT_EQ(temporary.rfind(port::kTemporaryMark, 0), 0u) << temporary;
+  EXPECT_EQ((hash - mark) % 3, 0u) << temporary;  // after the mark, whole three-byte letters
   EXPECT_EQ(temporary.substr(temporary.size() - 15), ".123.XXXXXX.tmp");
 }
 

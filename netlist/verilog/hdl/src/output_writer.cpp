@@ -217,9 +217,10 @@ bool CHDLOutputWriter::WriteOutputFiles() {
     CGenaratedFilesContainer::Instance().AddFile(m_outputPath, "", "", "Exported");
     if (m_netlist ? !StageFile(*m_netlist, m_outputPath) : !WriteFile(m_outputPath, netlist)) written = false;
   }
-  // A new folder appears whole or not at all: with a file of it missing,
-  // nothing is put in place (nothing was there before it).
-  if (!written && m_folderStaged) {
+  // The files of a run are one set: with a file of it missing, none is put
+  // in place. A new folder does not appear; in an existing one every old
+  // file stays as it was.
+  if (!written) {
     m_staged.Discard();
     return false;
   }

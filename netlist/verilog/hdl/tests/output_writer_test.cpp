@@ -15,6 +15,7 @@
 #include "hdl/output_writer.h"
 #include "hdl/settings_file.h"
 #include "model_fixture.h"
+#include "port/textfile.h"
 #include "testkit/test_files.h"
 
 namespace fs = std::filesystem;
@@ -165,17 +166,23 @@ TEST_F(OutputWriter, AStreamedModuleFileIsPutInPlaceByWriteOutputFilesOnly) {
   }
 }
 
-// A folder that a killed run was filling beside the output folder (its
-// process gone: no process has so high an id) is removed by the next run,
-// which finds the output folder there and fills no folder of its own.
+// A folder that a killed run was filling beside the output folder is
+// removed by the next run, which finds the output folder there and fills no
+// folder of its own.
 TEST_F(OutputWriter, AFolderAKilledRunWasFillingIsRemoved) {
   fs::create_directory("out");
-  fs::create_directory(".out.99999999.aB3xYz.tmp");
-  testkit::WriteWholeFile(".out.99999999.aB3xYz.tmp/top.v", "module top;\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    port::AtomicFileSet set;
+    if (set.StageFolder("modules")) set.Add("modules/top.v").Write("module top;\n");
+    ::raise(SIGKILL);
+  }
+  ::waitpid(child, nullptr, 0);
+  ASSERT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
   auto writer = Writer("out", true);
   Stream(writer, "top");
   EXPECT_EQ(Write(writer, true), "Writing out/top.v\n");
-  EXPECT_FALSE(fs::exists(".out.99999999.aB3xYz.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // "out" alone
   EXPECT_TRUE(fs::is_regular_file("out/top.v"));
 }
 
@@ -221,7 +228,9 @@ const ConflictRow kConflictRows[] = {
 INSTANTIATE_TEST_SUITE_P(Paths, OutputConflicts, ::testing::ValuesIn(kConflictRows),
                          [](const ::testing::TestParamInfo<ConflictRow>& info) { return std::string(info.param.label); });
 
-TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
+// The files of a run are one set: with one of them failing, the others are
+// not put in place either.
+TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsTheWholeSet) {
   auto writer = Writer("out", true);
   writer.AddModuleFile("good", "module good;\nendmodule\n");
   writer.AddModuleFile("bad", "x");
@@ -232,8 +241,8 @@ TEST_F(OutputWriter, AModuleFileThatCannotBeOpenedFailsButTheOthersAreWritten) {
   const std::string console = Write(writer, false);
   EXPECT_NE(console.find("Cannot open out/bad.v: not a regular file\n"), std::string::npos) << console;
   EXPECT_NE(console.find("Cannot open out/stuck.v: not a regular file\n"), std::string::npos) << console;
-  EXPECT_TRUE(fs::is_regular_file("out/good.v"));
-  EXPECT_TRUE(fs::is_regular_file("out/later.v"));
+  EXPECT_FALSE(fs::exists("out/good.v"));
+  EXPECT_FALSE(fs::exists("out/later.v"));
 }
 
 // A new output folder appears whole or not at all: one of its module files

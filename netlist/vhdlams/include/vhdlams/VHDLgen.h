@@ -274,8 +274,9 @@ class VHDLgen {
   void WriteFileHeader(bool forPackage = false);
   // gsigdecl.vhd: the package of the design's global nets (none without any).
   void WriteGlobalSignalsPackage();
-  // Finishes every output file; false when one could not be written.
-  bool CloseOutputs();
+  // Finishes every output file; false when one could not be written. Unless
+  // `keep` (the run failed), none is put in place.
+  bool CloseOutputs(bool keep = true);
   // The VHDL label of a component: its label (or with -refdes its reference
   // designator), made unique against the nets; legalised unless `raw`.
   // `position`, where given, is the component's place in the block whose

@@ -5,7 +5,7 @@
 // finished (FinishAll), all of them are made durable together (one sync,
 // not one per file: a design a thousand blocks deep has a thousand files)
 // and renamed into place. A file whose write fails keeps its old content and
-// the run reports it. File names are
+// the run reports it, and then no file of the run is put in place. File names are
 // made from design names: each becomes one safe path component, and two names
 // that give the same file name in one run get distinct files (the later one
 // with a numeric suffix).
@@ -68,8 +68,9 @@ class OutputFiles {
 
   // Finishes every open file and puts every finished file of the run into
   // place; false when a file could not be written (each failure is reported
-  // on standard error).
-  bool FinishAll();
+  // on standard error). When any file failed, or the caller does not `keep`
+  // them (the run failed), none is put in place: the old files stay.
+  bool FinishAll(bool keep = true);
   // Whether any file failed so far.
   bool Failed() const { return failed_; }
 

@@ -3,10 +3,11 @@
 //
 // Every run writes the SPICE header from the SPICE sections of
 // "sknetlister.ini" (Monte Carlo distributions, library lines, header lines)
-// into a file of its own in the current folder: created exclusively under a
-// name made from "<design>.tempfile" (which itself is never written nor
-// removed), so that runs of one design at once never share it, and removed
-// by the run that made it. In base mode (-noend) it also
+// into a temporary file of its own in the current folder, keeps it open for
+// reading and removes its name at once: nothing of it stays behind, whatever
+// ends the run, and no name in the folder is looked at. simwire gets it as
+// its descriptor 3, named "/dev/fd/3" on its command line, so that the
+// netlist's Options line is the same in every run. In base mode (-noend) it also
 // writes the sources file genhdl/<design>/<design>_sources.spi once and then
 // takes the [BaseSource] entries out of the ini file. With -spice the run
 // starts simwire with an argument vector made from its own switches.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "port/textfile.h"
+#include "port/unique_fd.h"
 
 namespace profile {
 class IniFile;
@@ -25,18 +27,20 @@ namespace vhdlams {
 
 struct NetlisterOptions;
 
-// What the SPICE side files gave the run. It owns the header file: the file
-// goes with it.
+// What the SPICE side files gave the run. It owns the header: an open
+// descriptor of a file that has no name any more.
 struct SpiceSideFiles {
-  // The header, written and closed, never committed: its temporary file is
-  // the run's own header file. Null when there is no header to hand over.
-  std::unique_ptr<port::AtomicFile> header;
+  // The descriptor simwire reads the header from, and its name there.
+  static constexpr int kHeaderDescriptor = 3;
+  static constexpr const char* kHeaderName = "/dev/fd/3";
+
+  port::UniqueFd header;          // the header, open for reading; not open when there is none
   bool headerForSimwire = false;  // simwire gets the header file with -g
   bool headerFailed = false;      // a header was due but could not be written
   bool iniChanged = false;        // [BaseSource] was taken out of the ini file
 
-  // The header file's path ("" when none was written).
-  std::string HeaderFile() const { return header ? header->TemporaryPath() : std::string(); }
+  // The header file's name on simwire's command line ("" when none was written).
+  std::string HeaderFile() const { return header.IsOpen() ? kHeaderName : std::string(); }
 };
 
 // Writes the header file (and in base mode the sources file), adds every

@@ -21,6 +21,13 @@ int RunGuarded(const char* message, const std::function<int()>& body);
 // run (other unsaved work) goes on. Programs started from this one inherit it.
 void IgnoreFileSizeSignal();
 
+// Makes a run whose memory runs out where nothing catches it (an allocation
+// on a thread of its own, in a destructor, or with no handler on the way)
+// end with `message` (a line of its own on standard error) and `exitCode`,
+// its temporary files removed, in place of an abort. A failed allocation
+// that the run catches is left to the run.
+void EndWhenMemoryRunsOut(const char* message, int exitCode);
+
 // What every program that writes files calls before its first write:
 // IgnoreFileSizeSignal, and a stop (SIGTERM, SIGINT, SIGHUP) removes the
 // run's temporary files before the process ends with the signal's usual

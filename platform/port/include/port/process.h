@@ -3,6 +3,7 @@
 // through a shell, unless running a user's command line is the job.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace port {
@@ -14,6 +15,8 @@ struct SpawnOptions {
   int stdoutFd = -1;             // >= 0: the child's standard output (in place of stdoutPath)
   int stderrFd = -1;             // >= 0: the child's standard error (in place of stderrPath)
   bool newSession = false;       // the child leads a session of its own, apart from the terminal's
+  // Descriptors of this run handed to the child: (the run's, the child's number).
+  std::vector<std::pair<int, int>> descriptors;
   bool wait = true;
 };
 

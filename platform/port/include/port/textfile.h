@@ -32,7 +32,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 class AtomicFileSet;
 
 // A replacement for `target`, written to a uniquely named temporary file
-// beside it (".<name>.<pid>.XXXXXX.tmp", created exclusively, never read as
+// beside it (named by TemporaryFileName, created exclusively, never read as
 // a result, removed when the run is stopped: port/temporary_files.h). A target that exists and is not a regular file (a device, a FIFO,
 // a folder) or is read-only (its owner may not write it) is refused before
 // anything is opened: IsOpen() is false, Error() says which, and the target
@@ -158,7 +158,7 @@ class AtomicFileSet {
   // removed, and the set goes on without it.
   bool Take(AtomicFile& file);
   // `path`, a folder that does not exist yet, is made under a temporary
-  // name beside it (".<name>.<pid>.XXXXXX.tmp", removed as a temporary file
+  // name beside it (TemporaryFileName, marked as the suite's, removed as a temporary file
   // is), the set's files in `path` are made in it under their own names,
   // and Commit renames it to `path` once they are on the disk: one rename
   // for all of them, and the folder appears whole. With `replaceEmpty`,
