@@ -5,6 +5,7 @@
 // the pin); excluded components as comment lines, read-output buffers as
 // signal assignments.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -26,6 +27,10 @@ namespace {
 
 constexpr int kPortMapWidth = 10;  // "port map ( " less the blank after the parenthesis
 constexpr std::string_view kReadOutputBufferLabel = "\\$VHDBUFF";
+// The widest input vector no pin names that is associated bit by bit: wider
+// than the buses of a design, narrow enough for a simulator to read its
+// associations one by one.
+constexpr std::int64_t kBitByBitOpenPorts = 4096;
 
 // One element of a name expression: D, D(3), D(7 downto 0), Q[0:3].
 struct NameElement {
@@ -717,7 +722,14 @@ void VHDLgen::AssociateMissingPorts(const std::vector<DeclaredPort>& ports) {
     const bool input = port::IEquals(port::TrimView(port.mode), "in");
     if (input && port.array && port::IEquals(port.type, "std_logic_vector")) {
       // An input vector no pin names: each bit reads the spare std_logic
-      // signal, as VHDL-93 takes no expression for a port.
+      // signal, as VHDL-93 takes no expression for a port but a globally
+      // static one. A vector wider than any bus (a range its name claims
+      // on no net) reads the spare signal's value as a whole, so that it
+      // costs no more than a narrow one.
+      if (std::abs(std::int64_t{port.left} - port.right) >= kBitByBitOpenPorts) {
+        portMapLines[port.name] = port.name + " => (others => std_logic'left)";
+        continue;
+      }
       const int step = port.left > port.right ? -1 : 1;
       for (int bit = port.left;; bit += step) {
         portMapLines[port.name + "(" + PadIndex4(std::to_string(bit)) + ")"] =

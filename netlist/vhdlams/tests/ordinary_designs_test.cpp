@@ -320,8 +320,10 @@ TEST_F(OrdinaryDesigns, ABlockWithAWidthErrorLeavesNoFile) {
 
 // Ports whose names claim ranges of ten and eleven digits on no net, which
 // the instances leave out, count as one bit: the run ends at once, costing
-// nothing by the claimed widths. (The timeout only stops a run that would
-// not end; it measures nothing.)
+// nothing by the claimed widths. A wide range on no net is a vector VHDL
+// can declare: the instances that leave it out give it the spare signal's
+// value as a whole, never bit by bit. (The timeout only stops a run that
+// would not end; it measures nothing.)
 TEST_F(OrdinaryDesigns, PortsClaimingHugeRangesCostNothingByThem) {
   WriteDesign(R"json({"blocks": [
     {"name": "top", "nets": ["a", "y"], "ports": [{"name": "a", "type": "input"}, {"name": "y", "type": "output"}],
@@ -331,7 +333,8 @@ TEST_F(OrdinaryDesigns, PortsClaimingHugeRangesCostNothingByThem) {
     {"name": "sub", "nets": ["A", "Y"],
      "ports": [{"name": "A", "type": "input"}, {"name": "Y", "type": "output"},
                {"name": "B[2147483647:0]", "type": "input", "nets": []},
-               {"name": "C[99999999999:0]", "type": "input", "nets": []}],
+               {"name": "C[99999999999:0]", "type": "input", "nets": []},
+               {"name": "D[99999:0]", "type": "input", "nets": []}],
      "components": [{"label": "U1", "name": "buf.1", "attributes": {"Simulation Model": "VHDL"},
                      "pins": [{"name": "A", "type": "input", "net": "A"}, {"name": "Y", "type": "output", "net": "Y"}]}]}
   ]})json");
@@ -340,7 +343,36 @@ TEST_F(OrdinaryDesigns, PortsClaimingHugeRangesCostNothingByThem) {
   const std::string entity = Written("genhdl/top/sub.vhd");
   EXPECT_NE(entity.find("signal B : IN std_logic_vector(0 to 0)"), std::string::npos) << entity;
   EXPECT_NE(entity.find("signal C : IN std_logic_vector(0 to 0)"), std::string::npos) << entity;
+  EXPECT_NE(entity.find("signal D : IN std_logic_vector(99999 downto 0)"), std::string::npos) << entity;
+  const std::string top = Written("genhdl/top/top.vhd");
+  EXPECT_NE(top.find("D => (others => std_logic'left)"), std::string::npos) << top;
   ExpectGhdlAccepts("top", {"sub.vhd", "top.vhd", "top_cfg.vhd"}, "top_cfg");
+}
+
+// A nine-digit range on no net, which an instance leaves out: the run ends
+// at once (it wrote the port's bits one by one and never ended). GHDL
+// analyses the netlist; no simulator elaborates a port of a billion bits.
+TEST_F(OrdinaryDesigns, AnOpenPortOfANineDigitRangeIsAssociatedWhole) {
+  WriteDesign(R"json({"blocks": [
+    {"name": "top", "nets": ["a", "y"], "ports": [{"name": "a", "type": "input"}, {"name": "y", "type": "output"}],
+     "components": [{"label": "X1", "block": "sub", "pins": [{"name": "A", "type": "input", "net": "a"},
+                                                             {"name": "Y", "type": "output", "net": "y"}]}]},
+    {"name": "sub", "nets": ["A", "Y"],
+     "ports": [{"name": "A", "type": "input"}, {"name": "Y", "type": "output"},
+               {"name": "B[999999999:0]", "type": "input", "nets": []}],
+     "components": [{"label": "U1", "name": "buf.1", "attributes": {"Simulation Model": "VHDL"},
+                     "pins": [{"name": "A", "type": "input", "net": "A"}, {"name": "Y", "type": "output", "net": "Y"}]}]}
+  ]})json");
+  run = testkit::RunProgram({"timeout", "60", testkit::ProgramPath("netlister"), "top"}, folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string top = Written("genhdl/top/top.vhd");
+  EXPECT_NE(top.find("port map ( A => a,\n                B => (others => std_logic'left),\n                Y => y );"),
+            std::string::npos)
+      << top;
+  ASSERT_TRUE(Have("ghdl")) << "ghdl is not installed (scripts/setup installs it)";
+  testkit::WriteWholeFile(folder / "genhdl/top/cells.vhd", Cells());
+  for (const char* standard : {"", "08"})
+    EXPECT_EQ(Ghdl({"-a", "cells.vhd", "sub.vhd", "top.vhd", "top_cfg.vhd"}, "genhdl/top", standard), "") << standard;
 }
 
 // Blocks sub (a buffer) and SUB (an inverter of NAND gates) share a library
