@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <stdexcept>
@@ -54,6 +55,14 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The path as an absolute one: a later run that completes the journal may
+// work in another folder.
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
 bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
@@ -91,6 +100,10 @@ void Replay(const std::vector<CommitRecord>& records) {
   std::set<std::string> folders;
   for (const CommitRecord& record : records) {
     const std::string first(record.fields[0]);
+    // Every path a save notes is absolute; another would depend on the
+    // folder this run works in.
+    if (first.empty() || first.front() != '/' || (record.kind == kRename && record.fields[1].substr(0, 1) != "/"))
+      continue;
     if (record.kind == kRename) {
       const std::string to(record.fields[1]);
       if (!Exists(first)) continue;  // renamed before the run was killed
@@ -149,9 +162,9 @@ CCommitJournal::~CCommitJournal() {
 
 void CCommitJournal::Rename(const std::string& from, const std::string& to) {
   records_ += kRename;
-  records_ += from;
+  records_ += Absolute(from);
   records_ += '\0';
-  records_ += to;
+  records_ += Absolute(to);
   records_ += '\0';
   records_ += targets_.insert(to).second ? Identity(to) : kAny;
   records_ += '\0';
@@ -159,7 +172,7 @@ void CCommitJournal::Rename(const std::string& from, const std::string& to) {
 
 void CCommitJournal::Remove(const std::string& path) {
   records_ += kRemove;
-  records_ += path;
+  records_ += Absolute(path);
   records_ += '\0';
   records_ += Identity(path);
   records_ += '\0';

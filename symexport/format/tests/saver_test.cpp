@@ -302,6 +302,32 @@ TEST_F(Saver, SheetNumbersWithAGapAreWarned) {
   EXPECT_TRUE(fs::exists("out/sch/bac/top.3"));
 }
 
+// A journal of a run that named its project by a relative path is completed
+// by a run that works in another folder, and touches nothing there.
+TEST_F(Saver, JournalOfARelativeProjectIsCompletedFromAnotherFolder) {
+  fs::create_directories("p/sch");
+  fs::create_directories("elsewhere/p/sch");
+  WriteWholeFile("p/sch/.top.1.new", "new\n");
+  WriteWholeFile("p/sch/top.1", "old\n");
+  WriteWholeFile("elsewhere/p/sch/.top.1.new", "another project's\n");
+  {
+    CCommitJournal journal;
+    journal.Rename("p/sch/.top.1.new", "p/sch/top.1");
+    journal.Write("p");
+  }  // left in place, as by a killed run
+  const std::string project = Here("p");
+  const fs::path home = fs::current_path();
+  fs::current_path("elsewhere");
+  testing::internal::CaptureStderr();
+  CompleteInterruptedCommits(project);
+  testing::internal::GetCapturedStderr();
+  fs::current_path(home);
+  EXPECT_EQ(ReadWholeFile(Here("p/sch/top.1")), "new\n");
+  EXPECT_FALSE(fs::exists("p/sch/.top.1.new"));
+  EXPECT_EQ(ReadWholeFile(Here("elsewhere/p/sch/.top.1.new")), "another project's\n");
+  EXPECT_FALSE(fs::exists("elsewhere/p/sch/top.1"));
+}
+
 // A source that does not exist is an error, and nothing is made.
 TEST_F(Saver, CopyOfAMissingProjectFails) {
   const auto run = testkit::RunProgram({testkit::ProgramPath("skcopy"), Here("nosuch"), Here("out")}, fs::current_path());
