@@ -5,12 +5,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <stdexcept>
@@ -75,9 +77,11 @@ bool WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-bool ParseCommitJournal(std::string_view text, std::vector<CommitRecord>& records) {
+bool ParseCommitJournal(std::string_view text, const std::function<void(const CommitRecord&)>& each) {
+  CommitRecord record{};
   while (!text.empty()) {
-    CommitRecord record{text.front(), {}};
+    record.kind = text.front();
+    record.fields.clear();
     text.remove_prefix(1);
     const std::size_t count = record.kind == kRename ? 3 : record.kind == kRemove ? 2 : 0;
     if (record.kind == kEnd) return text.empty();
@@ -88,27 +92,32 @@ bool ParseCommitJournal(std::string_view text, std::vector<CommitRecord>& record
       record.fields.push_back(text.substr(0, end));
       text.remove_prefix(end + 1);
     }
-    records.push_back(std::move(record));
+    each(record);
   }
   return false;
 }
 
+bool ParseCommitJournal(std::string_view text, std::vector<CommitRecord>& records) {
+  return ParseCommitJournal(text, [&records](const CommitRecord& record) { records.push_back(record); });
+}
+
 namespace {
 
-// Makes the renames and removals of a complete journal.
-void Replay(const std::vector<CommitRecord>& records) {
+// Makes the renames and removals of a complete journal, one record at a
+// time (a journal may be large: nothing of it is held but the folders).
+void Replay(std::string_view text) {
   std::set<std::string> folders;
-  for (const CommitRecord& record : records) {
+  ParseCommitJournal(text, [&folders](const CommitRecord& record) {
     const std::string first(record.fields[0]);
     // Every path a save notes is absolute; another would depend on the
     // folder this run works in.
     if (first.empty() || first.front() != '/' || (record.kind == kRename && record.fields[1].substr(0, 1) != "/"))
-      continue;
+      return;
     if (record.kind == kRename) {
       const std::string to(record.fields[1]);
-      if (!Exists(first)) continue;  // renamed before the run was killed
-      if (record.fields[2] != kAny && Identity(to) != record.fields[2]) continue;  // changed since
-      if (::rename(first.c_str(), to.c_str()) != 0) continue;
+      if (!Exists(first)) return;  // renamed before the run was killed
+      if (record.fields[2] != kAny && Identity(to) != record.fields[2]) return;  // changed since
+      if (::rename(first.c_str(), to.c_str()) != 0) return;
       // Both names were links to one file (the rename did nothing): the
       // staged one is the journal's own.
       if (Exists(first) && Identity(first) == Identity(to)) ::unlink(first.c_str());
@@ -117,7 +126,7 @@ void Replay(const std::vector<CommitRecord>& records) {
       ::unlink(first.c_str());
       folders.insert(FolderOf(first));
     }
-  }
+  });
   for (const std::string& folder : folders) SyncFolder(folder);
 }
 
@@ -134,20 +143,19 @@ void Complete(const std::string& projectFolder, const std::string& path) {
     ::close(fd);
     return;
   }
-  std::string text(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  std::vector<CommitRecord> records;
-  if (ParseCommitJournal(text, records)) {
-    Replay(records);
-    std::cerr << "Warning: the save into " << projectFolder
-              << " that was cut off has been completed from its journal\n";
+  // Mapped, not read: the file is the user's and may be of any size.
+  void* const map = st.st_size > 0 ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                                   : MAP_FAILED;
+  if (map != MAP_FAILED) {
+    const std::string_view text(static_cast<const char*>(map), static_cast<std::size_t>(st.st_size));
+    // Only a whole journal is replayed; one cut short was written by a run
+    // killed before its first rename.
+    if (ParseCommitJournal(text, [](const CommitRecord&) {})) {
+      Replay(text);
+      std::cerr << "Warning: the save into " << projectFolder
+                << " that was cut off has been completed from its journal\n";
+    }
+    ::munmap(map, static_cast<std::size_t>(st.st_size));
   }
   ::unlink(path.c_str());
   SyncFolder(projectFolder);

@@ -328,6 +328,18 @@ TEST_F(Saver, JournalOfARelativeProjectIsCompletedFromAnotherFolder) {
   EXPECT_FALSE(fs::exists("elsewhere/p/sch/top.1"));
 }
 
+// A journal file of any size is looked at, not read whole into memory.
+TEST_F(Saver, HugeJournalIsNotReadWhole) {
+  fs::create_directories("p/sch");
+  WriteWholeFile("p/sch/top.1", "old\n");
+  WriteWholeFile("p/.symexport-commit.1", "");
+  fs::resize_file("p/.symexport-commit.1", std::uintmax_t{64} << 30);  // sparse
+  testing::internal::CaptureStderr();
+  CompleteInterruptedCommits(Here("p"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ReadWholeFile(Here("p/sch/top.1")), "old\n");
+}
+
 // A source that does not exist is an error, and nothing is made.
 TEST_F(Saver, CopyOfAMissingProjectFails) {
   const auto run = testkit::RunProgram({testkit::ProgramPath("skcopy"), Here("nosuch"), Here("out")}, fs::current_path());

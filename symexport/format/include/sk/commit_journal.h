@@ -15,6 +15,7 @@
 // is touched: a rename whose target is no longer the file that stood there
 // when the journal was written is not made, a file to remove that is no
 // longer the one noted stays.
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ struct CommitRecord {
 // The records of a journal's text; false when it is cut short (its run was
 // killed while writing it, before any rename) or is no journal.
 bool ParseCommitJournal(std::string_view text, std::vector<CommitRecord>& records);
+// The same, handing each record to `each` as it is read.
+bool ParseCommitJournal(std::string_view text, const std::function<void(const CommitRecord&)>& each);
 
 // Finishes the commits that a killed save left journals of in the project
 // folder (those no live run holds), as described above.
