@@ -832,8 +832,12 @@ void CProjectWriter::Commit() {
   // What the renames are, noted on the disk first: a run killed among them
   // is completed by the next one, which would otherwise sweep the staged
   // backups of files already replaced.
+  // A run that changes nothing (every file already holds what it would
+  // write) has no commit to note: it writes nothing into the project.
   CCommitJournal journal;
-  for (const auto& [temporary, target] : files_->Prepared()) journal.Rename(temporary, target);
+  const auto prepared = files_->Prepared();
+  const bool changesFiles = !prepared.empty() || !changes.backups.empty() || !removals.empty();
+  for (const auto& [temporary, target] : prepared) journal.Rename(temporary, target);
   for (const Changes::Backup& backup : changes.backups)
     journal.Rename(backup.staged.Path(), GetBackupPath(backup.folder, backup.fileName));
   for (const std::string& path : removals) journal.Remove(path);
@@ -846,7 +850,7 @@ void CProjectWriter::Commit() {
     // A stop waits until the project holds the whole new generation and
     // its backups (a fraction of a second for thousands of files).
     const port::StopsHeld held;
-    journal.Write(projectFolder_);
+    if (changesFiles) journal.Write(projectFolder_);
     // The new files, renamed as one set.
     if (!files_->Commit(stepDone)) {
       // Targets renamed before the failure get their old content back, new ones go.
