@@ -981,6 +981,15 @@ bool SaveSymbol(const std::string& symbolFile, CDoc& doc, bool skipColors, bool 
     if (library->GetCells().size() != 1 || symbols != 1)
       throw std::runtime_error("cannot save symbol: the design library holds " + std::to_string(symbols));
     CheckWrittenNames(doc, false);
+    // The file may be one of a project's (<project>/sym/<name>.1): a save
+    // of that project killed among its renames is finished first, before
+    // the first temporary file made in the folder sweeps the stale ones it
+    // still has to put in place.
+    const std::string native = cpp::ToNativePath(symbolFile);
+    const auto slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    CompleteInterruptedCommits(folder + "/..");
+    CompleteInterruptedCommits(folder);
     const CSymbol& symbol = *library->GetCells().front()->GetSymbols().begin()->second;
     WriteRecordFile(symbolFile, [&](std::ostream& out) {
       CRecordWriter(out, skipColors, noTimestamp).WriteSymbol(symbol);

@@ -328,6 +328,35 @@ TEST_F(Saver, JournalOfARelativeProjectIsCompletedFromAnotherFolder) {
   EXPECT_FALSE(fs::exists("elsewhere/p/sch/top.1"));
 }
 
+// A symbol saved into a project's symbol folder finishes a save of that
+// project killed among its renames before its own temporary file sweeps the
+// folder: the killed run's new file there is renamed into place, not swept.
+TEST_F(Saver, SymbolSaveIntoAProjectFinishesItsKilledSaveFirst) {
+  fs::copy(kData / "roundtrip", "in", fs::copy_options::recursive);
+  CDoc doc;
+  ASSERT_TRUE(Load("in", doc));
+  fs::create_directories("p/sym");
+  const pid_t gone = ::fork();  // a process id that is no run's any more
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  std::string staged = port::TemporaryFileName("gate.1", gone);
+  staged.replace(staged.find("XXXXXX"), 6, "abcdef");
+  WriteWholeFile("p/sym/" + staged, "new\n");
+  WriteWholeFile("p/sym/gate.1", "old\n");
+  {
+    CCommitJournal journal;
+    journal.Rename(Here("p/sym/" + staged), Here("p/sym/gate.1"));
+    journal.Write(Here("p"));
+  }  // left in place, as by a killed run
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(SaveSymbol(Here("p/sym/and2.1"), doc, false, true));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadWholeFile(Here("p/sym/gate.1")), "new\n");
+  EXPECT_TRUE(fs::exists("p/sym/and2.1"));
+  EXPECT_FALSE(fs::exists("p/sym/" + staged));
+}
+
 // A journal file of any size is looked at, not read whole into memory.
 TEST_F(Saver, HugeJournalIsNotReadWhole) {
   fs::create_directories("p/sch");

@@ -13,6 +13,7 @@
 #include "cpp/strings.h"
 #include "edif/helpers.h"
 #include "port/clock.h"
+#include "sk/commit_journal.h"
 #include "sk/errors.h"
 #include "sk/pcb_data_updater.h"
 #include "sk/project.h"
@@ -303,6 +304,10 @@ bool Report(Work work) {
 bool ExportSchematic(edif::CEdifDocument& document, const std::string& outputDirectory, const std::string& oatFile,
                      bool /*swapGroups*/, bool partsDatabase, bool highResolution, CDoc& target) {
   return Report([&] {
+    // A save into the project killed among its renames is finished before
+    // anything is read or written there (the PCB data file's temporary
+    // file would sweep the stale files that save still has to put in place).
+    CompleteInterruptedCommits(outputDirectory);
     // The names are checked before the PCB data file is rewritten: a refused
     // name leaves every file as it was.
     CExporter(document, outputDirectory, partsDatabase, highResolution, target).ExportSchematic();
@@ -315,6 +320,7 @@ bool ExportSymbols(edif::CEdifDocument& document, const std::string& outputDirec
                    const std::vector<std::string>& symbolNames, bool /*swapGroups*/, bool partsDatabase,
                    bool highResolution, CDoc& target) {
   return Report([&] {
+    CompleteInterruptedCommits(outputDirectory);  // as above, before the project is read
     CExporter(document, outputDirectory, partsDatabase, highResolution, target).ExportSymbols(symbolNames);
   });
 }
