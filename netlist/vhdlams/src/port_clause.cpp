@@ -610,11 +610,15 @@ void VHDLgen::WritePortClause(const std::vector<PortSource>& sources, bool write
         // A port with an index on a bus of its width is the bus, one bit
         // wide or more; on a bus of another width it meets the bus's
         // members bit by bit, as a port that lists them.
-        const bool ranged = VectorValueCount(p) > 1 || p.find_first_of("[(") != std::string::npos;
-        if (ranged && buses.IsValid() && VectorValueCount(p) == static_cast<int>(globalAt.size())) {
+        VectorStatus claim = kVectorOk;
+        const int claimed = VectorValueCount(p, &claim);
+        // (A range of more bits than a vector value counts is wide too.)
+        const bool wide = claimed > 1 || claim == kVectorTooLarge;
+        const bool ranged = claimed > 1 || p.find_first_of("[(") != std::string::npos;
+        if (ranged && buses.IsValid() && claimed == static_cast<int>(globalAt.size())) {
           connected = DeclaredBusLabel(*buses);
           portBus = IndexOf(**buses);
-        } else if ((second.IsValid() || (nets.IsValid() && VectorValueCount(p) > 1) || buses.IsValid()) &&
+        } else if ((second.IsValid() || (nets.IsValid() && wide) || buses.IsValid()) &&
                    p.find_first_of("[(") != std::string::npos) {
           // A bus port that lists its nets (one net of a wider port too): bit
           // by bit, each net as it is declared.

@@ -349,6 +349,29 @@ TEST_F(OrdinaryDesigns, PortsClaimingHugeRangesCostNothingByThem) {
   ExpectGhdlAccepts("top", {"sub.vhd", "top.vhd", "top_cfg.vhd"}, "top_cfg");
 }
 
+// Ports of more bits than a vector value counts (over 32767) that list one
+// net meet it from the last bit, as a narrow one does: i <= B(0), Z(0) <= o
+// (a whole vector assigned to one net, which GHDL refuses, before).
+TEST_F(OrdinaryDesigns, WidePortsListingOneNetMeetItWithTheirLastBit) {
+  WriteDesign(R"json({"blocks": [
+    {"name": "top", "nets": ["a", "y"], "ports": [{"name": "a", "type": "input"}, {"name": "y", "type": "output"}],
+     "components": [{"label": "X1", "block": "sub", "pins": [{"name": "A", "type": "input", "net": "a"},
+                                                             {"name": "Y", "type": "output", "net": "y"}]}]},
+    {"name": "sub", "nets": ["A", "Y", "o", "i"],
+     "ports": [{"name": "A", "type": "input", "net": "A"}, {"name": "Y", "type": "output", "net": "Y"},
+               {"name": "B[39999:0]", "type": "input", "nets": ["i"]}, {"name": "Z[39999:0]", "type": "output", "nets": ["o"]}],
+     "components": [{"label": "U1", "name": "buf.1", "attributes": {"Simulation Model": "VHDL"},
+                     "pins": [{"name": "A", "type": "input", "net": "A"}, {"name": "Y", "type": "output", "net": "Y"}]},
+                    {"label": "U2", "name": "inv.1", "attributes": {"Simulation Model": "VHDL"},
+                     "pins": [{"name": "A", "type": "input", "net": "i"}, {"name": "Y", "type": "output", "net": "o"}]}]}
+  ]})json");
+  run = Netlister({"top"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string entity = Written("genhdl/top/sub.vhd");
+  EXPECT_NE(entity.find("   i <= B(0);\n   Z(0) <= o;\n"), std::string::npos) << entity;
+  ExpectGhdlAccepts("top", {"sub.vhd", "top.vhd", "top_cfg.vhd"}, "top_cfg");
+}
+
 // A nine-digit range on no net, which an instance leaves out: the run ends
 // at once (it wrote the port's bits one by one and never ended). GHDL
 // analyses the netlist; no simulator elaborates a port of a billion bits.
