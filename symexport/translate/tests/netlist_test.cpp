@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "sheet_fixture.h"
@@ -225,5 +226,54 @@ TEST(Generator, OneNetlistPerPageAndNoneForOtherPages) {
   const edif::CPage stranger;
   EXPECT_THROW(generator.GetNetlist(stranger), std::out_of_range);
 }
+
+// A pin its net states that lies inside a segment splits it there: when
+// segments overlap, the first (in branch order, then along the branch)
+// takes the point, slanted or not.
+struct SplitRow {
+  const char* name;
+  std::vector<Branch> branches;
+  CPoint pin;  // where pin A of the one element "U1" lands
+  std::vector<Branch> expected;
+};
+
+class StatedPinSplits : public ::testing::TestWithParam<SplitRow> {};
+
+TEST_P(StatedPinSplits, FirstSegmentHoldingThePinGetsAVertex) {
+  Sheet sheet;
+  edif::CNet& net = sheet.AddNet("A", {GetParam().branches});
+  (*net.beginSubNets())->insertReference(std::make_shared<edif::CInstancePortRef>("A", "U1", "res", "", "lib"));
+  sheet.AddElem(GetParam().pin).SetDesignator("U1", false);
+  const sk::CNetlistGenerator generator(sheet.document);
+  const sk::CNetlist& netlist = generator.GetNetlist(*sheet.page);
+  std::set<Branch> branches;  // branches that do not touch make nets of their own
+  for (const sk::CSkNet& net : netlist.GetNets())
+    for (const auto& piece : net.GetPieces())
+      for (const sk::Polyline* polyline : piece->GetPolylines()) branches.insert(*polyline);
+  EXPECT_EQ(branches, std::set<Branch>(GetParam().expected.begin(), GetParam().expected.end()));
+}
+
+const SplitRow kSplitRows[] = {
+    {"Horizontal", {{{0, 0}, {40, 0}}}, {20, 0}, {{{0, 0}, {20, 0}, {40, 0}}}},
+    {"VerticalRunningDown", {{{5, 40}, {5, 0}}}, {5, 10}, {{{5, 40}, {5, 10}, {5, 0}}}},
+    {"LaterSegmentOfTheBranch", {{{0, 0}, {0, 10}, {40, 10}, {40, 0}}}, {30, 10},
+     {{{0, 0}, {0, 10}, {30, 10}, {40, 10}, {40, 0}}}},
+    {"OverlappingBranchesFirstWins", {{{10, 0}, {30, 0}}, {{0, 0}, {40, 0}}}, {20, 0},
+     {{{10, 0}, {20, 0}, {30, 0}}, {{0, 0}, {40, 0}}}},
+    {"OverlapInOneBranchFirstSegmentWins", {{{0, 0}, {40, 0}, {40, 5}, {40, 0}, {10, 0}}}, {20, 0},
+     {{{0, 0}, {20, 0}, {40, 0}, {40, 5}, {40, 0}, {10, 0}}}},
+    {"SlantedBeforeStraight", {{{0, -20}, {40, 20}}, {{0, 0}, {40, 0}}}, {20, 0},
+     {{{0, -20}, {20, 0}, {40, 20}}, {{0, 0}, {40, 0}}}},
+    {"StraightBeforeSlanted", {{{0, 0}, {40, 0}}, {{0, -20}, {40, 20}}}, {20, 0},
+     {{{0, 0}, {20, 0}, {40, 0}}, {{0, -20}, {40, 20}}}},
+    {"SlantedMissedStraightHit", {{{0, -20}, {40, 21}}, {{0, 0}, {40, 0}}}, {20, 0},
+     {{{0, -20}, {40, 21}}, {{0, 0}, {20, 0}, {40, 0}}}},
+    {"OnTheLineBeyondTheEnds", {{{0, 0}, {10, 0}}, {{30, 0}, {40, 0}}}, {20, 0},
+     {{{0, 0}, {10, 0}}, {{30, 0}, {40, 0}}}},
+    {"ZeroLengthSegment", {{{0, 0}, {0, 0}, {40, 0}}}, {20, 0}, {{{0, 0}, {0, 0}, {20, 0}, {40, 0}}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pins, StatedPinSplits, ::testing::ValuesIn(kSplitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

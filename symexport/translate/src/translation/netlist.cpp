@@ -224,6 +224,129 @@ bool InsideSegment(const cpp::CPoint& a, const cpp::CPoint& b, const cpp::CPoint
          p.y <= std::max(a.y, b.y);
 }
 
+// The segments of one subnet, looked up by a point inside them: the first
+// segment, in branch order and then along its branch, that holds the point
+// at neither end. Horizontal and vertical segments are indexed by their
+// line; slanted ones (rare on a sheet) are tried in turn.
+class SegmentIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  struct Segment {
+    const Polyline* branch;
+    std::size_t start;  // the position of the segment's first point in its branch
+  };
+
+  explicit SegmentIndex(const edif::CSubNet& subnet) {
+    std::unordered_map<int, std::vector<Span>> horizontal;
+    std::unordered_map<int, std::vector<Span>> vertical;
+    for (auto branch = subnet.beginBranches(); branch != subnet.endBranches(); ++branch)
+      for (std::size_t i = 1; i < branch->size(); ++i) {
+        const cpp::CPoint& a = (*branch)[i - 1];
+        const cpp::CPoint& b = (*branch)[i];
+        if (a == b) continue;  // holds no point at neither end
+        const std::size_t position = segments_.size();
+        segments_.push_back({&*branch, i - 1});
+        if (a.y == b.y)
+          horizontal[a.y].push_back({std::min(a.x, b.x), std::max(a.x, b.x), position});
+        else if (a.x == b.x)
+          vertical[a.x].push_back({std::min(a.y, b.y), std::max(a.y, b.y), position});
+        else
+          slanted_.push_back(position);
+      }
+    MakeLines(horizontal, horizontal_);
+    MakeLines(vertical, vertical_);
+  }
+
+  // The first segment that holds p at neither end, if any.
+  std::optional<Segment> Find(const cpp::CPoint& p) const {
+    std::size_t best = std::min(Lookup(horizontal_, p.y, p.x), Lookup(vertical_, p.x, p.y));
+    for (std::size_t position : slanted_) {
+      if (position >= best) break;
+      const Segment& segment = segments_[position];
+      if (InsideSegment((*segment.branch)[segment.start], (*segment.branch)[segment.start + 1], p)) {
+        best = position;
+        break;
+      }
+    }
+    if (best == kNone) return std::nullopt;
+    return segments_[best];
+  }
+
+ private:
+  // A segment along its line: its ends' coordinates and its position.
+  struct Span {
+    int low;
+    int high;
+    std::size_t position;
+  };
+
+  // The segments of one line: the distinct ends along it, and for each
+  // stretch of the line (an end i is stretch 2i, the open run between ends
+  // i and i + 1 is stretch 2i + 1) the first segment holding it inside.
+  struct Line {
+    std::vector<int> ends;
+    std::vector<std::size_t> first;
+  };
+
+  using Lines = std::unordered_map<int, Line>;
+
+  // Spans in order of position: each stretch takes the first span that
+  // covers it; a stretch once taken is skipped (the runs of taken stretches
+  // are joined, so the whole costs n log n).
+  static void MakeLines(const std::unordered_map<int, std::vector<Span>>& spans, Lines& lines) {
+    for (const auto& [key, list] : spans) {
+      Line& line = lines[key];
+      for (const Span& span : list) {
+        line.ends.push_back(span.low);
+        line.ends.push_back(span.high);
+      }
+      std::sort(line.ends.begin(), line.ends.end());
+      line.ends.erase(std::unique(line.ends.begin(), line.ends.end()), line.ends.end());
+      const std::size_t stretches = 2 * line.ends.size() - 1;
+      line.first.assign(stretches, kNone);
+      std::vector<std::size_t> nextFree(stretches + 1);  // the first untaken stretch at or after each
+      for (std::size_t i = 0; i <= stretches; ++i) nextFree[i] = i;
+      auto findFree = [&](std::size_t i) {
+        while (nextFree[i] != i) {
+          nextFree[i] = nextFree[nextFree[i]];
+          i = nextFree[i];
+        }
+        return i;
+      };
+      auto endOf = [&](int value) {
+        return static_cast<std::size_t>(std::lower_bound(line.ends.begin(), line.ends.end(), value) -
+                                        line.ends.begin());
+      };
+      for (const Span& span : list) {
+        // The stretches strictly between the span's ends.
+        const std::size_t last = 2 * endOf(span.high) - 1;
+        for (std::size_t i = findFree(2 * endOf(span.low) + 1); i <= last; i = findFree(i)) {
+          line.first[i] = span.position;
+          nextFree[i] = i + 1;
+        }
+      }
+    }
+  }
+
+  // The first segment of the line `key` whose inside holds `along`, or kNone.
+  static std::size_t Lookup(const Lines& lines, int key, int along) {
+    const auto found = lines.find(key);
+    if (found == lines.end()) return kNone;
+    const std::vector<int>& ends = found->second.ends;
+    const std::size_t j =
+        static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), along) - ends.begin());
+    if (j < ends.size() && ends[j] == along) return found->second.first[2 * j];
+    if (j == 0 || j == ends.size()) return kNone;
+    return found->second.first[2 * j - 1];
+  }
+
+  std::vector<Segment> segments_;
+  Lines horizontal_;  // by y
+  Lines vertical_;    // by x
+  std::vector<std::size_t> slanted_;  // positions, in order
+};
+
 // A pin (or connector) that its subnet states and that lies inside one of
 // the subnet's segments, where no wire has a vertex, is on that wire: the
 // segment gets a vertex there, so the pin has a joint of its net (the
@@ -243,17 +366,18 @@ BranchReplacements SplitAtStatedPins(const edif::CEdifDocument& document, const 
   // Per branch: (segment, point) of each vertex to add.
   std::unordered_map<const Polyline*, std::vector<std::pair<std::size_t, cpp::CPoint>>> splits;
   std::vector<const Polyline*> order;  // branches in the order their first split came
+  // Made for a subnet when a pin it states first asks; the segments do not
+  // change, the splits are kept apart.
+  std::unordered_map<const edif::CSubNet*, SegmentIndex> indexes;
   auto split = [&](const edif::CSubNet& subnet, const cpp::CPoint& point) {
     if (vertices.count(point) != 0) return;
-    for (auto branch = subnet.beginBranches(); branch != subnet.endBranches(); ++branch)
-      for (std::size_t i = 1; i < branch->size(); ++i)
-        if (InsideSegment((*branch)[i - 1], (*branch)[i], point)) {
-          auto& list = splits[&*branch];
-          if (list.empty()) order.push_back(&*branch);
-          list.emplace_back(i - 1, point);
-          vertices.insert(point);
-          return;
-        }
+    const SegmentIndex& index = indexes.try_emplace(&subnet, subnet).first->second;
+    const std::optional<SegmentIndex::Segment> segment = index.Find(point);
+    if (!segment) return;
+    auto& list = splits[segment->branch];
+    if (list.empty()) order.push_back(segment->branch);
+    list.emplace_back(segment->start, point);
+    vertices.insert(point);
   };
   for (const auto& item : page.GetItems()) {
     if (const auto* elem = dynamic_cast<const edif::CElem*>(item.get())) {
