@@ -594,11 +594,6 @@ void UpdateOatFile(const std::string& oatFile, const DesignatorMap& old, const D
 
 // --- Projects
 
-namespace {
-
-// The folder of the project's primary library: the project's own, unless
-// its settings place the primary library elsewhere (where the loaders then
-// look for its symbols).
 std::string PrimaryLibraryFolder(const std::string& project) {
   LibraryConfiguration libraries;
   std::string unreadable;
@@ -616,8 +611,6 @@ std::string PrimaryLibraryFolder(const std::string& project) {
   }
   return project;
 }
-
-}  // namespace
 
 struct CProjectWriter::Folders {
   explicit Folders(const std::string& project)

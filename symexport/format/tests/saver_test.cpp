@@ -307,12 +307,13 @@ TEST_F(Saver, SheetNumbersWithAGapAreWarned) {
 TEST_F(Saver, JournalOfARelativeProjectIsCompletedFromAnotherFolder) {
   fs::create_directories("p/sch");
   fs::create_directories("elsewhere/p/sch");
-  WriteWholeFile("p/sch/.top.1.new", "new\n");
+  const std::string staged = "p/sch/.skedra-temp.top.1.1.abcdef.tmp";
+  WriteWholeFile(staged, "new\n");
   WriteWholeFile("p/sch/top.1", "old\n");
-  WriteWholeFile("elsewhere/p/sch/.top.1.new", "another project's\n");
+  WriteWholeFile("elsewhere/" + staged, "another project's\n");
   {
     CCommitJournal journal;
-    journal.Rename("p/sch/.top.1.new", "p/sch/top.1");
+    journal.Rename(staged, "p/sch/top.1");
     journal.Write("p");
   }  // left in place, as by a killed run
   const std::string project = Here("p");
@@ -323,8 +324,9 @@ TEST_F(Saver, JournalOfARelativeProjectIsCompletedFromAnotherFolder) {
   testing::internal::GetCapturedStderr();
   fs::current_path(home);
   EXPECT_EQ(ReadWholeFile(Here("p/sch/top.1")), "new\n");
-  EXPECT_FALSE(fs::exists("p/sch/.top.1.new"));
-  EXPECT_EQ(ReadWholeFile(Here("elsewhere/p/sch/.top.1.new")), "another project's\n");
+  EXPECT_FALSE(fs::exists(staged));
+  EXPECT_EQ(ReadWholeFile(Here("elsewhere/" + staged)), "another project's\n");
+  EXPECT_EQ(FilesOf(Here("p")).count(".symexport-commit." + std::to_string(::getpid())), 0u);
   EXPECT_FALSE(fs::exists("elsewhere/p/sch/top.1"));
 }
 
@@ -357,6 +359,34 @@ TEST_F(Saver, SymbolSaveIntoAProjectFinishesItsKilledSaveFirst) {
   EXPECT_FALSE(fs::exists("p/sym/" + staged));
 }
 
+// A save writes the symbols into the primary library's folder, wherever the
+// settings place it: its journal is completed there as in the project.
+TEST_F(Saver, JournalIntoAPrimaryLibraryElsewhereIsCompleted) {
+  fs::create_directories("p/sch");
+  fs::create_directories("mylib/sym/bac");
+  WriteWholeFile("p/draw.ini", "DIR [P] ../mylib (demo)\r\n");
+  const std::string staged = "mylib/sym/.skedra-temp.and2.1.1.abcdef.tmp";
+  const std::string backup = "mylib/sym/bac/.skedra-temp.and2.1.1.ghijkl.tmp";
+  WriteWholeFile(staged, "new\n");
+  WriteWholeFile("mylib/sym/and2.1", "old\n");
+  fs::create_hard_link("mylib/sym/and2.1", backup);
+  {
+    CCommitJournal journal;
+    journal.Rename(Here(staged), Here("mylib/sym/and2.1"));
+    journal.Rename(Here(backup), Here("mylib/sym/bac/and2.1"));
+    journal.Write(Here("p"));
+  }  // left in place, as by a killed run
+  testing::internal::CaptureStderr();
+  CompleteInterruptedCommits(Here("p"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: the save into " + Here("p") + " that was cut off has been completed from its journal\n");
+  EXPECT_EQ(ReadWholeFile("mylib/sym/and2.1"), "new\n");
+  EXPECT_EQ(ReadWholeFile("mylib/sym/bac/and2.1"), "old\n");
+  EXPECT_FALSE(fs::exists(staged));
+  EXPECT_FALSE(fs::exists(backup));
+  EXPECT_EQ(FilesOf(Here("p")), (std::map<std::string, std::string>{{"draw.ini", "DIR [P] ../mylib (demo)\r\n"}}));
+}
+
 // A journal file of any size is looked at, not read whole into memory.
 TEST_F(Saver, HugeJournalIsNotReadWhole) {
   fs::create_directories("p/sch");
@@ -365,9 +395,105 @@ TEST_F(Saver, HugeJournalIsNotReadWhole) {
   fs::resize_file("p/.symexport-commit.1", std::uintmax_t{64} << 30);  // sparse
   testing::internal::CaptureStderr();
   CompleteInterruptedCommits(Here("p"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: " + Here("p/.symexport-commit.1") + " is no complete commit journal of a save; it was not used\n");
   EXPECT_EQ(ReadWholeFile(Here("p/sch/top.1")), "old\n");
+  EXPECT_TRUE(fs::exists("p/.symexport-commit.1"));
 }
+
+// A journal in a project folder may come from someone else: one that names
+// anything a save of the project does not write, or that does not parse, is
+// left where it is with one warning, and nothing it names is touched, not
+// even its records that a save could have written.
+struct ForeignJournal {
+  const char* name;
+  void (*write)(const std::string& here);  // the journal into here + "p"
+  const char* why;
+};
+
+class SaverForeignJournal : public Saver, public testing::WithParamInterface<ForeignJournal> {};
+
+constexpr const char* kStaged = "p/sch/.skedra-temp.top.1.1.abcdef.tmp";
+constexpr const char* kOutsideTemporary = "outside/.skedra-temp.victim.1.abcdef.tmp";
+
+void WriteJournal(const std::string& here, const std::vector<std::pair<std::string, std::string>>& renames,
+                  const std::vector<std::string>& removals = {}) {
+  CCommitJournal journal;
+  for (const auto& [from, to] : renames) journal.Rename(here + from, here + to);
+  for (const std::string& path : removals) journal.Remove(here + path);
+  journal.Write(here + "p");
+}  // left in place, as by a killed run
+
+constexpr const char* kOutsideScope = "names files that no save of this project writes";
+
+const ForeignJournal kForeignJournals[] = {
+    {"RenameOutsideTheProject",
+     [](const std::string& here) { WriteJournal(here, {{kOutsideTemporary, "outside/victim"}}); }, kOutsideScope},
+    {"RenameOntoAFileOutside", [](const std::string& here) { WriteJournal(here, {{kStaged, "outside/victim"}}); },
+     kOutsideScope},
+    {"RenameOfAFileNotTemporary", [](const std::string& here) { WriteJournal(here, {{"p/sch/top.1", "p/sch/bac/top.1"}}); },
+     kOutsideScope},
+    {"RenameIntoAnotherFolder", [](const std::string& here) { WriteJournal(here, {{kStaged, "p/sch/bac/top.1"}}); },
+     kOutsideScope},
+    {"RemovalOutsideTheProject", [](const std::string& here) { WriteJournal(here, {}, {"outside/victim"}); },
+     kOutsideScope},
+    {"RemovalOfAProjectSetting", [](const std::string& here) { WriteJournal(here, {}, {"p/settings"}); },
+     kOutsideScope},
+    {"ThroughALinkOutOfTheProject",
+     [](const std::string& here) {
+       fs::create_directory_symlink(here + "outside", here + "p/sch/out");
+       WriteJournal(here, {{"p/sch/out/.skedra-temp.victim.1.abcdef.tmp", "p/sch/out/victim"}});
+     },
+     kOutsideScope},
+    {"ThroughDotsOutOfTheProject",
+     [](const std::string& here) { WriteJournal(here, {{"p/sch/../../" + std::string(kOutsideTemporary), "p/sch/../../outside/victim"}}); },
+     kOutsideScope},
+    {"OneSoundRecordAndOneOutside",
+     [](const std::string& here) { WriteJournal(here, {{kStaged, "p/sch/top.1"}, {kOutsideTemporary, "outside/victim"}}); },
+     kOutsideScope},
+    {"NotAJournal", [](const std::string& here) { WriteWholeFile(here + "p/.symexport-commit.1", "R xx -> victim\n"); },
+     "is no complete commit journal of a save"},
+    {"CutShort",
+     [](const std::string& here) {
+       WriteWholeFile(here + "p/.symexport-commit.1", "R" + here + kStaged + std::string(1, '\0') + here + "p/sch/top.1");
+     },
+     "is no complete commit journal of a save"},
+};
+
+TEST_P(SaverForeignJournal, IsLeftAloneAndTouchesNothing) {
+  fs::create_directories("p/sch/bac");
+  fs::create_directories("outside");
+  WriteWholeFile("p/sch/top.1", "old\n");
+  WriteWholeFile("p/settings", "settings\n");
+  WriteWholeFile(kStaged, "new\n");
+  WriteWholeFile("outside/victim", "victim\n");
+  WriteWholeFile(kOutsideTemporary, "temporary\n");
+  GetParam().write(Here(""));
+  const auto journals = [] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator("p"))
+      if (entry.path().filename().string().rfind(".symexport-commit.", 0) == 0) found.push_back(entry.path().string());
+    return found;
+  };
+  const auto before = journals();
+  ASSERT_EQ(before.size(), 1u);
+  // Read twice, as a run's loaders and its save do: one warning.
+  testing::internal::CaptureStderr();
+  CompleteInterruptedCommits(Here("p"));
+  CompleteInterruptedCommits(Here("p"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: " + Here("") + before.front() + " " + GetParam().why + "; it was not used\n");
+  EXPECT_EQ(journals(), before);
+  EXPECT_EQ(ReadWholeFile("p/sch/top.1"), "old\n");
+  EXPECT_EQ(ReadWholeFile("p/settings"), "settings\n");
+  EXPECT_EQ(ReadWholeFile(kStaged), "new\n");
+  EXPECT_EQ(ReadWholeFile("outside/victim"), "victim\n");
+  EXPECT_EQ(ReadWholeFile(kOutsideTemporary), "temporary\n");
+  EXPECT_FALSE(fs::exists("p/sch/bac/top.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, SaverForeignJournal, testing::ValuesIn(kForeignJournals),
+                         [](const testing::TestParamInfo<ForeignJournal>& info) { return info.param.name; });
 
 // A source that does not exist is an error, and nothing is made.
 TEST_F(Saver, CopyOfAMissingProjectFails) {

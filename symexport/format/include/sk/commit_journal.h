@@ -15,6 +15,16 @@
 // is touched: a rename whose target is no longer the file that stood there
 // when the journal was written is not made, a file to remove that is no
 // longer the one noted stays.
+//
+// A journal is a file in a folder that may have come from someone else: it
+// is used only when every record is one a save of this project writes (a
+// rename of one of the suite's temporary files, the new files and the staged
+// backups, to a name in the same folder; a removal), in the folders the save
+// writes (the project's "sch", "wir" and "sym", its primary library's "sym",
+// and their "bac" folders) as they resolve, links followed. A journal that
+// names anything else, or that does not parse, is left in place with a
+// warning and nothing of it is done; only a journal that was completed is
+// removed.
 #include <functional>
 #include <set>
 #include <string>

@@ -125,6 +125,12 @@ class CProjectWriter {
   std::unique_ptr<Changes> changes_;
 };
 
+// The folder of the project's primary library: the project's own, unless
+// its settings place the primary library elsewhere (where the loaders then
+// look for its symbols, and a save writes them). Throws std::runtime_error
+// when the settings cannot be read or name no folder that exists.
+std::string PrimaryLibraryFolder(const std::string& project);
+
 bool SaveDocument(const std::string& exportFolder, CDoc& doc, const std::string& oatFile, bool skipColors,
                   bool noTimestamp, bool reservedSheets);
 bool SaveSymbols(const std::string& projectFolder, CDoc& doc, bool skipColors, bool noTimestamp);
