@@ -524,9 +524,17 @@ TEST(StoppedSpiceRun, LeavesTheOldNetlistOrTheWholeNewOne) {
 // --- Memory that runs out
 //
 // No program built with the address sanitizer starts under an address-space
-// limit (its shadow memory alone is terabytes of address space): these rows
-// are built where the programs are not sanitized.
-#ifndef PORT_SANITIZED
+// limit (its shadow memory alone is terabytes of address space): a
+// sanitized build runs its unsanitized copies of the programs here.
+#if !defined(PORT_SANITIZED) || defined(SKEDRA_UNSANITIZED_BIN_DIR)
+
+std::string UnlimitedProgramPath(const char* program) {
+#ifdef SKEDRA_UNSANITIZED_BIN_DIR
+  return (fs::path(SKEDRA_UNSANITIZED_BIN_DIR) / program).string();
+#else
+  return testkit::ProgramPath(program);
+#endif
+}
 
 // Each writing program under an address-space limit its design does not
 // fit: it ends with its "not enough memory" failure and its failure code,
@@ -551,7 +559,7 @@ TEST_P(MemoryLimit, EndsWithTheProgramsFailureAndNoTemporary) {
   testkit::WriteWholeFile(work / "database/design.json", run.design(10000));
   ProgramEnvironment environment(work);
   std::vector<std::string> argv = {"/bin/sh", "-c", std::string("ulimit -v ") + run.kilobytes + " && exec \"$0\" \"$@\"",
-                                   testkit::ProgramPath(run.program)};
+                                   UnlimitedProgramPath(run.program)};
   argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
   const testkit::ProgramRun result = testkit::RunProgram(argv, work);
   const std::string said = result.out + result.err;
@@ -573,6 +581,6 @@ const MemoryRun kMemoryRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, MemoryLimit, ::testing::ValuesIn(kMemoryRuns),
                          [](const ::testing::TestParamInfo<MemoryRun>& info) { return std::string(info.param.name); });
-#endif  // PORT_SANITIZED
+#endif  // !PORT_SANITIZED || SKEDRA_UNSANITIZED_BIN_DIR
 
 }  // namespace
