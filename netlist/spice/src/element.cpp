@@ -139,6 +139,8 @@ void CSpiceGen::BuildElementText(const CSpiceComp& comp) {
       const std::string node = GetNodeName(netName, nodeMap);
       elementText += node + " ";
       if (!netName.empty() && netName != node) AddDictionaryEntry("* " + netName + " = " + node);
+      // The labels of the nets joined into this one, as for a pin list.
+      if (std::string line; !netName.empty()) AddJoinedLabels(netName, node, line);
     } else if (term.size() >= 2 && (term.back() == '=' || EndsWith(term, "=$"))) {
       std::string assignment = term;
       EraseAll(assignment, "$");

@@ -163,6 +163,15 @@ bool CSpiceGen::AddDictionaryEntry(const std::string& entry) {
   return true;
 }
 
+bool CSpiceGen::AddJoinedLabels(const std::string& netName, const std::string& node, std::string& line) {
+  if (!joinedLabels || joinedLabels->empty()) return false;
+  auto found = joinedLabels->find(netName);
+  if (found == joinedLabels->end()) return false;
+  for (const std::string& label : found->second)
+    if (label != node) AddDictionaryEntry(line.assign("* ").append(label).append(" = ").append(node));
+  return true;
+}
+
 void CSpiceGen::WriteDictionary(bool subckt) {
   if (settings.flatten == 0) netlist << "\n";
   netlist << (subckt ? "* CROSS-REFERENCE " : "* Dictionary ") << dictionaryEntries.size() << "\n";

@@ -444,6 +444,8 @@ void DesignJoins::Settle(Pending& read, BlockJoins& joins) {
             // Every name of the block and every global name is taken.
             ReserveNetNames(read.block, taken);
             for (std::size_t g = 0; g < design_.size(); ++g) taken.Reserve(design_.Name(static_cast<int>(g)));
+            // and the names that global case twins take for their nodes.
+            for (const auto& twin : globalRenames_) taken.Reserve(twin.second);
             takenFilled = true;
           }
           shadow->second = taken.MakeUnique(*name);

@@ -181,12 +181,8 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
     if (node == "0") groundWritten = true;
     if (record.name.empty()) return;
     // The labels of the nets that a join or NET_ALIAS gave this net's name.
-    const std::vector<std::string>* labels = nullptr;
-    if (!record.nodeList && joinedLabels && !joinedLabels->empty()) {
-      auto found = joinedLabels->find(record.name);
-      if (found != joinedLabels->end()) labels = &found->second;
-    }
-    if (record.name == node && !labels) return;
+    const bool joined = !record.nodeList && joinedLabels && joinedLabels->count(record.name) != 0;
+    if (record.name == node && !joined) return;
     // Most nets meet several pins: the node map's entry remembers that the
     // net's lines are in the dictionary, so the lines are made and looked up
     // once per net, not once per pin.
@@ -199,9 +195,7 @@ void CSpiceGen::WritePinNodes(const CSpiceComp& comp, bool grouping) {
       dictionaryLine.assign("* ").append(record.name).append(" = ").append(node);
       listed = AddDictionaryEntry(dictionaryLine);
     }
-    if (labels)
-      for (const std::string& label : *labels)
-        if (label != node) AddDictionaryEntry(dictionaryLine.assign("* ").append(label).append(" = ").append(node));
+    if (joined) AddJoinedLabels(record.name, node, dictionaryLine);
     if (listed && entry && entry->second == node) entry->listed = generation;
   };
 

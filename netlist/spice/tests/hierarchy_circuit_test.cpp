@@ -765,6 +765,52 @@ std::vector<Case> Cases() {
                      },
                      {{"IN", 4.5}, {"VDD", 5}}});
   }
+  cases.push_back({"AliasToAGlobalTheBlockDoesNotHoldBesideARenamedTwin",
+                   [](DesignBuilder& design) {
+                     // L is named VDD, which the block does not hold; the
+                     // testbench's Vdd (2 V), VDD's case twin, takes the node V0:
+                     // L's own node is named apart from it, and the warning says so.
+                     DesignBuilder::Block blk = design.AddBlock("blk");
+                     blk.Net("L").Net("GND", true).NetAttr("L", "NET_ALIAS", "VDD").Port("A", Kelmar::PT_ANALOG, "L");
+                     Resistor(blk, "R1", "1k", "L", "GND");
+                     DesignBuilder::Block tb = Bench(design, {"IN"});
+                     tb.Net("VDD", true).Net("Vdd", true);
+                     Source(tb, "V2", "5", "VDD");
+                     Source(tb, "V3", "2", "Vdd");
+                     tb.AddInstance("X1", "blk").Pin("A", "IN");
+                     Probes(tb, {"IN", "VDD", "Vdd"});
+                   },
+                   {{"IN", 4.5}, {"VDD", 5}, {"Vdd", 2}},
+                   {},
+                   {},
+                   "Warning: Net VDD of blk is not the global net VDD, which the block does not hold: it is named V1\n"});
+  cases.push_back({"AliasThenShuntWrittenByPinName",
+                   [](DesignBuilder& design) {
+                     // As AliasThenShuntOtherPinFirst, every element writing its
+                     // nodes by pin name (ORDER "1[ 2[", no pin list): the
+                     // dictionary still lists IN1 and T1 at K's node.
+                     auto byName = [](DesignBuilder::Block& block, const std::string& label, const std::string& prefix,
+                                      const std::string& value, const std::string& first, const std::string& second) {
+                       block.AddComp(label, "part")
+                           .Attr("PREFIX", prefix)
+                           .Attr("ORDER", "1[ 2[ VALUE$")
+                           .Attr("NO_PINS", "1")
+                           .Attr("VALUE", value)
+                           .Pin("1", first)
+                           .Pin("2", second);
+                     };
+                     DesignBuilder::Block tb = design.AddBlock("tb");
+                     tb.Net("S").Net("IN1").Net("T1").Net("K").Net("GND", true).NetAttr("IN1", "NET_ALIAS", "T1");
+                     byName(tb, "V1", "V", "DC 9", "S", "GND");
+                     byName(tb, "RS", "R", "1k", "S", "IN1");
+                     Shunt(tb, "S1", "K", "IN1");
+                     byName(tb, "RT", "R", "2k", "T1", "GND");
+                     byName(tb, "RK", "R", "2k", "K", "GND");
+                     const std::vector<std::string> probed = {"IN1", "T1", "K"};
+                     for (std::size_t i = 0; i < probed.size(); ++i)
+                       byName(tb, "RQ" + std::to_string(i), "R", "1e12", probed[i], "GND");
+                   },
+                   {{"IN1", 4.5}, {"T1", 4.5}, {"K", 4.5}}});
   return cases;
 }
 
@@ -1288,13 +1334,15 @@ class RandomDesign {
   std::vector<std::string> probes_;
 };
 
-// The seeds CI runs; SKEDRA_RANDOM_HIERARCHIES=<n> runs seeds 1 to n instead
-// (scripts/random-simwire).
+// The seeds CI runs; SKEDRA_RANDOM_HIERARCHIES=<n> runs n seeds instead,
+// from SKEDRA_RANDOM_FIRST_SEED (default 1) on (scripts/random-simwire).
 std::vector<unsigned> RandomSeeds() {
   unsigned count = 24;
   if (const char* wanted = std::getenv("SKEDRA_RANDOM_HIERARCHIES")) count = static_cast<unsigned>(std::max(1, std::atoi(wanted)));
+  unsigned first = 1;
+  if (const char* from = std::getenv("SKEDRA_RANDOM_FIRST_SEED")) first = static_cast<unsigned>(std::max(1, std::atoi(from)));
   std::vector<unsigned> seeds;
-  for (unsigned seed = 1; seed <= count; ++seed) seeds.push_back(seed);
+  for (unsigned seed = first; seed < first + count; ++seed) seeds.push_back(seed);
   return seeds;
 }
 

@@ -288,6 +288,10 @@ class CSpiceGen {
   // A "* net = node" line of the dictionary block (internal names only with
   // -v or -8); whether the block holds the line now.
   bool AddDictionaryEntry(const std::string& entry);
+  // The dictionary lines of the labels of the nets that a join or NET_ALIAS
+  // gave the name `netName` (CSpiceBlock::joinedLabels), at `node`, made in
+  // `line`; whether the net has such labels.
+  bool AddJoinedLabels(const std::string& netName, const std::string& node, std::string& line);
   // "* Dictionary" (or "* CROSS-REFERENCE" for a subcircuit) block of the block
   // just written; warns when the top level has no ground node.
   void WriteDictionary(bool subckt);
