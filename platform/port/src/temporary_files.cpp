@@ -161,7 +161,9 @@ long PidOfTemporary(const char* name) {
   std::size_t digitsEnd = length - tail;
   std::size_t digitsBegin = digitsEnd;
   while (digitsBegin > mark && name[digitsBegin - 1] >= '0' && name[digitsBegin - 1] <= '9') --digitsBegin;
-  if (digitsBegin == digitsEnd || digitsEnd - digitsBegin > 7 || digitsBegin < mark + 2 || name[digitsBegin - 1] != '.')
+  // A process id is written without leading zeros: "0123" is no name this suite made.
+  if (digitsBegin == digitsEnd || digitsEnd - digitsBegin > 7 || digitsBegin < mark + 2 || name[digitsBegin - 1] != '.' ||
+      name[digitsBegin] == '0')
     return 0;
   long pid = 0;
   for (std::size_t i = digitsBegin; i < digitsEnd; ++i) pid = pid * 10 + (name[i] - '0');

@@ -120,6 +120,7 @@ TEST(StaleTemporaries, AreRemovedWhenTheirProcessHasEnded) {
       Marked("top.vhd." + ended + ".aB3xYz.txt"),   // not a temporary
       Marked("y.2147483648.abcdef.tmp"),            // no process has such an id
       Marked("y.4194305.abcdef.tmp"),
+      Marked("top.vhd.0" + ended + ".aB3xYz.tmp"),  // a process id is never written so
       ".top.vhd." + ended + ".aB3xYz.tmp",          // not marked: a user's
       ".thesis.2024.backup.tmp",
   };
