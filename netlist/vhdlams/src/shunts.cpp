@@ -121,6 +121,7 @@ void VHDLgen::NameInstances(const Block& block) {
   // Labels compare without regard to case, as VHDL compares them.
   labelTwins_.clear();
   givenLabels_.clear();
+  numberedLabels_.clear();
   labelsBlock_ = block;
   const std::size_t count = block->GetCompCount();
   blockLabels_ = std::make_shared<LabelIndex>(count);

@@ -175,6 +175,7 @@ void VHDLgen::EmptyBlockState() {
   shadowedBuses_.clear();
   extendedIdentifiers_.clear();
   extendedLabels_.clear();
+  numberedLabels_.clear();
 }
 
 void VHDLgen::MakeOutputFolder(const std::string& name, bool generateSymbol) {
@@ -268,9 +269,19 @@ std::string VHDLgen::InstanceName(const Comp& comp, bool raw, std::size_t positi
     const std::string legal = LegalizeVhdlName(label).identifier;
     return extendedLabels_.count(legal) != 0 || IsInstanceLabel(legal);
   };
-  if (held(name)) {
+  if (const auto numbered = numberedLabels_.find(IndexOf(*comp));
+      numbered != numberedLabels_.end() && numbered->second.first == name) {
+    name = numbered->second.second;
+  } else if (held(name)) {
     const std::string first = name;
     for (int n = 1; held(name, n == 1) || (n > 1 && labelled(name)); ++n) name = first + "_" + std::to_string(n);
+    // A later label numbered apart from its net keeps clear of this one
+    // (transport_1 beside TRANSPORT_1, one VHDL name; \p$1_1\ is not \P$1_1\).
+    if (const std::string legal = LegalizeVhdlName(name).identifier; !legal.empty() && legal[0] == '\\')
+      extendedLabels_.insert(legal);
+    else if (!legal.empty())
+      givenLabels_.Insert(legal);
+    numberedLabels_.insert_or_assign(IndexOf(*comp), std::make_pair(first, name));
   }
   if (raw) return name;
   return LegalizeVhdlName(AdjustInstanceLabel(comp, name)).identifier;

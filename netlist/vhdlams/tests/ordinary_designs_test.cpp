@@ -2483,6 +2483,19 @@ const GateRow kGateRows[] = {
                       {"label":"p$1_2","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"m0"}]},
                       {"label":"P$1_1","name":"rot2.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A[1:0]","type":"input","bus":"p$1[1:0]"},{"name":"Y[1:0]","type":"output","nets":["y","z"]}]}]}]})",
      {"00", "10", "01", "11"}},
+    // Labels transport and TRANSPORT, reserved words, beside the nets
+    // transport and TRANSPORT (\transport\ and \TRANSPORT\, two names), and
+    // X beside the net x, are numbered apart from their nets: transport_1
+    // and TRANSPORT_1 would be one VHDL name, as X_1 and x_1 would.
+    {"NumberedLabelsOfOneNameInTwoCases",
+     R"({"blocks":[{"name":"top","nets":["a","b","transport","TRANSPORT","x","y","z"],
+        "ports":[{"name":"a","type":"input"},{"name":"b","type":"input"},{"name":"y","type":"output"},{"name":"z","type":"output"}],
+        "components":[{"label":"transport","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"a"},{"name":"Y","type":"output","net":"transport"}]},
+                      {"label":"TRANSPORT","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"transport"},{"name":"Y","type":"output","net":"TRANSPORT"}]},
+                      {"label":"U1","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"TRANSPORT"},{"name":"Y","type":"output","net":"y"}]},
+                      {"label":"X","name":"buf.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"b"},{"name":"Y","type":"output","net":"x"}]},
+                      {"label":"x_1","name":"inv.1","attributes":{"Simulation Model":"VHDL"},"pins":[{"name":"A","type":"input","net":"x"},{"name":"Y","type":"output","net":"z"}]}]}]})",
+     {"11", "10", "01", "00"}},
     // rd's buffer labelled file (a reserved word) reads the global net
     // file, and its buffer labelled file_1 reads its input FILE: the first
     // label, numbered apart from the net, is no other label of the block.

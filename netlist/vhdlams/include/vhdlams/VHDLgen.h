@@ -882,6 +882,11 @@ class VHDLgen {
   // The labels of the block's components that are written as extended
   // identifiers (NameInstances), which a numbered label must not repeat.
   std::unordered_set<std::string> extendedLabels_;
+  // Components whose label a net or port holds, to that label and the
+  // numbered one InstanceName gave them; the numbered label is in
+  // givenLabels_ (a basic identifier, without regard to case) or
+  // extendedLabels_ (as it is).
+  std::unordered_map<std::uint64_t, std::pair<std::string, std::string>> numberedLabels_;
   std::unordered_map<std::string, std::string> renamedNets_;   // identifier to the one written, per block
   std::unordered_map<std::string, std::string> renamedBuses_;  // the same for the block's arrays
   // The basic identifiers of the block's ports and nets, compared as VHDL
