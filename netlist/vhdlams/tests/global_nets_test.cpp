@@ -70,6 +70,8 @@ TEST_F(FirstWalk, NetUidMapSortedByteWiseWithCaseTwinsApart) {
   const auto folder = testkit::FreshTestFolder("netuid");
   std::filesystem::create_directories(folder / "genhdl" / "b");
   ASSERT_TRUE(gen.WriteNetUidMap("b", folder.string()));
+  // The map is one file of the run's set: it is put in place with the others.
+  ASSERT_TRUE(gen.CloseOutputs());
   EXPECT_EQ(testkit::ReadWholeFile(folder / "genhdl" / "b" / "vhdlNetUidMap"),
             "B/u1 $42I3\n"
             "B/x1 $42I2\n"
