@@ -41,7 +41,7 @@ constexpr StoredMessage kMessages[] = {
     {kMsgClosingBracketFirst, "Warning: %s has a ']' before a '['\n"},
     {kMsgRadixCount, "Warning: %s does not have exactly one radix character\n"},
     {kMsgInvalidRadix, "Warning: %s has an invalid radix character\n"},
-    {kMsgInvalidIndexCharacters, "Warning: %s has invalid characters (%s) in the array index specification\n"},
+    {kMsgInvalidIndexCharacters, "Warning: %s has invalid characters (%s) in its array index\n"},
     {kMsgUnknownDirection, "Internal error: Unknown enum value for array direction in netdata::UpdateRange\n"},
     {kMsgCannotOpenFile, "Error: Failed to open file %s\n"},
     {kMsgInvalidAttributeKind,

@@ -125,8 +125,8 @@ const ValidateCase kValidate[] = {
     {"A[3/HH]", "Warning: A[3/HH] does not have exactly one radix character\n"},
     {"A[3/]", "Warning: A[3/] does not have exactly one radix character\n"},
     {"A[3/D]", "Warning: A[3/D] has an invalid radix character\n"},
-    {"A[G/H]", "Warning: A[G/H] has invalid characters (G) in the array index specification\n"},
-    {"A[21/B]", "Warning: A[21/B] has invalid characters (2) in the array index specification\n"},
+    {"A[G/H]", "Warning: A[G/H] has invalid characters (G) in its array index\n"},
+    {"A[21/B]", "Warning: A[21/B] has invalid characters (2) in its array index\n"},
     {"A[12/B]", ""},
     {"A[1G/H]", ""},
     {"A[F:0/H]", ""},
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainLabels, ::testing::ValuesIn(kLabels),
 
 TEST(Messages, FormatTextsAndNumbers) {
   EXPECT_EQ(FormatMessage(kMsgInvalidIndexCharacters, {"A[G/H]", "G"}),
-            "Warning: A[G/H] has invalid characters (G) in the array index specification\n");
+            "Warning: A[G/H] has invalid characters (G) in its array index\n");
   EXPECT_EQ(FormatText("%-4s|%03d|%5d|%%|%s", {"ab", 7, -2}), "ab  |007|   -2|%|");
   EXPECT_EQ(FormatText("%s %d", {42, "x"}), "42 0");
   EXPECT_EQ(FormatText("%x %", {}), "%x %");
